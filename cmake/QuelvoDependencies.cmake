@@ -12,3 +12,23 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0 gio-unix-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(CAPTURE REQUIRED IMPORTED_TARGET libv4l2 libudev libpulse)
+pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo pango pangocairo fontconfig pixman-1)
+pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET
+  x264 libavformat libavcodec libavutil libswresample libswscale libavfilter)
+pkg_check_modules(SRT REQUIRED IMPORTED_TARGET srt)
+pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(JAVASCRIPTCORE REQUIRED IMPORTED_TARGET javascriptcoregtk-6.0)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# libyuv ships no pkg-config file.
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
+add_library(Quelvo::libyuv UNKNOWN IMPORTED)
+set_target_properties(Quelvo::libyuv PROPERTIES
+  IMPORTED_LOCATION ${LIBYUV_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES ${LIBYUV_INCLUDE_DIR})
+
+# Asio is used on its own, without Boost.
+add_library(Quelvo::asio INTERFACE IMPORTED)
+set_target_properties(Quelvo::asio PROPERTIES INTERFACE_COMPILE_DEFINITIONS ASIO_STANDALONE)
