@@ -1,24 +1,27 @@
+#include "peers/ChildProcess.hpp"
 #include "peers/TestCertificateAuthority.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace quelvo::peers {
 namespace {
 
-int verify(const std::string& caPath, const std::string& certificatePath) {
-    const std::string command = "openssl verify -purpose sslserver -CAfile '" + caPath + "' '" +
-                                certificatePath + "' > /dev/null 2>&1";
-    return std::system(command.c_str());
+using namespace std::chrono_literals;
+
+bool verifies(const std::string& caPath, const std::string& certificatePath) {
+    return ChildProcess::run(
+               {"openssl", "verify", "-purpose", "sslserver", "-CAfile", caPath, certificatePath},
+               10s)
+        .exit.succeeded();
 }
 
 TEST(TestCertificateAuthority, ServerCertificateVerifiesOnlyAgainstItsOwnAuthority) {
     TestCertificateAuthority authority;
     TestCertificateAuthority stranger;
-    EXPECT_EQ(verify(authority.caCertificatePath(), authority.serverCertificatePath()), 0);
-    EXPECT_NE(verify(stranger.caCertificatePath(), authority.serverCertificatePath()), 0);
+    EXPECT_TRUE(verifies(authority.caCertificatePath(), authority.serverCertificatePath()));
+    EXPECT_FALSE(verifies(stranger.caCertificatePath(), authority.serverCertificatePath()));
 }
 
 }  // namespace
