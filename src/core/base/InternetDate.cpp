@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace quelvo {
 
@@ -14,10 +13,8 @@ using namespace std::chrono;
 std::string formatWithFraction(SystemTime time, bool milliseconds) {
     const auto day = floor<days>(time);
     const year_month_day date{day};
+    // A time point spans about 1677 to 2262, so the year always has four digits.
     const int yearNumber = static_cast<int>(date.year());
-    if (yearNumber < 0 || yearNumber > 9999) {
-        throw std::out_of_range("date outside the years 0000 to 9999");
-    }
     const hh_mm_ss clock{floor<std::chrono::milliseconds>(time - day)};
     std::string text =
         fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", yearNumber,
@@ -107,22 +104,31 @@ std::optional<SystemTime> parseInternetDate(std::string_view text, FractionalSec
     }
     if (at != text.size()) return std::nullopt;
 
-    const auto local = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
-    return time_point_cast<SystemTime::duration>(local - offset + subsecond);
+    const sys_seconds utc =
+        sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second} - offset;
+    if (utc < floor<seconds>(SystemTime::min()) + seconds{1} ||
+        utc >= floor<seconds>(SystemTime::max())) {
+        return std::nullopt;
+    }
+    return time_point_cast<SystemTime::duration>(utc) + subsecond;
 }
 
+// Whole milliseconds and the rest apart, so that a time of whole milliseconds converts exactly.
 double millisecondsSince1970(SystemTime time) {
-    return duration<double, std::milli>(time.time_since_epoch()).count();
+    const auto whole = floor<milliseconds>(time.time_since_epoch());
+    const duration<double, std::milli> rest = time.time_since_epoch() - whole;
+    return static_cast<double>(whole.count()) + rest.count();
 }
 
 std::optional<SystemTime> fromMillisecondsSince1970(double milliseconds) {
     if (!std::isfinite(milliseconds)) return std::nullopt;
-    const double ticks = milliseconds *
-                         (static_cast<double>(SystemTime::period::den) / SystemTime::period::num) /
-                         1000.0;
-    // 2^63 is exactly representable; anything at or beyond it does not fit a time point.
-    if (ticks >= 9223372036854775808.0 || ticks < -9223372036854775808.0) return std::nullopt;
-    return SystemTime{SystemTime::duration{static_cast<SystemTime::duration::rep>(ticks)}};
+    const double whole = std::floor(milliseconds);
+    const double limit = static_cast<double>(
+        duration_cast<std::chrono::milliseconds>(SystemTime::duration::max()).count());
+    if (whole >= limit || whole <= -limit) return std::nullopt;
+    const auto rest =
+        duration_cast<SystemTime::duration>(duration<double, std::milli>(milliseconds - whole));
+    return SystemTime{std::chrono::milliseconds{static_cast<long long>(whole)}} + rest;
 }
 
 }  // namespace quelvo

@@ -41,16 +41,13 @@ std::string percentEncode(std::string_view text, Keep keep) {
     return out;
 }
 
-// Where the path starts: after "scheme:" and after the authority when there is one.
-const char* pathStart(const UriUriA& uri, const char* text) {
-    if (uri.portText.first != nullptr) return uri.portText.afterLast;
-    if (uri.hostText.first != nullptr) {
-        const bool bracketed =
-            uri.hostData.ip6 != nullptr || uri.hostData.ipFuture.first != nullptr;
-        return uri.hostText.afterLast + (bracketed ? 1 : 0);
-    }
-    if (uri.scheme.first != nullptr) return uri.scheme.afterLast + 1;
-    return text;
+// The path as written: after "scheme:" and any "//authority", up to "?" or "#" (RFC 3986).
+std::string writtenPath(std::string_view text, const std::optional<std::string>& scheme) {
+    std::size_t start = scheme ? scheme->size() + 1 : 0;
+    if (text.substr(start, 2) == "//")
+        start = std::min(text.find_first_of("/?#", start + 2), text.size());
+    const std::size_t end = std::min(text.find_first_of("?#", start), text.size());
+    return std::string(text.substr(start, end - start));
 }
 
 }  // namespace
@@ -86,10 +83,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     url.query_ = rangeText(uri.query);
     url.fragment_ = rangeText(uri.fragment);
 
-    const char* pathEnd = owned.data() + owned.size();
-    if (uri.fragment.first != nullptr) pathEnd = uri.fragment.first - 1;
-    if (uri.query.first != nullptr) pathEnd = uri.query.first - 1;
-    url.path_.assign(pathStart(uri, owned.data()), pathEnd);
+    url.path_ = writtenPath(owned, url.scheme_);
     return url;
 }
 
