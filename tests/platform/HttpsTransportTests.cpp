@@ -193,17 +193,25 @@ TEST_F(HttpsTransportTest, HoldsTheBodyToItsLimitWithAndWithoutAnnouncedLength) 
         bool accepted;
     };
     const Case cases[] = {
-        {limit, true, 0, true},       {limit + 1, true, 0, false},     {limit, false, 0, true},
-        {limit + 1, false, 0, false}, {limit + 1, false, 1000, false},  // the excess arrives in a
-                                                                        // later piece
+        {limit, true, 0, true},
+        {limit + 1, true, 0, false},
+        {limit, false, 0, true},
+        {limit + 1, false, 0, false},
+        // The excess arrives in a later piece.
+        {limit + 1, false, 1000, false},
+        // One byte a second: only a refusal on the announced length ends this before the deadline.
+        {limit + 1, true, 1, false},
         {0, true, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size << (c.announced ? " announced" : " chunked"));
+        SCOPED_TRACE(testing::Message() << c.size << (c.announced ? " announced" : " chunked")
+                                        << " in pieces of " << c.trickleBytes);
         StandInReply reply = StandInReply::bytes(c.size, c.announced);
         reply.trickleBytes = c.trickleBytes;
+        if (c.trickleBytes == 1) reply.tricklePause = 1s;
         standIn.on("GET", "/blob", reply);
         HttpsRequest request = get("/blob");
+        request.totalDeadline = 5s;
         request.maximumBytes = limit;
         const HttpsResult result = fetch(request);
         if (c.accepted) {
