@@ -100,6 +100,11 @@ TEST_F(HttpsTransportTest, GetsAJsonReplyAndSendsItsHeaders) {
     EXPECT_EQ(received[0].headers.find("APIKEY"), "client-key");
     EXPECT_EQ(received[0].headers.find("authorization"), "Bearer client-key");
     EXPECT_FALSE(received[0].headers.contains("Cookie"));
+
+    // The scheme is a scheme in any letter case.
+    HttpsRequest upperCase;
+    upperCase.url = "HTTPS://127.0.0.1:" + std::to_string(standIn.port()) + "/rest/v1/games";
+    EXPECT_TRUE(fetch(upperCase).ok());
 }
 
 TEST_F(HttpsTransportTest, NeverSendsBackACookie) {
@@ -182,6 +187,14 @@ TEST_F(HttpsTransportTest, FollowsAnAllowedRedirectOnlyToHttps) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), HttpsError::redirectNotHTTPS);
     EXPECT_EQ(standIn.requestsTo("/target").size(), 1u);
+
+    request = get("/to-https");
+    request.followRedirects = true;
+    request.headers.add("apikey", "client-key");
+    const HttpsResult withKey = fetch(request);
+    ASSERT_FALSE(withKey.ok());
+    EXPECT_EQ(withKey.error(), HttpsError::invalidRequest);
+    EXPECT_EQ(standIn.requestsTo("/to-https").size(), 1u);
 }
 
 TEST_F(HttpsTransportTest, HoldsTheBodyToItsLimitWithAndWithoutAnnouncedLength) {
@@ -299,6 +312,7 @@ TEST_F(HttpsTransportTest, RefusesABadRequestWithoutSendingIt) {
     };
     const Case cases[] = {
         {"http://127.0.0.1:" + port + "/x", {}, "", HttpsError::notHTTPS},
+        {"HTTP://127.0.0.1:" + port + "/x", {}, "", HttpsError::notHTTPS},
         {"ftp://127.0.0.1:" + port + "/x", {}, "", HttpsError::notHTTPS},
         {"127.0.0.1:" + port + "/x", {}, "", HttpsError::invalidURL},
         {"https://user:secret@127.0.0.1:" + port + "/x", {}, "", HttpsError::invalidURL},

@@ -72,6 +72,10 @@ std::optional<HttpsError> checkRequest(const HttpsRequest& request) {
     if (request.method == HttpsMethod::get && !request.body.empty()) {
         return HttpsError::invalidRequest;
     }
+    // Fields such as keys would travel along to wherever a redirect points.
+    if (request.followRedirects && !request.headers.fields().empty()) {
+        return HttpsError::invalidRequest;
+    }
     if (request.maximumBytes < 0) return HttpsError::invalidRequest;
     for (const auto& [name, value] : request.headers.fields()) {
         if (!isSafeHeader(name, value)) return HttpsError::invalidRequest;

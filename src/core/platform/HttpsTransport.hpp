@@ -48,7 +48,8 @@ struct HttpsRequest {
     std::optional<Nanoseconds> idleDeadline;
     // Most reply-body bytes accepted; exactly this many pass.
     std::int64_t maximumBytes = 1 << 20;
-    // Off: a 3xx reply is delivered as it is. On: followed, to https addresses only.
+    // Off: a 3xx reply is delivered as it is. On: followed, to https addresses only; such a
+    // request carries no header fields of its own, so that none reaches another host.
     bool followRedirects = false;
     // Empty: the body is kept in memory. Otherwise it is written to this new file (made here,
     // never replaced), which is removed again when the transfer fails.
@@ -71,7 +72,8 @@ struct HttpsReply {
 enum class HttpsError {
     invalidURL,        // does not parse, has no host, or carries a user name or password
     notHTTPS,          // the scheme is not https; nothing was sent
-    invalidRequest,    // a header that would break the request, or a GET with a body
+    invalidRequest,    // a header that would break the request, a GET with a body, or
+                       // header fields on a request that follows redirects
     redirectNotHTTPS,  // a redirect that was allowed led away from https
     timedOut,
     tooLarge,          // announced or received body above the request's limit
