@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "EngineFixture.hpp"
 
 namespace quelvo {
@@ -63,6 +65,25 @@ TEST_F(EngineCallbacksTest, SlotOneFramesAgeOutAndResetClearsThem) {
     primary().callbacks_.onVideoReset();
     nextEvents(1);
     EXPECT_EQ(composer->calls.back().camera, nullptr);
+}
+
+TEST_F(EngineCallbacksTest, MediaWithoutAUsableTimeIsIgnored) {
+    start({.video = "cam", .audio = "mic", .ambient = "amb"});
+    engine->setAmbient(0.0f, false, 0);
+    const FrameRef good = frame();
+    primary().callbacks_.onVideo(good, frameTime(2));
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        primary().callbacks_.onVideo(frame(), bad);
+        primary().callbacks_.onAudio(std::vector<float>(3200, 0.5f), bad);
+        ambient().callbacks_.onAudio(std::vector<float>(3200, 0.5f), bad);
+    }
+    renderThrough(3);
+    EXPECT_EQ(composed(2).camera, good);
+    EXPECT_EQ(composed(3).camera, good);
+    for (std::int64_t tick = 0; tick <= 3; ++tick) {
+        EXPECT_EQ(packet(tick).samples, std::vector<float>(3200, 0.0f)) << tick;
+    }
+    EXPECT_EQ(lastStatus().audio, "Connecting…") << "no samples counted as arriving";
 }
 
 TEST_F(EngineCallbacksTest, TestPatternOnlyForSlotOneWithoutADevice) {

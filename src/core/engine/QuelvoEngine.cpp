@@ -204,12 +204,15 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
         c.cameras_.clear();
         c.lastVideoTime_ = minusInfinity;
     });
+    // Media without a usable time stamp cannot be placed on the program's clock.
     primary.onVideo = on([](Core& c, const FrameRef& frame, double time) {
+        if (!std::isfinite(time)) return;
         c.lastVideoTime_ = time;
         c.cameras_.emplace_back(time, frame);
         while (c.cameras_.size() > slotOneHistory) c.cameras_.pop_front();
     });
     primary.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
+        if (!std::isfinite(time)) return;
         c.lastAudioTime_ = time;
         c.timeline_.enqueue(samples, time);
     });
@@ -231,6 +234,7 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
 
     MediaCapture::Callbacks ambient;
     ambient.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
+        if (!std::isfinite(time)) return;
         c.lastAmbientTime_ = time;
         c.ambientTimeline_.enqueue(samples, time);
     });
