@@ -22,8 +22,14 @@ namespace quelvo {
 // ("quelvo.media" in the application); every control enqueues its work there in call order
 // and returns at once. While the program runs a 30 Hz timer renders every tick that fell due.
 // Work queued for an engine that is gone does nothing.
+//
+// The application builds it with a serial queue labelled `mediaQueueLabel` as `media`, the
+// system monotonic clock (shared with the captures), device captures, the replay buffer, the
+// publisher and the renderer; tests give it a ManualExecutor and doubles.
 class QuelvoEngine {
   public:
+    static constexpr const char* mediaQueueLabel = "quelvo.media";
+
     struct Dependencies {
         std::shared_ptr<Executor> media;
         // The host clock that captures stamp their media with; the executor's when unset.
