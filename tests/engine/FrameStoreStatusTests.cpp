@@ -9,6 +9,7 @@
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
 #include "replays/HighlightShuffle.hpp"
+#include "replays/ReplayOptions.hpp"
 
 namespace quelvo {
 namespace {
@@ -108,6 +109,28 @@ TEST(ProgramActivityTest, WithoutLogindHoldsNothingAndDoesNotFail) {
     ASSERT_TRUE(activity);
     activity.reset();
     EXPECT_FALSE(ProgramActivity().holdsInhibitor());
+}
+
+TEST(ReplayOptionsTest, CoveredTicksAndPlaybackLength) {
+    using Duration = ReplayOptions::Duration;
+    using Speed = ReplayOptions::Speed;
+    struct Case {
+        ReplayOptions options;
+        std::int64_t covered, before;
+        double framesPerSecond, seconds;
+    };
+    const Case cases[] = {
+        {{Duration::five, Speed::full}, 150, 90, 30, 5.0},
+        {{Duration::eight, Speed::slow}, 240, 180, 21, 80.0 / 7.0},
+        {{Duration::ten, Speed::half}, 300, 240, 15, 20.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.options.coveredTicks(), c.covered);
+        EXPECT_EQ(c.options.beforeTicks(), c.before);
+        EXPECT_DOUBLE_EQ(c.options.playbackFramesPerSecond(), c.framesPerSecond);
+        EXPECT_DOUBLE_EQ(c.options.playbackSeconds(), c.seconds);
+    }
+    EXPECT_DOUBLE_EQ((ReplayOptions{Duration::eight, Speed::full}.beforeSeconds()), 6.0);
 }
 
 TEST(HighlightShuffleTest, DrawsEveryEntryOncePerRoundWithoutRepeatingAcrossRounds) {

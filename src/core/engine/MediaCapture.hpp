@@ -13,7 +13,8 @@ namespace quelvo {
 
 // What the engine needs of one capture slot (a camera and, for slot one, the commentary
 // microphone): device selection and stopping on the capture's own control queue, and
-// callbacks that always arrive on the engine's media executor.
+// callbacks that always arrive on the engine's media executor. A callback left empty is
+// simply not called.
 class MediaCapture {
   public:
     struct Callbacks {
