@@ -12,13 +12,15 @@ void FakeCapture::select(const std::string& video, const std::string& audio, Vid
 
 void FakeCapture::stop(std::function<void()> completion) {
     log_->events.push_back("stop " + name_);
-    pendingStop = std::move(completion);
+    pendingStops.push_back(std::move(completion));
     if (completeStopAtOnce) completeStop();
 }
 
 void FakeCapture::completeStop() {
-    if (!pendingStop) return;
-    media_.post([completion = std::exchange(pendingStop, nullptr), log = log_, name = name_] {
+    if (pendingStops.empty()) return;
+    auto completion = std::move(pendingStops.front());
+    pendingStops.pop_front();
+    media_.post([completion = std::move(completion), log = log_, name = name_] {
         log->events.push_back("stopped " + name);
         completion();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,12 +52,12 @@ class FakeCapture final : public MediaCapture {
                 bool forceVideo) override;
     void stop(std::function<void()> completion) override;
 
-    // Answers the stop the engine is waiting for, on the media executor.
+    // Answers the oldest stop the engine is waiting for, on the media executor.
     void completeStop();
 
     Callbacks callbacks_;
     std::vector<Selection> selections;
-    std::function<void()> pendingStop;
+    std::deque<std::function<void()>> pendingStops;
     bool completeStopAtOnce = true;
 
   private:

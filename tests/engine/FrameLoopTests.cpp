@@ -258,6 +258,45 @@ TEST_F(FrameLoopTest, StopChainsTheCapturesAndFinishesTheRecordingLast) {
     EXPECT_EQ(lastStatus().secondaryCamera, "Stopped");
 }
 
+TEST_F(FrameLoopTest, StartDuringAStopWaitsUntilTheCapturesAreDown) {
+    start({.video = "cam", .audio = "mic"});
+    nextEvents(3);
+    for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
+    log->events.clear();
+    int completions = 0;
+    engine->stop([&] { ++completions; });
+    engine->start({.video = "cam2", .audio = "mic"});
+    executor->runUntilIdle();
+    for (FakeCapture* capture : captures) {
+        capture->completeStop();
+        executor->runUntilIdle();
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"stop primary", "stopped primary", "stop ambient",
+                                        "stopped ambient", "stop secondary", "stopped secondary",
+                                        "stop third", "stopped third", "select primary",
+                                        "select ambient", "select secondary", "select third"}));
+    EXPECT_TRUE(lastStatus().running);
+    EXPECT_EQ(primary().selections.back().video, "cam2");
+    EXPECT_EQ(packetTicks().back(), 0) << "the new run starts its own clock";
+
+    // A later stop cancels a start that was still waiting.
+    for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
+    int laterCompletions = 0;
+    engine->stop([&] { ++laterCompletions; });
+    engine->start({.video = "cam3"});
+    engine->stop([&] { ++laterCompletions; });
+    executor->runUntilIdle();
+    for (int round = 0; round < 8; ++round) {
+        for (FakeCapture* capture : captures) capture->completeStop();
+        executor->runUntilIdle();
+    }
+    EXPECT_EQ(laterCompletions, 2);
+    EXPECT_FALSE(lastStatus().running);
+    EXPECT_EQ(primary().selections.back().video, "cam2");
+}
+
 TEST_F(FrameLoopTest, StopOnAStoppedOrNeverStartedEngineStillCompletes) {
     stopAndWait();
     EXPECT_EQ(captures.size(), 4u);

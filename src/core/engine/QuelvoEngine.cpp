@@ -70,6 +70,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void installCaptureCallbacks();
     void clearMedia();
     void stopCaptures(std::size_t next, std::function<void()> completion);
+    void stopFinished();
     void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
     void bridgeReplayStatus(const ReplayStatus& buffer);
 
@@ -99,6 +100,10 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<MediaCapture>& thirdCapture_ = captures_[3];
 
     std::shared_ptr<TimerHandle> timer_;
+    // A start that arrives while a stop still winds the captures down waits for its end, so
+    // that the old stop cannot stop the new run's devices.
+    int stopsInFlight_ = 0;
+    std::optional<ProgramInputs> startAfterStop_;
     std::unique_ptr<ProgramActivity> programActivity_;
     std::optional<double> lastRenderCallback_;
 
@@ -276,6 +281,10 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
         report();
         return;
     }
+    if (stopsInFlight_ > 0) {
+        startAfterStop_ = inputs;
+        return;
+    }
     // A running program keeps its epoch, tick and status; new inputs arrive through the
     // engine's input selection, not through a restart.
     if (status_.running) return;
@@ -353,6 +362,8 @@ void QuelvoEngine::Core::bridgeReplayStatus(const ReplayStatus& buffer) {
 }
 
 void QuelvoEngine::Core::stop(std::function<void()> completion) {
+    startAfterStop_.reset();
+    ++stopsInFlight_;
     if (timer_) timer_->cancel();
     timer_.reset();
     status_.running = false;
@@ -383,8 +394,10 @@ void QuelvoEngine::Core::stopCaptures(std::size_t next, std::function<void()> co
         clearMedia();
         finishRecording(std::nullopt,
                         [weak = weak_from_this(), completion = std::move(completion)] {
-                            if (auto core = weak.lock()) core->report();
+                            auto core = weak.lock();
+                            if (core) core->report();
                             if (completion) completion();
+                            if (core) core->stopFinished();
                         });
         return;
     }
@@ -392,6 +405,11 @@ void QuelvoEngine::Core::stopCaptures(std::size_t next, std::function<void()> co
         .stop([weak = weak_from_this(), next, completion = std::move(completion)]() mutable {
             if (auto core = weak.lock()) core->stopCaptures(next + 1, std::move(completion));
         });
+}
+
+void QuelvoEngine::Core::stopFinished() {
+    if (--stopsInFlight_ > 0 || !startAfterStop_) return;
+    start(*std::exchange(startAfterStop_, std::nullopt));
 }
 
 void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error,
