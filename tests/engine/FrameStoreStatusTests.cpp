@@ -5,7 +5,6 @@
 
 #include "engine/EngineStatus.hpp"
 #include "engine/FrameClock.hpp"
-#include "engine/ProgramActivity.hpp"
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
 #include "replays/HighlightShuffle.hpp"
@@ -101,14 +100,6 @@ TEST(FrameClockTest, TickArithmetic) {
     clock.skipTo(192);
     EXPECT_EQ(clock.advance(), 192);
     EXPECT_DOUBLE_EQ(clock.frameTime(30), 101.0);
-}
-
-TEST(ProgramActivityTest, WithoutLogindHoldsNothingAndDoesNotFail) {
-    // The test session has no system bus with logind; where one exists the inhibitor is held.
-    auto activity = ProgramActivity::begin();
-    ASSERT_TRUE(activity);
-    activity.reset();
-    EXPECT_FALSE(ProgramActivity().holdsInhibitor());
 }
 
 TEST(ReplayOptionsTest, CoveredTicksAndPlaybackLength) {

@@ -10,8 +10,9 @@ namespace {
 constexpr int callTimeoutMilliseconds = 2000;
 }
 
-std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why, Bus which) {
+    GDBusConnection* bus = g_bus_get_sync(
+        which == Bus::system ? G_BUS_TYPE_SYSTEM : G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) return std::make_unique<ProgramActivity>();
     GUnixFDList* descriptors = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(

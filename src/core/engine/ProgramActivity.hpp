@@ -12,7 +12,11 @@ class ProgramActivity {
   public:
     static constexpr const char* reason = "Zorvanta Quelvo live audio and video program";
 
-    static std::unique_ptr<ProgramActivity> begin(const std::string& why = reason);
+    // logind lives on the system bus; tests stand in for it on their private session bus.
+    enum class Bus { system, session };
+
+    static std::unique_ptr<ProgramActivity> begin(const std::string& why = reason,
+                                                  Bus bus = Bus::system);
 
     explicit ProgramActivity(int inhibitor = -1) : inhibitor_(inhibitor) {}
     ~ProgramActivity();
