@@ -36,9 +36,8 @@ bool isNetworkCamera(const std::string& identifier) {
 }
 
 // The single-precision value of 20 log10(0.05).
-float defaultAmbientGain() {
-    return std::bit_cast<float>(0xC1D02A30u);
-}
+constexpr float defaultAmbientGain = std::bit_cast<float>(0xC1D02A30u);
+static_assert(defaultAmbientGain == -26.020599365234375f);
 
 }  // namespace
 
@@ -119,7 +118,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
     float gain_ = 0;
     bool muted_ = false;
-    float ambientGain_ = defaultAmbientGain();
+    float ambientGain_ = defaultAmbientGain;
     bool ambientMuted_ = true;
     bool tone_ = false;
     ProgramInputs selected_;
