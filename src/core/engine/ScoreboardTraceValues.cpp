@@ -7,7 +7,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "base/StrictJson.hpp"
+#include "base/JsonReader.hpp"
 
 namespace quelvo {
 
@@ -40,13 +40,15 @@ void to_json(nlohmann::json& json, const ScoreboardTraceValues& values) {
                           {"stageDigest", values.stageDigest}};
 }
 
-void from_json(const nlohmann::json& json, ScoreboardTraceValues& values) {
-    using StrictJson::required;
-    values.home = required<std::int64_t>(json, "home");
-    values.away = required<std::int64_t>(json, "away");
-    values.homeSets = required<std::int64_t>(json, "homeSets");
-    values.awaySets = required<std::int64_t>(json, "awaySets");
-    values.stageDigest = required<std::string>(json, "stageDigest");
+ScoreboardTraceValues JsonDecode<ScoreboardTraceValues>::decode(const JsonNode& node) {
+    const JsonObjectReader json = node.object();
+    ScoreboardTraceValues values;
+    values.home = json.required<std::int64_t>("home");
+    values.away = json.required<std::int64_t>("away");
+    values.homeSets = json.required<std::int64_t>("homeSets");
+    values.awaySets = json.required<std::int64_t>("awaySets");
+    values.stageDigest = json.required<std::string>("stageDigest");
+    return values;
 }
 
 }  // namespace quelvo
