@@ -13,7 +13,7 @@ using Work = std::function<void()>;
 // Handle of delayed or repeating work. Cancelling on the executor's own thread guarantees the
 // work does not start again; from another thread it stops every run that has not begun yet.
 class TimerHandle {
-public:
+  public:
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled)
         : cancelled_(std::move(cancelled)) {}
@@ -23,14 +23,15 @@ public:
     }
     bool active() const { return cancelled_ && !cancelled_->load(); }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
 // A sequence of work: everything posted runs one item at a time, in order. Deadlines are read on
 // the executor's own monotonic clock, so a test executor with virtual time drives timers too.
+// An executor outlives everything that posts to it; work must not let exceptions escape.
 class Executor {
-public:
+  public:
     virtual ~Executor() = default;
 
     virtual void post(Work work) = 0;
@@ -50,5 +51,12 @@ public:
     // True while the calling thread is running this executor's work.
     virtual bool isCurrent() const = 0;
 };
+
+// The first deadline of first, first + period, ... that lies after `now`: where a repeating timer
+// goes on after a wake-up, however late, so that it never drifts and fires once per wake-up.
+inline Nanoseconds nextDeadlineAfter(Nanoseconds first, Nanoseconds period, Nanoseconds now) {
+    if (now < first) return first;
+    return first + ((now - first) / period + 1) * period;
+}
 
 }  // namespace quelvo
