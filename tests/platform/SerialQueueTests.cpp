@@ -131,8 +131,8 @@ TEST(SerialQueue, CancelledWorkNeverRuns) {
 
     TimerHandle delayed = queue.postAt(start + 20ms, [&] { ++cancelledRuns; });
     TimerHandle selfCancelling;
-    selfCancelling = runOnQueue(queue, [&] {
-        return queue.repeat(start, 5ms, 1ms, [&] {
+    runOnQueue(queue, [&] {
+        selfCancelling = queue.repeat(start, 5ms, 1ms, [&] {
             if (++repeatRuns == 3) selfCancelling.cancel();
         });
     });
@@ -165,8 +165,8 @@ TEST(SerialQueue, ThirtyHertzTimerStaysOnItsAbsoluteScheduleFor300Firings) {
     std::promise<void> finished;
     const Nanoseconds first = queue.clock().now() + 50ms;
     TimerHandle timer;
-    timer = runOnQueue(queue, [&] {
-        return queue.repeat(first, kFramePeriod, kFrameLeeway, [&] {
+    runOnQueue(queue, [&] {
+        timer = queue.repeat(first, kFramePeriod, kFrameLeeway, [&] {
             firings.push_back(queue.clock().now());
             if (firings.size() == kFirings) {
                 timer.cancel();
@@ -190,8 +190,8 @@ TEST(SerialQueue, LateWakeUpFiresOnceThenContinuesOnSchedule) {
     std::promise<void> finished;
     const Nanoseconds first = queue.clock().now() + 50ms;
     TimerHandle timer;
-    timer = runOnQueue(queue, [&] {
-        return queue.repeat(first, kFramePeriod, kFrameLeeway, [&] {
+    runOnQueue(queue, [&] {
+        timer = queue.repeat(first, kFramePeriod, kFrameLeeway, [&] {
             firings.push_back(queue.clock().now());
             if (firings.size() == 3) {
                 // Another item holds the queue for 200 ms, six periods.
@@ -249,11 +249,15 @@ TEST(SerialQueue, CanBeDestroyedFromItsOwnWork) {
     std::promise<void> destroyed;
     std::promise<void> queuedDropped;
     std::atomic<bool> queuedRan{false};
+    std::promise<void> posted;
+    auto allPosted = posted.get_future();
     queue->post([&] {
+        allPosted.wait();
         queue.reset();
         destroyed.set_value();
     });
     queue->post([&, signal = std::make_shared<DropSignal>(queuedDropped)] { queuedRan = true; });
+    posted.set_value();
 
     ASSERT_EQ(destroyed.get_future().wait_for(5s), std::future_status::ready);
     ASSERT_EQ(queuedDropped.get_future().wait_for(5s), std::future_status::ready);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <stop_token>
 #include <type_traits>
 #include <utility>
@@ -24,6 +25,10 @@
 // a completion, a sleep) at once, and whatever arrives later is dropped. Only the awaitables of
 // this header can be awaited, so nothing resumes a task on a foreign thread.
 //
+// g++ 12 destroys a lambda with captures, or any brace-initialized temporary, twice when it is
+// written inside a co_await expression. Name it first and move it in, as `decode` below; lambdas
+// that capture only references are safe either way.
+//
 // The pattern: a model starts a fetch on the main executor. The coroutine holds no pointer to the
 // model; only the reply touches it, on the main executor, while the model lives and the revision
 // it started at is still current:
@@ -31,7 +36,8 @@
 //     Task<Teams> fetchTeams(HttpsTransport& transport, WorkerPool& pool, Request request) {
 //         Response response = co_await completionOf<Response>(
 //             [&](Completion<Response> done) { transport.send(request, std::move(done)); });
-//         co_return co_await onPool(pool, [response] { return decodeTeams(response); });
+//         auto decode = [response] { return decodeTeams(response); };
+//         co_return co_await onPool(pool, std::move(decode));
 //     }
 //
 //     void TeamsModel::reload() {
@@ -95,7 +101,8 @@ class Checked {
         stopped_ = context_->stop.stop_requested();
         return stopped_ || inner_.ready();
     }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) {
+    // A hand-over to another thread returns nothing, so nothing touches this frame after it.
+    auto await_suspend(std::coroutine_handle<> awaiting) {
         return inner_.suspend(awaiting, *context_);
     }
     decltype(auto) await_resume() {
@@ -169,9 +176,11 @@ class TaskPromise<void> : public PromiseBase {
     Outcome<void> result_;
 };
 
-// Meeting point of a suspended task and whatever ends its wait, on any thread: the first
-// outcome (the operation's, or cancellation) wins, and the task is posted back to its executor
-// once both that outcome is in and the task has finished suspending.
+// Meeting point of a suspended task and whatever ends its wait, on any thread. The first to
+// settle wins: the operation's outcome or cancellation. The task is posted back to its executor
+// once both that outcome is in and the task has finished suspending. A wait that can no longer
+// end (everything that could settle it was dropped: its executor, its pool or the operation let
+// it go) destroys the task's chain where that happened, without an outcome.
 template <typename T>
 class Rendezvous {
   public:
@@ -183,23 +192,44 @@ class Rendezvous {
     void settle(Outcome<T> outcome) {
         if (settled_.exchange(true)) return;
         outcome_.emplace(std::move(outcome));
-        release();
+        if (lastParty()) executor_->post(Resume(handle_, root_));
+    }
+    // Dropped while the task is still suspending, this resumes the task with an error instead.
+    void abandon() {
+        if (settled_.exchange(true)) return;
+        outcome_.emplace(std::make_exception_ptr(
+            std::logic_error("An awaited operation dropped its completion.")));
+        if (lastParty()) root_.destroy();
+    }
+    void suspended() {
+        if (lastParty()) executor_->post(Resume(handle_, root_));
     }
     bool settled() const { return settled_.load(); }
-    void release() {
-        if (parties_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            executor_->post(Resume(handle_, root_));
-        }
-    }
     Outcome<T> take() { return std::move(*outcome_); }
 
   private:
+    bool lastParty() { return parties_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+
     std::atomic<bool> settled_{false};
-    std::atomic<int> parties_{2};
+    std::atomic<int> parties_{2};  // whoever settles, and the suspending task
     std::optional<Outcome<T>> outcome_;
     std::coroutine_handle<> handle_;
     std::coroutine_handle<> root_;
     Executor* executor_ = nullptr;
+};
+
+// The operation's side of a rendezvous, shared by every copy of its callback.
+template <typename T>
+class Completer {
+  public:
+    explicit Completer(std::shared_ptr<Rendezvous<T>> state) : state_(std::move(state)) {}
+    Completer(const Completer&) = delete;
+    Completer& operator=(const Completer&) = delete;
+    ~Completer() { state_->abandon(); }
+    void operator()(Outcome<T> outcome) const { state_->settle(std::move(outcome)); }
+
+  private:
+    std::shared_ptr<Rendezvous<T>> state_;
 };
 
 // An awaitable ended once by someone else: pool work, an operation's completion, a timer.
@@ -213,35 +243,34 @@ class AwaitOnce : public Awaitable {
     }
 
   protected:
-    using State = std::shared_ptr<Rendezvous<T>>;
+    using Done = std::shared_ptr<Completer<T>>;
 
+    // `start(done)` begins the operation, which ends the wait by calling `(*done)(outcome)`.
     template <typename Start>
-    std::coroutine_handle<> begin(std::coroutine_handle<> awaiting, TaskContext& context,
-                                  Start start) {
-        State state = state_;
+    void begin(std::coroutine_handle<> awaiting, TaskContext& context, Start start) {
+        std::shared_ptr<Rendezvous<T>> state = state_;
         state->arm(awaiting, context);
         onStop_ = std::make_unique<std::stop_callback<Cancel>>(context.stop, Cancel{state});
         if (!state->settled()) {
             try {
-                start(state);
+                start(std::make_shared<Completer<T>>(state));
             } catch (...) {
                 state->settle(Outcome<T>(std::current_exception()));
             }
         }
         // From here on the task may already be running elsewhere: `this` may be gone.
-        state->release();
-        return std::noop_coroutine();
+        state->suspended();
     }
 
   private:
     struct Cancel {
-        State state;
+        std::shared_ptr<Rendezvous<T>> state;
         void operator()() const {
             state->settle(Outcome<T>(std::make_exception_ptr(TaskCancelled())));
         }
     };
 
-    State state_ = std::make_shared<Rendezvous<T>>();
+    std::shared_ptr<Rendezvous<T>> state_ = std::make_shared<Rendezvous<T>>();
     std::unique_ptr<std::stop_callback<Cancel>> onStop_;
 };
 
@@ -249,10 +278,9 @@ class ResumeOn : public Awaitable {
   public:
     explicit ResumeOn(Executor& target) : target_(&target) {}
     bool ready() const { return false; }
-    std::coroutine_handle<> suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
+    void suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
         context.executor = target_;
         target_->post(Resume(awaiting, context.root));
-        return std::noop_coroutine();
     }
     void resume() {}
 
@@ -263,12 +291,13 @@ class ResumeOn : public Awaitable {
 template <typename F>
 class OnPool : public AwaitOnce<std::invoke_result_t<F&>> {
   public:
+    using Done = typename AwaitOnce<std::invoke_result_t<F&>>::Done;
+
     OnPool(WorkerPool& pool, F work) : pool_(&pool), work_(std::move(work)) {}
-    std::coroutine_handle<> suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
-        return this->begin(awaiting, context, [this](auto state) {
-            pool_->post([state, work = std::move(work_)]() mutable {
-                state->settle(OutcomeOf<F&>::of(work));
-            });
+    void suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
+        this->begin(awaiting, context, [this](Done done) {
+            pool_->post(
+                [done, work = std::move(work_)]() mutable { (*done)(OutcomeOf<F&>::of(work)); });
         });
     }
 
@@ -280,12 +309,12 @@ class OnPool : public AwaitOnce<std::invoke_result_t<F&>> {
 template <typename T, typename Start>
 class CompletionOf : public AwaitOnce<T> {
   public:
+    using Done = typename AwaitOnce<T>::Done;
+
     explicit CompletionOf(Start start) : start_(std::move(start)) {}
-    std::coroutine_handle<> suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
-        return this->begin(awaiting, context, [&](auto state) {
-            Completion<T> complete = [state](Outcome<T> outcome) {
-                state->settle(std::move(outcome));
-            };
+    void suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
+        this->begin(awaiting, context, [&](Done done) {
+            Completion<T> complete = [done](Outcome<T> outcome) { (*done)(std::move(outcome)); };
             if constexpr (std::is_invocable_v<Start&, Completion<T>, std::stop_token>) {
                 start_(std::move(complete), context.stop);
             } else {
@@ -301,10 +330,9 @@ class CompletionOf : public AwaitOnce<T> {
 class Sleep : public AwaitOnce<void> {
   public:
     explicit Sleep(Nanoseconds delay) : delay_(delay) {}
-    std::coroutine_handle<> suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
-        return begin(awaiting, context, [&](State state) {
-            timer_ =
-                context.executor->postAfter(delay_, [state] { state->settle(Outcome<void>()); });
+    void suspend(std::coroutine_handle<> awaiting, TaskContext& context) {
+        begin(awaiting, context, [&](Done done) {
+            timer_ = context.executor->postAfter(delay_, [done] { (*done)(Outcome<void>()); });
         });
     }
     void resume() {
