@@ -13,7 +13,7 @@ using Work = std::function<void()>;
 // Handle of delayed or repeating work. Cancelling on the executor's own thread guarantees the
 // work does not start again; from another thread it stops every run that has not begun yet.
 class TimerHandle {
-  public:
+public:
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled)
         : cancelled_(std::move(cancelled)) {}
@@ -23,7 +23,7 @@ class TimerHandle {
     }
     bool active() const { return cancelled_ && !cancelled_->load(); }
 
-  private:
+private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
@@ -31,7 +31,7 @@ class TimerHandle {
 // the executor's own monotonic clock, so a test executor with virtual time drives timers too.
 // An executor outlives everything that posts to it; work must not let exceptions escape.
 class Executor {
-  public:
+public:
     virtual ~Executor() = default;
 
     virtual void post(Work work) = 0;
