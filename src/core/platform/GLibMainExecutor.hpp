@@ -15,7 +15,8 @@ namespace quelvo {
 // at absolute CLOCK_MONOTONIC deadlines (GLib's monotonic time), never early.
 //
 // Models take a plain `Executor&`: this one in the application, a ManualExecutor in tests.
-// Work still pending when the executor is destroyed is dropped.
+// Work still pending when the executor is destroyed is dropped. A cancelled timer never runs;
+// its work is released at its deadline.
 class GLibMainExecutor final : public Executor {
   public:
     explicit GLibMainExecutor(GMainContext* context = nullptr);

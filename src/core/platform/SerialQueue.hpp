@@ -14,6 +14,7 @@ namespace quelvo {
 // Destruction stops the thread after the item it is running: work still queued and timers still
 // armed are dropped without running (their captures are released). It may happen inside the
 // queue's own work: the thread then finishes that item and ends on its own instead of being joined.
+// A cancelled timer never runs; its work is released at its deadline or at destruction.
 class SerialQueue final : public Executor {
   public:
     explicit SerialQueue(std::string label);

@@ -445,7 +445,9 @@ detail::OnPool<F> onPool(WorkerPool& pool, F work) {
 
 // Awaits an operation that reports once through a callback, from any thread: `start(complete)`
 // begins it (or `start(complete, stopToken)`, to abort it on cancellation) and the task resumes
-// on its executor with what `complete` was given. Later calls of `complete` are ignored.
+// on its executor with what `complete` was given. Later calls of `complete` are ignored. An
+// operation that drops `complete` uncalled fails the await with std::logic_error if it does so
+// before `start` returns, and otherwise frees the waiting task without an outcome.
 template <typename T, typename Start>
 detail::CompletionOf<T, Start> completionOf(Start start) {
     return detail::CompletionOf<T, Start>(std::move(start));
