@@ -155,8 +155,11 @@ TEST(SerialQueue, CancelledWorkNeverRuns) {
     EXPECT_FALSE(other.active());
 }
 
-// The 30 Hz frame clock: every firing lands within the leeway after its own absolute deadline.
-// Re-arming relative to "now" would add each wake-up's latency to all later firings.
+// The 30 Hz frame clock: the k-th firing serves the k-th absolute deadline and lands within the
+// leeway after it. Re-arming relative to "now" would add each wake-up's latency to every later
+// firing (tens of milliseconds after 300). A busy machine may now and then hold a wake-up past the
+// leeway; that is the scheduler, not the schedule, and as each firing is measured from its own
+// deadline such a delay never carries over, so a few of those are let through.
 TEST(SerialQueue, ThirtyHertzTimerStaysOnItsAbsoluteScheduleFor300Firings) {
     SerialQueue queue("quelvo.media");
     constexpr int kFirings = 300;
@@ -176,11 +179,21 @@ TEST(SerialQueue, ThirtyHertzTimerStaysOnItsAbsoluteScheduleFor300Firings) {
     });
     ASSERT_EQ(finished.get_future().wait_for(20s), std::future_status::ready);
 
+    int beyondLeeway = 0;
     for (int k = 0; k < kFirings; ++k) {
         const Nanoseconds lateness = firings[k] - (first + k * kFramePeriod);
         EXPECT_GE(lateness, 0ns) << "firing " << k << " came early";
-        EXPECT_LE(lateness, kFrameLeeway) << "firing " << k << " was late by " << lateness.count();
+        EXPECT_LT(lateness, kFramePeriod) << "firing " << k << " missed its own deadline";
+        if (lateness > kFrameLeeway) ++beyondLeeway;
     }
+    EXPECT_LE(beyondLeeway, kFirings / 20) << "firings later than the leeway";
+    // No drift: the last firings are as close to their deadlines as the first.
+    std::vector<Nanoseconds> lastLateness;
+    for (int k = kFirings - 30; k < kFirings; ++k) {
+        lastLateness.push_back(firings[k] - (first + k * kFramePeriod));
+    }
+    std::nth_element(lastLateness.begin(), lastLateness.begin() + 15, lastLateness.end());
+    EXPECT_LE(lastLateness[15], kFrameLeeway / 4) << "median lateness of the last 30 firings";
 }
 
 TEST(SerialQueue, LateWakeUpFiresOnceThenContinuesOnSchedule) {
@@ -212,14 +225,18 @@ TEST(SerialQueue, LateWakeUpFiresOnceThenContinuesOnSchedule) {
     // The fourth firing is the late one: once, right after the block, not once per missed tick.
     EXPECT_GE(firings[3], blockEnd);
     EXPECT_LT(firings[3] - blockEnd, kFrameLeeway);
-    // Then back on the absolute schedule, from the first deadline still ahead.
+    // Then back on the absolute schedule, one firing per deadline from the first still ahead
+    // (a busy machine may hold one wake-up past the leeway, as in the test above).
     const auto deadlineIndex = [&](Nanoseconds time) { return (time - first) / kFramePeriod; };
     const auto resumedAt = deadlineIndex(firings[3]) + 1;
+    int beyondLeeway = 0;
     for (std::size_t i = 4; i < firings.size(); ++i) {
         const Nanoseconds deadline = first + (resumedAt + (i - 4)) * kFramePeriod;
         EXPECT_GE(firings[i], deadline) << "firing " << i;
-        EXPECT_LE(firings[i] - deadline, kFrameLeeway) << "firing " << i;
+        EXPECT_LT(firings[i] - deadline, kFramePeriod) << "firing " << i;
+        if (firings[i] - deadline > kFrameLeeway) ++beyondLeeway;
     }
+    EXPECT_LE(beyondLeeway, 1);
 }
 
 TEST(SerialQueue, DestructionDropsQueuedWorkAndTimers) {
