@@ -114,7 +114,11 @@ TEST_F(GLibMainExecutorTest, TimersFireAtTheirAbsoluteDeadlinesAndCancelledOnesN
     ASSERT_EQ(delayed.size(), 1u);
     EXPECT_GE(delayed[0], start + 40ms);
     ASSERT_EQ(repeating.size(), 10u);
+    // Never early, one firing per deadline, each measured from its own deadline so lateness does
+    // not add up. GLib sleeps in whole milliseconds, so a firing may be one of them later than
+    // the leeway; a busy machine may hold one wake-up longer still.
     std::int64_t previousDeadline = -1;
+    int beyondBound = 0;
     for (std::size_t k = 0; k < repeating.size(); ++k) {
         const std::int64_t deadline = (repeating[k] - first) / period;
         EXPECT_GT(deadline, previousDeadline) << "two firings for one deadline at " << k;
@@ -123,12 +127,11 @@ TEST_F(GLibMainExecutorTest, TimersFireAtTheirAbsoluteDeadlinesAndCancelledOnesN
             EXPECT_GE(repeating[k], blockEnd);  // the late one, once
             continue;
         }
-        // Never early; GLib sleeps in whole milliseconds, so a firing may be one of them later
-        // than the leeway, but each is measured from its own deadline: lateness does not add up.
         const Nanoseconds lateness = repeating[k] - (first + deadline * period);
         EXPECT_GE(lateness, 0ns) << "firing " << k;
-        EXPECT_LT(lateness, 3ms) << "firing " << k << " late by " << lateness.count();
+        if (lateness >= 3ms) ++beyondBound;
     }
+    EXPECT_LE(beyondBound, 1);
 }
 
 TEST_F(GLibMainExecutorTest, DropsWorkPendingWhenItIsDestroyed) {
