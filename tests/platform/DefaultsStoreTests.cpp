@@ -91,9 +91,15 @@ TEST_P(DefaultsStoreContract, AnnouncesChangesButNotRewritesOfTheSameValue) {
     EXPECT_EQ(store->stringValue("quelvo.breakMessage"), std::nullopt);
 }
 
-TEST_P(DefaultsStoreContract, RefusesANumberJsonCannotHold) {
+TEST_P(DefaultsStoreContract, RefusesValuesJsonCannotHold) {
     const auto store = makeStore();
     store->setDouble("scale", 1.0);
+    store->setString("text", "kept");
+    EXPECT_THROW(store->setString("text", "\xff\xfe"), std::invalid_argument);
+    EXPECT_THROW(store->setBool("\xc3", true), std::invalid_argument);
+    EXPECT_THROW(store->setStringArray("list", {"ok", "\x80"}), std::invalid_argument);
+    EXPECT_EQ(store->stringValue("text"), "kept");
+    EXPECT_EQ(store->stringArrayValue("list"), std::nullopt);
     EXPECT_THROW(store->setDouble("scale", std::numeric_limits<double>::quiet_NaN()),
                  std::invalid_argument);
     EXPECT_THROW(store->setDouble("scale", std::numeric_limits<double>::infinity()),

@@ -39,7 +39,7 @@ void DefaultsStore::setInteger(const std::string& key, std::int64_t value) {
 
 void DefaultsStore::setDouble(const std::string& key, double value) {
     if (!std::isfinite(value)) {
-        throw std::invalid_argument("The setting " + key + " must be a finite number.");
+        throw std::invalid_argument("A setting must be a finite number.");
     }
     store(key, value);
 }
@@ -66,6 +66,12 @@ const nlohmann::json* DefaultsStore::find(const std::string& key) const {
 }
 
 void DefaultsStore::store(const std::string& key, std::optional<nlohmann::json> value) {
+    try {
+        // Every store keeps only what the settings file could hold.
+        (void)nlohmann::json{{key, value.value_or(nullptr)}}.dump();
+    } catch (const nlohmann::json::type_error&) {
+        throw std::invalid_argument("A setting's key and text must be UTF-8.");
+    }
     const nlohmann::json* current = find(key);
     if (value ? current != nullptr && *current == *value : current == nullptr) return;
 

@@ -25,7 +25,7 @@ class DefaultsStore {
     std::optional<StringArray> stringArrayValue(const std::string& key) const;
 
     // Each setter replaces whatever the key held. When the store cannot keep the change it throws
-    // and the old value stays.
+    // and the old value stays; a key or text that is not UTF-8 is refused (std::invalid_argument).
     void setBool(const std::string& key, bool value);
     void setInteger(const std::string& key, std::int64_t value);
     // A value that is not finite is refused (std::invalid_argument): JSON cannot hold it.
