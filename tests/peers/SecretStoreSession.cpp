@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -28,6 +29,21 @@ constexpr auto kStartTimeout = 10s;
 constexpr const char* kSecrets = "org.freedesktop.secrets";
 constexpr const char* kServicePath = "/org/freedesktop/secrets";
 constexpr const char* kServiceInterface = "org.freedesktop.Secret.Service";
+
+constexpr const char* kBusConfiguration = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
 
 struct GObjectRelease {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -184,7 +200,10 @@ SecretStoreSession::SecretStoreSession(Daemons daemons) {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (daemons == Daemons::reuseWhenReady && address != nullptr && readyAt(address)) return;
     try {
-        startDaemons();
+        const std::string ownAddress = startBus();
+        if (daemons != Daemons::busWithoutSecretService) startKeyring(ownAddress);
+        if (address != nullptr) previousAddress_ = address;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ownAddress.c_str(), 1);
     } catch (...) {
         stopDaemons();
         throw;
@@ -195,7 +214,7 @@ SecretStoreSession::~SecretStoreSession() {
     stopDaemons();
 }
 
-void SecretStoreSession::startDaemons() {
+std::string SecretStoreSession::startBus() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quelvo-secrets.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -204,12 +223,15 @@ void SecretStoreSession::startDaemons() {
         std::filesystem::create_directory(root_ / folder);
     }
     std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
-    const std::filesystem::path log = root_ / "daemons.log";
+    // A bus that starts no service on demand, so nothing but the keyring below can answer.
+    const std::filesystem::path config = root_ / "bus.conf";
+    std::ofstream(config) << kBusConfiguration;
 
     int addressPipe[2];
     if (::pipe2(addressPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    busPid_ = spawn({"dbus-daemon", "--session", "--nofork", "--print-address"},
-                    environmentWith({}), -1, addressPipe[1], log);
+    busPid_ =
+        spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address"},
+              environmentWith({}), -1, addressPipe[1], log());
     ::close(addressPipe[1]);
     std::string address;
     try {
@@ -219,7 +241,10 @@ void SecretStoreSession::startDaemons() {
         throw;
     }
     ::close(addressPipe[0]);
+    return address;
+}
 
+void SecretStoreSession::startKeyring(const std::string& address) {
     int passwordPipe[2];
     if (::pipe2(passwordPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     keyringPid_ =
@@ -228,7 +253,7 @@ void SecretStoreSession::startDaemons() {
                                "XDG_DATA_HOME=" + (root_ / "data").string(),
                                "XDG_CONFIG_HOME=" + (root_ / "config").string(),
                                "XDG_RUNTIME_DIR=" + (root_ / "runtime").string()}),
-              passwordPipe[0], -1, log);
+              passwordPipe[0], -1, log());
     ::close(passwordPipe[0]);
     const ssize_t written = ::write(passwordPipe[1], kPassword, std::strlen(kPassword));
     ::close(passwordPipe[1]);
@@ -240,13 +265,10 @@ void SecretStoreSession::startDaemons() {
     while (!readyAt(address)) {
         if (std::chrono::steady_clock::now() > deadline ||
             ::waitpid(keyringPid_, nullptr, WNOHANG) != 0) {
-            throw std::runtime_error("gnome-keyring did not come up; see " + log.string());
+            throw std::runtime_error("gnome-keyring did not come up; see " + log().string());
         }
         std::this_thread::sleep_for(20ms);
     }
-
-    if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previousAddress_ = previous;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 void SecretStoreSession::stopDaemons() {

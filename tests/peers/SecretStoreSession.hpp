@@ -17,7 +17,12 @@ namespace quelvo::peers {
 // when it is created before anything in the process used the session bus.
 class SecretStoreSession {
   public:
-    enum class Daemons { reuseWhenReady, startOwn };
+    enum class Daemons {
+        reuseWhenReady,
+        startOwn,
+        // A private session bus on which no secret service runs or can be started.
+        busWithoutSecretService,
+    };
 
     // The password of the keyring it starts (and of the one the test session starts).
     static constexpr const char* kPassword = "quelvo-test";
@@ -35,8 +40,10 @@ class SecretStoreSession {
     void unlockDefaultKeyring();
 
   private:
-    void startDaemons();
+    std::string startBus();
+    void startKeyring(const std::string& address);
     void stopDaemons();
+    std::filesystem::path log() const { return root_ / "daemons.log"; }
 
     std::filesystem::path root_;
     pid_t busPid_ = -1;

@@ -159,24 +159,36 @@ std::string expectKeychainError(const std::string& what, KeychainErrorCode expec
     return what + " did not fail";
 }
 
+// Empty when load, save and remove all fail as unavailable.
+std::string expectEveryCallUnavailable() {
+    const Keychain keychain;
+    const std::string service = "org.zorvanta.Quelvo.test.unreachable";
+    std::string failure = expectKeychainError("load", KeychainErrorCode::unavailable, "",
+                                              [&] { keychain.load(service, "identity"); });
+    if (failure.empty()) {
+        failure = expectKeychainError("save", KeychainErrorCode::unavailable, "hunter2",
+                                      [&] { keychain.save(service, "identity", "hunter2"); });
+    }
+    if (failure.empty()) {
+        failure = expectKeychainError("remove", KeychainErrorCode::unavailable, "",
+                                      [&] { keychain.remove(service, "identity"); });
+    }
+    return failure;
+}
+
 TEST(KeychainDeathTest, AnUnreachableSessionBusIsUnavailableNotAbsent) {
     expectInFreshProcess([] {
         peers::TemporaryFolder folder;
         const std::string deadBus = "unix:path=" + (folder.path() / "no-bus").string();
         ::setenv("DBUS_SESSION_BUS_ADDRESS", deadBus.c_str(), 1);
-        const Keychain keychain;
-        const std::string service = "org.zorvanta.Quelvo.test.unreachable";
-        std::string failure = expectKeychainError("load", KeychainErrorCode::unavailable, "",
-                                                  [&] { keychain.load(service, "identity"); });
-        if (failure.empty()) {
-            failure = expectKeychainError("save", KeychainErrorCode::unavailable, "hunter2",
-                                          [&] { keychain.save(service, "identity", "hunter2"); });
-        }
-        if (failure.empty()) {
-            failure = expectKeychainError("remove", KeychainErrorCode::unavailable, "",
-                                          [&] { keychain.remove(service, "identity"); });
-        }
-        return failure;
+        return expectEveryCallUnavailable();
+    });
+}
+
+TEST(KeychainDeathTest, ABusWithoutASecretServiceIsUnavailableNotAbsent) {
+    expectInFreshProcess([] {
+        SecretStoreSession bus(SecretStoreSession::Daemons::busWithoutSecretService);
+        return expectEveryCallUnavailable();
     });
 }
 
