@@ -96,7 +96,18 @@ BENCHMARK(BM_FrameClockBookkeeping);
 // drops packets: what the engine itself adds on top of rendering and the outputs.
 class PoolComposer final : public ProgramComposer {
   public:
-    FrameRef compose(const FrameRef&, std::int64_t, bool) override { return pool_.make(); }
+    FrameRef render(const FrameRef&, std::int64_t, bool, const FrameRef&,
+                    const PictureInPicture&) override {
+        return pool_.make();
+    }
+    FrameRef renderPregame(const FrameRef&) override { return pool_.make(); }
+    FrameRef renderReplay(const FrameRef&) override { return pool_.make(); }
+    FrameRef renderBanner(const FrameRef& over) override { return over; }
+    void updateScoreboard(const Scoreboard&) override {}
+    void updateScoreboardPlacement(ScoreboardPlacement) override {}
+    void updateBanner(const BroadcastBanner&) override {}
+    void setBreakMessage(BreakMessage) override {}
+    void setBreakDetails(const BreakScreenDetails&) override {}
 
   private:
     FramePool pool_;
@@ -115,6 +126,27 @@ class IdleReplay final : public ReplayCapture {
     void suspend() override {}
     void append(FrameRef, std::int64_t) override {}
     void capture(std::int64_t, const std::filesystem::path&, ReplayOptions) override {}
+};
+
+// Nothing is imported, no clip plays: the bench measures the live path.
+class NoImports final : public ReplayImport, public BroadcastClipPreparer {
+  public:
+    void prepare(const std::filesystem::path&, const std::filesystem::path&, bool,
+                 ReplayImport::Completion) override {}
+    void prepare(const std::filesystem::path&, const std::filesystem::path&,
+                 BroadcastClipPreparer::Completion) override {}
+};
+
+class NoClips final : public ClipPlayout {
+  public:
+    void toggle(const BroadcastClip&, int) override {}
+    void stopVisual() override {}
+    void stopAudio() override {}
+    void clearIssue() override {}
+    Rendered render(std::int64_t) override {
+        return {nullptr, std::vector<float>(std::size_t(QuelvoFormat::samplesPerTick), 0.0f)};
+    }
+    ClipPlayoutStatus status() const override { return {}; }
 };
 
 class SilentCapture final : public MediaCapture {
@@ -138,6 +170,14 @@ void BM_EngineTick(benchmark::State& state) {
     dependencies.replayCapture = std::make_unique<IdleReplay>();
     dependencies.publisher = std::make_shared<DroppingPublisher>();
     dependencies.composer = std::make_shared<PoolComposer>();
+    dependencies.makeReplayPlayback = [] { return std::shared_ptr<ReplayPlayback>(); };
+    dependencies.replayImport = std::make_shared<NoImports>();
+    dependencies.makeClipPlayout = [](Executor&) { return std::make_unique<NoClips>(); };
+    dependencies.clipPreparer = std::make_shared<NoImports>();
+    dependencies.makeHighlightPlayback = [] { return std::shared_ptr<HighlightPlayback>(); };
+    dependencies.makeRecording = [](Executor&, ProgramRecording::Settings) {
+        return std::unique_ptr<ProgramRecording>();
+    };
     dependencies.beginActivity = [] { return std::make_unique<ProgramActivity>(); };
     QuelvoEngine engine(std::move(dependencies));
     engine.start({.video = "",

@@ -90,12 +90,13 @@ TEST_F(EngineCallbacksTest, TestPatternOnlyForSlotOneWithoutADevice) {
     start();
     renderThrough(1);
     EXPECT_TRUE(composed(1).testPattern);
-    EXPECT_EQ(lastStatus().camera, "Test slate");
+    EXPECT_EQ(lastStatus().camera, "Camera 1 · Test slate");
     EXPECT_EQ(lastStatus().activeCamera, CameraSlot::one);
 }
 
 TEST_F(EngineCallbacksTest, CompositionFailureSkipsTheOutputsOfThatTickOnly) {
     start();
+    startRecording();
     composer->failingTicks = {3};
     renderThrough(2);
     const FrameRef before = engine->frames().latest();
@@ -105,7 +106,7 @@ TEST_F(EngineCallbacksTest, CompositionFailureSkipsTheOutputsOfThatTickOnly) {
     EXPECT_EQ(std::count(replay->appended.begin(), replay->appended.end(), 3), 0);
     EXPECT_EQ(std::count(ticks.begin(), ticks.end(), 4), 1) << "the next tick composes again";
     EXPECT_NE(engine->frames().latest(), before);
-    EXPECT_EQ(recording->errors,
+    EXPECT_EQ(recorder->stops,
               std::vector<std::optional<std::string>>{"Video buffer pool unavailable"});
     EXPECT_TRUE(lastStatus().running);
 

@@ -1,5 +1,7 @@
 #include "EngineDoubles.hpp"
 
+#include <gtest/gtest.h>
+
 #include "base/QuelvoError.hpp"
 
 namespace quelvo {
@@ -26,10 +28,71 @@ void FakeCapture::completeStop() {
     });
 }
 
-FrameRef FakeComposer::compose(const FrameRef& camera, std::int64_t tick, bool testPattern) {
-    calls.push_back({camera, tick, testPattern});
+FrameRef FakeComposer::make(const std::string& label) {
+    FrameRef frame = std::make_shared<ProgramFrame>(4, 4);
+    labels_[frame.get()] = {frame, label};
+    return frame;
+}
+
+FrameRef FakeComposer::name(const std::string& label) {
+    return make(label);
+}
+
+std::string FakeComposer::label(const FrameRef& frame) const {
+    if (!frame) return "none";
+    const auto found = labels_.find(frame.get());
+    if (found == labels_.end() || found->second.first.lock() != frame) return "unnamed";
+    return found->second.second;
+}
+
+FrameRef FakeComposer::render(const FrameRef& camera, std::int64_t tick, bool testPattern,
+                              const FrameRef& secondary, const PictureInPicture& pip) {
+    currentTick = tick;
+    calls.push_back({camera, tick, testPattern, secondary, pip});
     if (failingTicks.contains(tick)) throw QuelvoError("Video buffer pool unavailable");
-    return pool.make();
+    return make("camera");
+}
+
+FrameRef FakeComposer::renderPregame(const FrameRef& source) {
+    pregameSources.push_back(source);
+    return make("pregame");
+}
+
+FrameRef FakeComposer::renderReplay(const FrameRef& replay) {
+    if (failReplay) throw QuelvoError("Video buffer pool unavailable");
+    return make("replay of " + label(replay));
+}
+
+FrameRef FakeComposer::renderBanner(const FrameRef& over) {
+    if (failingBannerTicks.contains(currentTick)) {
+        throw QuelvoError("Video buffer pool unavailable");
+    }
+    return make("banner over " + label(over));
+}
+
+void RecorderLog::answerStop() {
+    if (pendingStops.empty()) return;
+    auto completion = std::move(pendingStops.front());
+    pendingStops.pop_front();
+    completion(stopFailure);
+}
+
+void FakeRecorder::append(const FrameRef&, std::span<const float> audio, std::int64_t tick) {
+    if (log_->failingTicks.contains(tick)) throw QuelvoError("Video write failed");
+    EXPECT_EQ(audio.size(), 3200u);
+    log_->appended.push_back(tick);
+}
+
+void FakeRecorder::stop(const std::optional<std::string>& error, StopCompletion completion) {
+    log_->stops.push_back(error);
+    log_->pendingStops.push_back(std::move(completion));
+    if (log_->answerStopAtOnce) log_->answerStop();
+}
+
+FrameRef FakeReplayPlayback::frame(double seconds) {
+    asked.push_back(seconds);
+    if (stopped || seconds >= framesUntil) return nullptr;
+    return picture;
 }
 
 }  // namespace quelvo

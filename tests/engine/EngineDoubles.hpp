@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <span>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,7 +17,12 @@
 #include "engine/ProgramRecording.hpp"
 #include "media/FramePool.hpp"
 #include "platform/ManualExecutor.hpp"
+#include "replays/BroadcastClip.hpp"
+#include "replays/ClipPlayout.hpp"
+#include "replays/HighlightPlayback.hpp"
 #include "replays/ReplayCapture.hpp"
+#include "replays/ReplayImport.hpp"
+#include "replays/ReplayPlayback.hpp"
 
 namespace quelvo {
 
@@ -72,7 +79,16 @@ class FakeReplayCapture final : public ReplayCapture {
     void reset(bool enabled) override { resets.push_back(enabled); }
     void suspend() override { ++suspends; }
     void append(FrameRef, std::int64_t tick) override { appended.push_back(tick); }
-    void capture(std::int64_t, const std::filesystem::path&, ReplayOptions) override {}
+    void capture(std::int64_t tick, const std::filesystem::path& folder,
+                 ReplayOptions options) override {
+        captures.push_back({tick, folder, options});
+    }
+    struct Capture {
+        std::int64_t tick;
+        std::filesystem::path folder;
+        ReplayOptions options;
+    };
+    std::vector<Capture> captures;
 
     StatusCallback onStatus;
     std::vector<bool> resets;
@@ -93,31 +109,183 @@ class FakePublisher final : public ProgramPublishing {
     std::vector<ProgramPacket> packets;
 };
 
-// Hands out small pool frames; throws the given message on the chosen ticks.
+// Hands out small pool frames and remembers what each one shows, as a label: "camera",
+// "pregame", "replay", "banner over <label>", or one a test gave with `name`. Render
+// operations throw the renderer's text on the chosen ticks.
 class FakeComposer final : public ProgramComposer {
   public:
     struct Call {
         FrameRef camera;
         std::int64_t tick;
         bool testPattern;
+        FrameRef secondary;
+        PictureInPicture pip;
     };
 
-    FrameRef compose(const FrameRef& camera, std::int64_t tick, bool testPattern) override;
-
-    std::vector<Call> calls;
-    std::set<std::int64_t> failingTicks;
-    FramePool pool{16, 16};
-};
-
-class FakeRecording final : public ProgramRecording {
-  public:
-    void finish(const std::optional<std::string>& error,
-                std::function<void()> completion) override {
-        errors.push_back(error);
-        if (completion) completion();
+    FrameRef render(const FrameRef& camera, std::int64_t tick, bool testPattern,
+                    const FrameRef& secondary, const PictureInPicture& pip) override;
+    FrameRef renderPregame(const FrameRef& source) override;
+    FrameRef renderReplay(const FrameRef& replay) override;
+    FrameRef renderBanner(const FrameRef& over) override;
+    void updateScoreboard(const Scoreboard& scoreboard) override { scoreboards.push_back(scoreboard); }
+    void updateScoreboardPlacement(ScoreboardPlacement placement) override {
+        placements.push_back(placement);
+    }
+    void updateBanner(const BroadcastBanner& banner) override { banners.push_back(banner); }
+    void setBreakMessage(BreakMessage message) override { breakMessages.push_back(message); }
+    void setBreakDetails(const BreakScreenDetails& details) override {
+        breakDetails.push_back(details);
     }
 
-    std::vector<std::optional<std::string>> errors;
+    FrameRef name(const std::string& label);
+    std::string label(const FrameRef& frame) const;
+
+    std::vector<Call> calls;
+    std::vector<FrameRef> pregameSources;
+    std::set<std::int64_t> failingTicks;
+    std::set<std::int64_t> failingBannerTicks;
+    bool failReplay = false;
+    std::int64_t currentTick = -1;
+    std::vector<Scoreboard> scoreboards;
+    std::vector<ScoreboardPlacement> placements;
+    std::vector<BroadcastBanner> banners;
+    std::vector<BreakMessage> breakMessages;
+    std::vector<BreakScreenDetails> breakDetails;
+
+  private:
+    FrameRef make(const std::string& label);
+    std::map<const ProgramFrame*, std::pair<std::weak_ptr<const ProgramFrame>, std::string>>
+        labels_;
+};
+
+// What the recorders made by the fixture's factory saw, shared by all of them.
+struct RecorderLog {
+    std::vector<ProgramRecording::Settings> made;
+    std::vector<std::int64_t> appended;
+    std::vector<std::optional<std::string>> stops;
+    std::set<std::int64_t> failingTicks;
+    std::optional<std::string> createError;
+    std::optional<std::string> stopFailure;
+    bool answerStopAtOnce = true;
+    std::deque<ProgramRecording::StopCompletion> pendingStops;
+    std::int64_t droppedVideoFrames = 0;
+
+    void answerStop();
+};
+
+class FakeRecorder final : public ProgramRecording {
+  public:
+    explicit FakeRecorder(std::shared_ptr<RecorderLog> log) : log_(std::move(log)) {}
+    void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick) override;
+    std::int64_t droppedVideoFrames() const override { return log_->droppedVideoFrames; }
+    std::int64_t droppedAudioBuffers() const override { return 0; }
+    void stop(const std::optional<std::string>& error, StopCompletion completion) override;
+
+  private:
+    std::shared_ptr<RecorderLog> log_;
+};
+
+// A replay or highlight player whose preparation the test answers and whose frames exist for
+// times below `framesUntil`.
+class FakeReplayPlayback final : public ReplayPlayback {
+  public:
+    void prepare(const std::filesystem::path& file, bool still, Completion completion) override {
+        prepared = file;
+        preparedStill = still;
+        this->completion = std::move(completion);
+    }
+    FrameRef frame(double seconds) override;
+    void stop() override { stopped = true; }
+
+    std::filesystem::path prepared;
+    bool preparedStill = false;
+    Completion completion;
+    bool stopped = false;
+    double framesUntil = 1e9;
+    FrameRef picture = std::make_shared<ProgramFrame>(4, 4);
+    std::vector<double> asked;
+};
+
+class FakeHighlightPlayback final : public HighlightPlayback {
+  public:
+    void prepare(const std::filesystem::path& file, double, bool, bool,
+                 Completion completion) override {
+        prepared = file;
+        this->completion = std::move(completion);
+    }
+    FrameRef frame(double seconds) override {
+        return stopped || seconds >= framesUntil ? nullptr : picture;
+    }
+    std::vector<float> audio(double) override { return std::vector<float>(3200, sound); }
+    void stop() override { stopped = true; }
+
+    std::filesystem::path prepared;
+    Completion completion;
+    bool stopped = false;
+    double framesUntil = 1e9;
+    float sound = 0.25f;
+    FrameRef picture = std::make_shared<ProgramFrame>(4, 4);
+};
+
+class FakeReplayImport final : public ReplayImport {
+  public:
+    void prepare(const std::filesystem::path& source, const std::filesystem::path& folder, bool,
+                 Completion completion) override {
+        requests.push_back({source, folder});
+        completions.push_back(std::move(completion));
+    }
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> requests;
+    std::vector<Completion> completions;
+};
+
+class FakeClipPreparer final : public BroadcastClipPreparer {
+  public:
+    void prepare(const std::filesystem::path& source, const std::filesystem::path& folder,
+                 Completion completion) override {
+        requests.push_back({source, folder});
+        completion(nullptr, BroadcastClip{folder / source.filename(), "clip",
+                                          BroadcastClip::Kind::video, 5});
+    }
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> requests;
+};
+
+// A clip player whose status and per-tick output the test sets.
+class FakeClipPlayout final : public ClipPlayout {
+  public:
+    void toggle(const BroadcastClip& clip, int slot) override {
+        toggles.push_back({clip, slot});
+        if (clip.kind == BroadcastClip::Kind::audio) {
+            state.preparingAudio = slot;
+        } else {
+            state.preparingVisual = slot;
+        }
+    }
+    void stopVisual() override {
+        ++visualStops;
+        state.visualSlot.reset();
+        state.preparingVisual.reset();
+        picture = nullptr;
+    }
+    void stopAudio() override {
+        ++audioStops;
+        state.audioSlot.reset();
+        state.preparingAudio.reset();
+        sound = 0;
+    }
+    void clearIssue() override { state.issue.reset(); }
+    Rendered render(std::int64_t tick) override {
+        rendered.push_back(tick);
+        return {picture, std::vector<float>(3200, sound)};
+    }
+    ClipPlayoutStatus status() const override { return state; }
+
+    ClipPlayoutStatus state;
+    FrameRef picture;
+    float sound = 0;
+    std::vector<std::pair<BroadcastClip, int>> toggles;
+    std::vector<std::int64_t> rendered;
+    int visualStops = 0;
+    int audioStops = 0;
 };
 
 }  // namespace quelvo

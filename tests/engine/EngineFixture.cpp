@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/QuelvoError.hpp"
+
 namespace quelvo {
 
 void EngineFixture::build() {
@@ -11,7 +13,15 @@ void EngineFixture::build() {
     captures.clear();
     publisher = std::make_shared<FakePublisher>();
     composer = std::make_shared<FakeComposer>();
-    recording = std::make_shared<FakeRecording>();
+    recorder = std::make_shared<RecorderLog>();
+    replayPlayers.clear();
+    highlightPlayers.clear();
+    replayImport = std::make_shared<FakeReplayImport>();
+    clipPreparer = std::make_shared<FakeClipPreparer>();
+    clips = nullptr;
+    // 2026-12-25T19:00:00Z
+    wallClock = std::make_shared<ManualWallClock>(WallTime(std::chrono::seconds(1798225200)));
+    root = std::make_unique<peers::TemporaryFolder>();
     statuses.clear();
     activitiesBegun = 0;
 
@@ -29,7 +39,28 @@ void EngineFixture::build() {
     dependencies.replayCapture = std::move(replayCapture);
     dependencies.publisher = publisher;
     dependencies.composer = composer;
-    dependencies.recording = recording;
+    dependencies.wallClock = wallClock;
+    dependencies.makeRecording = [log = recorder](Executor&, ProgramRecording::Settings settings) {
+        if (log->createError) throw QuelvoError(*log->createError);
+        log->made.push_back(settings);
+        return std::make_unique<FakeRecorder>(log);
+    };
+    dependencies.makeReplayPlayback = [this] {
+        replayPlayers.push_back(std::make_shared<FakeReplayPlayback>());
+        return replayPlayers.back();
+    };
+    dependencies.replayImport = replayImport;
+    dependencies.makeClipPlayout = [this](Executor&) {
+        auto player = std::make_unique<FakeClipPlayout>();
+        clips = player.get();
+        return player;
+    };
+    dependencies.clipPreparer = clipPreparer;
+    dependencies.makeHighlightPlayback = [this] {
+        highlightPlayers.push_back(std::make_shared<FakeHighlightPlayback>());
+        return highlightPlayers.back();
+    };
+    dependencies.shuffleSeed = 7;
     dependencies.beginActivity = [this] {
         ++activitiesBegun;
         return makeActivity ? makeActivity() : std::make_unique<ProgramActivity>();
@@ -58,6 +89,11 @@ void EngineFixture::nextEventAt(double host) {
     const Nanoseconds target(std::llround(host * 1e9));
     clock->jump(target - (clock->now() + period));
     executor->advance(period);
+}
+
+void EngineFixture::startRecording() {
+    engine->startRecording(root->path());
+    executor->runUntilIdle();
 }
 
 std::vector<std::int64_t> EngineFixture::packetTicks() const {

@@ -11,6 +11,7 @@
 
 #include "EngineDoubles.hpp"
 #include "engine/QuelvoEngine.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
 
@@ -32,6 +33,8 @@ class EngineFixture : public ::testing::Test {
     double hostNow() const { return toSeconds(clock->now()); }
     double frameTime(std::int64_t tick) const { return 100.0 + double(tick) / 30.0; }
 
+    // Starts a recording under the test's root folder.
+    void startRecording();
     std::vector<std::int64_t> packetTicks() const;
     const ProgramPacket& packet(std::int64_t tick) const;
     const EngineStatus& lastStatus() const { return statuses.back(); }
@@ -48,7 +51,14 @@ class EngineFixture : public ::testing::Test {
     FakeReplayCapture* replay = nullptr;
     std::shared_ptr<FakePublisher> publisher;
     std::shared_ptr<FakeComposer> composer;
-    std::shared_ptr<FakeRecording> recording;
+    std::shared_ptr<RecorderLog> recorder;
+    std::vector<std::shared_ptr<FakeReplayPlayback>> replayPlayers;
+    std::vector<std::shared_ptr<FakeHighlightPlayback>> highlightPlayers;
+    std::shared_ptr<FakeReplayImport> replayImport;
+    std::shared_ptr<FakeClipPreparer> clipPreparer;
+    FakeClipPlayout* clips = nullptr;
+    std::shared_ptr<ManualWallClock> wallClock;
+    std::unique_ptr<peers::TemporaryFolder> root;
     int activitiesBegun = 0;
     std::function<std::unique_ptr<ProgramActivity>()> makeActivity;
     std::vector<EngineStatus> statuses;

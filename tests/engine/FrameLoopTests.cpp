@@ -83,7 +83,7 @@ TEST_F(FrameLoopTest, StartSetsTheTextsAndSelectsEachCapture) {
     for (const Case& c : cases) {
         build();
         start(c.inputs);
-        const EngineStatus& status = lastStatus();
+        const EngineStatus& status = statuses.front();  // the start's own report
         EXPECT_TRUE(status.running);
         EXPECT_EQ(status.camera, c.camera);
         EXPECT_EQ(status.audio, c.audio);
@@ -148,6 +148,7 @@ TEST_F(FrameLoopTest, CatchUpOfNinetyAndPauseAtNinetyOne) {
     for (const Case c : {Case{191, false}, Case{192, true}}) {
         build();
         start();
+        startRecording();
         while (packetTicks().back() < 100) nextEvents(1);
         ASSERT_EQ(packetTicks().back(), 100);
         ASSERT_EQ(lastStatus().recoveredTicks, 0);
@@ -160,18 +161,19 @@ TEST_F(FrameLoopTest, CatchUpOfNinetyAndPauseAtNinetyOne) {
             EXPECT_EQ(rendered, range(192, 192));
             EXPECT_EQ(lastStatus().recoveredTicks, 91);
             EXPECT_EQ(lastStatus().lastError, pauseText);
-            EXPECT_EQ(recording->errors, std::vector<std::optional<std::string>>{pauseText});
+            EXPECT_EQ(recorder->stops, std::vector<std::optional<std::string>>{pauseText});
         } else {
             EXPECT_EQ(rendered, range(101, 191));
             EXPECT_EQ(lastStatus().recoveredTicks, 90);
             EXPECT_FALSE(lastStatus().lastError);
-            EXPECT_TRUE(recording->errors.empty());
+            EXPECT_TRUE(recorder->stops.empty());
         }
     }
 }
 
 TEST_F(FrameLoopTest, StallOfThreeAndAHalfSecondsPausesAndTheProgramGoesOn) {
     start();
+    startRecording();
     nextEvents(30);
     const std::int64_t before = packetTicks().back();
     clock->jump(std::chrono::milliseconds(3500));
@@ -182,12 +184,12 @@ TEST_F(FrameLoopTest, StallOfThreeAndAHalfSecondsPausesAndTheProgramGoesOn) {
     EXPECT_GE(target - before - 1, 91);
     EXPECT_EQ(lastStatus().lastError, pauseText);
     EXPECT_EQ(lastStatus().recoveredTicks, target - before - 1);
-    EXPECT_EQ(recording->errors, std::vector<std::optional<std::string>>{pauseText});
+    EXPECT_EQ(recorder->stops, std::vector<std::optional<std::string>>{pauseText});
     EXPECT_TRUE(lastStatus().running);
 
     nextEvents(30);
     EXPECT_EQ(packetTicks().back(), target + 30);
-    EXPECT_EQ(recording->errors.size(), 1u);
+    EXPECT_EQ(recorder->stops.size(), 1u);
 }
 
 TEST_F(FrameLoopTest, OneSecondGapIsCaughtUpInOneEvent) {
@@ -235,6 +237,7 @@ TEST_F(FrameLoopTest, StopDuringCatchUpFinishesTheEventAndRendersNothingAfter) {
 
 TEST_F(FrameLoopTest, StopChainsTheCapturesAndFinishesTheRecordingLast) {
     start({.video = "cam", .secondaryVideo = "cam2"});
+    startRecording();
     nextEvents(5);
     const FrameRef program = engine->frames().latest();
     for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
@@ -246,12 +249,12 @@ TEST_F(FrameLoopTest, StopChainsTheCapturesAndFinishesTheRecordingLast) {
     for (const char* name : {"primary", "ambient", "secondary", "third"}) {
         EXPECT_EQ(log->events.back(), std::string("stop ") + name);
         EXPECT_EQ(completions, 0);
-        EXPECT_TRUE(recording->errors.empty());
+        EXPECT_TRUE(recorder->stops.empty());
         captures[log->events.size() / 2]->completeStop();
         executor->runUntilIdle();
     }
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(recording->errors, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(recorder->stops, std::vector<std::optional<std::string>>{std::nullopt});
     for (ProgramFrameStore& preview : engine->cameraPreviews()) EXPECT_FALSE(preview.latest());
     EXPECT_EQ(engine->frames().latest(), program) << "the program store keeps its last frame";
     EXPECT_FALSE(lastStatus().running);
@@ -306,7 +309,7 @@ TEST_F(FrameLoopTest, StopOnAStoppedOrNeverStartedEngineStillCompletes) {
     stopAndWait();
     stopAndWait();
     EXPECT_EQ(publisher->stops, 3);
-    EXPECT_EQ(recording->errors.size(), 3u);
+    EXPECT_TRUE(recorder->stops.empty()) << "nothing was recording";
     EXPECT_FALSE(lastStatus().running);
 }
 

@@ -2,16 +2,38 @@
 
 #include <cstdint>
 
+#include "graphics/BreakMessage.hpp"
+#include "graphics/BreakScreenDetails.hpp"
+#include "graphics/BroadcastBanner.hpp"
+#include "graphics/PictureInPicture.hpp"
+#include "graphics/Scoreboard.hpp"
+#include "graphics/ScoreboardPlacement.hpp"
 #include "media/ProgramFrame.hpp"
 
 namespace quelvo {
 
-// Composes one program frame from the camera on air; the renderer implements it. A throw is
-// an operator-facing failure of that tick.
+// What the engine needs of the renderer, used only on the media executor. A throw from a
+// render operation is an operator-facing failure of that tick; updates redraw the still
+// graphics once per change.
 class ProgramComposer {
   public:
     virtual ~ProgramComposer() = default;
-    virtual FrameRef compose(const FrameRef& camera, std::int64_t tick, bool testPattern) = 0;
+
+    // The camera on air (none: composed as a missing camera, or the test pattern), with the
+    // inset camera when there is one.
+    virtual FrameRef render(const FrameRef& camera, std::int64_t tick, bool testPattern,
+                            const FrameRef& secondary, const PictureInPicture& pip) = 0;
+    // The waiting screen: the given frame fitted in, or the waiting slate without one.
+    virtual FrameRef renderPregame(const FrameRef& source) = 0;
+    // A replay frame copied into a new program frame.
+    virtual FrameRef renderReplay(const FrameRef& replay) = 0;
+    virtual FrameRef renderBanner(const FrameRef& over) = 0;
+
+    virtual void updateScoreboard(const Scoreboard& scoreboard) = 0;
+    virtual void updateScoreboardPlacement(ScoreboardPlacement placement) = 0;
+    virtual void updateBanner(const BroadcastBanner& banner) = 0;
+    virtual void setBreakMessage(BreakMessage message) = 0;
+    virtual void setBreakDetails(const BreakScreenDetails& details) = 0;
 };
 
 }  // namespace quelvo

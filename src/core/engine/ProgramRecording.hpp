@@ -1,18 +1,45 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+
+#include "engine/RecordingGame.hpp"
+#include "media/ProgramFrame.hpp"
+#include "platform/Executor.hpp"
 
 namespace quelvo {
 
-// The engine's side of the running recording: finishing it, with the error that ended it.
-// The completion runs on the media executor once the recording and its manifest are done.
+// The engine's side of the segment recorder. It is made for one recording and used only on
+// the media executor, where its callbacks also arrive.
 class ProgramRecording {
   public:
+    struct Settings {
+        std::filesystem::path directory;
+        std::int64_t segmentSeconds = 60;
+        std::optional<RecordingGame> game;
+        // A writing error the recording survives or not, as the recorder decides.
+        std::function<void(const std::string& message)> onError;
+    };
+    // Creates the recording and its first manifest; throws with the operator's text.
+    using Factory =
+        std::function<std::unique_ptr<ProgramRecording>(Executor& media, Settings settings)>;
+    // None when the files are finished, else the error's text.
+    using StopCompletion = std::function<void(std::optional<std::string> error)>;
+
     virtual ~ProgramRecording() = default;
-    virtual void finish(const std::optional<std::string>& error,
-                        std::function<void()> completion) = 0;
+
+    // One tick of picture and 3200 samples; throws when the recording cannot go on.
+    virtual void append(const FrameRef& video, std::span<const float> audio,
+                        std::int64_t tick) = 0;
+    virtual std::int64_t droppedVideoFrames() const = 0;
+    virtual std::int64_t droppedAudioBuffers() const = 0;
+    // Finishes the segments and the manifest, in the error state when `error` is set.
+    virtual void stop(const std::optional<std::string>& error, StopCompletion completion) = 0;
 };
 
 }  // namespace quelvo

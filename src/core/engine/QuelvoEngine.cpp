@@ -4,12 +4,16 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
 #include "base/QuelvoError.hpp"
 #include "engine/CameraRouting.hpp"
 #include "engine/FrameClock.hpp"
+#include "engine/RecordingSession.hpp"
+#include "engine/ReplayControl.hpp"
+#include "graphics/PiPFrames.hpp"
 #include "media/AudioDelay.hpp"
 #include "media/AudioGain.hpp"
 #include "media/AudioMix.hpp"
@@ -35,6 +39,10 @@ bool isNetworkCamera(const std::string& identifier) {
     return identifier.starts_with("lan:");
 }
 
+double maximumAge(const std::string& identifier) {
+    return isNetworkCamera(identifier) ? networkSlotMaximumAge : slotMaximumAge;
+}
+
 // The single-precision value of 20 log10(0.05).
 constexpr float defaultAmbientGain = std::bit_cast<float>(0xC1D02A30u);
 static_assert(defaultAmbientGain == -26.020599365234375f);
@@ -44,50 +52,83 @@ static_assert(defaultAmbientGain == -26.020599365234375f);
 class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
   public:
     explicit Core(Dependencies dependencies);
+    // Parts that hop back through the engine need its weak self, which exists only once the
+    // engine is owned.
+    void assemble();
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
+    void select(const ProgramInputs& inputs, bool forceVideo);
+    void cutCamera(CameraSlot slot);
+    void setPictureInPicture(const PictureInPicture& pip, CameraSlot inset);
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS);
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
+    void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
+    void startRecording(const std::filesystem::path& root);
+    void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
+    void setRecordingGame(std::optional<RecordingGame> game);
+    void toggleClip(const BroadcastClip& clip, int slot);
+    void clearClipPlayback();
+    void importBroadcastClip(const std::filesystem::path& source, const std::filesystem::path& root,
+                             BroadcastClipPreparer::Completion completion);
+    void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                    std::optional<HighlightPlaylist> playlist);
     void setOnStatus(StatusCallback callback) { onStatus_ = std::move(callback); }
 
     // Runs `work` on the media executor while the engine still exists.
     void enqueue(std::function<void(Core&)> work);
 
-    Executor& media() { return *media_; }
     ProgramFrameStore frames;
     std::array<ProgramFrameStore, 3> cameraPreviews;
     std::shared_ptr<ProgramPublishing> publisher;
+    std::shared_ptr<ProgramComposer> composer;
+    std::unique_ptr<HighlightPlayer> highlights;
+    std::unique_ptr<ReplayControl> replay;
 
   private:
     double now() const { return toSeconds(clock_->now()); }
     void report() {
         if (onStatus_) onStatus_(status_);
     }
+    EngineContext context();
+    ClipPlayout& clipPlayout();
+    void mirrorClips() { status_.clips = clipPlayout().status(); }
+    bool visualClipBusy() {
+        const ClipPlayoutStatus clips = clipPlayout().status();
+        return clips.visualSlot || clips.preparingVisual;
+    }
+    void takeWaitingScreenOff();
 
     MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
     void installCaptureCallbacks();
     void clearMedia();
     void stopCaptures(std::size_t next, std::function<void()> completion);
     void stopFinished();
-    void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
-    void bridgeReplayStatus(const ReplayStatus& buffer);
 
     void renderTick();
     void renderFrame(double now);
-    FrameRef slotOneFrame(double frameTime, double now);
+    std::array<FrameRef, 3> sourceFrames(double frameTime, double now);
+    void updateSignals(const std::array<FrameRef, 3>& sources, double now);
     void updateLiveness(double now);
     std::vector<float> commentaryAudio(double frameTime);
     std::vector<float> ambientAudio(double frameTime);
-    void deliver(FrameRef picture, std::vector<float> samples);
+    FrameRef compose(const FrameRef& camera, const FrameRef& inset, const FrameRef& highlight);
+    FrameRef overlayReplay(FrameRef program, const FrameRef& replayPicture);
+    void traceScoreboard(bool covered);
     void reportPeriodically(double now);
 
     std::shared_ptr<Executor> media_;
     std::shared_ptr<const MonotonicClock> clock_;
+    std::shared_ptr<const WallClock> wallClock_;
     MediaCapture::Factory makeCapture_;
     std::unique_ptr<ReplayCapture> replayCapture_;
-    std::shared_ptr<ProgramComposer> composer_;
-    std::shared_ptr<ProgramRecording> recording_;
+    std::function<std::shared_ptr<ReplayPlayback>()> makeReplayPlayback_;
+    std::shared_ptr<ReplayImport> replayImport_;
+    std::function<std::unique_ptr<ClipPlayout>(Executor&)> makeClipPlayout_;
+    std::shared_ptr<BroadcastClipPreparer> clipPreparer_;
+    HighlightPlayer::PlaybackFactory makeHighlightPlayback_;
+    std::uint64_t shuffleSeed_;
+    ProgramRecording::Factory makeRecording_;
     std::function<std::unique_ptr<ProgramActivity>()> beginActivity_;
     StatusCallback onStatus_;
 
@@ -97,6 +138,8 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<MediaCapture>& ambientCapture_ = captures_[1];
     std::unique_ptr<MediaCapture>& secondaryCapture_ = captures_[2];
     std::unique_ptr<MediaCapture>& thirdCapture_ = captures_[3];
+    std::unique_ptr<ClipPlayout> clipPlayout_;
+    std::unique_ptr<RecordingSession> recording_;
 
     std::shared_ptr<TimerHandle> timer_;
     // A start that arrives while a stop still winds the captures down waits for its end, so
@@ -111,6 +154,8 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     AudioDelay audioDelay_;
     AudioDelay ambientDelay_;
     std::deque<std::pair<double, FrameRef>> cameras_;
+    PiPFrames<FrameRef> secondaryFrames_;
+    PiPFrames<FrameRef> thirdFrames_;
     double lastVideoTime_ = minusInfinity;
     double lastAudioTime_ = minusInfinity;
     double lastAmbientTime_ = minusInfinity;
@@ -123,7 +168,8 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     bool tone_ = false;
     ProgramInputs selected_;
     CameraRouting cameraRouting_;
-    std::optional<std::filesystem::path> lastCapturedClip_;
+    PictureInPicture pictureInPicture_;
+    std::shared_ptr<ProgramFrameStore> pregameSource_;
 
     EngineStatus status_;
     double reportedAt_ = 0;
@@ -134,23 +180,71 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
 QuelvoEngine::Core::Core(Dependencies dependencies)
     : publisher(std::move(dependencies.publisher)),
+      composer(std::move(dependencies.composer)),
       media_(std::move(dependencies.media)),
       clock_(std::move(dependencies.clock)),
+      wallClock_(std::move(dependencies.wallClock)),
       makeCapture_(std::move(dependencies.makeCapture)),
       replayCapture_(std::move(dependencies.replayCapture)),
-      composer_(std::move(dependencies.composer)),
-      recording_(std::move(dependencies.recording)),
+      makeReplayPlayback_(std::move(dependencies.makeReplayPlayback)),
+      replayImport_(std::move(dependencies.replayImport)),
+      makeClipPlayout_(std::move(dependencies.makeClipPlayout)),
+      clipPreparer_(std::move(dependencies.clipPreparer)),
+      makeHighlightPlayback_(std::move(dependencies.makeHighlightPlayback)),
+      shuffleSeed_(dependencies.shuffleSeed.value_or(std::random_device{}())),
+      makeRecording_(std::move(dependencies.makeRecording)),
       beginActivity_(std::move(dependencies.beginActivity)) {
-    if (!media_ || !makeCapture_ || !replayCapture_ || !publisher || !composer_) {
+    if (!media_ || !makeCapture_ || !replayCapture_ || !makeReplayPlayback_ || !replayImport_ ||
+        !makeClipPlayout_ || !clipPreparer_ || !makeHighlightPlayback_ || !publisher ||
+        !composer || !makeRecording_) {
         throw std::invalid_argument("the engine needs its media executor and its components");
     }
     if (!clock_) clock_ = std::shared_ptr<const MonotonicClock>(media_, &media_->clock());
+    if (!wallClock_) wallClock_ = std::make_shared<SystemWallClock>();
+}
+
+EngineContext QuelvoEngine::Core::context() {
+    return EngineContext{
+        status_,
+        [this] { report(); },
+        [this] { return frameClock_.tick(); },
+        [weak = weak_from_this(), media = media_](std::function<void()> work,
+                                                  std::function<void()> whenGone) {
+            media->post([weak, work = std::move(work), whenGone = std::move(whenGone)] {
+                if (auto core = weak.lock()) {
+                    work();
+                } else if (whenGone) {
+                    whenGone();
+                }
+            });
+        },
+    };
+}
+
+void QuelvoEngine::Core::assemble() {
+    recording_ = std::make_unique<RecordingSession>(context(), *media_, makeRecording_, wallClock_);
+    highlights =
+        std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
+    replay = std::make_unique<ReplayControl>(
+        context(),
+        ReplayControl::Parts{
+            *replayCapture_,
+            makeReplayPlayback_,
+            replayImport_,
+            [this](const std::filesystem::path& root) { return recording_->sessionFolder(root); },
+            [this] { return visualClipBusy(); },
+        });
 }
 
 void QuelvoEngine::Core::enqueue(std::function<void(Core&)> work) {
     media_->post([weak = weak_from_this(), work = std::move(work)] {
         if (auto core = weak.lock()) work(*core);
     });
+}
+
+ClipPlayout& QuelvoEngine::Core::clipPlayout() {
+    if (!clipPlayout_) clipPlayout_ = makeClipPlayout_(*media_);
+    return *clipPlayout_;
 }
 
 MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot) {
@@ -172,6 +266,10 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
     third.onVideoFormat = on([](Core& c, const std::string& format) {
         c.status_.signal(CameraSlot::three).format = format;
     });
+    third.onVideo = on([](Core& c, const FrameRef& frame, double time) {
+        c.thirdFrames_.append(frame, time);
+    });
+    third.onVideoReset = on([](Core& c) { c.thirdFrames_ = {}; });
     third.onStatus = on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
         if (kind != "video") return;
         c.status_.signal(CameraSlot::three).message = message;
@@ -187,6 +285,10 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
         c.status_.secondaryFormat = format;
         c.status_.signal(CameraSlot::two).format = format;
     });
+    secondary.onVideo = on([](Core& c, const FrameRef& frame, double time) {
+        c.secondaryFrames_.append(frame, time);
+    });
+    secondary.onVideoReset = on([](Core& c) { c.secondaryFrames_ = {}; });
     secondary.onStatus =
         on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
             if (kind != "video") return;
@@ -261,6 +363,8 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
 
 void QuelvoEngine::Core::clearMedia() {
     cameras_.clear();
+    secondaryFrames_ = {};
+    thirdFrames_ = {};
     timeline_.clear();
     ambientTimeline_.clear();
     audioDelay_.clear();
@@ -268,6 +372,11 @@ void QuelvoEngine::Core::clearMedia() {
 }
 
 void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
+    // A running program keeps its epoch, tick and status and takes the inputs as a selection.
+    if (status_.running && stopsInFlight_ == 0) {
+        select(inputs, false);
+        return;
+    }
     const CameraRouting::SlotDevices slots{inputs.video, inputs.secondaryVideo, inputs.thirdVideo};
     std::optional<std::string> refusal;
     if (!CameraRouting::distinct(slots)) {
@@ -284,9 +393,6 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
         startAfterStop_ = inputs;
         return;
     }
-    // A running program keeps its epoch, tick and status; new inputs arrive through the
-    // engine's input selection, not through a restart.
-    if (status_.running) return;
 
     cameraRouting_ = CameraRouting{};
     selected_ = inputs;
@@ -316,14 +422,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
 
     programActivity_ = beginActivity_ ? beginActivity_() : nullptr;
     lastRenderCallback_.reset();
-
-    lastCapturedClip_.reset();
-    replayCapture_->setOnStatus([weak = weak_from_this()](ReplayStatus buffer) {
-        if (auto core = weak.lock()) {
-            core->enqueue([buffer = std::move(buffer)](Core& c) { c.bridgeReplayStatus(buffer); });
-        }
-    });
-    replayCapture_->reset(true);
+    replay->begin();
 
     capture_->select(inputs.video, inputs.audio, inputs.videoMode, false);
     ambientCapture_->select("", inputs.ambient, VideoInputMode::automatic, false);
@@ -343,23 +442,6 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
     report();
 }
 
-void QuelvoEngine::Core::bridgeReplayStatus(const ReplayStatus& buffer) {
-    ReplayStatus& replay = status_.replay;
-    replay.bufferedSeconds = buffer.bufferedSeconds;
-    replay.capturing = buffer.capturing;
-    replay.saving = buffer.saving;
-    if (buffer.error) replay.error = buffer.error;
-    if (buffer.clipURL && buffer.clipURL != lastCapturedClip_) {
-        replay.clipURL = buffer.clipURL;
-        replay.clipDuration = buffer.clipDuration;
-        replay.capturedOptions = buffer.capturedOptions;
-        replay.imported = false;
-        replay.isStill = false;
-    }
-    lastCapturedClip_ = buffer.clipURL;
-    report();
-}
-
 void QuelvoEngine::Core::stop(std::function<void()> completion) {
     startAfterStop_.reset();
     ++stopsInFlight_;
@@ -369,9 +451,13 @@ void QuelvoEngine::Core::stop(std::function<void()> completion) {
     programActivity_.reset();
     lastRenderCallback_.reset();
 
-    status_.pregame = false;
+    clipPlayout().stopVisual();
+    clipPlayout().stopAudio();
+    clipPlayout().clearIssue();
+    mirrorClips();
+    takeWaitingScreenOff();
     for (ProgramFrameStore& preview : cameraPreviews) preview.publish(nullptr);
-    replayCapture_->suspend();
+    replay->end();
 
     status_.cameraHealthy = false;
     status_.ambientHealthy = false;
@@ -411,13 +497,97 @@ void QuelvoEngine::Core::stopFinished() {
     start(*std::exchange(startAfterStop_, std::nullopt));
 }
 
-void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error,
-                                         std::function<void()> completion) {
-    if (recording_) {
-        recording_->finish(error, std::move(completion));
-    } else if (completion) {
-        completion();
+void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
+    const CameraRouting::SlotDevices to{in.video, in.secondaryVideo, in.thirdVideo};
+    const CameraRouting::SlotDevices from{selected_.video, selected_.secondaryVideo,
+                                          selected_.thirdVideo};
+    std::optional<std::string> refusal;
+    if (!CameraRouting::distinct(to)) {
+        refusal = "Choose a different device for each camera slot.";
+    } else if (CameraRouting::swapsDevices(from, to)) {
+        refusal =
+            "Stop the program before moving devices between camera slots. Use camera buttons "
+            "for live cuts.";
+    } else if (!in.ambient.empty() && in.ambient == in.audio) {
+        refusal = "Choose different devices for Ambient and Commentator 1.";
     }
+    if (refusal) {
+        status_.lastError = refusal;
+        report();
+        return;
+    }
+
+    if (in.video != selected_.video || in.videoMode != selected_.videoMode || forceVideo) {
+        cameras_.clear();
+        lastVideoTime_ = minusInfinity;
+        status_.cameraHealthy = false;
+        status_.cameraFormat.clear();
+        status_.camera = in.video.empty() ? "Test slate" : "Connecting…";
+    }
+    if (in.audio != selected_.audio) {
+        timeline_.clear();
+        audioDelay_.clear();
+        lastAudioTime_ = minusInfinity;
+    }
+    if (in.ambient != selected_.ambient) {
+        ambientTimeline_.clear();
+        ambientDelay_.clear();
+        lastAmbientTime_ = minusInfinity;
+    }
+    selected_.video = in.video;
+    selected_.audio = in.audio;
+    selected_.ambient = in.ambient;
+    selected_.videoMode = in.videoMode;
+    status_.audioConfigured = !in.audio.empty();
+    status_.ambientConfigured = !in.ambient.empty();
+
+    if (in.secondaryVideo != selected_.secondaryVideo ||
+        in.secondaryMode != selected_.secondaryMode) {
+        secondaryFrames_ = {};
+        status_.secondaryHealthy = false;
+        status_.pipOnAir = false;
+        status_.secondaryFormat.clear();
+        status_.secondaryCamera = in.secondaryVideo.empty() ? "Off" : "Connecting…";
+    }
+    selected_.secondaryVideo = in.secondaryVideo;
+    selected_.secondaryMode = in.secondaryMode;
+
+    if (in.thirdVideo != selected_.thirdVideo || in.thirdMode != selected_.thirdMode) {
+        thirdFrames_ = {};
+        status_.signal(CameraSlot::three) = CameraSignal{};
+    }
+    selected_.thirdVideo = in.thirdVideo;
+    selected_.thirdMode = in.thirdMode;
+
+    captureFor(capture_).select(in.video, in.audio, in.videoMode, forceVideo);
+    captureFor(ambientCapture_).select("", in.ambient, VideoInputMode::automatic, false);
+    captureFor(secondaryCapture_).select(in.secondaryVideo, "", in.secondaryMode, false);
+    captureFor(thirdCapture_).select(in.thirdVideo, "", in.thirdMode, false);
+}
+
+void QuelvoEngine::Core::takeWaitingScreenOff() {
+    status_.pregame = false;
+    pregameSource_.reset();
+    highlights->stop();
+}
+
+void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
+    if (!status_.running) return;
+    const auto sources = sourceFrames(frameClock_.frameTime(frameClock_.tick()), now());
+    const bool available = sources[CameraSlots::index(slot)] ||
+                           (slot == CameraSlot::one && selected_.video.empty());
+    if (replay->onAir() || !available) return;
+    cameraRouting_.active = slot;
+    clipPlayout().stopVisual();
+    mirrorClips();
+    takeWaitingScreenOff();
+    status_.activeCamera = slot;
+    report();
+}
+
+void QuelvoEngine::Core::setPictureInPicture(const PictureInPicture& pip, CameraSlot inset) {
+    pictureInPicture_ = pip;
+    cameraRouting_.inset = inset;
 }
 
 void QuelvoEngine::Core::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
@@ -431,6 +601,84 @@ void QuelvoEngine::Core::setAmbient(float gainDB, bool muted, std::int64_t delay
     ambientGain_ = gainDB;
     ambientMuted_ = muted;
     ambientDelay_.set(delayMS);
+}
+
+void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
+                                       std::optional<std::uint64_t> revision) {
+    composer->updateScoreboard(board);
+    if (!revision) {
+        status_.scoreboardRendered.reset();
+        return;
+    }
+    status_.scoreboardRendered = ScoreboardRenderTrace::make(
+        *revision,
+        ScoreboardTraceValues::make(board.homeScore, board.awayScore, board.homeSets,
+                                    board.awaySets, board.stage),
+        board.enabled, board.controllerClock, wallClock_->now());
+}
+
+void QuelvoEngine::Core::startRecording(const std::filesystem::path& root) {
+    if (!status_.running) return;
+    recording_->start(root, frameClock_.tick() + 1);
+}
+
+void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error,
+                                         std::function<void()> completion) {
+    recording_->finish(error, std::move(completion));
+}
+
+void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingGame> game) {
+    if (!recording_->setGame(std::move(game))) return;
+    replay->forgetAll(status_.running);
+}
+
+void QuelvoEngine::Core::toggleClip(const BroadcastClip& clip, int slot) {
+    if (!status_.running) return;
+    const ReplayStatus& r = status_.replay;
+    const bool replayBusy = r.playing || r.preparing || r.capturing || r.saving;
+    if (clip.kind != BroadcastClip::Kind::audio && replayBusy) return;
+    clipPlayout().toggle(clip, slot);
+    mirrorClips();
+    report();
+}
+
+void QuelvoEngine::Core::clearClipPlayback() {
+    clipPlayout().stopVisual();
+    clipPlayout().stopAudio();
+    clipPlayout().clearIssue();
+    mirrorClips();
+    report();
+}
+
+void QuelvoEngine::Core::importBroadcastClip(const std::filesystem::path& source,
+                                             const std::filesystem::path& root,
+                                             BroadcastClipPreparer::Completion completion) {
+    std::filesystem::path folder;
+    try {
+        folder = recording_->sessionFolder(root);
+    } catch (...) {
+        if (completion) completion(std::current_exception(), BroadcastClip{});
+        return;
+    }
+    clipPreparer_->prepare(source, folder / "Clips", std::move(completion));
+}
+
+void QuelvoEngine::Core::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                                    std::optional<HighlightPlaylist> playlist) {
+    if (on) {
+        if (!status_.running || replay->blocksWaitingScreen()) return;
+        replay->returnToLiveOnQueue();
+        clipPlayout().stopVisual();
+        mirrorClips();
+        highlights->stop();
+        pregameSource_ = std::move(source);
+    } else {
+        highlights->stop();
+        pregameSource_.reset();
+    }
+    status_.pregame = on;
+    if (on && playlist) highlights->play(std::move(*playlist));
+    report();
 }
 
 void QuelvoEngine::Core::renderTick() {
@@ -456,14 +704,35 @@ void QuelvoEngine::Core::renderTick() {
     }
 }
 
-FrameRef QuelvoEngine::Core::slotOneFrame(double frameTime, double now) {
+// The newest frame not later than `frameTime` of each slot, trimming the histories.
+std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, double now) {
+    std::array<FrameRef, 3> sources;
     while (cameras_.size() > 1 && frameTime >= cameras_[1].first) cameras_.pop_front();
-    if (selected_.video.empty()) return nullptr;
-    const double maximumAge =
-        isNetworkCamera(selected_.video) ? networkSlotMaximumAge : slotMaximumAge;
-    if (!(now - lastVideoTime_ < maximumAge)) return nullptr;
-    if (cameras_.empty() || cameras_.front().first > frameTime) return nullptr;
-    return cameras_.front().second;
+    if (!selected_.video.empty() && now - lastVideoTime_ < maximumAge(selected_.video) &&
+        !cameras_.empty() && cameras_.front().first <= frameTime) {
+        sources[0] = cameras_.front().second;
+    }
+    if (!selected_.secondaryVideo.empty()) {
+        sources[1] = secondaryFrames_.frame(frameTime, now, maximumAge(selected_.secondaryVideo))
+                         .value_or(nullptr);
+    }
+    if (!selected_.thirdVideo.empty()) {
+        sources[2] =
+            thirdFrames_.frame(frameTime, now, maximumAge(selected_.thirdVideo)).value_or(nullptr);
+    }
+    return sources;
+}
+
+void QuelvoEngine::Core::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
+    double slotOneAge = now - lastVideoTime_;
+    if (std::isnan(slotOneAge) || slotOneAge < 0) slotOneAge = 0;
+    const std::array<double, 3> ages{slotOneAge, secondaryFrames_.age(now), thirdFrames_.age(now)};
+    const std::array<const std::string*, 3> devices{&selected_.video, &selected_.secondaryVideo,
+                                                    &selected_.thirdVideo};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        status_.cameras[slot].observe(*devices[slot], sources[slot] != nullptr, ages[slot], now,
+                                      slot == 0);
+    }
 }
 
 void QuelvoEngine::Core::updateLiveness(double now) {
@@ -477,6 +746,7 @@ void QuelvoEngine::Core::updateLiveness(double now) {
         healthy = live;
     };
     update(selected_.audio, lastAudioTime_, status_.audio, status_.audioHealthy);
+    status_.cameraHealthy = status_.signal(cameraRouting_.active).healthy;
     update(selected_.ambient, lastAmbientTime_, status_.ambient, status_.ambientHealthy);
 }
 
@@ -496,32 +766,103 @@ std::vector<float> QuelvoEngine::Core::ambientAudio(double frameTime) {
     return samples;
 }
 
+FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& inset,
+                                     const FrameRef& highlight) {
+    if (status_.pregame) {
+        if (highlights->hasPlaylist()) return composer->renderPregame(highlight);
+        return composer->renderPregame(pregameSource_ ? pregameSource_->latest() : nullptr);
+    }
+    const bool testPattern = cameraRouting_.active == CameraSlot::one && selected_.video.empty();
+    return composer->render(camera, frameClock_.tick(), testPattern, inset, pictureInPicture_);
+}
+
+FrameRef QuelvoEngine::Core::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
+    if (!replayPicture) return program;
+    if (status_.replay.isStill) return replayPicture;
+    try {
+        return composer->renderReplay(replayPicture);
+    } catch (const std::exception&) {
+        replay->returnToLiveOnQueue();
+        status_.replay.error = ReplayControl::renderFailedMessage;
+        return program;
+    }
+}
+
+void QuelvoEngine::Core::traceScoreboard(bool covered) {
+    if (!status_.scoreboardRendered) return;
+    if (status_.pregame || covered) {
+        status_.scoreboardInProgram = false;
+        return;
+    }
+    status_.scoreboardInProgram = status_.scoreboardRendered->enabled;
+    if (status_.scoreboardInProgram) {
+        status_.scoreboardComposited = status_.scoreboardRendered->composited(frameClock_.tick());
+    }
+}
+
 void QuelvoEngine::Core::renderFrame(double now) {
     const std::int64_t tick = frameClock_.tick();
     const double frameTime = frameClock_.frameTime(tick);
 
-    // Slots two and three have no frame history of their own yet: their previews stay empty.
-    const std::array<FrameRef, 3> sources{slotOneFrame(frameTime, now), nullptr, nullptr};
+    const std::array<FrameRef, 3> sources = sourceFrames(frameTime, now);
     for (std::size_t slot = 0; slot < sources.size(); ++slot) {
         cameraPreviews[slot].publish(sources[slot]);
     }
+    updateSignals(sources, now);
+
     const CameraSlot active = cameraRouting_.active;
+    const FrameRef camera = sources[CameraSlots::index(active)];
+    const FrameRef inset = pictureInPicture_.visible && cameraRouting_.inset != active
+                               ? sources[CameraSlots::index(cameraRouting_.inset)]
+                               : nullptr;
+    const CameraSignal& onAir = status_.signal(active);
     status_.activeCamera = active;
+    status_.camera = "Camera " + std::to_string(CameraSlots::rawValue(active) + 1) + " · " +
+                     onAir.message;
+    status_.cameraFormat = onAir.format;
+    status_.secondaryHealthy = status_.signal(CameraSlot::two).healthy;
+    status_.pipOnAir = inset && !status_.pregame;
+    status_.secondaryCamera = status_.signal(CameraSlot::two).message;
     updateLiveness(now);
 
     const std::vector<float> commentary = commentaryAudio(frameTime);
-    const std::vector<float> ambient = ambientAudio(frameTime);
-    auto [program, mixed] = AudioMix::sum(commentary, ambient);
+    std::vector<float> ambient = ambientAudio(frameTime);
+    const FrameRef replayPicture = replay->step(tick);
+    HighlightPlayer::Step highlight = highlights->step(tick);
+
+    std::vector<float> program;
+    std::int64_t firstStageClipped = 0;
+    if (status_.pregame && highlights->hasPlaylist()) {
+        program = std::move(highlight.samples);
+        firstStageClipped = highlight.level.clippedSamples;
+    } else {
+        // The crowd's sound would not match a replay's picture.
+        if (replayPicture) std::fill(ambient.begin(), ambient.end(), 0.0f);
+        auto [mixed, level] = AudioMix::sum(commentary, ambient);
+        program = std::move(mixed);
+        firstStageClipped = level.clippedSamples;
+    }
+
+    ClipPlayout::Rendered clip = clipPlayout().render(tick);
+    mirrorClips();
+    if (clip.picture) status_.pipOnAir = false;
+    auto [samples, level] = AudioMix::sum(program, clip.samples);
     // The program meter never records an input peak.
-    mixMeterWindow_.outputPeak = std::max(mixMeterWindow_.outputPeak, mixed.outputPeak);
-    mixMeterWindow_.clippedSamples += mixed.clippedSamples;
+    mixMeterWindow_.outputPeak = std::max(mixMeterWindow_.outputPeak, level.outputPeak);
+    mixMeterWindow_.clippedSamples += firstStageClipped + level.clippedSamples;
 
     try {
-        const bool testPattern = active == CameraSlot::one && selected_.video.empty();
-        FrameRef picture =
-            composer_->compose(sources[CameraSlots::index(active)], tick, testPattern);
-        replayCapture_->append(picture, tick);
-        deliver(std::move(picture), std::move(program));
+        const FrameRef composed = compose(camera, inset, highlight.picture);
+        // The buffer takes every composed tick before a replay, clip or banner is drawn, so it
+        // never holds a replay of itself.
+        replayCapture_->append(composed, tick);
+        FrameRef picture = overlayReplay(composed, replayPicture);
+        if (clip.picture) picture = clip.picture;
+        if (!status_.pregame) picture = composer->renderBanner(picture);
+        frames.publish(picture);
+        traceScoreboard(clip.picture || replayPicture);
+        publisher->submit(ProgramPacket{picture, samples, tick});
+        recording_->append(picture, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
         finishRecording(status_.lastError, nullptr);
@@ -529,11 +870,6 @@ void QuelvoEngine::Core::renderFrame(double now) {
 
     status_.elapsed = double(tick) / FrameClock::ticksPerSecond;
     reportPeriodically(now);
-}
-
-void QuelvoEngine::Core::deliver(FrameRef picture, std::vector<float> samples) {
-    frames.publish(picture);
-    publisher->submit(ProgramPacket{std::move(picture), std::move(samples), frameClock_.tick()});
 }
 
 void QuelvoEngine::Core::reportPeriodically(double now) {
@@ -546,7 +882,9 @@ void QuelvoEngine::Core::reportPeriodically(double now) {
 }
 
 QuelvoEngine::QuelvoEngine(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+    : core_(std::make_shared<Core>(std::move(dependencies))) {
+    core_->assemble();
+}
 
 QuelvoEngine::~QuelvoEngine() = default;
 
@@ -579,12 +917,118 @@ void QuelvoEngine::stop(std::function<void()> completion) {
     });
 }
 
+void QuelvoEngine::select(ProgramInputs inputs, bool forceVideo) {
+    core_->enqueue(
+        [inputs = std::move(inputs), forceVideo](Core& core) { core.select(inputs, forceVideo); });
+}
+
+void QuelvoEngine::cutCamera(CameraSlot slot) {
+    core_->enqueue([slot](Core& core) { core.cutCamera(slot); });
+}
+
+void QuelvoEngine::setPictureInPicture(PictureInPicture pip, CameraSlot inset) {
+    core_->enqueue([pip, inset](Core& core) { core.setPictureInPicture(pip, inset); });
+}
+
 void QuelvoEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
     core_->enqueue([=](Core& core) { core.setAudio(gainDB, muted, testTone, delayMS); });
 }
 
 void QuelvoEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
     core_->enqueue([=](Core& core) { core.setAmbient(gainDB, muted, delayMS); });
+}
+
+void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
+                                 std::optional<std::uint64_t> traceRevision) {
+    core_->enqueue([scoreboard = std::move(scoreboard), traceRevision](Core& core) {
+        core.setScoreboard(scoreboard, traceRevision);
+    });
+}
+
+void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
+    core_->enqueue([placement](Core& core) { core.composer->updateScoreboardPlacement(placement); });
+}
+
+void QuelvoEngine::setBanner(BroadcastBanner banner) {
+    core_->enqueue(
+        [banner = std::move(banner)](Core& core) { core.composer->updateBanner(banner); });
+}
+
+void QuelvoEngine::setBreakMessage(BreakMessage message) {
+    core_->enqueue([message](Core& core) { core.composer->setBreakMessage(message); });
+}
+
+void QuelvoEngine::setBreakDetails(BreakScreenDetails details) {
+    core_->enqueue(
+        [details = std::move(details)](Core& core) { core.composer->setBreakDetails(details); });
+}
+
+void QuelvoEngine::startRecording(std::filesystem::path root) {
+    core_->enqueue([root = std::move(root)](Core& core) { core.startRecording(root); });
+}
+
+void QuelvoEngine::stopRecording(std::function<void()> completion) {
+    core_->enqueue([completion = std::move(completion)](Core& core) mutable {
+        core.finishRecording(std::nullopt, std::move(completion));
+    });
+}
+
+void QuelvoEngine::setRecordingGame(std::optional<RecordingGame> game) {
+    core_->enqueue(
+        [game = std::move(game)](Core& core) mutable { core.setRecordingGame(std::move(game)); });
+}
+
+void QuelvoEngine::toggleClip(BroadcastClip clip, int slot) {
+    core_->enqueue([clip = std::move(clip), slot](Core& core) { core.toggleClip(clip, slot); });
+}
+
+void QuelvoEngine::clearClipPlayback() {
+    core_->enqueue([](Core& core) { core.clearClipPlayback(); });
+}
+
+void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
+                                       BroadcastClipPreparer::Completion completion) {
+    core_->enqueue([source = std::move(source), root = std::move(root),
+                    completion = std::move(completion)](Core& core) mutable {
+        core.importBroadcastClip(source, root, std::move(completion));
+    });
+}
+
+void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                              std::optional<HighlightPlaylist> playlist) {
+    core_->enqueue([on, source = std::move(source),
+                    playlist = std::move(playlist)](Core& core) mutable {
+        core.setPregame(on, std::move(source), std::move(playlist));
+    });
+}
+
+void QuelvoEngine::setHighlightGain(float decibels) {
+    core_->enqueue([decibels](Core& core) { core.highlights->setGain(decibels); });
+}
+
+void QuelvoEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
+    core_->enqueue(
+        [root = std::move(root), options](Core& core) { core.replay->capture(root, options); });
+}
+
+void QuelvoEngine::playReplay() {
+    core_->enqueue([](Core& core) { core.replay->play(); });
+}
+
+void QuelvoEngine::returnToLive() {
+    core_->enqueue([](Core& core) { core.replay->returnToLive(); });
+}
+
+void QuelvoEngine::resetReplay() {
+    core_->enqueue([](Core& core) { core.replay->reset(); });
+}
+
+void QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
+                                std::function<void()> acknowledged) {
+    core_->enqueue([source = std::move(source), root = std::move(root),
+                    acknowledged = std::move(acknowledged)](Core& core) mutable {
+        core.replay->importClip(source, root, std::move(acknowledged));
+    });
 }
 
 }  // namespace quelvo

@@ -1,0 +1,129 @@
+#include "engine/RecordingSession.hpp"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "base/InternetDate.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+
+namespace {
+
+constexpr std::int64_t segmentSeconds = 60;
+constexpr double ticksPerSecond = 30;
+
+bool holdsManifest(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(folder / "manifest.json", error));
+}
+
+}  // namespace
+
+RecordingSession::RecordingSession(EngineContext context, Executor& media,
+                                   ProgramRecording::Factory makeRecorder,
+                                   std::shared_ptr<const WallClock> wallClock)
+    : context_(std::move(context)),
+      media_(media),
+      makeRecorder_(std::move(makeRecorder)),
+      wallClock_(std::move(wallClock)) {}
+
+std::string RecordingSession::folderName(WallTime time, const Uuid& uuid) {
+    std::string date = formatInternetDate(time);
+    std::replace(date.begin(), date.end(), ':', '-');
+    return "Quelvo-" + date + "-" + uuid.upperText().substr(0, 6);
+}
+
+std::filesystem::path RecordingSession::sessionFolder(const std::filesystem::path& root) {
+    if (mediaDirectory_) return *mediaDirectory_;
+    const std::filesystem::path folder = root / folderName(wallClock_->now(), Uuid::random());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError("create the session folder", folder, error.value());
+    if (game_) AtomicFile::write(folder / "game.json", game_->json());
+    mediaDirectory_ = folder;
+    return folder;
+}
+
+void RecordingSession::start(const std::filesystem::path& root, std::int64_t firstTick) {
+    EngineStatus& status = context_.status;
+    if (status.recording || status.finalizing) return;
+    if (mediaDirectory_ && holdsManifest(*mediaDirectory_)) mediaDirectory_.reset();
+    try {
+        const std::filesystem::path folder = sessionFolder(root);
+        ProgramRecording::Settings settings;
+        settings.directory = folder;
+        settings.segmentSeconds = segmentSeconds;
+        settings.game = game_;
+        settings.onError = [this, hop = context_.hop](const std::string& message) {
+            hop([this, message] { context_.status.lastError = message; }, nullptr);
+        };
+        recorder_ = makeRecorder_(media_, std::move(settings));
+        startTick_ = firstTick;
+        status.recording = true;
+        status.recordingDirectory = folder;
+        status.lastError.reset();
+    } catch (const std::exception& error) {
+        status.lastError = error.what();
+    }
+    context_.report();
+}
+
+void RecordingSession::append(const FrameRef& video, std::span<const float> audio,
+                              std::int64_t tick) {
+    if (!recorder_) return;
+    recorder_->append(video, audio, tick);
+    EngineStatus& status = context_.status;
+    status.recordingSeconds = double(tick - startTick_ + 1) / ticksPerSecond;
+    status.droppedFrames = recorder_->droppedVideoFrames();
+    status.droppedAudioBuffers = recorder_->droppedAudioBuffers();
+}
+
+void RecordingSession::finish(const std::optional<std::string>& error,
+                              std::function<void()> completion) {
+    EngineStatus& status = context_.status;
+    if (status.finalizing) {
+        if (completion) finishCallbacks_.push_back(std::move(completion));
+        return;
+    }
+    if (!recorder_) {
+        if (completion) completion();
+        return;
+    }
+    finishing_ = std::move(recorder_);
+    status.recording = false;
+    status.finalizing = true;
+    context_.report();
+    // The answer is taken on a later turn of the media executor, so a recorder that answers
+    // inside `stop` still finds the engine in a consistent state.
+    finishing_->stop(error, [this, hop = context_.hop, completion = std::move(completion)](
+                                std::optional<std::string> failure) mutable {
+        hop(
+            [this, failure = std::move(failure), completion = std::move(completion)]() mutable {
+                finished(failure, std::move(completion));
+            },
+            nullptr);
+    });
+}
+
+void RecordingSession::finished(const std::optional<std::string>& error,
+                                std::function<void()> completion) {
+    finishing_.reset();
+    EngineStatus& status = context_.status;
+    status.finalizing = false;
+    if (error) status.lastError = error;
+    context_.report();
+    if (completion) completion();
+    for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
+}
+
+bool RecordingSession::setGame(std::optional<RecordingGame> game) {
+    if (context_.status.recording || context_.status.finalizing) return false;
+    game_ = std::move(game);
+    mediaDirectory_.reset();
+    return true;
+}
+
+}  // namespace quelvo

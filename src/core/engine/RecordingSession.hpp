@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/EngineContext.hpp"
+#include "engine/ProgramRecording.hpp"
+#include "engine/RecordingGame.hpp"
+#include "platform/Clock.hpp"
+
+namespace quelvo {
+
+// The engine's recording: idle, recording or finalizing, and the session folder of the current
+// game that recordings, replays and clips share. Used only on the media executor.
+class RecordingSession {
+  public:
+    RecordingSession(EngineContext context, Executor& media, ProgramRecording::Factory makeRecorder,
+                     std::shared_ptr<const WallClock> wallClock);
+
+    // Starts a recording whose first tick is `firstTick`, when idle; reports when it starts or
+    // fails. The caller checks that the program runs.
+    void start(const std::filesystem::path& root, std::int64_t firstTick);
+    // Finishes the running recording with `error`; `completion` runs exactly once on the media
+    // executor, after the recording running or finishing now has been finished.
+    void finish(const std::optional<std::string>& error, std::function<void()> completion);
+    // The game of the next session folder; refused (false) while recording or finalizing.
+    bool setGame(std::optional<RecordingGame> game);
+    // The session folder under `root`, made with its "game.json" on first use. Throws with the
+    // file system's text.
+    std::filesystem::path sessionFolder(const std::filesystem::path& root);
+    // Writes one tick when recording and updates the recording's counters; throws when the
+    // recorder refuses it.
+    void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick);
+
+    // "Quelvo-2026-12-25T19-00-00Z-1A2B3C" for that time and a UUID beginning "1A2B3C".
+    static std::string folderName(WallTime time, const Uuid& uuid);
+
+  private:
+    void finished(const std::optional<std::string>& error, std::function<void()> completion);
+
+    EngineContext context_;
+    Executor& media_;
+    ProgramRecording::Factory makeRecorder_;
+    std::shared_ptr<const WallClock> wallClock_;
+
+    std::unique_ptr<ProgramRecording> recorder_;
+    // The recorder whose files are being finished.
+    std::unique_ptr<ProgramRecording> finishing_;
+    std::vector<std::function<void()>> finishCallbacks_;
+    std::optional<std::filesystem::path> mediaDirectory_;
+    std::optional<RecordingGame> game_;
+    std::int64_t startTick_ = 0;
+};
+
+}  // namespace quelvo
