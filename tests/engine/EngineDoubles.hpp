@@ -1,12 +1,12 @@
 #pragma once
 
 #include <deque>
-#include <map>
-#include <span>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,7 +127,9 @@ class FakeComposer final : public ProgramComposer {
     FrameRef renderPregame(const FrameRef& source) override;
     FrameRef renderReplay(const FrameRef& replay) override;
     FrameRef renderBanner(const FrameRef& over) override;
-    void updateScoreboard(const Scoreboard& scoreboard) override { scoreboards.push_back(scoreboard); }
+    void updateScoreboard(const Scoreboard& scoreboard) override {
+        scoreboards.push_back(scoreboard);
+    }
     void updateScoreboardPlacement(ScoreboardPlacement placement) override {
         placements.push_back(placement);
     }

@@ -67,10 +67,8 @@ void HighlightPlayer::next() {
         [this, hop = context_.hop, revision = revision_,
          player = std::weak_ptr<HighlightPlayback>(playback_), duration = entry.duration,
          title = entry.title, index](std::optional<std::string> error) {
-            hop(
-                [this, revision, player, error, duration, title, index] {
-                    ready(revision, player.lock(), error, duration, title, index);
-                },
+            hop([this, revision, player, error, duration, title,
+                 index] { ready(revision, player.lock(), error, duration, title, index); },
                 [player] {
                     if (auto orphan = player.lock()) orphan->stop();
                 });

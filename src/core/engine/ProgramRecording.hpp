@@ -34,8 +34,7 @@ class ProgramRecording {
     virtual ~ProgramRecording() = default;
 
     // One tick of picture and 3200 samples; throws when the recording cannot go on.
-    virtual void append(const FrameRef& video, std::span<const float> audio,
-                        std::int64_t tick) = 0;
+    virtual void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick) = 0;
     virtual std::int64_t droppedVideoFrames() const = 0;
     virtual std::int64_t droppedAudioBuffers() const = 0;
     // Finishes the segments and the manifest, in the error state when `error` is set.

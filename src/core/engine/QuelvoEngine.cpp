@@ -195,8 +195,8 @@ QuelvoEngine::Core::Core(Dependencies dependencies)
       makeRecording_(std::move(dependencies.makeRecording)),
       beginActivity_(std::move(dependencies.beginActivity)) {
     if (!media_ || !makeCapture_ || !replayCapture_ || !makeReplayPlayback_ || !replayImport_ ||
-        !makeClipPlayout_ || !clipPreparer_ || !makeHighlightPlayback_ || !publisher ||
-        !composer || !makeRecording_) {
+        !makeClipPlayout_ || !clipPreparer_ || !makeHighlightPlayback_ || !publisher || !composer ||
+        !makeRecording_) {
         throw std::invalid_argument("the engine needs its media executor and its components");
     }
     if (!clock_) clock_ = std::shared_ptr<const MonotonicClock>(media_, &media_->clock());
@@ -223,8 +223,7 @@ EngineContext QuelvoEngine::Core::context() {
 
 void QuelvoEngine::Core::assemble() {
     recording_ = std::make_unique<RecordingSession>(context(), *media_, makeRecording_, wallClock_);
-    highlights =
-        std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
+    highlights = std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
     replay = std::make_unique<ReplayControl>(
         context(),
         ReplayControl::Parts{
@@ -266,9 +265,8 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
     third.onVideoFormat = on([](Core& c, const std::string& format) {
         c.status_.signal(CameraSlot::three).format = format;
     });
-    third.onVideo = on([](Core& c, const FrameRef& frame, double time) {
-        c.thirdFrames_.append(frame, time);
-    });
+    third.onVideo =
+        on([](Core& c, const FrameRef& frame, double time) { c.thirdFrames_.append(frame, time); });
     third.onVideoReset = on([](Core& c) { c.thirdFrames_ = {}; });
     third.onStatus = on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
         if (kind != "video") return;
@@ -574,8 +572,8 @@ void QuelvoEngine::Core::takeWaitingScreenOff() {
 void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
     if (!status_.running) return;
     const auto sources = sourceFrames(frameClock_.frameTime(frameClock_.tick()), now());
-    const bool available = sources[CameraSlots::index(slot)] ||
-                           (slot == CameraSlot::one && selected_.video.empty());
+    const bool available =
+        sources[CameraSlots::index(slot)] || (slot == CameraSlot::one && selected_.video.empty());
     if (replay->onAir() || !available) return;
     cameraRouting_.active = slot;
     clipPlayout().stopVisual();
@@ -817,8 +815,8 @@ void QuelvoEngine::Core::renderFrame(double now) {
                                : nullptr;
     const CameraSignal& onAir = status_.signal(active);
     status_.activeCamera = active;
-    status_.camera = "Camera " + std::to_string(CameraSlots::rawValue(active) + 1) + " · " +
-                     onAir.message;
+    status_.camera =
+        "Camera " + std::to_string(CameraSlots::rawValue(active) + 1) + " · " + onAir.message;
     status_.cameraFormat = onAir.format;
     status_.secondaryHealthy = status_.signal(CameraSlot::two).healthy;
     status_.pipOnAir = inset && !status_.pregame;
@@ -946,7 +944,8 @@ void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
-    core_->enqueue([placement](Core& core) { core.composer->updateScoreboardPlacement(placement); });
+    core_->enqueue(
+        [placement](Core& core) { core.composer->updateScoreboardPlacement(placement); });
 }
 
 void QuelvoEngine::setBanner(BroadcastBanner banner) {
@@ -996,10 +995,10 @@ void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesy
 
 void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                               std::optional<HighlightPlaylist> playlist) {
-    core_->enqueue([on, source = std::move(source),
-                    playlist = std::move(playlist)](Core& core) mutable {
-        core.setPregame(on, std::move(source), std::move(playlist));
-    });
+    core_->enqueue(
+        [on, source = std::move(source), playlist = std::move(playlist)](Core& core) mutable {
+            core.setPregame(on, std::move(source), std::move(playlist));
+        });
 }
 
 void QuelvoEngine::setHighlightGain(float decibels) {

@@ -17,7 +17,8 @@ constexpr double ticksPerSecond = 30;
 
 bool holdsManifest(const std::filesystem::path& folder) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(folder / "manifest.json", error));
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(folder / "manifest.json", error));
 }
 
 }  // namespace

@@ -106,16 +106,13 @@ void ReplayControl::play() {
     playback_ = parts_.makePlayback();
     replay.preparing = true;
     context_.report();
-    playback_->prepare(*replay.clipURL, replay.isStill,
-                       [this, hop = context_.hop, revision = revision_,
-                        player = std::weak_ptr<ReplayPlayback>(playback_)](
-                           std::optional<std::string> error) {
-                           hop(
-                               [this, revision, player, error] {
-                                   prepared(revision, player.lock(), error);
-                               },
-                               nullptr);
-                       });
+    playback_->prepare(
+        *replay.clipURL, replay.isStill,
+        [this, hop = context_.hop, revision = revision_,
+         player = std::weak_ptr<ReplayPlayback>(playback_)](std::optional<std::string> error) {
+            hop([this, revision, player, error] { prepared(revision, player.lock(), error); },
+                nullptr);
+        });
 }
 
 void ReplayControl::prepared(const Uuid& revision, const std::shared_ptr<ReplayPlayback>& player,
