@@ -30,6 +30,10 @@ class EngineFixture : public ::testing::Test {
     // Runs the next timer event after moving the host clock so that the event sees `host`.
     void nextEventAt(double host);
     void nextEvents(int count) { executor->advance(period * count); }
+    // Runs timer events until tick `tick` has gone out to the publisher.
+    void renderThroughTick(std::int64_t tick) {
+        while (publisher->packets.empty() || publisher->packets.back().tick < tick) nextEvents(1);
+    }
     double hostNow() const { return toSeconds(clock->now()); }
     double frameTime(std::int64_t tick) const { return 100.0 + double(tick) / 30.0; }
 
