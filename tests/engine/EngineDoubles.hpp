@@ -216,6 +216,7 @@ class FakeHighlightPlayback final : public HighlightPlayback {
         this->completion = std::move(completion);
     }
     FrameRef frame(double seconds) override {
+        asked.push_back(seconds);
         return stopped || seconds >= framesUntil ? nullptr : picture;
     }
     std::vector<float> audio(double) override { return std::vector<float>(3200, sound); }
@@ -227,6 +228,7 @@ class FakeHighlightPlayback final : public HighlightPlayback {
     double framesUntil = 1e9;
     float sound = 0.25f;
     FrameRef picture = std::make_shared<ProgramFrame>(4, 4);
+    std::vector<double> asked;
 };
 
 class FakeReplayImport final : public ReplayImport {
