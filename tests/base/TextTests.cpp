@@ -60,6 +60,15 @@ TEST(Text, SplitsAtWhiteSpaceDroppingEmptyPieces) {
     EXPECT_TRUE(text::splitAtWhiteSpace(" \t ").empty());
 }
 
+TEST(Text, FindsWhiteSpaceAnywhere) {
+    for (const char* text : {"key ", "\tkey", "ke\ny", "key\u00A0", "key\u2028", "key\u3000"}) {
+        EXPECT_TRUE(text::containsWhiteSpace(text)) << text;
+    }
+    for (const char* text : {"", "abc-DEF_123", "key\u200B"}) {
+        EXPECT_FALSE(text::containsWhiteSpace(text)) << text;
+    }
+}
+
 TEST(Text, MapsCaseIndependentlyOfLocale) {
     EXPECT_EQ(text::uppercased("straße é i"), "STRASSE É I");
     EXPECT_EQ(text::lowercased("ÉCOLE IRIS"), "école iris");

@@ -144,6 +144,15 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text) {
     return pieces;
 }
 
+bool containsWhiteSpace(std::string_view text) {
+    bool found = false;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        found = isWhiteSpace(c);
+        return !found;
+    });
+    return found;
+}
+
 std::string uppercased(std::string_view text) {
     return toUtf8(fromUtf8(text).toUpper(icu::Locale::getRoot()));
 }

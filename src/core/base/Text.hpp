@@ -25,6 +25,9 @@ std::string trimmed(std::string_view text);
 // The pieces between runs of White_Space characters; empty pieces are dropped.
 std::vector<std::string> splitAtWhiteSpace(std::string_view text);
 
+// True when any character has the White_Space property.
+bool containsWhiteSpace(std::string_view text);
+
 // Full Unicode case mappings, independent of the user's locale ("ß" upper-cases to "SS").
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);

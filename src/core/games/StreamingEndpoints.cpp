@@ -1,0 +1,52 @@
+#include "games/StreamingEndpoints.hpp"
+
+#include <algorithm>
+
+namespace quelvo {
+
+const StreamingEndpoints& StreamingEndpoints::standard() {
+    static const StreamingEndpoints endpoints{
+        .youtubeIngestHosts = {"a.rtmp.youtube.com", "b.rtmp.youtube.com", "a.rtmps.youtube.com",
+                               "b.rtmps.youtube.com", "c.rtmps.youtube.com", "d.rtmps.youtube.com"},
+        .youtubeRtmpIngestSuffix = ".rtmp.youtube.com",
+        .youtubeRtmpsIngestSuffix = ".rtmps.youtube.com",
+        .youtubeWatchHost = "youtube.com",
+        .youtubeWwwWatchHost = "www.youtube.com",
+        .youtubeShortLinkHost = "youtu.be",
+        .nfhsManualIngestUrl = "rtmp://video.nfhsnetwork.com/manual",
+        .nfhsStreamKeyPrefix = "nfh",
+        .nfhsWatchHosts = {"nfhsnetwork.com", "www.nfhsnetwork.com"},
+        .nfhsConsoleHost = "console.nfhsnetwork.com",
+    };
+    return endpoints;
+}
+
+bool StreamingEndpoints::isYoutubeIngestHost(std::string_view lowerHost) const {
+    return std::find(youtubeIngestHosts.begin(), youtubeIngestHosts.end(), lowerHost) !=
+           youtubeIngestHosts.end();
+}
+
+bool StreamingEndpoints::isYoutubeWatchHost(std::string_view lowerHost) const {
+    return lowerHost == youtubeWatchHost || lowerHost == youtubeWwwWatchHost ||
+           lowerHost == youtubeShortLinkHost;
+}
+
+bool StreamingEndpoints::isNfhsStreamKey(std::string_view key) const {
+    if (!key.starts_with(nfhsStreamKeyPrefix)) return false;
+    const std::string_view rest = key.substr(nfhsStreamKeyPrefix.size());
+    if (rest.empty() || rest.size() > 125) return false;
+    return std::all_of(rest.begin(), rest.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    });
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+}  // namespace quelvo
