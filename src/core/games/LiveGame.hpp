@@ -9,9 +9,12 @@
 #include "base/JsonReader.hpp"
 #include "base/Secret.hpp"
 #include "base/Uuid.hpp"
+#include "games/DiamondSituation.hpp"
 #include "games/ScorePair.hpp"
 
 namespace quelvo {
+
+struct Scoreboard;
 
 // One row of the live-game backend's games table, a read-only snapshot replaced whole by the
 // next one. The owning team is always the home side of its scoreboard, the opponent the away side.
@@ -19,6 +22,8 @@ struct LiveGame {
     struct Metadata {
         // "halves" marks a game played in halves; anything else counts as quarters.
         std::optional<std::string> periodStructure;
+        // Read leniently: a malformed situation leaves it absent and the game still reads.
+        std::optional<DiamondSituation> situation;
 
         friend bool operator==(const Metadata&, const Metadata&) = default;
     };
@@ -59,6 +64,10 @@ struct LiveGame {
 
     // The scoreboard's short period text: "Q3", "TOP 2", "SET 1", "PRE-GAME", "FINAL".
     std::string stageLabel() const;
+
+    // The game's fields of a scoreboard; everything else keeps the default board's values.
+    // `label` becomes the second part of the detail line.
+    Scoreboard scoreboard(const std::string& label, bool enabled, bool stale) const;
 
     friend bool operator==(const LiveGame&, const LiveGame&) = default;
 };
