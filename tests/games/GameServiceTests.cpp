@@ -63,6 +63,11 @@ class GameServiceTest : public ::testing::Test {
                                         keyPrefix};
     }
 
+    Reported<GameBranding> branding(Uuid id, const GameService& with) {
+        return await<GameBranding>([&](auto done) { with.branding(id, executor, done); });
+    }
+    Reported<GameBranding> branding(Uuid id) { return branding(id, service); }
+
     template <class T, class Call>
     Reported<T> await(Call call) {
         Reported<T> reported;
@@ -279,6 +284,9 @@ TEST_F(GameServiceTest, ScoreReadsOneGameById) {
 TEST_F(GameServiceTest, TheRealDeadlinesAreInUse) {
     const GameService::TableRead read{GameService::Backend::sports, "schools", "id", {}};
     EXPECT_EQ(service.tableRequest(read).totalDeadline, 10s);
+    EXPECT_EQ(service.brandingRequest(gameID).totalDeadline, 8s);
+    EXPECT_EQ(service.brandingRequest(gameID).maximumBytes, 20'000);
+    EXPECT_FALSE(service.brandingRequest(gameID).followRedirects);
     EXPECT_EQ(service.tableRequest(read).maximumBytes, 1 << 20);
     EXPECT_FALSE(service.tableRequest(read).followRedirects);
     // A reply slower than the shortened test deadlines still arrives in time.
@@ -307,6 +315,95 @@ TEST_F(GameServiceTest, AStallPastTheReadDeadlineIsATimeout) {
     trickle.tricklePause = 50ms;
     standIn.answer("GET", GameServiceStandIn::schoolEventsPath, trickle);
     EXPECT_EQ(failure(resolve("52817", quick)),
+              "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
+}
+
+const char* const directoryUnavailable = "Opponent directory unavailable; using game branding.";
+
+json brandingReply(const Uuid& id) {
+    return {{"game_id", id.upperText()},
+            {"status", "matched"},
+            {"opponent",
+             {{"id", "0b7c3c59-2d7e-4a51-9d16-7f7c25b2e0a1"},
+              {"name", "Central Bulldogs"},
+              {"scoreboard_short", "CEN"},
+              {"revision", 4}}}};
+}
+
+// A branding reply padded with white space to exactly `size` bytes.
+StandInReply paddedBranding(std::size_t size) {
+    std::string body = brandingReply(gameID).dump();
+    body.resize(size, ' ');
+    return StandInReply::json(body);
+}
+
+TEST_F(GameServiceTest, BrandingPostsTheGameInUpperCase) {
+    standIn.setBranding(brandingReply(gameID));
+    const Reported<GameBranding> reply = branding(gameID);
+    ASSERT_EQ(failure(reply), "succeeded");
+    EXPECT_EQ(reply->value().opponentFor(gameID)->displayName(), "CEN");
+
+    const StandInRequest request = requests().at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/functions/v1/broadcast-branding");
+    EXPECT_EQ(request.query, "");
+    EXPECT_EQ(request.body, R"({"game_id":"6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8"})");
+    EXPECT_EQ(request.headers.find("apikey"), liveKey);
+    EXPECT_EQ(request.headers.find("Content-Type"), "application/json");
+    EXPECT_FALSE(request.headers.contains("Authorization"));
+
+    const GameService custom(configuration("service-role-key"), transport);
+    ASSERT_EQ(failure(branding(gameID, custom)), "succeeded");
+    EXPECT_EQ(requests().at(1).headers.find("Authorization"), "Bearer service-role-key");
+}
+
+TEST_F(GameServiceTest, BrandingRepliesAreCappedAt20000Bytes) {
+    standIn.answer("POST", GameServiceStandIn::brandingPath, paddedBranding(20'000));
+    EXPECT_EQ(failure(branding(gameID)), "succeeded");
+    for (bool announce : {true, false}) {
+        StandInReply reply = paddedBranding(20'001);
+        reply.announceLength = announce;
+        standIn.answer("POST", GameServiceStandIn::brandingPath, reply);
+        EXPECT_EQ(failure(branding(gameID)), directoryUnavailable) << announce;
+    }
+    // Too large is refused before decoding: broken JSON past the cap gives the same sentence.
+    standIn.answer("POST", GameServiceStandIn::brandingPath, StandInReply::bytes(20'001));
+    EXPECT_EQ(failure(branding(gameID)), directoryUnavailable);
+}
+
+TEST_F(GameServiceTest, BrandingFailures) {
+    struct Case {
+        const char* name;
+        StandInReply reply;
+        std::string failure;
+    };
+    json noRevision = brandingReply(gameID);
+    noRevision["opponent"].erase("revision");
+    const std::vector<Case> cases{
+        {"204", StandInReply::json("", 204), directoryUnavailable},
+        {"500", StandInReply::json(brandingReply(gameID).dump(), 500), directoryUnavailable},
+        {"302", StandInReply::redirect(302, standIn.http().url("/elsewhere")),
+         directoryUnavailable},
+        {"another game",
+         StandInReply::json(
+             brandingReply(*Uuid::parse("7f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8")).dump()),
+         "Opponent response did not match this game."},
+        {"no revision", StandInReply::json(noRevision.dump()), "JsonError"},
+        {"not JSON", StandInReply::json("<html>"), "JsonError"},
+    };
+    for (const Case& c : cases) {
+        standIn.answer("POST", GameServiceStandIn::brandingPath, c.reply);
+        EXPECT_EQ(failure(branding(gameID)), c.failure) << c.name;
+    }
+    EXPECT_TRUE(standIn.http().requestsTo("/elsewhere").empty());
+}
+
+TEST_F(GameServiceTest, AStallPastTheBrandingDeadlineIsATimeout) {
+    const GameService quick(configuration(), transport, GameServiceDeadlines{5s, 300ms});
+    StandInReply stall = StandInReply::json(brandingReply(gameID).dump());
+    stall.delay = 3s;
+    standIn.answer("POST", GameServiceStandIn::brandingPath, stall);
+    EXPECT_EQ(failure(branding(gameID, quick)),
               "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/JsonWriter.hpp"
 #include "base/QuelvoError.hpp"
 
 namespace quelvo {
@@ -55,6 +56,23 @@ std::string tableBody(HttpsResult result) {
     return std::move(reply.body);
 }
 
+GameBranding brandingReply(HttpsResult result, const Uuid& gameID) {
+    const char* const directoryUnavailable = "Opponent directory unavailable; using game branding.";
+    if (!result.ok()) {
+        if (result.error() == HttpsError::tooLarge) throw QuelvoError(directoryUnavailable);
+        throw HttpsFailure(result.error());
+    }
+    const HttpsReply& reply = result.reply();
+    if (reply.status != 200 ||
+        reply.body.size() > static_cast<std::size_t>(GameService::maximumBrandingBytes)) {
+        throw QuelvoError(directoryUnavailable);
+    }
+    GameBranding branding = JsonDecode<GameBranding>::decode(
+        parseJsonObject(reply.body, GameService::maximumBrandingBytes, JsonKeys::snakeCase));
+    if (branding.gameId != gameID) throw QuelvoError("Opponent response did not match this game.");
+    return branding;
+}
+
 LiveGame resolvedGame(std::string_view body) {
     std::vector<LiveGame> games = GameService::decodeRows<LiveGame>(body);
     if (games.size() != 1) throw QuelvoError("No unique game found for that code.");
@@ -95,6 +113,28 @@ HttpsRequest GameService::tableRequest(const TableRead& read) const {
     request.totalDeadline = state_->deadlines.read;
     request.maximumBytes = maximumTableBytes;
     return request;
+}
+
+HttpsRequest GameService::brandingRequest(const Uuid& gameID) const {
+    const GameServiceConfiguration& configuration = state_->configuration;
+    HttpsRequest request;
+    request.method = HttpsMethod::post;
+    request.url = configuration.liveURL.appendingPath("functions/v1/broadcast-branding").text();
+    addKeyHeaders(request.headers, configuration.livePublicKey, configuration.publishableKeyPrefix);
+    request.headers.add("Content-Type", "application/json");
+    request.body = writeJson(nlohmann::json{{"game_id", gameID.upperText()}});
+    request.totalDeadline = state_->deadlines.branding;
+    request.maximumBytes = maximumBrandingBytes;
+    return request;
+}
+
+void GameService::branding(Uuid gameID, Executor& executor,
+                           Completion<GameBranding> completion) const {
+    state_->transport->send(brandingRequest(gameID), executor,
+                            [gameID, completion = std::move(completion)](HttpsResult result) {
+                                completion(Outcome<GameBranding>::capture(
+                                    [&] { return brandingReply(std::move(result), gameID); }));
+                            });
 }
 
 void GameService::readTable(TableRead read, Executor& executor,

@@ -12,6 +12,7 @@
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
+#include "games/GameBranding.hpp"
 #include "games/GameSession.hpp"
 #include "games/LiveGame.hpp"
 #include "games/SportsGame.hpp"
@@ -68,6 +69,8 @@ class GameService {
         "timezone,zorvanta_game_id";
     // The largest table reply read; a longer one counts as the service being unavailable.
     static constexpr std::int64_t maximumTableBytes = 1 << 20;
+    // The largest branding reply read.
+    static constexpr std::int64_t maximumBrandingBytes = 20'000;
 
     // `transport` must outlive every call.
     GameService(GameServiceConfiguration configuration, HttpsTransport& transport,
@@ -80,9 +83,13 @@ class GameService {
     // The game's row as it is now.
     void score(Uuid gameID, Executor& executor, Completion<LiveGame> completion) const;
 
+    // The opponent directory's entry for the game, from the live backend's branding function.
+    void branding(Uuid gameID, Executor& executor, Completion<GameBranding> completion) const;
+
     // The body of a table read's reply, with every request convention applied.
     void readTable(TableRead read, Executor& executor, Completion<std::string> completion) const;
     HttpsRequest tableRequest(const TableRead& read) const;
+    HttpsRequest brandingRequest(const Uuid& gameID) const;
 
     // Throws QuelvoError by the session rules.
     static GameSession session(
