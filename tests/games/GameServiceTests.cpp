@@ -41,7 +41,7 @@ using Reported = std::optional<Outcome<T>>;
 
 // The message of a failed call: a QuelvoError's sentence, or the type of anything else.
 template <class T>
-std::string failure(const Reported<T>& reported) {
+std::string failure(Reported<T> reported) {
     if (!reported) return "no report";
     try {
         reported->value();
@@ -103,7 +103,7 @@ class GameServiceTest : public ::testing::Test {
 TEST_F(GameServiceTest, ResolvesACodeWithTheExactRequests) {
     standIn.addGame(liveGameRow());
     standIn.addSchoolEvent(sportsGameRow());
-    const Reported<GameSession> session = resolve("52817");
+    Reported<GameSession> session = resolve("52817");
     ASSERT_EQ(failure(session), "succeeded");
     EXPECT_EQ(session->value().game.id, gameID);
     EXPECT_EQ(session->value().sports->label(), "Girls Varsity Volleyball");
@@ -132,7 +132,7 @@ TEST_F(GameServiceTest, ResolvesWithoutSchoolEventFromTheGamesOwnEvent) {
     json game = liveGameRow();
     game["broadcast_status"] = "waiting";
     standIn.addGame(game);
-    const Reported<GameSession> session = resolve("52817");
+    Reported<GameSession> session = resolve("52817");
     ASSERT_EQ(failure(session), "succeeded");
     EXPECT_FALSE(session->value().sports);
     EXPECT_EQ(session->value().watchURL.text(), "https://www.youtube.com/watch?v=dQw4w9WgXcQ");
@@ -266,7 +266,7 @@ TEST_F(GameServiceTest, TableRepliesAreCappedAtOneMebibyte) {
 
 TEST_F(GameServiceTest, ScoreReadsOneGameById) {
     standIn.addGame(liveGameRow());
-    const Reported<LiveGame> game = score(gameID);
+    Reported<LiveGame> game = score(gameID);
     ASSERT_EQ(failure(game), "succeeded");
     EXPECT_EQ(game->value().teamScore, 41);
     const StandInRequest request = requests().at(0);
@@ -339,7 +339,7 @@ StandInReply paddedBranding(std::size_t size) {
 
 TEST_F(GameServiceTest, BrandingPostsTheGameInUpperCase) {
     standIn.setBranding(brandingReply(gameID));
-    const Reported<GameBranding> reply = branding(gameID);
+    Reported<GameBranding> reply = branding(gameID);
     ASSERT_EQ(failure(reply), "succeeded");
     EXPECT_EQ(reply->value().opponentFor(gameID)->displayName(), "CEN");
 

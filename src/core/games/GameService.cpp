@@ -132,7 +132,7 @@ void GameService::branding(Uuid gameID, Executor& executor,
                            Completion<GameBranding> completion) const {
     state_->transport->send(brandingRequest(gameID), executor,
                             [gameID, completion = std::move(completion)](HttpsResult result) {
-                                completion(Outcome<GameBranding>::capture(
+                                completion(Outcome<GameBranding>::of(
                                     [&] { return brandingReply(std::move(result), gameID); }));
                             });
 }
@@ -141,7 +141,7 @@ void GameService::readTable(TableRead read, Executor& executor,
                             Completion<std::string> completion) const {
     state_->transport->send(
         tableRequest(read), executor, [completion = std::move(completion)](HttpsResult result) {
-            completion(Outcome<std::string>::capture([&] { return tableBody(std::move(result)); }));
+            completion(Outcome<std::string>::of([&] { return tableBody(std::move(result)); }));
         });
 }
 
@@ -149,8 +149,8 @@ void GameService::resolve(std::string code, Executor& executor,
                           Completion<GameSession> completion) const {
     if (!isBroadcastCode(code) || code == "40619") {
         executor.post([completion = std::move(completion)] {
-            completion(std::make_exception_ptr(QuelvoError(
-                "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests.")));
+            completion(Outcome<GameSession>(std::make_exception_ptr(QuelvoError(
+                "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))));
         });
         return;
     }
@@ -163,8 +163,8 @@ void GameService::resolve(std::string code, Executor& executor,
         [service = *this, &executor,
          completion = std::move(completion)](Outcome<std::string> body) mutable {
             Outcome<LiveGame> game =
-                Outcome<LiveGame>::capture([&] { return resolvedGame(body.value()); });
-            if (!game.ok()) return completion(game.error());
+                Outcome<LiveGame>::of([&] { return resolvedGame(body.value()); });
+            if (!game.ok()) return completion(Outcome<GameSession>(game.error()));
             TableRead events{Backend::sports,
                              "games_with_details",
                              std::string(sportsGameFields),
@@ -173,7 +173,7 @@ void GameService::resolve(std::string code, Executor& executor,
                 std::move(events), executor,
                 [game = std::move(game).value(), endpoints = service.configuration().endpoints,
                  completion = std::move(completion)](Outcome<std::string> body) {
-                    completion(Outcome<GameSession>::capture([&] {
+                    completion(Outcome<GameSession>::of([&] {
                         return session(game, decodeRows<SportsGame>(body.value()), endpoints);
                     }));
                 });
@@ -185,7 +185,7 @@ void GameService::score(Uuid gameID, Executor& executor, Completion<LiveGame> co
         Backend::live, "games", std::string(scoreFields), {{"id", "eq." + gameID.upperText()}}};
     readTable(std::move(read), executor,
               [completion = std::move(completion)](Outcome<std::string> body) {
-                  completion(Outcome<LiveGame>::capture([&] {
+                  completion(Outcome<LiveGame>::of([&] {
                       std::vector<LiveGame> games = decodeRows<LiveGame>(body.value());
                       if (games.size() != 1) throw QuelvoError("Live score unavailable.");
                       return std::move(games.front());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/JsonReader.hpp"
-#include "base/Outcome.hpp"
+#include "platform/Outcome.hpp"
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
