@@ -87,6 +87,24 @@ LiveGame resolvedGame(std::string_view body) {
 
 }  // namespace
 
+GameServiceConfiguration GameServiceConfiguration::fromInfo(const InfoDictionary& info) {
+    const auto origin = [&](const std::string& key) {
+        const std::optional<std::string> text = info.string(key);
+        return text ? Url::parse(*text).value_or(Url()) : Url();
+    };
+    const auto key = [&](const std::string& name) {
+        return Secret(info.string(name).value_or(""));
+    };
+    return GameServiceConfiguration{
+        origin("QuelvoGameServiceLiveURL"),
+        key("QuelvoGameServiceLivePublicKey"),
+        origin("QuelvoGameServiceSportsURL"),
+        key("QuelvoGameServiceSportsPublicKey"),
+        info.string("QuelvoGameServicePublishableKeyPrefix").value_or(""),
+        StreamingEndpoints::fromInfo(info),
+    };
+}
+
 GameService::GameService(GameServiceConfiguration configuration, HttpsTransport& transport,
                          GameServiceDeadlines deadlines)
     : state_(

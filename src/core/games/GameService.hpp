@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/JsonReader.hpp"
-#include "platform/Outcome.hpp"
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
@@ -19,6 +18,9 @@
 #include "games/StreamingEndpoints.hpp"
 #include "platform/Executor.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Outcome.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 
@@ -31,6 +33,12 @@ struct GameServiceConfiguration {
     // A key that does not begin with it also travels as "Authorization: Bearer".
     std::string publishableKeyPrefix;
     StreamingEndpoints endpoints = StreamingEndpoints::standard();
+
+    // From the build's settings: "QuelvoGameServiceLiveURL", "QuelvoGameServiceLivePublicKey",
+    // "QuelvoGameServiceSportsURL", "QuelvoGameServiceSportsPublicKey",
+    // "QuelvoGameServicePublishableKeyPrefix" and the streaming endpoints. A missing or
+    // unreadable origin stays empty, so every request fails in the transport without being sent.
+    static GameServiceConfiguration fromInfo(const InfoDictionary& info);
 };
 
 // Total deadlines of one request, from sending to the last byte.
@@ -53,9 +61,6 @@ class GameService {
         std::string columns;
         std::vector<QueryItem> filters;
     };
-
-    template <class T>
-    using Completion = std::function<void(Outcome<T>)>;
 
     // The columns of a live game, its owning team embedded under "team".
     static constexpr std::string_view scoreFields =

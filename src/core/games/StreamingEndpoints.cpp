@@ -1,6 +1,9 @@
 #include "games/StreamingEndpoints.hpp"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 
@@ -18,6 +21,42 @@ const StreamingEndpoints& StreamingEndpoints::standard() {
         .nfhsWatchHosts = {"nfhsnetwork.com", "www.nfhsnetwork.com"},
         .nfhsConsoleHost = "console.nfhsnetwork.com",
     };
+    return endpoints;
+}
+
+namespace {
+
+void override(const InfoDictionary& settings, const std::string& key, std::string& field,
+              bool host) {
+    if (std::optional<std::string> value = settings.string(key)) {
+        field = host ? asciiLowercased(*value) : *value;
+    }
+}
+
+void override(const InfoDictionary& settings, const std::string& key,
+              std::vector<std::string>& hosts) {
+    if (std::optional<StringArray> value = settings.stringArray(key)) {
+        hosts.clear();
+        for (const std::string& host : *value) hosts.push_back(asciiLowercased(host));
+    }
+}
+
+}  // namespace
+
+StreamingEndpoints StreamingEndpoints::fromInfo(const InfoDictionary& info) {
+    StreamingEndpoints endpoints = standard();
+    const std::optional<InfoDictionary> settings = info.dictionary("QuelvoStreamingEndpoints");
+    if (!settings) return endpoints;
+    override(*settings, "youtubeIngestHosts", endpoints.youtubeIngestHosts);
+    override(*settings, "youtubeRtmpIngestSuffix", endpoints.youtubeRtmpIngestSuffix, true);
+    override(*settings, "youtubeRtmpsIngestSuffix", endpoints.youtubeRtmpsIngestSuffix, true);
+    override(*settings, "youtubeWatchHost", endpoints.youtubeWatchHost, true);
+    override(*settings, "youtubeWwwWatchHost", endpoints.youtubeWwwWatchHost, true);
+    override(*settings, "youtubeShortLinkHost", endpoints.youtubeShortLinkHost, true);
+    override(*settings, "nfhsManualIngestUrl", endpoints.nfhsManualIngestUrl, false);
+    override(*settings, "nfhsStreamKeyPrefix", endpoints.nfhsStreamKeyPrefix, false);
+    override(*settings, "nfhsWatchHosts", endpoints.nfhsWatchHosts);
+    override(*settings, "nfhsConsoleHost", endpoints.nfhsConsoleHost, true);
     return endpoints;
 }
 

@@ -6,6 +6,8 @@
 
 namespace quelvo {
 
+class InfoDictionary;
+
 // The public addresses of the outside services a broadcast publishes to and links to. They are
 // settings of the build: `standard()` holds the services' own values, and a test gives names of
 // its own that resolve to loopback.
@@ -30,6 +32,9 @@ struct StreamingEndpoints {
     std::string nfhsConsoleHost;
 
     static const StreamingEndpoints& standard();
+    // `standard()` with each field that the build's "QuelvoStreamingEndpoints" dictionary names
+    // (under the field's own name) in its place; host names are lower-cased.
+    static StreamingEndpoints fromInfo(const InfoDictionary& info);
 
     bool isYoutubeIngestHost(std::string_view lowerHost) const;
     bool isYoutubeWatchHost(std::string_view lowerHost) const;
