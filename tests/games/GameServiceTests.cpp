@@ -148,7 +148,7 @@ TEST_F(GameServiceTest, ACustomKeyTravelsAsBearerToo) {
 }
 
 TEST_F(GameServiceTest, RefusedCodesSendNothing) {
-    for (const char* code : {"1234", "123456", "12a45", "40619", "", " 5281", "52817 ",
+    for (const char* code : {"1234", "123456", "12a45", "40619", "00000", "", " 5281", "52817 ",
                              "\u0665\u0662\u0668\u0661\u0667", "\uFF15\uFF12\uFF18\uFF11\uFF17",
                              "\u0967\u0968\u0969\u096A\u096B"}) {
         EXPECT_EQ(failure(resolve(code)),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "GameRows.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
@@ -48,6 +50,15 @@ TEST(GameSession, BuildsFromTheOneSchoolEventWithoutComparingIdentifiers) {
     EXPECT_EQ(session.watchURL.text(), "https://youtu.be/AbCdEfGhI_-");
     EXPECT_EQ(session.label(), "Girls Varsity Volleyball");
     EXPECT_EQ(session.title(), "Girls Varsity Volleyball · Tigers vs Bulldogs");
+}
+
+TEST(GameSession, DescriptionRedactsTheStreamKey) {
+    std::ostringstream out;
+    out << GameService::session(decodeRow<LiveGame>(liveGameRow()), {});
+    EXPECT_EQ(out.str(),
+              "GameSession(Basketball · Tigers vs Bulldogs, PublishDestination(youtube, "
+              "rtmps://a.rtmps.youtube.com:443/live2, [redacted]), "
+              "https://www.youtube.com/watch?v=dQw4w9WgXcQ)");
 }
 
 TEST(GameSession, SchoolEventRules) {

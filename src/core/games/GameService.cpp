@@ -165,7 +165,7 @@ void GameService::readTable(TableRead read, Executor& executor,
 
 void GameService::resolve(std::string code, Executor& executor,
                           Completion<GameSession> completion) const {
-    if (!isBroadcastCode(code) || code == "40619") {
+    if (!isBroadcastCode(code) || code == relayTestCode || code == sampleBroadcastCode) {
         executor.post([completion = std::move(completion)] {
             completion(Outcome<GameSession>(std::make_exception_ptr(QuelvoError(
                 "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))));

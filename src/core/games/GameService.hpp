@@ -72,6 +72,10 @@ class GameService {
     static constexpr std::string_view sportsGameFields =
         "id,school_id,opponent,level,gender,sport_name,broadcast_url,broadcast_status,school_"
         "timezone,zorvanta_game_id";
+    // Answered with the built-in sample broadcast before the service is asked, and the built-in
+    // cloud relay test's code; neither is ever sent to the service.
+    static constexpr std::string_view sampleBroadcastCode = "00000";
+    static constexpr std::string_view relayTestCode = "40619";
     // The largest table reply read; a longer one counts as the service being unavailable.
     static constexpr std::int64_t maximumTableBytes = 1 << 20;
     // The largest branding reply read.
@@ -83,7 +87,7 @@ class GameService {
 
     const GameServiceConfiguration& configuration() const;
 
-    // The five-digit code to the game's session. A refused code sends nothing.
+    // The five-digit code (ASCII digits) to the game's session. A refused code sends nothing.
     void resolve(std::string code, Executor& executor, Completion<GameSession> completion) const;
     // The game's row as it is now.
     void score(Uuid gameID, Executor& executor, Completion<LiveGame> completion) const;

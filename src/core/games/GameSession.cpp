@@ -1,6 +1,7 @@
 #include "games/GameSession.hpp"
 
 #include <algorithm>
+#include <ostream>
 
 #include "base/Text.hpp"
 
@@ -16,6 +17,13 @@ std::string GameSession::label() const {
 std::string GameSession::title() const {
     return label() + " · " + game.team.name + (game.isHomeGame == true ? " vs " : " at ") +
            game.opponent;
+}
+
+std::ostream& operator<<(std::ostream& out, const GameSession& session) {
+    out << "GameSession(" << session.title() << ", " << session.destination << ", "
+        << session.watchURL.text();
+    if (session.nfhs) out << ", " << *session.nfhs;
+    return out << ")";
 }
 
 }  // namespace quelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,8 @@ struct GameSession {
     // "Girls Varsity Volleyball · Tigers vs Bulldogs"; "at" unless the owning team is at home.
     std::string title() const;
 };
+
+// Title, destination (its key "[redacted]") and watch link.
+std::ostream& operator<<(std::ostream& out, const GameSession& session);
 
 }  // namespace quelvo
