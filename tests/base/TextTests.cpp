@@ -63,6 +63,14 @@ TEST(Text, SplitsAtWhiteSpaceDroppingEmptyPieces) {
     EXPECT_TRUE(text::splitAtWhiteSpace(" \t ").empty());
 }
 
+TEST(Text, AsciiRulesLeaveOtherScriptsAlone) {
+    EXPECT_EQ(text::asciiLowercased("A.RTMP.YouTube.COM"), "a.rtmp.youtube.com");
+    // The Kelvin sign and a capital I with dot stay as they are.
+    EXPECT_EQ(text::asciiLowercased("\u212A\u0130Z"), "\u212A\u0130z");
+    for (char c : std::string("azAZ09_-")) EXPECT_TRUE(text::isAsciiTokenCharacter(c)) << c;
+    for (char c : std::string(" .+/=:\x80\xff")) EXPECT_FALSE(text::isAsciiTokenCharacter(c)) << c;
+}
+
 TEST(Text, FindsWhiteSpaceAnywhere) {
     for (const char* text : {"key ", "\tkey", "ke\ny", "key\u00A0", "key\u2028", "key\u3000"}) {
         EXPECT_TRUE(text::containsWhiteSpace(text)) << text;

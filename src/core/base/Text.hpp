@@ -33,6 +33,14 @@ bool containsWhiteSpace(std::string_view text);
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
 
+// Lower-cases the ASCII letters A to Z only, so that no letter of another script (the Kelvin sign,
+// say) folds into a host name or key it does not equal.
+std::string asciiLowercased(std::string_view text);
+
+// An ASCII letter of either case, an ASCII digit, "_" or "-": the characters of video
+// identifiers and stream keys.
+bool isAsciiTokenCharacter(char c);
+
 // Every word (a run between White_Space characters) with its first character in title case and
 // the rest in lower case: "ON AIR" gives "On Air".
 std::string capitalized(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "base/JsonWriter.hpp"
 #include "base/QuelvoError.hpp"
+#include "base/Text.hpp"
 
 namespace quelvo {
 
@@ -25,10 +26,8 @@ bool isBroadcastCode(std::string_view code) {
 }
 
 bool isVideoID(std::string_view candidate) {
-    return candidate.size() == 11 && std::all_of(candidate.begin(), candidate.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
+    return candidate.size() == 11 &&
+           std::all_of(candidate.begin(), candidate.end(), text::isAsciiTokenCharacter);
 }
 
 std::string lastPathComponent(std::string_view path) {
@@ -249,7 +248,7 @@ GameSession GameService::session(const LiveGame& game, const std::vector<SportsG
 std::optional<std::string> GameService::youtubeVideoID(const Url& url,
                                                        const StreamingEndpoints& endpoints) {
     if (url.scheme() != "https" || url.user() || url.password() || !url.host()) return std::nullopt;
-    const std::string host = asciiLowercased(*url.host());
+    const std::string host = text::asciiLowercased(*url.host());
     if (!endpoints.isYoutubeWatchHost(host)) return std::nullopt;
 
     std::string candidate;

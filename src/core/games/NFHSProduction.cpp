@@ -16,7 +16,7 @@ std::optional<Url> checkedPage(const std::string& text, const std::vector<std::s
     if (text::characterCount(text) > 2048) return std::nullopt;
     std::optional<Url> url = Url::parse(text);
     if (!url || url->scheme() != "https" || !url->host()) return std::nullopt;
-    const std::string host = asciiLowercased(*url->host());
+    const std::string host = text::asciiLowercased(*url->host());
     if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) return std::nullopt;
     if (url->port() || url->user() || url->password()) return std::nullopt;
     return url;

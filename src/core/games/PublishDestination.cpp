@@ -40,7 +40,7 @@ PublishDestination PublishDestination::validated(std::string_view server, const 
     if (streamKey.empty() || text::containsWhiteSpace(streamKey.reveal())) {
         throw QuelvoError(invalidMessage);
     }
-    const std::string host = asciiLowercased(*url->host());
+    const std::string host = text::asciiLowercased(*url->host());
 
     if (provider == BroadcastProvider::nfhs) {
         if (server != endpoints.nfhsManualIngestUrl ||

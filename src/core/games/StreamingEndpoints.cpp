@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Text.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
@@ -29,7 +30,7 @@ namespace {
 void override(const InfoDictionary& settings, const std::string& key, std::string& field,
               bool host) {
     if (std::optional<std::string> value = settings.string(key)) {
-        field = host ? asciiLowercased(*value) : *value;
+        field = host ? text::asciiLowercased(*value) : *value;
     }
 }
 
@@ -37,7 +38,7 @@ void override(const InfoDictionary& settings, const std::string& key,
               std::vector<std::string>& hosts) {
     if (std::optional<StringArray> value = settings.stringArray(key)) {
         hosts.clear();
-        for (const std::string& host : *value) hosts.push_back(asciiLowercased(host));
+        for (const std::string& host : *value) hosts.push_back(text::asciiLowercased(host));
     }
 }
 
@@ -74,18 +75,7 @@ bool StreamingEndpoints::isNfhsStreamKey(std::string_view key) const {
     if (!key.starts_with(nfhsStreamKeyPrefix)) return false;
     const std::string_view rest = key.substr(nfhsStreamKeyPrefix.size());
     if (rest.empty() || rest.size() > 125) return false;
-    return std::all_of(rest.begin(), rest.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    });
-}
-
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+    return std::all_of(rest.begin(), rest.end(), text::isAsciiTokenCharacter);
 }
 
 }  // namespace quelvo

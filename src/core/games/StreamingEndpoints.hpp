@@ -42,7 +42,4 @@ struct StreamingEndpoints {
     bool isNfhsStreamKey(std::string_view key) const;
 };
 
-// Lower-cases ASCII letters only, so that no other script's letter folds into a listed host.
-std::string asciiLowercased(std::string_view text);
-
 }  // namespace quelvo
