@@ -2,23 +2,19 @@
 
 #include <optional>
 
+#include "base/Text.hpp"
 #include "base/Url.hpp"
 
 namespace quelvo::peers {
 
 namespace {
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // UUID columns compare without letter case, as the backend's uuid type does.
 bool matches(const nlohmann::json& row, const std::string& column, const std::string& value) {
     const auto found = row.find(column);
     if (found == row.end() || found->is_null()) return false;
     const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
-    return lowered(text) == lowered(value);
+    return text::asciiLowercased(text) == text::asciiLowercased(value);
 }
 
 StandInReply postgrestJson(std::string body, int status = 200) {
