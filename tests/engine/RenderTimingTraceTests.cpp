@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "base/StrictJson.hpp"
+#include "base/JsonReader.hpp"
 #include "engine/RenderTiming.hpp"
 #include "engine/ScoreboardRenderTrace.hpp"
 #include "games/ControllerClockDecoder.hpp"
@@ -57,19 +57,19 @@ TEST(RenderTimingTest, JsonNeedsAllSixKeys) {
     timing.callbackGap(0.07);
     const nlohmann::json json = timing;
     EXPECT_EQ(json.size(), 6u);
-    EXPECT_EQ(json.get<RenderTiming>(), timing);
+    EXPECT_EQ(decodeJson<RenderTiming>(json.dump(), 4096), timing);
     for (const auto& [key, value] : json.items()) {
         nlohmann::json missing = json;
         missing.erase(key);
-        EXPECT_THROW(missing.get<RenderTiming>(), StrictJsonError) << key;
+        EXPECT_THROW(decodeJson<RenderTiming>(missing.dump(), 4096), JsonError) << key;
     }
     nlohmann::json wrong = json;
     wrong["frames"] = "1";
-    EXPECT_THROW(wrong.get<RenderTiming>(), StrictJsonError);
+    EXPECT_THROW(decodeJson<RenderTiming>(wrong.dump(), 4096), JsonError);
     wrong["frames"] = 1.5;
-    EXPECT_THROW(wrong.get<RenderTiming>(), StrictJsonError);
+    EXPECT_THROW(decodeJson<RenderTiming>(wrong.dump(), 4096), JsonError);
     wrong["frames"] = true;
-    EXPECT_THROW(wrong.get<RenderTiming>(), StrictJsonError);
+    EXPECT_THROW(decodeJson<RenderTiming>(wrong.dump(), 4096), JsonError);
 }
 
 TEST(ScoreboardTraceTest, ValuesDigestAndSummary) {
@@ -108,26 +108,26 @@ TEST(ScoreboardTraceTest, TraceKeepsOnlyClockReadingsAndEncodesOptionalKeysWhenP
     EXPECT_FALSE(json.contains("clock"));
     EXPECT_FALSE(json.contains("programTick"));
     EXPECT_EQ(json["time"].get<std::string>(), "2025-12-31T00:00:00.123Z");
-    EXPECT_EQ(json.get<ScoreboardRenderTrace>(), bare);
+    EXPECT_EQ(decodeJson<ScoreboardRenderTrace>(json.dump(), 4096), bare);
 
     const auto onAir = withClock.composited(4242);
     const nlohmann::json full = onAir;
     EXPECT_EQ(full["programTick"], 4242);
     EXPECT_EQ(full["clock"], "12:34");
     EXPECT_EQ(full["values"]["stageDigest"], values.stageDigest);
-    EXPECT_EQ(full.get<ScoreboardRenderTrace>(), onAir);
+    EXPECT_EQ(decodeJson<ScoreboardRenderTrace>(full.dump(), 4096), onAir);
 
     for (const char* key : {"revision", "values", "enabled", "time"}) {
         nlohmann::json missing = full;
         missing.erase(key);
-        EXPECT_ANY_THROW(missing.get<ScoreboardRenderTrace>()) << key;
+        EXPECT_ANY_THROW(decodeJson<ScoreboardRenderTrace>(missing.dump(), 4096)) << key;
     }
     nlohmann::json badTime = full;
     badTime["time"] = "yesterday";
-    EXPECT_THROW(badTime.get<ScoreboardRenderTrace>(), StrictJsonError);
+    EXPECT_THROW(decodeJson<ScoreboardRenderTrace>(badTime.dump(), 4096), JsonError);
     nlohmann::json badValues = full;
     badValues["values"].erase("home");
-    EXPECT_THROW(badValues.get<ScoreboardRenderTrace>(), StrictJsonError);
+    EXPECT_THROW(decodeJson<ScoreboardRenderTrace>(badValues.dump(), 4096), JsonError);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/StrictJson.hpp"
+#include "base/JsonReader.hpp"
 
 namespace quelvo {
 
@@ -33,14 +33,16 @@ void to_json(nlohmann::json& json, const RenderTiming& timing) {
                           {"delayedCallbacks", timing.delayedCallbacks}};
 }
 
-void from_json(const nlohmann::json& json, RenderTiming& timing) {
-    using StrictJson::required;
-    timing.frames = required<std::int64_t>(json, "frames");
-    timing.totalRenderMilliseconds = required<double>(json, "totalRenderMilliseconds");
-    timing.maxRenderMilliseconds = required<double>(json, "maxRenderMilliseconds");
-    timing.overBudgetFrames = required<std::int64_t>(json, "overBudgetFrames");
-    timing.maxCallbackGapMilliseconds = required<double>(json, "maxCallbackGapMilliseconds");
-    timing.delayedCallbacks = required<std::int64_t>(json, "delayedCallbacks");
+RenderTiming JsonDecode<RenderTiming>::decode(const JsonNode& node) {
+    const JsonObjectReader json = node.object();
+    RenderTiming timing;
+    timing.frames = json.required<std::int64_t>("frames");
+    timing.totalRenderMilliseconds = json.required<double>("totalRenderMilliseconds");
+    timing.maxRenderMilliseconds = json.required<double>("maxRenderMilliseconds");
+    timing.overBudgetFrames = json.required<std::int64_t>("overBudgetFrames");
+    timing.maxCallbackGapMilliseconds = json.required<double>("maxCallbackGapMilliseconds");
+    timing.delayedCallbacks = json.required<std::int64_t>("delayedCallbacks");
+    return timing;
 }
 
 }  // namespace quelvo

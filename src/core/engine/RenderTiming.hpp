@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/JsonReader.hpp"
+
 namespace quelvo {
 
 // How long program frames took to render and how regularly the frame timer fired.
@@ -27,6 +29,9 @@ struct RenderTiming {
 };
 
 void to_json(nlohmann::json& json, const RenderTiming& timing);
-void from_json(const nlohmann::json& json, RenderTiming& timing);
+template <>
+struct JsonDecode<RenderTiming> {
+    static RenderTiming decode(const JsonNode& node);
+};
 
 }  // namespace quelvo

@@ -1,56 +1,12 @@
 #include "engine/ScoreboardRenderTrace.hpp"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <ctime>
-
-#include "base/StrictJson.hpp"
+#include "base/InternetDate.hpp"
+#include "base/JsonReader.hpp"
 #include "games/ControllerClockDecoder.hpp"
 
 namespace quelvo {
-
-namespace {
-
-using Milliseconds = std::chrono::milliseconds;
-
-std::string formatTime(WallTime time) {
-    const auto since = std::chrono::duration_cast<Milliseconds>(time.time_since_epoch()).count();
-    std::int64_t seconds = since / 1000;
-    std::int64_t millis = since % 1000;
-    if (millis < 0) {
-        millis += 1000;
-        seconds -= 1;
-    }
-    const std::time_t whole = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&whole, &utc);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900,
-                       utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-}
-
-WallTime parseTime(const std::string& text) {
-    std::tm utc{};
-    int millis = 0;
-    char zone = 0;
-    int consumed = 0;
-    const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c%n", &utc.tm_year,
-                                   &utc.tm_mon, &utc.tm_mday, &utc.tm_hour, &utc.tm_min,
-                                   &utc.tm_sec, &millis, &zone, &consumed);
-    const bool whole = fields == 8 && zone == 'Z' && std::size_t(consumed) == text.size();
-    if (!whole || utc.tm_mon < 1 || utc.tm_mon > 12 || utc.tm_mday < 1 || utc.tm_mday > 31 ||
-        utc.tm_hour > 23 || utc.tm_min > 59 || utc.tm_sec > 60 || millis < 0) {
-        throw StrictJsonError("Invalid value for \"time\"");
-    }
-    utc.tm_year -= 1900;
-    utc.tm_mon -= 1;
-    const std::time_t seconds = timegm(&utc);
-    return WallTime{} + std::chrono::duration_cast<WallTime::duration>(
-                            std::chrono::seconds(seconds) + Milliseconds(millis));
-}
-
-}  // namespace
 
 ScoreboardRenderTrace ScoreboardRenderTrace::make(std::uint64_t revision,
                                                   ScoreboardTraceValues values, bool enabled,
@@ -77,22 +33,24 @@ void to_json(nlohmann::json& json, const ScoreboardRenderTrace& trace) {
     json = nlohmann::json{{"revision", trace.revision},
                           {"values", trace.values},
                           {"enabled", trace.enabled},
-                          {"time", formatTime(trace.time)}};
+                          {"time", formatInternetDateMilliseconds(trace.time)}};
     if (trace.clock) json["clock"] = *trace.clock;
     if (trace.programTick) json["programTick"] = *trace.programTick;
 }
 
-void from_json(const nlohmann::json& json, ScoreboardRenderTrace& trace) {
-    using StrictJson::optional;
-    using StrictJson::required;
-    trace.revision = required<std::uint64_t>(json, "revision");
-    const auto values = StrictJson::object(json).find("values");
-    if (values == json.end()) throw StrictJsonError("Missing \"values\"");
-    trace.values = values->get<ScoreboardTraceValues>();
-    trace.enabled = required<bool>(json, "enabled");
-    trace.clock = optional<std::string>(json, "clock");
-    trace.time = parseTime(required<std::string>(json, "time"));
-    trace.programTick = optional<std::int64_t>(json, "programTick");
+ScoreboardRenderTrace JsonDecode<ScoreboardRenderTrace>::decode(const JsonNode& node) {
+    const JsonObjectReader json = node.object();
+    ScoreboardRenderTrace trace;
+    trace.revision = json.required<std::uint64_t>("revision");
+    trace.values = json.required<ScoreboardTraceValues>("values");
+    trace.enabled = json.required<bool>("enabled");
+    trace.clock = json.optional<std::string>("clock");
+    const JsonNode time = json.field("time");
+    const auto parsed = parseInternetDate(time.as<std::string>(), FractionalSeconds::allowed);
+    if (!parsed) time.fail("is not an internet date-time");
+    trace.time = *parsed;
+    trace.programTick = json.optional<std::int64_t>("programTick");
+    return trace;
 }
 
 }  // namespace quelvo

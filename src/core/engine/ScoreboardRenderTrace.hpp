@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/JsonReader.hpp"
 #include "engine/ScoreboardTraceValues.hpp"
 #include "platform/Clock.hpp"
 
@@ -35,6 +36,9 @@ struct ScoreboardRenderTrace {
 
 // "time" is ISO 8601 in UTC with milliseconds; "clock" and "programTick" only when present.
 void to_json(nlohmann::json& json, const ScoreboardRenderTrace& trace);
-void from_json(const nlohmann::json& json, ScoreboardRenderTrace& trace);
+template <>
+struct JsonDecode<ScoreboardRenderTrace> {
+    static ScoreboardRenderTrace decode(const JsonNode& node);
+};
 
 }  // namespace quelvo

@@ -1,13 +1,9 @@
 #include "engine/ScoreboardTraceValues.hpp"
 
-#include <fmt/format.h>
-#include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <stdexcept>
-
-#include "base/StrictJson.hpp"
+#include "base/JsonReader.hpp"
+#include "base/Sha256.hpp"
 
 namespace quelvo {
 
@@ -18,14 +14,7 @@ ScoreboardTraceValues ScoreboardTraceValues::make(std::int64_t home, std::int64_
 }
 
 std::string ScoreboardTraceValues::digest(std::string_view stage) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> hash{};
-    unsigned int length = 0;
-    if (EVP_Digest(stage.data(), stage.size(), hash.data(), &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 is unavailable");
-    }
-    std::string text;
-    for (std::size_t i = 0; i < 8; ++i) text += fmt::format("{:02x}", hash[i]);
-    return text;
+    return sha256Hex(stage).substr(0, 16);
 }
 
 std::string ScoreboardTraceValues::summary() const {
@@ -40,13 +29,15 @@ void to_json(nlohmann::json& json, const ScoreboardTraceValues& values) {
                           {"stageDigest", values.stageDigest}};
 }
 
-void from_json(const nlohmann::json& json, ScoreboardTraceValues& values) {
-    using StrictJson::required;
-    values.home = required<std::int64_t>(json, "home");
-    values.away = required<std::int64_t>(json, "away");
-    values.homeSets = required<std::int64_t>(json, "homeSets");
-    values.awaySets = required<std::int64_t>(json, "awaySets");
-    values.stageDigest = required<std::string>(json, "stageDigest");
+ScoreboardTraceValues JsonDecode<ScoreboardTraceValues>::decode(const JsonNode& node) {
+    const JsonObjectReader json = node.object();
+    ScoreboardTraceValues values;
+    values.home = json.required<std::int64_t>("home");
+    values.away = json.required<std::int64_t>("away");
+    values.homeSets = json.required<std::int64_t>("homeSets");
+    values.awaySets = json.required<std::int64_t>("awaySets");
+    values.stageDigest = json.required<std::string>("stageDigest");
+    return values;
 }
 
 }  // namespace quelvo

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/JsonReader.hpp"
+
 namespace quelvo {
 
 // What a scoreboard showed, compact enough to follow it from the model to the air.
@@ -31,6 +33,9 @@ struct ScoreboardTraceValues {
 };
 
 void to_json(nlohmann::json& json, const ScoreboardTraceValues& values);
-void from_json(const nlohmann::json& json, ScoreboardTraceValues& values);
+template <>
+struct JsonDecode<ScoreboardTraceValues> {
+    static ScoreboardTraceValues decode(const JsonNode& node);
+};
 
 }  // namespace quelvo
