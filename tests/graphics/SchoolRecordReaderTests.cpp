@@ -68,12 +68,15 @@ class SchoolRecordReaderTest : public ::testing::Test {
     template <class T, class Read>
     Reported<T> run(Read read) {
         Reported<T> reported;
-        read([&](std::exception_ptr error, T value) {
+        read([&](Outcome<T> outcome) {
             EXPECT_FALSE(reported.done) << "completed twice";
             EXPECT_TRUE(executor.isCurrent());
             reported.done = true;
-            reported.value = std::move(value);
-            if (error) reported.error = describe(error);
+            if (outcome.ok()) {
+                reported.value = std::move(outcome).value();
+            } else {
+                reported.error = describe(outcome.error());
+            }
         });
         EXPECT_TRUE(executor.runUntil([&] { return reported.done; }, patience));
         return reported;

@@ -51,16 +51,9 @@ std::vector<Row> rows(const std::string& body) {
 template <class T, class Interpret>
 SchoolRecordReader::Completion<std::string> interpreting(
     SchoolRecordReader::Completion<T> completion, Interpret interpret) {
-    return [completion = std::move(completion), interpret](std::exception_ptr error,
-                                                           std::string body) {
-        if (error) return completion(error, T{});
-        T value{};
-        try {
-            value = interpret(body);
-        } catch (...) {
-            return completion(std::current_exception(), T{});
-        }
-        completion(nullptr, std::move(value));
+    return [completion = std::move(completion), interpret](Outcome<std::string> body) {
+        if (!body.ok()) return completion(Outcome<T>(body.error()));
+        completion(Outcome<T>::of([&] { return interpret(body.value()); }));
     };
 }
 
@@ -135,49 +128,44 @@ HttpsRequest SchoolRecordReader::request(std::string_view columns, const Uuid& s
 
 void SchoolRecordReader::fetch(std::string_view columns, const Uuid& schoolID, Executor& executor,
                                Completion<std::string> completion) const {
-    transport_->send(
-        request(columns, schoolID), executor,
-        [completion = std::move(completion)](HttpsResult result) {
-            if (!result.ok() && result.error() != HttpsError::tooLarge) {
-                return completion(std::make_exception_ptr(HttpsFailure(result.error())), {});
-            }
-            if (!result.ok() || result.reply().status != 200) {
-                return completion(
-                    std::make_exception_ptr(QuelvoError(std::string(unavailableText))), {});
-            }
-            completion(nullptr, std::move(result).reply().body);
-        });
+    transport_->send(request(columns, schoolID), executor,
+                     [completion = std::move(completion)](HttpsResult result) {
+                         completion(Outcome<std::string>::of([&] {
+                             // A reply above the cap is the service misbehaving, not the network.
+                             if (!result.ok() && result.error() != HttpsError::tooLarge) {
+                                 throw HttpsFailure(result.error());
+                             }
+                             if (!result.ok() || result.reply().status != 200) {
+                                 throw QuelvoError(std::string(unavailableText));
+                             }
+                             return std::move(result).reply().body;
+                         }));
+                     });
 }
 
 void SchoolRecordReader::schoolBroadcastBranding(
     const Uuid& schoolID, Executor& executor,
     Completion<std::optional<SchoolBroadcastBranding>> completion) const {
-    using Result = std::optional<SchoolBroadcastBranding>;
+    using Result = Outcome<std::optional<SchoolBroadcastBranding>>;
     fetch("logo_url", schoolID, executor,
-          [reader = *this, schoolID, &executor, completion = std::move(completion)](
-              std::exception_ptr error, std::string body) {
-              std::vector<LogoRow> logos;
-              try {
-                  if (error) std::rethrow_exception(error);
-                  logos = rows<LogoRow>(body);
-              } catch (...) {
-                  return completion(std::current_exception(), Result{});
-              }
-              if (logos.size() != 1) return completion(nullptr, Result{});
-              reader.fetch("scoreboard_name", schoolID, executor,
-                           [logoUrl = logos.front().logoUrl, completion](std::exception_ptr error,
-                                                                         std::string body) {
-                               std::optional<std::string> name;
-                               try {
-                                   if (!error) {
-                                       const auto names = rows<NameRow>(body);
-                                       if (names.size() == 1) name = names.front().scoreboardName;
-                                   }
-                               } catch (...) {
-                                   // Best effort: the branding stands without a name.
-                               }
-                               completion(nullptr, SchoolBroadcastBranding{name, logoUrl});
-                           });
+          [reader = *this, schoolID, &executor,
+           completion = std::move(completion)](Outcome<std::string> body) {
+              auto logos =
+                  Outcome<std::vector<LogoRow>>::of([&] { return rows<LogoRow>(body.value()); });
+              if (!logos.ok()) return completion(Result(logos.error()));
+              if (logos.value().size() != 1) return completion(Result(std::nullopt));
+              reader.fetch(
+                  "scoreboard_name", schoolID, executor,
+                  [logoUrl = logos.value().front().logoUrl, completion](Outcome<std::string> body) {
+                      // Best effort: the branding stands without a name.
+                      std::optional<std::string> name;
+                      try {
+                          const auto names = rows<NameRow>(body.value());
+                          if (names.size() == 1) name = names.front().scoreboardName;
+                      } catch (...) {
+                      }
+                      completion(Result(SchoolBroadcastBranding{name, logoUrl}));
+                  });
           });
 }
 

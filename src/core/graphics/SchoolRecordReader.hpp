@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "graphics/ScoreboardColors.hpp"
 #include "platform/Executor.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "platform/Outcome.hpp"
 
 namespace quelvo {
 
@@ -44,9 +44,9 @@ class SchoolRecordReader {
         std::string publishableKeyPrefix;
     };
 
-    // Called once on the executor given to the read; `value` is empty when `error` is set.
+    // Called once, on the executor given to the read.
     template <class T>
-    using Completion = std::function<void(std::exception_ptr error, T value)>;
+    using Completion = std::function<void(Outcome<T>)>;
 
     static constexpr std::int64_t maximumReplyBytes = 1 << 20;
     static constexpr std::chrono::seconds deadline{10};
