@@ -50,14 +50,19 @@ std::string describe(const std::exception_ptr& error) {
 
 class SchoolRecordReaderTest : public ::testing::Test {
   protected:
-    // Replies by the "select" of the request.
+    // Replies by the "select" item of the request, as the server decodes it.
     void serve(std::map<std::string, StandInReply> replies) {
         standIn.on("GET", std::string(schoolsPath), [replies](const StandInRequest& request) {
-            for (const auto& [columns, reply] : replies) {
-                if (request.query.rfind("select=" + columns + "&", 0) == 0) return reply;
-            }
-            return StandInReply::json("[]", 404);
+            const auto found = replies.find(selectOf(request));
+            return found == replies.end() ? StandInReply::json("[]", 404) : found->second;
         });
+    }
+
+    static std::string selectOf(const StandInRequest& request) {
+        for (const auto& item : Url::parse("?" + request.query)->queryItems()) {
+            if (item.name == "select") return item.value.value_or("");
+        }
+        return "";
     }
 
     SchoolRecordReader reader(std::string key = "pk_test_public_0123456789abcdefghijklmnopqrstu") {
@@ -117,7 +122,7 @@ TEST_F(SchoolRecordReaderTest, AsksForTheSchoolsRowWithTheKey) {
 }
 
 TEST_F(SchoolRecordReaderTest, SendsACustomKeyAsABearerTokenToo) {
-    serve({{"colors%2Clogo_url", StandInReply::json("[]")}});
+    serve({{"colors,logo_url", StandInReply::json("[]")}});
     const auto reported = run<ScorekeeperBranding>(
         [&](auto done) { reader("service-key-7").scorekeeperBranding(schoolID, executor, done); });
     ASSERT_EQ(reported.error, "");
@@ -246,8 +251,8 @@ TEST_F(SchoolRecordReaderTest, ReadsTheBrandingInTwoSteps) {
               (SchoolBroadcastBranding{"LINCOLN", "http://not-checked.test/l.png"}));
     const auto received = standIn.requestsTo(schoolsPath);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].query.substr(0, 16), "select=logo_url&");
-    EXPECT_EQ(received[1].query.substr(0, 23), "select=scoreboard_name&");
+    EXPECT_EQ(selectOf(received[0]), "logo_url");
+    EXPECT_EQ(selectOf(received[1]), "scoreboard_name");
 }
 
 TEST_F(SchoolRecordReaderTest, KeepsTheBrandingWhenTheNameReadFails) {
@@ -307,12 +312,12 @@ TEST_F(SchoolRecordReaderTest, ReadsTheScorekeeperBranding) {
         {"TwoRows", R"([{"logo_url": "a"}, {"logo_url": "b"}])", {}},
     };
     for (const auto& c : cases) {
-        serve({{"colors%2Clogo_url", StandInReply::json(c.body)}});
+        serve({{"colors,logo_url", StandInReply::json(c.body)}});
         const auto reported = scorekeeper();
         EXPECT_EQ(reported.error, "") << c.name;
         EXPECT_EQ(reported.value, c.expected) << c.name;
     }
-    serve({{"colors%2Clogo_url", StandInReply::json("[]", 404)}});
+    serve({{"colors,logo_url", StandInReply::json("[]", 404)}});
     EXPECT_EQ(scorekeeper().error, "QuelvoError: " + unavailable);
 }
 
