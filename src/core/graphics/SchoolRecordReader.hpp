@@ -65,10 +65,9 @@ class SchoolRecordReader {
     void scorekeeperBranding(const Uuid& schoolID, Executor& executor,
                              Completion<ScorekeeperBranding> completion) const;
 
+  private:
     // The request for `columns` of the school's row.
     HttpsRequest request(std::string_view columns, const Uuid& schoolID) const;
-
-  private:
     // The body of a 200 reply, or the error the read reports.
     void fetch(std::string_view columns, const Uuid& schoolID, Executor& executor,
                Completion<std::string> completion) const;
