@@ -65,9 +65,13 @@ class SchoolRecordReaderTest : public ::testing::Test {
         return "";
     }
 
+    // The school reads use only the sports backend; the live one stays unset.
+    static GameServiceConfiguration configuration(const HttpsStandIn& server, std::string key) {
+        return {Url(), Secret(), *Url::parse(server.origin()), Secret(std::move(key)), prefix};
+    }
+
     SchoolRecordReader reader(std::string key = "pk_test_public_0123456789abcdefghijklmnopqrstu") {
-        return SchoolRecordReader({*Url::parse(standIn.origin()), Secret(std::move(key)), prefix},
-                                  *transport);
+        return SchoolRecordReader(GameService(configuration(standIn, std::move(key)), *transport));
     }
 
     template <class T, class Read>
@@ -178,6 +182,19 @@ TEST_F(SchoolRecordReaderTest, RefusesRepliesOtherThanStatus200) {
     }
 }
 
+TEST_F(SchoolRecordReaderTest, RefusesRepliesThatAreNotJson) {
+    StandInReply html = StandInReply::json(R"([{"colors": {"primary": "#111111"}}])");
+    html.contentType = "text/html";
+    StandInReply untyped = html;
+    untyped.contentType.clear();
+    for (const StandInReply& reply : {html, untyped}) {
+        serve({{"colors", reply}, {"colors,logo_url", reply}, {"logo_url", reply}});
+        EXPECT_EQ(colors().error, "QuelvoError: " + unavailable) << reply.contentType;
+        EXPECT_EQ(scorekeeper().error, "QuelvoError: " + unavailable) << reply.contentType;
+        EXPECT_EQ(branding().error, "QuelvoError: " + unavailable) << reply.contentType;
+    }
+}
+
 TEST_F(SchoolRecordReaderTest, FollowsNoRedirect) {
     standIn.on("GET", "/elsewhere", StandInReply::json(R"([{"colors": {"primary": "#111111"}}])"));
     serve({{"colors", StandInReply::redirect(302, standIn.url("/elsewhere"))}});
@@ -188,15 +205,15 @@ TEST_F(SchoolRecordReaderTest, FollowsNoRedirect) {
 TEST_F(SchoolRecordReaderTest, CapsTheReplyAtOneMebibyte) {
     const std::string row = R"([{"colors": {"primary": "#111111"}}])";
     const auto padded = [&](std::size_t size) { return row + std::string(size - row.size(), ' '); };
-    serve({{"colors", StandInReply::json(padded(SchoolRecordReader::maximumReplyBytes))}});
+    serve({{"colors", StandInReply::json(padded(GameService::maximumTableBytes))}});
     const auto atTheCap = colors();
     EXPECT_EQ(atTheCap.error, "");
     EXPECT_EQ(atTheCap.value.primary(), "#111111");
 
-    serve({{"colors", StandInReply::json(padded(SchoolRecordReader::maximumReplyBytes + 1))}});
+    serve({{"colors", StandInReply::json(padded(GameService::maximumTableBytes + 1))}});
     EXPECT_EQ(colors().error, "QuelvoError: " + unavailable);
     // Also when the length is not announced and the cap is met while reading.
-    StandInReply chunked = StandInReply::json(padded(SchoolRecordReader::maximumReplyBytes + 1));
+    StandInReply chunked = StandInReply::json(padded(GameService::maximumTableBytes + 1));
     chunked.announceLength = false;
     serve({{"colors", chunked}});
     EXPECT_EQ(colors().error, "QuelvoError: " + unavailable);
@@ -236,7 +253,7 @@ TEST_F(SchoolRecordReaderTest, GivesUpAfterTenSeconds) {
 TEST_F(SchoolRecordReaderTest, ReportsATransportFailureUnchanged) {
     HttpsTransport untrusting;  // the stand-in's authority is not in the system store
     Reported<ScoreboardColors> reported = run<ScoreboardColors>([&](auto done) {
-        SchoolRecordReader({*Url::parse(standIn.origin()), Secret("k"), prefix}, untrusting)
+        SchoolRecordReader(GameService(configuration(standIn, "k"), untrusting))
             .scoreboardColors(schoolID, executor, done);
     });
     EXPECT_EQ(reported.error, "HttpsFailure: " + std::string(toString(HttpsError::tlsFailure)));
@@ -257,6 +274,8 @@ TEST_F(SchoolRecordReaderTest, ReadsTheBrandingInTwoSteps) {
 
 TEST_F(SchoolRecordReaderTest, KeepsTheBrandingWhenTheNameReadFails) {
     const std::string logoRow = R"([{"logo_url": "https://cdn.example.test/l.png"}])";
+    StandInReply html = StandInReply::json(R"([{"scoreboard_name": "X"}])");
+    html.contentType = "text/html";
     const std::pair<const char*, StandInReply> failures[] = {
         {"ServerError", StandInReply::json(R"([{"scoreboard_name": "X"}])", 500)},
         {"JsonNull", StandInReply::json("null")},
@@ -264,6 +283,7 @@ TEST_F(SchoolRecordReaderTest, KeepsTheBrandingWhenTheNameReadFails) {
         {"TwoRows", StandInReply::json(R"([{"scoreboard_name": "A"}, {"scoreboard_name": "B"}])")},
         {"NoRow", StandInReply::json("[]")},
         {"Redirect", StandInReply::redirect(307, "https://127.0.0.1:1/")},
+        {"NotJson", html},
     };
     for (const auto& [name, failure] : failures) {
         serve({{"logo_url", StandInReply::json(logoRow)}, {"scoreboard_name", failure}});

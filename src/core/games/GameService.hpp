@@ -95,7 +95,10 @@ class GameService {
     // The opponent directory's entry for the game, from the live backend's branding function.
     void branding(Uuid gameID, Executor& executor, Completion<GameBranding> completion) const;
 
-    // The body of a table read's reply, with every request convention applied.
+    // The body of a table read's reply, with every request convention applied. Errors: the
+    // transport's HttpsFailure unchanged; QuelvoError "Game service unavailable. Check the
+    // connection and try again." for a status other than 200, a body that is not JSON or one
+    // above `maximumTableBytes`.
     void readTable(TableRead read, Executor& executor, Completion<std::string> completion) const;
     HttpsRequest tableRequest(const TableRead& read) const;
     HttpsRequest brandingRequest(const Uuid& gameID) const;

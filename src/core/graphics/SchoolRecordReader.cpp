@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "base/JsonReader.hpp"
-#include "base/QuelvoError.hpp"
 
 namespace quelvo {
 
 namespace {
-
-constexpr std::string_view unavailableText =
-    "Game service unavailable. Check the connection and try again.";
 
 struct LogoRow {
     std::optional<std::string> logoUrl;
@@ -40,17 +36,9 @@ struct ScorekeeperRow {
     std::optional<std::string> logoUrl;
 };
 
-// Rows of a reply, keys read in snake_case.
-template <class Row>
-std::vector<Row> rows(const std::string& body) {
-    return parseJsonArray(body, SchoolRecordReader::maximumReplyBytes, JsonKeys::snakeCase)
-        .elements<Row>();
-}
-
 // Runs `interpret` on the body and completes with what it returns or throws.
 template <class T, class Interpret>
-SchoolRecordReader::Completion<std::string> interpreting(
-    SchoolRecordReader::Completion<T> completion, Interpret interpret) {
+Completion<std::string> interpreting(Completion<T> completion, Interpret interpret) {
     return [completion = std::move(completion), interpret](Outcome<std::string> body) {
         if (!body.ok()) return completion(Outcome<T>(body.error()));
         completion(Outcome<T>::of([&] { return interpret(body.value()); }));
@@ -105,42 +93,15 @@ struct JsonDecode<ScorekeeperRow> {
     }
 };
 
-SchoolRecordReader::SchoolRecordReader(Configuration configuration, HttpsTransport& transport)
-    : configuration_(std::move(configuration)), transport_(&transport) {}
-
-HttpsRequest SchoolRecordReader::request(std::string_view columns, const Uuid& schoolID) const {
-    HttpsRequest request;
-    request.method = HttpsMethod::get;
-    request.url = configuration_.sportsURL.appendingPath("rest/v1/schools")
-                      .withQueryItems(
-                          {{"select", std::string(columns)}, {"id", "eq." + schoolID.upperText()}})
-                      .text();
-    const std::string& key = configuration_.sportsPublicKey.reveal();
-    request.headers.add("apikey", key);
-    if (key.rfind(configuration_.publishableKeyPrefix, 0) != 0) {
-        request.headers.add("Authorization", "Bearer " + key);
-    }
-    request.totalDeadline = deadline;
-    request.maximumBytes = maximumReplyBytes;
-    request.followRedirects = false;
-    return request;
-}
+SchoolRecordReader::SchoolRecordReader(GameService service) : service_(std::move(service)) {}
 
 void SchoolRecordReader::fetch(std::string_view columns, const Uuid& schoolID, Executor& executor,
                                Completion<std::string> completion) const {
-    transport_->send(request(columns, schoolID), executor,
-                     [completion = std::move(completion)](HttpsResult result) {
-                         completion(Outcome<std::string>::of([&] {
-                             // A reply above the cap is the service misbehaving, not the network.
-                             if (!result.ok() && result.error() != HttpsError::tooLarge) {
-                                 throw HttpsFailure(result.error());
-                             }
-                             if (!result.ok() || result.reply().status != 200) {
-                                 throw QuelvoError(std::string(unavailableText));
-                             }
-                             return std::move(result).reply().body;
-                         }));
-                     });
+    service_.readTable({GameService::Backend::sports,
+                        "schools",
+                        std::string(columns),
+                        {{"id", "eq." + schoolID.upperText()}}},
+                       executor, std::move(completion));
 }
 
 void SchoolRecordReader::schoolBroadcastBranding(
@@ -150,8 +111,8 @@ void SchoolRecordReader::schoolBroadcastBranding(
     fetch("logo_url", schoolID, executor,
           [reader = *this, schoolID, &executor,
            completion = std::move(completion)](Outcome<std::string> body) {
-              auto logos =
-                  Outcome<std::vector<LogoRow>>::of([&] { return rows<LogoRow>(body.value()); });
+              auto logos = Outcome<std::vector<LogoRow>>::of(
+                  [&] { return GameService::decodeRows<LogoRow>(body.value()); });
               if (!logos.ok()) return completion(Result(logos.error()));
               if (logos.value().size() != 1) return completion(Result(std::nullopt));
               reader.fetch(
@@ -160,7 +121,7 @@ void SchoolRecordReader::schoolBroadcastBranding(
                       // Best effort: the branding stands without a name.
                       std::optional<std::string> name;
                       try {
-                          const auto names = rows<NameRow>(body.value());
+                          const auto names = GameService::decodeRows<NameRow>(body.value());
                           if (names.size() == 1) name = names.front().scoreboardName;
                       } catch (...) {
                       }
@@ -173,7 +134,7 @@ void SchoolRecordReader::scoreboardColors(const Uuid& schoolID, Executor& execut
                                           Completion<ScoreboardColors> completion) const {
     fetch("colors", schoolID, executor,
           interpreting(std::move(completion), [](const std::string& body) {
-              const auto found = rows<ColorsRow>(body);
+              const auto found = GameService::decodeRows<ColorsRow>(body);
               if (found.size() != 1 || !found.front().colors) return ScoreboardColors();
               const SchoolColors& colors = *found.front().colors;
               // The accent stands in only for a missing secondary, not for an invalid one.
@@ -186,7 +147,7 @@ void SchoolRecordReader::scorekeeperBranding(const Uuid& schoolID, Executor& exe
                                              Completion<ScorekeeperBranding> completion) const {
     fetch("colors,logo_url", schoolID, executor,
           interpreting(std::move(completion), [](const std::string& body) {
-              const auto found = rows<ScorekeeperRow>(body);
+              const auto found = GameService::decodeRows<ScorekeeperRow>(body);
               if (found.size() != 1) return ScorekeeperBranding();
               const ScorekeeperRow& row = found.front();
               return ScorekeeperBranding{
