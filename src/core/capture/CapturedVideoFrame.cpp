@@ -1,6 +1,12 @@
 #include "capture/CapturedVideoFrame.hpp"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
 #include <libyuv.h>
+
+#include <algorithm>
 
 #include "base/QuelvoError.hpp"
 
@@ -16,28 +22,6 @@ std::vector<std::uint8_t>& scratch(std::size_t size) {
     return buffer;
 }
 
-struct Planar420 {
-    std::uint8_t* y;
-    std::uint8_t* u;
-    std::uint8_t* v;
-    int width;
-    int height;
-    int chromaWidth() const { return (width + 1) / 2; }
-    int chromaHeight() const { return (height + 1) / 2; }
-};
-
-Planar420 planes420(std::uint8_t* base, int width, int height) {
-    Planar420 planes{base, nullptr, nullptr, width, height};
-    planes.u = base + static_cast<std::size_t>(width) * height;
-    planes.v = planes.u + static_cast<std::size_t>(planes.chromaWidth()) * planes.chromaHeight();
-    return planes;
-}
-
-std::size_t size420(int width, int height) {
-    return static_cast<std::size_t>(width) * height +
-           2 * static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);
-}
-
 void check(int result) {
     if (result != 0) throw QuelvoError(unreadableFrame);
 }
@@ -46,30 +30,101 @@ void requireBytes(const CapturedVideoFrame& frame, std::size_t needed) {
     if (!frame.bytes || frame.bytes->size() < needed) throw QuelvoError(unreadableFrame);
 }
 
+// libavcodec's decoder takes every chroma layout webcams and capture cards send, and frames
+// without Huffman tables (webcams leave them out and rely on the standard ones).
+class MjpegDecoder {
+  public:
+    MjpegDecoder() {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        context_ = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (context_) context_->thread_count = 1;
+        if (context_ && avcodec_open2(context_, codec, nullptr) < 0)
+            avcodec_free_context(&context_);
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+    }
+    ~MjpegDecoder() {
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&context_);
+    }
+    MjpegDecoder(const MjpegDecoder&) = delete;
+    MjpegDecoder& operator=(const MjpegDecoder&) = delete;
+
+    // The decoded picture, valid until the next call.
+    const AVFrame& decode(const std::vector<std::uint8_t>& bytes) {
+        if (!context_ || !packet_ || !frame_) throw QuelvoError(unreadableFrame);
+        padded_.assign(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::copy(bytes.begin(), bytes.end(), padded_.begin());
+        packet_->data = padded_.data();
+        packet_->size = static_cast<int>(bytes.size());
+        av_frame_unref(frame_);
+        const bool decoded = avcodec_send_packet(context_, packet_) == 0 &&
+                             avcodec_receive_frame(context_, frame_) == 0;
+        if (!decoded) {
+            avcodec_flush_buffers(context_);
+            throw QuelvoError(unreadableFrame);
+        }
+        return *frame_;
+    }
+
+  private:
+    AVCodecContext* context_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    std::vector<std::uint8_t> padded_;
+};
+
+// Scales the three planes of a decoded JPEG and converts with full-range coefficients, as
+// JPEG is coded.
+void convertPlanarJpeg(const AVFrame& picture, int chromaShiftX, int chromaShiftY,
+                       std::uint8_t* dst, int dstStride, int dstWidth, int dstHeight) {
+    const int cw = (dstWidth + (1 << chromaShiftX) - 1) >> chromaShiftX;
+    const int ch = (dstHeight + (1 << chromaShiftY) - 1) >> chromaShiftY;
+    const std::size_t luma = static_cast<std::size_t>(dstWidth) * dstHeight;
+    const std::size_t chroma = static_cast<std::size_t>(cw) * ch;
+    auto& buffer = scratch(luma + 2 * chroma);
+    std::uint8_t* y = buffer.data();
+    std::uint8_t* u = y + luma;
+    std::uint8_t* v = u + chroma;
+    const int sw = (picture.width + (1 << chromaShiftX) - 1) >> chromaShiftX;
+    const int sh = (picture.height + (1 << chromaShiftY) - 1) >> chromaShiftY;
+    libyuv::ScalePlane(picture.data[0], picture.linesize[0], picture.width, picture.height, y,
+                       dstWidth, dstWidth, dstHeight, libyuv::kFilterBilinear);
+    libyuv::ScalePlane(picture.data[1], picture.linesize[1], sw, sh, u, cw, cw, ch,
+                       libyuv::kFilterBilinear);
+    libyuv::ScalePlane(picture.data[2], picture.linesize[2], sw, sh, v, cw, cw, ch,
+                       libyuv::kFilterBilinear);
+    if (chromaShiftY == 1) {
+        check(libyuv::J420ToARGB(y, dstWidth, u, cw, v, cw, dst, dstStride, dstWidth, dstHeight));
+    } else if (chromaShiftX == 1) {
+        check(libyuv::J422ToARGB(y, dstWidth, u, cw, v, cw, dst, dstStride, dstWidth, dstHeight));
+    } else {
+        check(libyuv::J444ToARGB(y, dstWidth, u, cw, v, cw, dst, dstStride, dstWidth, dstHeight));
+    }
+}
+
 void convertMjpeg(const CapturedVideoFrame& frame, std::uint8_t* dst, int dstStride, int dstWidth,
                   int dstHeight) {
     requireBytes(frame, 4);
-    int jpegWidth = 0;
-    int jpegHeight = 0;
-    check(libyuv::MJPGSize(frame.bytes->data(), frame.bytes->size(), &jpegWidth, &jpegHeight));
-    if (jpegWidth != frame.width || jpegHeight != frame.height) throw QuelvoError(unreadableFrame);
-    const std::size_t decodedSize = size420(jpegWidth, jpegHeight);
-    const std::size_t scaledSize = size420(dstWidth, dstHeight);
-    auto& buffer = scratch(decodedSize + scaledSize);
-    Planar420 decoded = planes420(buffer.data(), jpegWidth, jpegHeight);
-    check(libyuv::MJPGToI420(frame.bytes->data(), frame.bytes->size(), decoded.y, jpegWidth,
-                             decoded.u, decoded.chromaWidth(), decoded.v, decoded.chromaWidth(),
-                             jpegWidth, jpegHeight, jpegWidth, jpegHeight));
-    Planar420 scaled = decoded;
-    if (jpegWidth != dstWidth || jpegHeight != dstHeight) {
-        scaled = planes420(buffer.data() + decodedSize, dstWidth, dstHeight);
-        check(libyuv::I420Scale(decoded.y, jpegWidth, decoded.u, decoded.chromaWidth(), decoded.v,
-                                decoded.chromaWidth(), jpegWidth, jpegHeight, scaled.y, dstWidth,
-                                scaled.u, scaled.chromaWidth(), scaled.v, scaled.chromaWidth(),
-                                dstWidth, dstHeight, libyuv::kFilterBilinear));
+    thread_local MjpegDecoder decoder;
+    const AVFrame& picture = decoder.decode(*frame.bytes);
+    if (picture.width != frame.width || picture.height != frame.height) {
+        throw QuelvoError(unreadableFrame);
     }
-    check(libyuv::I420ToARGB(scaled.y, scaled.width, scaled.u, scaled.chromaWidth(), scaled.v,
-                             scaled.chromaWidth(), dst, dstStride, dstWidth, dstHeight));
+    switch (picture.format) {
+        case AV_PIX_FMT_YUVJ420P:
+        case AV_PIX_FMT_YUV420P:
+            return convertPlanarJpeg(picture, 1, 1, dst, dstStride, dstWidth, dstHeight);
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUV422P:
+            return convertPlanarJpeg(picture, 1, 0, dst, dstStride, dstWidth, dstHeight);
+        case AV_PIX_FMT_YUVJ444P:
+        case AV_PIX_FMT_YUV444P:
+            return convertPlanarJpeg(picture, 0, 0, dst, dstStride, dstWidth, dstHeight);
+        default:
+            throw QuelvoError(unreadableFrame);
+    }
 }
 
 void convertYuyv(const CapturedVideoFrame& frame, std::uint8_t* dst, int dstStride, int dstWidth,
