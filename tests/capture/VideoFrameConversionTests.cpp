@@ -67,14 +67,28 @@ CapturedVideoFrame nv12Frame(int width, int height) {
             std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
 }
 
+CapturedVideoFrame bgraFrame(int width, int height) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = quadrantColour(x, y, width, height);
+            std::uint8_t* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(c.b), p[1] = static_cast<std::uint8_t>(c.g);
+            p[2] = static_cast<std::uint8_t>(c.r), p[3] = 255;
+        }
+    }
+    return {CapturePixelFormat::bgra, width, height, width * 4,
+            std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
+}
+
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// A JPEG of the quadrant pattern, 4:2:2 as webcams send it, made by the encoder of the
-// stack's media tools.
-std::vector<std::uint8_t> quadrantJpeg(int width, int height) {
+// A JPEG of the quadrant pattern, made by the encoder of the stack's media tools.
+std::vector<std::uint8_t> quadrantJpeg(int width, int height,
+                                       const std::string& pixelFormat = "yuvj422p") {
     const auto folder = std::filesystem::temp_directory_path() / "quelvo-capture-jpeg";
     std::filesystem::create_directories(folder);
     const auto raw = folder / "pattern.rgb";
@@ -92,8 +106,9 @@ std::vector<std::uint8_t> quadrantJpeg(int width, int height) {
     }
     const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
                                 std::to_string(width) + "x" + std::to_string(height) + " -i " +
-                                raw.string() + " -frames:v 1 -c:v mjpeg -pix_fmt yuvj422p -q:v 2 " +
-                                "-f mjpeg " + jpeg.string();
+                                raw.string() +
+                                " -frames:v 1 -c:v mjpeg -huffman default -pix_fmt " + pixelFormat +
+                                " -q:v 2 " + "-f mjpeg " + jpeg.string();
     if (std::system(command.c_str()) != 0) return {};
     return readFile(jpeg);
 }
@@ -150,6 +165,7 @@ TEST(VideoFrameConversion, DriverBytesBecomeProgramBgraAtAnySize) {
         {"yuyv 640x480 stretched", yuyvFrame(640, 480), 1280, 720},
         {"nv12 1080p scaled", nv12Frame(1920, 1080), 1280, 720},
         {"nv12 720p unscaled", nv12Frame(1280, 720), 1280, 720},
+        {"bgra 1080p scaled", bgraFrame(1920, 1080), 1280, 720},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,13 +174,18 @@ TEST(VideoFrameConversion, DriverBytesBecomeProgramBgraAtAnySize) {
 }
 
 TEST(VideoFrameConversion, MjpegWithAndWithoutHuffmanTablesDecodes) {
-    const auto jpeg = quadrantJpeg(1920, 1080);
-    ASSERT_FALSE(jpeg.empty()) << "ffmpeg could not make the test picture";
-    const auto stripped = withoutHuffmanTables(jpeg);
-    ASSERT_LT(stripped.size(), jpeg.size());
+    // 4:2:0 in the usual layout, and 4:2:2 laid out as luma 2x2 with chroma 1x2.
+    for (const char* pixelFormat : {"yuvj420p", "yuvj422p", "yuvj444p"}) {
+        SCOPED_TRACE(pixelFormat);
+        const auto jpeg = quadrantJpeg(1920, 1080, pixelFormat);
+        ASSERT_FALSE(jpeg.empty()) << "ffmpeg could not make the test picture";
+        const auto stripped = withoutHuffmanTables(jpeg);
+        ASSERT_LT(stripped.size(), jpeg.size());
 
-    expectQuadrants(mjpegFrame(jpeg, 1920, 1080), 1280, 720, 10);
-    expectQuadrants(mjpegFrame(stripped, 1920, 1080), 1280, 720, 10);
+        expectQuadrants(mjpegFrame(jpeg, 1920, 1080), 1280, 720, 10);
+        expectQuadrants(mjpegFrame(stripped, 1920, 1080), 1280, 720, 10);
+        expectQuadrants(mjpegFrame(jpeg, 1920, 1080), 1920, 1080, 10);
+    }
 }
 
 TEST(VideoFrameConversion, BytesThatDoNotHoldTheDeclaredPictureAreRefused) {
