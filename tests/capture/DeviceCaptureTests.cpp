@@ -320,8 +320,10 @@ TEST_F(DeviceCaptureTest, AnUnplugMidStreamIsReportedAndAReplugStartsAgain) {
     io.pushFrame(webcam.devnode, filledFrame(1000, 1), now());
     ASSERT_TRUE(awaitVideo(1));
 
-    lister.unplug(webcam.device.id);
+    // The driver fails the stream at once; udev's notification follows.
+    io.unplug(webcam.devnode);
     ASSERT_TRUE(awaitStatus({"video", false, "Capture interrupted — reconnect source"}));
+    lister.unplug(webcam.device.id);
     ASSERT_TRUE(awaitStatus(disconnected));
     EXPECT_EQ(io.openHandles(webcam.devnode), 0);
 
@@ -366,7 +368,6 @@ TEST_F(DeviceCaptureTest, AnUnchangedChoiceLeavesARunningSessionAloneAndRestarts
     io.failNext(webcam.devnode, VIDIOC_DQBUF, EIO);
     io.pushFrame(webcam.devnode, filledFrame(1000, 1), now());
     ASSERT_TRUE(awaitStatus({"video", false, "Capture device failed (Input/output error)"}));
-    media.runUntil([&] { return false; }, 200ms);
     EXPECT_EQ(recorder.videoResets, 1);
 
     select(webcam.device.id, "mic-1");

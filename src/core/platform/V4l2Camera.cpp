@@ -265,6 +265,13 @@ void V4l2Camera::stream(VideoFrameHandler onFrame, InterruptionHandler onInterru
     running_ = false;
 }
 
+void V4l2Camera::interrupt(const InterruptionHandler& onInterrupted, int error) {
+    // Not running before anyone hears of it, so that a new choice made on the report restarts.
+    running_ = false;
+    if (error == ENODEV) return onInterrupted(std::nullopt);
+    onInterrupted(fmt::format("Capture device failed ({})", std::strerror(error)));
+}
+
 bool V4l2Camera::takeFrame(const VideoFrameHandler& onFrame,
                            const InterruptionHandler& onInterrupted) {
     v4l2_buffer buffer{};
@@ -273,11 +280,7 @@ bool V4l2Camera::takeFrame(const VideoFrameHandler& onFrame,
     if (io_.ioctl(fd_, VIDIOC_DQBUF, &buffer) < 0) {
         const int error = errno;
         if (error == EAGAIN || error == EINTR) return true;
-        if (error == ENODEV) {
-            onInterrupted(std::nullopt);
-        } else {
-            onInterrupted(fmt::format("Capture device failed ({})", std::strerror(error)));
-        }
+        interrupt(onInterrupted, error);
         return false;
     }
     std::optional<CapturedVideoFrame> frame;
@@ -296,9 +299,7 @@ bool V4l2Camera::takeFrame(const VideoFrameHandler& onFrame,
     }
     // Back to the driver before anything else happens with the copy.
     if (io_.ioctl(fd_, VIDIOC_QBUF, &buffer) < 0) {
-        onInterrupted(errno == ENODEV ? std::nullopt
-                                      : std::optional<std::string>(fmt::format(
-                                            "Capture device failed ({})", std::strerror(errno))));
+        interrupt(onInterrupted, errno);
         return false;
     }
     if (frame) onFrame(std::move(*frame), captureSeconds);

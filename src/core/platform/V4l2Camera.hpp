@@ -46,6 +46,7 @@ class V4l2Camera final : public VideoCaptureDevice {
     bool mapBuffers();
     void releaseBuffers();
     void stream(VideoFrameHandler onFrame, InterruptionHandler onInterrupted);
+    void interrupt(const InterruptionHandler& onInterrupted, int error);
     // False when streaming must end.
     bool takeFrame(const VideoFrameHandler& onFrame, const InterruptionHandler& onInterrupted);
 
