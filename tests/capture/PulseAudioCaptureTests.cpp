@@ -80,6 +80,7 @@ class PulseAudioCapture : public ::testing::Test {
 
 TEST_F(PulseAudioCapture, ListsInputsByNameAndDescriptionButNotOutputMonitors) {
     server.loadPipeSource("booth-mic", 48000, 2);
+    server.loadNullSink("program-out");
     server.loadPipeSource("crowd-mic", 48000, 1);
 
     const auto devices = directory->devices();
@@ -87,7 +88,7 @@ TEST_F(PulseAudioCapture, ListsInputsByNameAndDescriptionButNotOutputMonitors) {
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0], (CaptureDevice{"booth-mic", "booth-mic"}));
     EXPECT_EQ(devices[1], (CaptureDevice{"crowd-mic", "crowd-mic"}));
-    EXPECT_EQ(directory->open("crowd-mic.monitor"), nullptr);
+    EXPECT_EQ(directory->open("program-out.monitor"), nullptr);
     EXPECT_EQ(directory->open("/dev/snd/pcmC0D0c"), nullptr);
 }
 
@@ -177,6 +178,25 @@ TEST_F(PulseAudioCapture, AMono44100InputArrivesAsProgramStereoAtItsOwnPitch) {
     EXPECT_NEAR(crossings / seconds / 2.0, 1000.0, 20.0);
     EXPECT_FALSE(
         recorder.sawStatus({"audio", false, "Unsupported PCM format — select another input"}));
+}
+
+TEST(PulseAudioDirectoryWithoutServer, ListsNothingAndTheCaptureWaitsForItsInput) {
+    SystemMonotonicClock hostClock;
+    PulseAudioDirectory directory(hostClock, "unix:/nonexistent/quelvo-pulse/native");
+    EXPECT_FALSE(directory.connected());
+    EXPECT_TRUE(directory.devices().empty());
+
+    NoVideoDevices video;
+    NoLocalCameras localCameras;
+    ThreadExecutor media;
+    ThreadExecutor control;
+    CaptureRecorder recorder;
+    DeviceCapture capture(media, control, CapturePlatform{video, directory, localCameras});
+    recorder.attach(capture);
+    capture.select("", "booth-mic", VideoInputMode::automatic, false);
+    EXPECT_TRUE(recorder.waitFor([&] {
+        return recorder.sawStatus({"audio", false, "Disconnected — waiting for selected device"});
+    }));
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ int PulseAudioServer::loadPipeSource(const std::string& name, int rate, int chan
     return std::stoi(output);
 }
 
+int PulseAudioServer::loadNullSink(const std::string& name) {
+    return std::stoi(pactl({"load-module", "module-null-sink", "sink_name=" + name}));
+}
+
 void PulseAudioServer::unloadModule(int module) {
     pactl({"unload-module", std::to_string(module)});
 }

@@ -22,6 +22,8 @@ class PulseAudioServer {
     // Loads a pipe source; answers the module index. Samples written with `feed` come out of
     // the source as captured audio.
     int loadPipeSource(const std::string& name, int rate, int channels);
+    // An output whose monitor the server offers as a source too.
+    int loadNullSink(const std::string& name);
     void unloadModule(int module);
     // Writes float samples into the pipe of a loaded source.
     void feed(const std::string& name, const std::vector<float>& samples);

@@ -54,9 +54,8 @@ class DeviceCapture {
 
     static std::vector<CaptureDevice> devices(CapturePlatform& platform, CaptureMediaType type);
 
-    struct State;
-
   private:
+    struct State;
     std::shared_ptr<State> state_;
 };
 
