@@ -62,8 +62,9 @@ std::vector<std::uint8_t> nv12Picture() {
     return bytes;
 }
 
-// A 4:2:2 JPEG laid out as UVC webcams send it (luma 2x1, chroma 1x1), from libjpeg.
-std::vector<std::uint8_t> mjpegPicture() {
+// A 4:2:2 JPEG from libjpeg, laid out as UVC webcams send it (luma 2x1, chroma 1x1), or as
+// some encoders do (luma 2x2, chroma 1x2), which libyuv's decoder refuses.
+std::vector<std::uint8_t> mjpegPicture(bool webcamLayout = true) {
     const auto yuyv = yuyvPicture();
     std::vector<std::uint8_t> rgb(sourceWidth * sourceHeight * 3);
     std::vector<std::uint8_t> argb(sourceWidth * sourceHeight * 4);
@@ -85,7 +86,11 @@ std::vector<std::uint8_t> mjpegPicture() {
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, 85, TRUE);
     compressor.comp_info[0].h_samp_factor = 2;
-    compressor.comp_info[0].v_samp_factor = 1;
+    compressor.comp_info[0].v_samp_factor = webcamLayout ? 1 : 2;
+    for (int chroma : {1, 2}) {
+        compressor.comp_info[chroma].h_samp_factor = 1;
+        compressor.comp_info[chroma].v_samp_factor = webcamLayout ? 1 : 2;
+    }
     jpeg_start_compress(&compressor, TRUE);
     while (compressor.next_scanline < compressor.image_height) {
         JSAMPROW row = &rgb[compressor.next_scanline * sourceWidth * 3];
@@ -140,6 +145,7 @@ BENCHMARK(BM_CopyOutDriverBuffer1080pYuyv);
 
 void BM_Ours(benchmark::State& state, CapturePixelFormat format) {
     const auto frame = frameOf(format);
+    state.counters["source_bytes"] = static_cast<double>(frame.bytes->size());
     auto destination = programFrame();
     for (auto _ : state) {
         frame.convertToBGRA(destination.data(), programWidth * 4, programWidth, programHeight);
@@ -150,67 +156,61 @@ BENCHMARK_CAPTURE(BM_Ours, Yuyv, CapturePixelFormat::yuyv);
 BENCHMARK_CAPTURE(BM_Ours, Nv12, CapturePixelFormat::nv12);
 BENCHMARK_CAPTURE(BM_Ours, Mjpeg, CapturePixelFormat::mjpeg);
 
-// MJPEG through libyuv's own decoder (libjpeg-turbo), for the same picture.
-void BM_LibyuvMjpeg(benchmark::State& state) {
-    const auto jpeg = mjpegPicture();
-    state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
-    std::vector<std::uint8_t> planes(sourceWidth * sourceHeight * 3 / 2);
-    std::vector<std::uint8_t> scaled(programWidth * programHeight * 3 / 2);
+// The libavcodec path that takes the JPEG layouts libyuv refuses.
+void BM_OursMjpegOtherLayout(benchmark::State& state) {
+    const CapturedVideoFrame frame{
+        CapturePixelFormat::mjpeg, sourceWidth, sourceHeight, 0,
+        std::make_shared<const std::vector<std::uint8_t>>(mjpegPicture(false))};
     auto destination = programFrame();
+    for (auto _ : state) {
+        frame.convertToBGRA(destination.data(), programWidth * 4, programWidth, programHeight);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OursMjpegOtherLayout);
+
+// The other order with libyuv: scale the YUV planes first, then convert the smaller picture.
+void BM_LibyuvScalePlanesFirstYuyv(benchmark::State& state) {
+    const auto yuyv = yuyvPicture();
+    const int cw = sourceWidth / 2;
+    const int dcw = programWidth / 2;
+    std::vector<std::uint8_t> planes(sourceWidth * sourceHeight * 2);
+    std::vector<std::uint8_t> scaled(programWidth * programHeight * 2);
     std::uint8_t* y = planes.data();
     std::uint8_t* u = y + sourceWidth * sourceHeight;
-    std::uint8_t* v = u + sourceWidth * sourceHeight / 4;
+    std::uint8_t* v = u + cw * sourceHeight;
     std::uint8_t* sy = scaled.data();
     std::uint8_t* su = sy + programWidth * programHeight;
-    std::uint8_t* sv = su + programWidth * programHeight / 4;
-    for (auto _ : state) {
-        if (libyuv::MJPGToI420(jpeg.data(), jpeg.size(), y, sourceWidth, u, sourceWidth / 2, v,
-                               sourceWidth / 2, sourceWidth, sourceHeight, sourceWidth,
-                               sourceHeight) != 0) {
-            state.SkipWithError("libyuv refused the picture");
-            break;
-        }
-        libyuv::I420Scale(y, sourceWidth, u, sourceWidth / 2, v, sourceWidth / 2, sourceWidth,
-                          sourceHeight, sy, programWidth, su, programWidth / 2, sv,
-                          programWidth / 2, programWidth, programHeight, libyuv::kFilterBilinear);
-        libyuv::J420ToARGB(sy, programWidth, su, programWidth / 2, sv, programWidth / 2,
-                           destination.data(), programWidth * 4, programWidth, programHeight);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_LibyuvMjpeg);
-
-// NV12 in the order that wins for YUYV: colour conversion at full size, then scaling BGRA.
-void BM_LibyuvConvertThenScaleNv12(benchmark::State& state) {
-    const auto nv12 = nv12Picture();
-    std::vector<std::uint8_t> full(sourceWidth * sourceHeight * 4);
+    std::uint8_t* sv = su + dcw * programHeight;
     auto destination = programFrame();
     for (auto _ : state) {
-        libyuv::NV12ToARGB(nv12.data(), sourceWidth, nv12.data() + sourceWidth * sourceHeight,
-                           sourceWidth, full.data(), sourceWidth * 4, sourceWidth, sourceHeight);
-        libyuv::ARGBScale(full.data(), sourceWidth * 4, sourceWidth, sourceHeight,
-                          destination.data(), programWidth * 4, programWidth, programHeight,
-                          libyuv::kFilterBilinear);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_LibyuvConvertThenScaleNv12);
-
-// The other libyuv order for YUYV: colour conversion at full size, then scaling BGRA.
-void BM_LibyuvConvertThenScaleYuyv(benchmark::State& state) {
-    const auto yuyv = yuyvPicture();
-    std::vector<std::uint8_t> full(sourceWidth * sourceHeight * 4);
-    auto destination = programFrame();
-    for (auto _ : state) {
-        libyuv::YUY2ToARGB(yuyv.data(), sourceWidth * 2, full.data(), sourceWidth * 4, sourceWidth,
+        libyuv::YUY2ToI422(yuyv.data(), sourceWidth * 2, y, sourceWidth, u, cw, v, cw, sourceWidth,
                            sourceHeight);
-        libyuv::ARGBScale(full.data(), sourceWidth * 4, sourceWidth, sourceHeight,
-                          destination.data(), programWidth * 4, programWidth, programHeight,
-                          libyuv::kFilterBilinear);
+        libyuv::I422Scale(y, sourceWidth, u, cw, v, cw, sourceWidth, sourceHeight, sy, programWidth,
+                          su, dcw, sv, dcw, programWidth, programHeight, libyuv::kFilterBilinear);
+        libyuv::I422ToARGB(sy, programWidth, su, dcw, sv, dcw, destination.data(), programWidth * 4,
+                           programWidth, programHeight);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_LibyuvConvertThenScaleYuyv);
+BENCHMARK(BM_LibyuvScalePlanesFirstYuyv);
+
+void BM_LibyuvScalePlanesFirstNv12(benchmark::State& state) {
+    const auto nv12 = nv12Picture();
+    std::vector<std::uint8_t> scaled(programWidth * programHeight * 3 / 2);
+    std::uint8_t* sy = scaled.data();
+    std::uint8_t* suv = sy + programWidth * programHeight;
+    auto destination = programFrame();
+    for (auto _ : state) {
+        libyuv::NV12Scale(nv12.data(), sourceWidth, nv12.data() + sourceWidth * sourceHeight,
+                          sourceWidth, sourceWidth, sourceHeight, sy, programWidth, suv,
+                          programWidth, programWidth, programHeight, libyuv::kFilterBilinear);
+        libyuv::NV12ToARGB(sy, programWidth, suv, programWidth, destination.data(),
+                           programWidth * 4, programWidth, programHeight);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LibyuvScalePlanesFirstNv12);
 
 SwsContext* scaler(AVPixelFormat from) {
     return sws_getContext(sourceWidth, sourceHeight, from, programWidth, programHeight,
