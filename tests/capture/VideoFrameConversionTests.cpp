@@ -89,8 +89,9 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 // A JPEG of the quadrant pattern, made by the encoder of the stack's media tools.
 std::vector<std::uint8_t> quadrantJpeg(int width, int height,
                                        const std::string& pixelFormat = "yuvj422p") {
-    const auto folder = std::filesystem::temp_directory_path() / "quelvo-capture-jpeg";
-    std::filesystem::create_directories(folder);
+    char pattern[] = "/tmp/quelvo-capture-jpeg.XXXXXX";
+    if (!mkdtemp(pattern)) return {};
+    const std::filesystem::path folder = pattern;
     const auto raw = folder / "pattern.rgb";
     const auto jpeg = folder / "pattern.jpg";
     {
@@ -109,8 +110,10 @@ std::vector<std::uint8_t> quadrantJpeg(int width, int height,
                                 raw.string() +
                                 " -frames:v 1 -c:v mjpeg -huffman default -pix_fmt " + pixelFormat +
                                 " -q:v 2 " + "-f mjpeg " + jpeg.string();
-    if (std::system(command.c_str()) != 0) return {};
-    return readFile(jpeg);
+    const bool made = std::system(command.c_str()) == 0;
+    auto bytes = made ? readFile(jpeg) : std::vector<std::uint8_t>();
+    std::filesystem::remove_all(folder);
+    return bytes;
 }
 
 // Webcams leave the Huffman tables out of their MJPEG frames and rely on the standard ones.
