@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -62,7 +63,10 @@ class UdevWatch final : public DeviceWatch {
     void run(const DeviceChangeHandler& onChange) {
         pollfd fds[2] = {{udev_monitor_get_fd(monitor_), POLLIN, 0}, {wake_, POLLIN, 0}};
         while (true) {
-            if (poll(fds, 2, -1) < 0) continue;
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
             if (fds[1].revents) return;
             udev_device* device = udev_monitor_receive_device(monitor_);
             if (!device) continue;

@@ -260,7 +260,11 @@ void V4l2Camera::stream(VideoFrameHandler onFrame, InterruptionHandler onInterru
         const int ready = io_.poll(fd_, pollMs, events);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;
-        if (ready < 0 || !takeFrame(onFrame, onInterrupted)) break;
+        if (ready < 0) {
+            interrupt(onInterrupted, errno);
+            break;
+        }
+        if (!takeFrame(onFrame, onInterrupted)) break;
     }
     running_ = false;
 }
