@@ -315,6 +315,16 @@ TEST_F(DeviceCaptureTest, ABusyOrRefusedDeviceIsReportedAndTheSameChoiceRetries)
     }
 }
 
+TEST_F(DeviceCaptureTest, ACameraWithoutAFormatTheProgramConvertsIsRefused) {
+    const VideoDeviceNode h264Camera{{"v4l2:serial:Conference_1:0", "H.264 Conference Camera"},
+                                     "/dev/video10"};
+    io.addDevice(h264Camera.devnode, "h264-only-camera");
+    lister.plug(h264Camera);
+    select(h264Camera.device.id, "");
+    EXPECT_EQ(lastStatus("video"), (StatusLine{"video", false, "Capture output unavailable"}));
+    EXPECT_EQ(io.openHandles(h264Camera.devnode), 0);
+}
+
 TEST_F(DeviceCaptureTest, AnUnplugMidStreamIsReportedAndAReplugStartsAgain) {
     select(webcam.device.id, "");
     io.pushFrame(webcam.devnode, filledFrame(1000, 1), now());

@@ -22,7 +22,7 @@ bool rangeHolds(const VideoFrameRateRange& range, double rate) {
 
 const VideoCaptureFormat* findFixedFormat(const std::vector<VideoCaptureFormat>& formats,
                                           FrameDuration duration) {
-    const double rate = 1.0 / duration.seconds();
+    const double rate = duration.rate();
     for (const auto& format : formats) {
         if (format.width != 1920 || format.height != 1080 || format.interlaced) continue;
         for (const auto& range : format.rateRanges) {
@@ -182,13 +182,12 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
             return report(videoKind, false, error.message());
         }
         if (!device) return report(videoKind, false, "Disconnected — waiting for selected device");
-        const VideoCaptureFormat* format = nullptr;
-        const std::optional<FrameDuration> duration = frameDuration(videoMode);
         if (device->formats().empty()) {
             return report(videoKind, false, "Capture output unavailable");
         }
-        format = duration ? findFixedFormat(device->formats(), *duration)
-                          : findAutomaticFormat(device->formats());
+        const std::optional<FrameDuration> duration = frameDuration(videoMode);
+        const VideoCaptureFormat* format = duration ? findFixedFormat(device->formats(), *duration)
+                                                    : findAutomaticFormat(device->formats());
         if (!format) {
             return report(videoKind, false,
                           fmt::format("This device does not support {}. Match the source's HDMI "
