@@ -33,6 +33,17 @@ TEST(Text, CountsUserPerceivedCharacters) {
     for (const Case& c : cases) EXPECT_EQ(text::characterCount(c.text), c.count) << c.text;
 }
 
+TEST(Text, CountsUtf16CodeUnits) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+    } const cases[] = {
+        {"", 0},     {"abc", 3}, {eAcute, 1}, {eCombining, 2}, {"😀", 2},
+        {family, 8}, {flag, 4},  {"€", 1},    {"ÿ", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::utf16Length(c.text), c.units) << c.text;
+}
+
 TEST(Text, KeepsAPrefixOfWholeCharacters) {
     EXPECT_EQ(text::prefixCharacters("ab" + eCombining + "cd", 3), "ab" + eCombining);
     EXPECT_EQ(text::prefixCharacters(family + flag + "x", 2), family + flag);
@@ -64,6 +75,8 @@ TEST(Text, MapsCaseIndependentlyOfLocale) {
     EXPECT_EQ(text::uppercased("straße é i"), "STRASSE É I");
     EXPECT_EQ(text::lowercased("ÉCOLE IRIS"), "école iris");
     EXPECT_EQ(text::capitalized("ON AIR"), "On Air");
+    EXPECT_EQ(text::asciiLowercased("HTTPS://YouTube.COM/É"), "https://youtube.com/É");
+    EXPECT_EQ(text::asciiLowercased("K"), "K");  // the Kelvin sign stays
     EXPECT_EQ(text::capitalized("ice hockey  girls"), "Ice Hockey  Girls");
     EXPECT_EQ(text::capitalized("école o'neil 3rd"), "École O'neil 3rd");
 }

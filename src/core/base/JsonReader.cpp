@@ -217,6 +217,15 @@ JsonNode JsonArrayReader::at(std::size_t index) const {
     return JsonNode(node_.document_, &node_.value()[index], elementPath(path(), index));
 }
 
+JsonNode parseJson(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
+    auto document = parseDocument(text, maxBytes, keys);
+    JsonNode root(document, &document->root, "$");
+    if (!document->root.is_object() && !document->root.is_array()) {
+        root.fail("is neither an object nor an array");
+    }
+    return root;
+}
+
 JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
     auto document = parseDocument(text, maxBytes, keys);
     return JsonNode(document, &document->root, "$").object();

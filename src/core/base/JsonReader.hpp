@@ -81,6 +81,7 @@ class JsonNode {
   private:
     friend class JsonObjectReader;
     friend class JsonArrayReader;
+    friend JsonNode parseJson(std::string_view, std::size_t, JsonKeys);
     friend JsonObjectReader parseJsonObject(std::string_view, std::size_t, JsonKeys);
     friend JsonArrayReader parseJsonArray(std::string_view, std::size_t, JsonKeys);
 
@@ -157,6 +158,10 @@ class JsonArrayReader {
     JsonNode node_;
 };
 
+// A document whose top level is an object or an array; a bare value is refused. For readers
+// that look at the document's shape before they read it as a record.
+JsonNode parseJson(std::string_view text, std::size_t maxBytes,
+                   JsonKeys keys = JsonKeys::asWritten);
 JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes,
                                  JsonKeys keys = JsonKeys::asWritten);
 JsonArrayReader parseJsonArray(std::string_view text, std::size_t maxBytes,

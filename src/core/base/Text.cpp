@@ -101,6 +101,15 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        units += U16_LENGTH(c);
+        return true;
+    });
+    return units;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     std::size_t taken = 0;
@@ -150,6 +159,14 @@ std::string uppercased(std::string_view text) {
 
 std::string lowercased(std::string_view text) {
     return toUtf8(fromUtf8(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 std::string capitalized(std::string_view text) {

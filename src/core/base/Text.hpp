@@ -15,6 +15,9 @@ namespace quelvo::text {
 // a family emoji joined with ZWJ and a flag each count as one.
 std::size_t characterCount(std::string_view text);
 
+// UTF-16 code units: a character outside the Basic Multilingual Plane counts as two.
+std::size_t utf16Length(std::string_view text);
+
 // The first `count` user-perceived characters, never cutting a cluster.
 std::string prefixCharacters(std::string_view text, std::size_t count);
 
@@ -28,6 +31,10 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text);
 // Full Unicode case mappings, independent of the user's locale ("ß" upper-cases to "SS").
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
+
+// Only A-Z mapped to a-z, for names that protocols define in ASCII (schemes, host names), so
+// that no other character folds into an ASCII letter (the Kelvin sign lower-cases to "k").
+std::string asciiLowercased(std::string_view text);
 
 // Every word (a run between White_Space characters) with its first character in title case and
 // the rest in lower case: "ON AIR" gives "On Air".
