@@ -200,21 +200,6 @@ TEST(JsonReader, ReadsTopLevelArraysAndTheirElements) {
     EXPECT_THROW(parseJsonArray(R"({"a": 1})", limit), JsonError);
 }
 
-TEST(JsonReader, ReadsAnObjectOrArrayDocumentButNoBareValue) {
-    EXPECT_TRUE(parseJson(R"({"a": [1]})", limit).value().is_object());
-    EXPECT_EQ(parseJson(R"([{"a": 1}])", limit).array().at(0).object().required<int>("a"), 1);
-    for (const char* bare : {"1", R"("text")", "null", "true", " 2 "}) {
-        try {
-            parseJson(bare, limit);
-            ADD_FAILURE() << bare << " accepted";
-        } catch (const JsonError& error) {
-            EXPECT_EQ(error.path(), "$");
-            EXPECT_EQ(error.problem(), "is neither an object nor an array") << bare;
-        }
-    }
-    EXPECT_THROW(parseJson(R"({"a": 1, "a": 2})", limit), JsonError);
-}
-
 TEST(JsonReader, SameKeyInSiblingObjectsIsNoDuplicate) {
     const auto object =
         parseJsonObject(R"({"a": {"id": 1}, "b": {"id": 2}, "c": [{"id": 3}, {"id": 4}]})", limit);

@@ -219,21 +219,15 @@ JsonNode JsonArrayReader::at(std::size_t index) const {
 
 JsonNode parseJson(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
     auto document = parseDocument(text, maxBytes, keys);
-    JsonNode root(document, &document->root, "$");
-    if (!document->root.is_object() && !document->root.is_array()) {
-        root.fail("is neither an object nor an array");
-    }
-    return root;
+    return JsonNode(document, &document->root, "$");
 }
 
 JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
-    auto document = parseDocument(text, maxBytes, keys);
-    return JsonNode(document, &document->root, "$").object();
+    return parseJson(text, maxBytes, keys).object();
 }
 
 JsonArrayReader parseJsonArray(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
-    auto document = parseDocument(text, maxBytes, keys);
-    return JsonNode(document, &document->root, "$").array();
+    return parseJson(text, maxBytes, keys).array();
 }
 
 std::string JsonDecode<std::string>::decode(const JsonNode& node) {

@@ -82,8 +82,6 @@ class JsonNode {
     friend class JsonObjectReader;
     friend class JsonArrayReader;
     friend JsonNode parseJson(std::string_view, std::size_t, JsonKeys);
-    friend JsonObjectReader parseJsonObject(std::string_view, std::size_t, JsonKeys);
-    friend JsonArrayReader parseJsonArray(std::string_view, std::size_t, JsonKeys);
 
     JsonNode(std::shared_ptr<const detail::JsonDocument> document, const nlohmann::json* value,
              std::string path)
@@ -158,14 +156,19 @@ class JsonArrayReader {
     JsonNode node_;
 };
 
-// A document whose top level is an object or an array; a bare value is refused. For readers
-// that look at the document's shape before they read it as a record.
+// The whole document as one value, whatever its kind.
 JsonNode parseJson(std::string_view text, std::size_t maxBytes,
                    JsonKeys keys = JsonKeys::asWritten);
 JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes,
                                  JsonKeys keys = JsonKeys::asWritten);
 JsonArrayReader parseJsonArray(std::string_view text, std::size_t maxBytes,
                                JsonKeys keys = JsonKeys::asWritten);
+
+// A document read as a record that has a JsonDecode.
+template <class T>
+T decodeJson(std::string_view text, std::size_t maxBytes, JsonKeys keys = JsonKeys::asWritten) {
+    return parseJson(text, maxBytes, keys).as<T>();
+}
 
 template <std::integral T>
 T JsonNode::integer(T minimum, T maximum) const {

@@ -197,6 +197,10 @@ void validateWatchUrl(std::string_view text, Session::Provider provider) {
 
 Session ProductionSession::decode(std::string_view document) {
     const JsonNode root = parseJson(document, maxDocumentBytes);
+    // JSON text proper: a bare value at the top is not a document.
+    if (!root.value().is_object() && !root.value().is_array()) {
+        root.fail("is neither an object nor an array");
+    }
     checkShape(root.value());
 
     const JsonObjectReader object = root.object();
