@@ -41,8 +41,8 @@ TEST(Text, CountsUtf16CodeUnits) {
         std::string text;
         std::size_t units;
     } const cases[] = {
-        {"", 0},     {"abc", 3}, {eAcute, 1}, {eCombining, 2}, {"😀", 2},
-        {family, 8}, {flag, 4},  {"€", 1},    {"ÿ", 1},
+        {"", 0},     {"abc", 3}, {eAcute, 1},   {eCombining, 2}, {"\U0001F600", 2},
+        {family, 8}, {flag, 4},  {"\u20AC", 1}, {"\xFF", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(text::utf16Length(c.text), c.units) << c.text;
 }
@@ -74,12 +74,27 @@ TEST(Text, SplitsAtWhiteSpaceDroppingEmptyPieces) {
     EXPECT_TRUE(text::splitAtWhiteSpace(" \t ").empty());
 }
 
+TEST(Text, AsciiRulesLeaveOtherScriptsAlone) {
+    EXPECT_EQ(text::asciiLowercased("A.RTMP.YouTube.COM"), "a.rtmp.youtube.com");
+    // The Kelvin sign and a capital I with dot stay as they are.
+    EXPECT_EQ(text::asciiLowercased("\u212A\u0130Z"), "\u212A\u0130z");
+    for (char c : std::string("azAZ09_-")) EXPECT_TRUE(text::isAsciiTokenCharacter(c)) << c;
+    for (char c : std::string(" .+/=:\x80\xff")) EXPECT_FALSE(text::isAsciiTokenCharacter(c)) << c;
+}
+
+TEST(Text, FindsWhiteSpaceAnywhere) {
+    for (const char* text : {"key ", "\tkey", "ke\ny", "key\u00A0", "key\u2028", "key\u3000"}) {
+        EXPECT_TRUE(text::containsWhiteSpace(text)) << text;
+    }
+    for (const char* text : {"", "abc-DEF_123", "key\u200B"}) {
+        EXPECT_FALSE(text::containsWhiteSpace(text)) << text;
+    }
+}
+
 TEST(Text, MapsCaseIndependentlyOfLocale) {
     EXPECT_EQ(text::uppercased("straße é i"), "STRASSE É I");
     EXPECT_EQ(text::lowercased("ÉCOLE IRIS"), "école iris");
     EXPECT_EQ(text::capitalized("ON AIR"), "On Air");
-    EXPECT_EQ(text::asciiLowercased("HTTPS://YouTube.COM/É"), "https://youtube.com/É");
-    EXPECT_EQ(text::asciiLowercased("K"), "K");  // the Kelvin sign stays
     EXPECT_EQ(text::capitalized("ice hockey  girls"), "Ice Hockey  Girls");
     EXPECT_EQ(text::capitalized("école o'neil 3rd"), "École O'neil 3rd");
 }

@@ -153,20 +153,21 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text) {
     return pieces;
 }
 
+bool containsWhiteSpace(std::string_view text) {
+    bool found = false;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        found = isWhiteSpace(c);
+        return !found;
+    });
+    return found;
+}
+
 std::string uppercased(std::string_view text) {
     return toUtf8(fromUtf8(text).toUpper(icu::Locale::getRoot()));
 }
 
 std::string lowercased(std::string_view text) {
     return toUtf8(fromUtf8(text).toLower(icu::Locale::getRoot()));
-}
-
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 std::string capitalized(std::string_view text) {
@@ -260,6 +261,19 @@ bool isValidUtf8(std::string_view text) {
         if (c < 0) return false;
     }
     return true;
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool isAsciiTokenCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 }  // namespace quelvo::text
