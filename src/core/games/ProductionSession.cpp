@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "base/Url.hpp"
+#include "games/StreamingEndpoints.hpp"
 
 namespace quelvo {
 
@@ -159,11 +160,8 @@ bool isLowerUuid(std::string_view text) {
 
 // 1 to 128 ASCII letters, digits, "_" and "-".
 bool isIdentifier(std::string_view text) {
-    const auto allowed = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    };
-    return !text.empty() && text.size() <= 128 && std::all_of(text.begin(), text.end(), allowed);
+    return !text.empty() && text.size() <= 128 &&
+           std::all_of(text.begin(), text.end(), text::isAsciiTokenCharacter);
 }
 
 bool isBroadcastCode(std::string_view text) {
@@ -173,8 +171,6 @@ bool isBroadcastCode(std::string_view text) {
 
 constexpr std::size_t maxTitleUnits = 200;
 constexpr std::size_t maxInputs = 16;
-constexpr std::array<std::string_view, 3> youtubeWatchHosts{"youtube.com", "www.youtube.com",
-                                                            "youtu.be"};
 
 void require(bool holds, const char* message) {
     if (!holds) throw QuelvoError(message);
@@ -186,10 +182,9 @@ void validateWatchUrl(std::string_view text, Session::Provider provider) {
                        url->host() && !url->host()->empty() && !url->user() && !url->password();
     require(valid, "Invalid public watch URL.");
     if (provider == Session::Provider::youtube) {
-        const std::string host = text::asciiLowercased(*url->host());
-        require(std::find(youtubeWatchHosts.begin(), youtubeWatchHosts.end(), host) !=
-                    youtubeWatchHosts.end(),
-                "Invalid YouTube watch host.");
+        require(
+            StreamingEndpoints::standard().isYoutubeWatchHost(text::asciiLowercased(*url->host())),
+            "Invalid YouTube watch host.");
     }
 }
 
