@@ -36,6 +36,17 @@ TEST(Text, CountsUserPerceivedCharacters) {
     for (const Case& c : cases) EXPECT_EQ(text::characterCount(c.text), c.count) << c.text;
 }
 
+TEST(Text, CountsUtf16CodeUnits) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+    } const cases[] = {
+        {"", 0},     {"abc", 3}, {eAcute, 1},   {eCombining, 2}, {"\U0001F600", 2},
+        {family, 8}, {flag, 4},  {"\u20AC", 1}, {"\xFF", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::utf16Length(c.text), c.units) << c.text;
+}
+
 TEST(Text, KeepsAPrefixOfWholeCharacters) {
     EXPECT_EQ(text::prefixCharacters("ab" + eCombining + "cd", 3), "ab" + eCombining);
     EXPECT_EQ(text::prefixCharacters(family + flag + "x", 2), family + flag);

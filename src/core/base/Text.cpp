@@ -101,6 +101,15 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        units += U16_LENGTH(c);
+        return true;
+    });
+    return units;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     std::size_t taken = 0;

@@ -16,6 +16,9 @@ namespace quelvo::text {
 // a family emoji joined with ZWJ and a flag each count as one.
 std::size_t characterCount(std::string_view text);
 
+// UTF-16 code units: a character outside the Basic Multilingual Plane counts as two.
+std::size_t utf16Length(std::string_view text);
+
 // The first `count` user-perceived characters, never cutting a cluster.
 std::string prefixCharacters(std::string_view text, std::size_t count);
 
