@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture/VideoInputMode.hpp"
-#include "media/ProgramFrame.hpp"
+#include "engine/CameraFrame.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -14,11 +14,11 @@ namespace quelvo {
 // What the engine needs of one capture slot (a camera and, for slot one, the commentary
 // microphone): device selection and stopping on the capture's own control queue, and
 // callbacks that always arrive on the engine's media executor. A callback left empty is
-// simply not called.
+// simply not called. Callbacks are set once, right after the capture is made.
 class MediaCapture {
   public:
     struct Callbacks {
-        std::function<void(FrameRef frame, double hostSeconds)> onVideo;
+        std::function<void(CameraFrame frame, double hostSeconds)> onVideo;
         std::function<void(std::vector<float> samples, double hostSeconds)> onAudio;
         // kind is "video" or "audio"
         std::function<void(const std::string& kind, bool ok, const std::string& message)> onStatus;

@@ -100,7 +100,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void takeWaitingScreenOff();
 
     MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
-    void installCaptureCallbacks();
+    MediaCapture::Callbacks callbacksFor(std::size_t capture);
     void clearMedia();
     void stopCaptures(std::size_t next, std::function<void()> completion);
     void stopFinished();
@@ -153,9 +153,9 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     AudioTimeline ambientTimeline_;
     AudioDelay audioDelay_;
     AudioDelay ambientDelay_;
-    std::deque<std::pair<double, FrameRef>> cameras_;
-    PiPFrames<FrameRef> secondaryFrames_;
-    PiPFrames<FrameRef> thirdFrames_;
+    std::deque<std::pair<double, CameraFrame>> cameras_;
+    PiPFrames<CameraFrame> secondaryFrames_;
+    PiPFrames<CameraFrame> thirdFrames_;
     double lastVideoTime_ = minusInfinity;
     double lastAudioTime_ = minusInfinity;
     double lastAmbientTime_ = minusInfinity;
@@ -246,14 +246,17 @@ ClipPlayout& QuelvoEngine::Core::clipPlayout() {
     return *clipPlayout_;
 }
 
+// A capture gets its callbacks as soon as it exists, before its first selection.
 MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot) {
-    if (!slot) slot = makeCapture_(*media_);
+    if (!slot) {
+        slot = makeCapture_(*media_);
+        slot->setCallbacks(callbacksFor(std::size_t(&slot - captures_.data())));
+    }
     return *slot;
 }
 
 // Captures call back on the media executor; each callback holds the engine weakly.
-void QuelvoEngine::Core::installCaptureCallbacks() {
-    for (auto& capture : captures_) captureFor(capture);
+MediaCapture::Callbacks QuelvoEngine::Core::callbacksFor(std::size_t capture) {
     auto weak = weak_from_this();
     auto on = [weak](auto handler) {
         return [weak, handler](auto&&... arguments) {
@@ -265,8 +268,8 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
     third.onVideoFormat = on([](Core& c, const std::string& format) {
         c.status_.signal(CameraSlot::three).format = format;
     });
-    third.onVideo =
-        on([](Core& c, const FrameRef& frame, double time) { c.thirdFrames_.append(frame, time); });
+    third.onVideo = on(
+        [](Core& c, const CameraFrame& frame, double time) { c.thirdFrames_.append(frame, time); });
     third.onVideoReset = on([](Core& c) { c.thirdFrames_ = {}; });
     third.onStatus = on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
         if (kind != "video") return;
@@ -276,14 +279,14 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
         }
         c.report();
     });
-    thirdCapture_->setCallbacks(std::move(third));
+    if (capture == 3) return third;
 
     MediaCapture::Callbacks secondary;
     secondary.onVideoFormat = on([](Core& c, const std::string& format) {
         c.status_.secondaryFormat = format;
         c.status_.signal(CameraSlot::two).format = format;
     });
-    secondary.onVideo = on([](Core& c, const FrameRef& frame, double time) {
+    secondary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
         c.secondaryFrames_.append(frame, time);
     });
     secondary.onVideoReset = on([](Core& c) { c.secondaryFrames_ = {}; });
@@ -298,7 +301,7 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
             }
             c.report();
         });
-    secondaryCapture_->setCallbacks(std::move(secondary));
+    if (capture == 2) return secondary;
 
     MediaCapture::Callbacks primary;
     primary.onVideoFormat = on([](Core& c, const std::string& format) {
@@ -309,7 +312,7 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
         c.lastVideoTime_ = minusInfinity;
     });
     // Media without a usable time stamp cannot be placed on the program's clock.
-    primary.onVideo = on([](Core& c, const FrameRef& frame, double time) {
+    primary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
         if (!std::isfinite(time)) return;
         c.lastVideoTime_ = time;
         c.cameras_.emplace_back(time, frame);
@@ -355,8 +358,7 @@ void QuelvoEngine::Core::installCaptureCallbacks() {
             c.report();
         });
 
-    capture_->setCallbacks(std::move(primary));
-    ambientCapture_->setCallbacks(std::move(ambient));
+    return capture == 0 ? primary : ambient;
 }
 
 void QuelvoEngine::Core::clearMedia() {
@@ -394,7 +396,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
 
     cameraRouting_ = CameraRouting{};
     selected_ = inputs;
-    installCaptureCallbacks();
+    for (auto& capture : captures_) captureFor(capture);
 
     frameClock_.start(now());
     clearMedia();
@@ -708,15 +710,16 @@ std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, doubl
     while (cameras_.size() > 1 && frameTime >= cameras_[1].first) cameras_.pop_front();
     if (!selected_.video.empty() && now - lastVideoTime_ < maximumAge(selected_.video) &&
         !cameras_.empty() && cameras_.front().first <= frameTime) {
-        sources[0] = cameras_.front().second;
+        sources[0] = cameras_.front().second.picture();
     }
     if (!selected_.secondaryVideo.empty()) {
-        sources[1] = secondaryFrames_.frame(frameTime, now, maximumAge(selected_.secondaryVideo))
-                         .value_or(nullptr);
+        const auto chosen =
+            secondaryFrames_.frame(frameTime, now, maximumAge(selected_.secondaryVideo));
+        if (chosen) sources[1] = chosen->picture();
     }
     if (!selected_.thirdVideo.empty()) {
-        sources[2] =
-            thirdFrames_.frame(frameTime, now, maximumAge(selected_.thirdVideo)).value_or(nullptr);
+        const auto chosen = thirdFrames_.frame(frameTime, now, maximumAge(selected_.thirdVideo));
+        if (chosen) sources[2] = chosen->picture();
     }
     return sources;
 }
@@ -885,6 +888,14 @@ QuelvoEngine::QuelvoEngine(Dependencies dependencies)
 }
 
 QuelvoEngine::~QuelvoEngine() = default;
+
+std::vector<CaptureDevice> QuelvoEngine::videoDevices(CapturePlatform& platform) {
+    return DeviceCapture::devices(platform, CaptureMediaType::video);
+}
+
+std::vector<CaptureDevice> QuelvoEngine::audioDevices(CapturePlatform& platform) {
+    return DeviceCapture::devices(platform, CaptureMediaType::audio);
+}
 
 ProgramFrameStore& QuelvoEngine::frames() {
     return core_->frames;

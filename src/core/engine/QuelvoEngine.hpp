@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "capture/DeviceCapture.hpp"
 #include "engine/EngineStatus.hpp"
 #include "engine/HighlightPlayer.hpp"
 #include "engine/MediaCapture.hpp"
@@ -73,6 +74,10 @@ class QuelvoEngine {
     static constexpr std::size_t slotOneHistory = 20;
 
     explicit QuelvoEngine(Dependencies dependencies);
+
+    // The devices the capture layers find now, answered at once.
+    static std::vector<CaptureDevice> videoDevices(CapturePlatform& platform);
+    static std::vector<CaptureDevice> audioDevices(CapturePlatform& platform);
     ~QuelvoEngine();
     QuelvoEngine(const QuelvoEngine&) = delete;
     QuelvoEngine& operator=(const QuelvoEngine&) = delete;
