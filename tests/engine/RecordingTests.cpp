@@ -116,6 +116,37 @@ TEST_F(RecordingTest, FailedFinishStillAnswersEveryone) {
     EXPECT_EQ(lastStatus().lastError, "Recording finalization failed");
 }
 
+TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {
+    start();
+    startRecording();
+    recorder->answerStopAtOnce = false;
+    int recordingAnswers = 0;
+    bool stopped = false;
+    stopRecording([&] { ++recordingAnswers; });
+    engine->stop([&] { stopped = true; });
+    executor->advance(std::chrono::seconds(29));
+    EXPECT_TRUE(lastStatus().finalizing);
+    EXPECT_FALSE(stopped);
+    executor->advance(std::chrono::seconds(1));
+    EXPECT_EQ(recordingAnswers, 1);
+    EXPECT_TRUE(stopped) << "the program's stop is not held up for ever";
+    EXPECT_FALSE(lastStatus().finalizing);
+    EXPECT_EQ(lastStatus().lastError, "Recording finalization failed");
+
+    const std::size_t reports = statuses.size();
+    recorder->answerStop();  // the recorder answers after all
+    executor->runUntilIdle();
+    EXPECT_EQ(statuses.size(), reports);
+    EXPECT_EQ(recordingAnswers, 1);
+
+    start();
+    startRecording();
+    recorder->answerStopAtOnce = true;
+    stopRecording(nullptr);
+    executor->advance(std::chrono::seconds(31));
+    EXPECT_FALSE(lastStatus().lastError) << "a finish in time cancels the deadline";
+}
+
 TEST_F(RecordingTest, StopOfTheProgramFinishesTheRecordingLast) {
     start();
     startRecording();

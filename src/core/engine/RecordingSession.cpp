@@ -93,30 +93,42 @@ void RecordingSession::finish(const std::optional<std::string>& error,
         if (completion) completion();
         return;
     }
+    if (completion) finishCallbacks_.push_back(std::move(completion));
     finishing_ = std::move(recorder_);
     status.recording = false;
     status.finalizing = true;
     context_.report();
+
+    const std::uint64_t finish = ++finish_;
+    const ProgramRecording* recorder = finishing_.get();
+    const EngineContext::Hop hop = context_.hop;
+    deadline_ = media_.postAfter(finalizationDeadline, [this, hop, finish] {
+        hop([this, finish] { finished(finish, nullptr, finalizationFailedMessage); }, nullptr);
+    });
     // The answer is taken on a later turn of the media executor, so a recorder that answers
     // inside `stop` still finds the engine in a consistent state.
-    finishing_->stop(error, [this, hop = context_.hop, completion = std::move(completion)](
-                                std::optional<std::string> failure) mutable {
-        hop(
-            [this, failure = std::move(failure), completion = std::move(completion)]() mutable {
-                finished(failure, std::move(completion));
-            },
-            nullptr);
+    finishing_->stop(error, [this, hop, finish, recorder](std::optional<std::string> failure) {
+        hop([this, finish, recorder, failure] { finished(finish, recorder, failure); }, nullptr);
     });
 }
 
-void RecordingSession::finished(const std::optional<std::string>& error,
-                                std::function<void()> completion) {
-    finishing_.reset();
+void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* recorder,
+                                const std::optional<std::string>& error) {
+    if (finish != finish_ || !context_.status.finalizing) {
+        // A recorder that was given up on has answered after all.
+        std::erase_if(givenUp_, [recorder](const auto& kept) { return kept.get() == recorder; });
+        return;
+    }
+    deadline_.cancel();
+    if (recorder) {
+        finishing_.reset();
+    } else {
+        givenUp_.push_back(std::move(finishing_));
+    }
     EngineStatus& status = context_.status;
     status.finalizing = false;
     if (error) status.lastError = error;
     context_.report();
-    if (completion) completion();
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
 }
 

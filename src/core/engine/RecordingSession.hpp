@@ -38,11 +38,17 @@ class RecordingSession {
     // recorder refuses it.
     void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick);
 
+    // A recorder that has not finished its files by then is given up: the finish ends with
+    // `finalizationFailedMessage` and everyone waiting is answered.
+    static constexpr Nanoseconds finalizationDeadline = std::chrono::seconds(30);
+    static constexpr const char* finalizationFailedMessage = "Recording finalization failed";
+
     // "Quelvo-2026-12-25T19-00-00Z-1A2B3C" for that time and a UUID beginning "1A2B3C".
     static std::string folderName(WallTime time, const Uuid& uuid);
 
   private:
-    void finished(const std::optional<std::string>& error, std::function<void()> completion);
+    void finished(std::uint64_t finish, const ProgramRecording* recorder,
+                  const std::optional<std::string>& error);
 
     EngineContext context_;
     Executor& media_;
@@ -50,8 +56,13 @@ class RecordingSession {
     std::shared_ptr<const WallClock> wallClock_;
 
     std::unique_ptr<ProgramRecording> recorder_;
-    // The recorder whose files are being finished.
+    // The recorder whose files are being finished, the finish's number, and recorders given up
+    // on, kept until they answer after all.
     std::unique_ptr<ProgramRecording> finishing_;
+    std::uint64_t finish_ = 0;
+    TimerHandle deadline_;
+    std::vector<std::unique_ptr<ProgramRecording>> givenUp_;
+    // Everyone waiting for the running finish, in the order they asked.
     std::vector<std::function<void()>> finishCallbacks_;
     std::optional<std::filesystem::path> mediaDirectory_;
     std::optional<RecordingGame> game_;
