@@ -8,7 +8,7 @@ namespace quelvo::peers {
 // A pseudo-terminal pair standing in for a serial device: the code under test opens
 // `devicePath()` as it would open a port under /dev, and the test writes what the console sends.
 class PseudoTerminalPair {
-public:
+  public:
     PseudoTerminalPair();
     ~PseudoTerminalPair();
     PseudoTerminalPair(const PseudoTerminalPair&) = delete;
@@ -23,7 +23,7 @@ public:
     // Hangs up the console side, as unplugging the cable does.
     void hangUp();
 
-private:
+  private:
     int controller_ = -1;
     int device_ = -1;
     std::string devicePath_;

@@ -13,10 +13,16 @@ Nanoseconds readClock(clockid_t id) {
 
 }  // namespace
 
-Nanoseconds SystemMonotonicClock::now() const { return readClock(CLOCK_MONOTONIC); }
+Nanoseconds SystemMonotonicClock::now() const {
+    return readClock(CLOCK_MONOTONIC);
+}
 
-WallTime SystemWallClock::now() const { return std::chrono::system_clock::now(); }
+WallTime SystemWallClock::now() const {
+    return std::chrono::system_clock::now();
+}
 
-Nanoseconds SystemContinuousClock::now() const { return readClock(CLOCK_BOOTTIME); }
+Nanoseconds SystemContinuousClock::now() const {
+    return readClock(CLOCK_BOOTTIME);
+}
 
 }  // namespace quelvo

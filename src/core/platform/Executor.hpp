@@ -13,7 +13,7 @@ using Work = std::function<void()>;
 // Handle of delayed or repeating work. Cancelling on the executor's own thread guarantees the
 // work does not start again; from another thread it stops every run that has not begun yet.
 class TimerHandle {
-public:
+  public:
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled)
         : cancelled_(std::move(cancelled)) {}
@@ -23,14 +23,14 @@ public:
     }
     bool active() const { return cancelled_ && !cancelled_->load(); }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };
 
 // A sequence of work: everything posted runs one item at a time, in order. Deadlines are read on
 // the executor's own monotonic clock, so a test executor with virtual time drives timers too.
 class Executor {
-public:
+  public:
     virtual ~Executor() = default;
 
     virtual void post(Work work) = 0;

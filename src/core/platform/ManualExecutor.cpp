@@ -4,14 +4,15 @@ namespace quelvo {
 
 ManualExecutor::ManualExecutor(Nanoseconds start) : now_(start) {}
 
-void ManualExecutor::post(Work work) { schedule(now(), Nanoseconds{0}, std::move(work)); }
+void ManualExecutor::post(Work work) {
+    schedule(now(), Nanoseconds{0}, std::move(work));
+}
 
 TimerHandle ManualExecutor::postAt(Nanoseconds deadline, Work work) {
     return schedule(deadline, Nanoseconds{0}, std::move(work));
 }
 
-TimerHandle ManualExecutor::repeat(Nanoseconds first, Nanoseconds period, Nanoseconds,
-                                   Work work) {
+TimerHandle ManualExecutor::repeat(Nanoseconds first, Nanoseconds period, Nanoseconds, Work work) {
     return schedule(first, period > Nanoseconds{0} ? period : Nanoseconds{1}, std::move(work));
 }
 
@@ -66,7 +67,9 @@ std::size_t ManualExecutor::runUntilIdle() {
     return count;
 }
 
-std::size_t ManualExecutor::advance(Nanoseconds by) { return advanceTo(now() + by); }
+std::size_t ManualExecutor::advance(Nanoseconds by) {
+    return advanceTo(now() + by);
+}
 
 std::size_t ManualExecutor::advanceTo(Nanoseconds time) {
     std::size_t count = 0;

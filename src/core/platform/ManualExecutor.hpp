@@ -15,7 +15,7 @@ namespace quelvo {
 // only by `advance`. Work may be posted from any thread (a network worker's completion, say);
 // `waitForWork` lets a test block until such a post arrives.
 class ManualExecutor final : public Executor, public MonotonicClock {
-public:
+  public:
     explicit ManualExecutor(Nanoseconds start = std::chrono::seconds(1000));
 
     void post(Work work) override;
@@ -40,7 +40,7 @@ public:
 
     std::size_t pendingCount() const;
 
-private:
+  private:
     struct Item {
         Work work;
         std::shared_ptr<std::atomic<bool>> cancelled;

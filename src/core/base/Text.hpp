@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvo::text {
+
+// Unicode rules for the texts the operator types and the services send, on ICU, in one place
+// so that every length limit, trim and comparison agrees. Texts are UTF-8; an ill-formed byte
+// sequence counts as one U+FFFD wherever a function reads characters.
+
+// User-perceived characters (extended grapheme clusters): "é" written with a combining accent,
+// a family emoji joined with ZWJ and a flag each count as one.
+std::size_t characterCount(std::string_view text);
+
+// The first `count` user-perceived characters, never cutting a cluster.
+std::string prefixCharacters(std::string_view text, std::size_t count);
+
+// Removes white space and line breaks (the Unicode White_Space property: spaces, tabs, line
+// feeds, carriage returns, U+0085, no-break spaces, U+2028, U+2029, U+3000, ...) at both ends.
+std::string trimmed(std::string_view text);
+
+// The pieces between runs of White_Space characters; empty pieces are dropped.
+std::vector<std::string> splitAtWhiteSpace(std::string_view text);
+
+// Full Unicode case mappings, independent of the user's locale ("ß" upper-cases to "SS").
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
+
+// Every word (a run between White_Space characters) with its first character in title case and
+// the rest in lower case: "ON AIR" gives "On Air".
+std::string capitalized(std::string_view text);
+
+// Case-insensitive substring test by Unicode case folding.
+bool containsIgnoringCase(std::string_view text, std::string_view part);
+
+// Canonical composition (NFC), the form in which texts are ordered and compared.
+std::string composed(std::string_view text);
+
+// True when the texts are canonically equivalent: precomposed "é" equals "e" and U+0301.
+bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+// Control (Cc) and format (Cf) characters: tabs, line breaks, zero-width joiners and spaces,
+// direction marks and overrides.
+bool containsControlOrFormat(std::string_view text);
+std::string removingControlAndFormat(std::string_view text);
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+}  // namespace quelvo::text

@@ -1,0 +1,130 @@
+#include "base/Text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quelvo {
+namespace {
+
+const std::string eAcute = "\u00E9";                                      // é precomposed
+const std::string eCombining = "e\u0301";                                 // e + combining acute
+const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // man ZWJ woman ZWJ girl
+const std::string flag = "\U0001F1E8\U0001F1E6";                          // regional indicators C A
+const std::string thumbsDark = "\U0001F44D\U0001F3FF";                    // thumbs up + skin tone
+
+TEST(Text, CountsUserPerceivedCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {eAcute, 1},
+        {eCombining, 1},
+        {"e\u0301\u0302\u0323", 1},  // several combining marks on one base
+        {family, 1},
+        {flag, 1},
+        {flag + flag, 2},
+        {thumbsDark, 1},
+        {"\r\n", 1},
+        {"a" + family + "b", 3},
+        {"\xFF", 1},  // an ill-formed byte counts as one character
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::characterCount(c.text), c.count) << c.text;
+}
+
+TEST(Text, KeepsAPrefixOfWholeCharacters) {
+    EXPECT_EQ(text::prefixCharacters("ab" + eCombining + "cd", 3), "ab" + eCombining);
+    EXPECT_EQ(text::prefixCharacters(family + flag + "x", 2), family + flag);
+    EXPECT_EQ(text::prefixCharacters("short", 80), "short");
+    EXPECT_EQ(text::prefixCharacters("abc", 0), "");
+    const std::string eighty(80, 'x');
+    EXPECT_EQ(text::prefixCharacters(eighty + " tail", 80), eighty);
+    EXPECT_EQ(text::prefixCharacters(std::string(79, 'x') + " tail", 80),
+              std::string(79, 'x') + " ");
+}
+
+TEST(Text, TrimsUnicodeWhiteSpaceAndLineBreaksAtBothEnds) {
+    EXPECT_EQ(text::trimmed(" \t\n\u00A0\u2028\u3000Central High\u3000\u2029\r\n\u0085"),
+              "Central High");
+    EXPECT_EQ(text::trimmed("inner \u00A0 space"), "inner \u00A0 space");
+    EXPECT_EQ(text::trimmed(" \u00A0\u3000 "), "");
+    EXPECT_EQ(text::trimmed(""), "");
+    // A zero-width space is a format character, not white space.
+    EXPECT_EQ(text::trimmed("\u200Bx\u200B"), "\u200Bx\u200B");
+}
+
+TEST(Text, SplitsAtWhiteSpaceDroppingEmptyPieces) {
+    EXPECT_EQ(text::splitAtWhiteSpace("  Senior\u00A0Night \n\n vs.\u2028East  "),
+              (std::vector<std::string>{"Senior", "Night", "vs.", "East"}));
+    EXPECT_TRUE(text::splitAtWhiteSpace(" \t ").empty());
+}
+
+TEST(Text, MapsCaseIndependentlyOfLocale) {
+    EXPECT_EQ(text::uppercased("straße é i"), "STRASSE É I");
+    EXPECT_EQ(text::lowercased("ÉCOLE IRIS"), "école iris");
+    EXPECT_EQ(text::capitalized("ON AIR"), "On Air");
+    EXPECT_EQ(text::capitalized("ice hockey  girls"), "Ice Hockey  Girls");
+    EXPECT_EQ(text::capitalized("école o'neil 3rd"), "École O'neil 3rd");
+}
+
+TEST(Text, FindsPartsIgnoringCase) {
+    EXPECT_TRUE(text::containsIgnoringCase("Pair this local camera again", "PAIR"));
+    EXPECT_TRUE(text::containsIgnoringCase("STRASSE", "straße"));
+    EXPECT_FALSE(text::containsIgnoringCase("Connecting", "reconnect"));
+}
+
+TEST(Text, ComparesByCanonicalEquivalence) {
+    EXPECT_TRUE(text::canonicallyEquivalent(eAcute, eCombining));
+    EXPECT_TRUE(text::canonicallyEquivalent("Jos" + eAcute, "Jos" + eCombining));
+    EXPECT_FALSE(text::canonicallyEquivalent(eAcute, "e"));
+    // Compatibility forms are not canonical ones: the "fi" ligature stays distinct.
+    EXPECT_FALSE(text::canonicallyEquivalent("\uFB01", "fi"));
+    EXPECT_EQ(text::composed(eCombining), eAcute);
+}
+
+TEST(Text, FindsAndRemovesControlAndFormatCharacters) {
+    struct Case {
+        std::string text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"plain name", false},
+        {"tab\there", true},         // Cc
+        {"line\nbreak", true},       // Cc
+        {"zero\u200Bwidth", true},   // Cf
+        {"joiner\u200Dhere", true},  // Cf
+        {"over\u202Eride", true},    // Cf
+        {"\u007F", true},            // DEL, Cc
+        {"\u0085", true},            // next line, Cc
+        {family, true},              // the ZWJ inside an emoji sequence is Cf too
+        {flag + eCombining, false},
+        {"\u00A0", false},  // no-break space is white space, not control
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::containsControlOrFormat(c.text), c.found) << c.text;
+    EXPECT_EQ(text::removingControlAndFormat("Ca\tm\u200D\u202Ee\u0001ra 1"), "Camera 1");
+}
+
+TEST(Text, ChecksUtf8) {
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"ascii", true},
+        {eAcute + family, true},
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+        {"\xC3", false},              // truncated
+        {"\xC3\x28", false},          // bad continuation
+        {"\x80", false},              // stray continuation
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xFF", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::isValidUtf8(c.text), c.valid);
+}
+
+}  // namespace
+}  // namespace quelvo

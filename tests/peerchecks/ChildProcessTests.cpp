@@ -1,0 +1,82 @@
+#include "peers/ChildProcess.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+
+namespace quelvo::peers {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    ChildExit exit;
+    std::size_t outputSize;
+    std::string error;
+};
+
+TEST(ChildProcess, RunReportsExitAndSeparatesWhatTheChildWrote) {
+    const RunCase cases[] = {
+        {"exit code", {"sh", "-c", "printf out; printf err >&2; exit 3"}, {3, 0}, 3, "err"},
+        {"signal", {"sh", "-c", "kill -TERM $$"}, {-1, SIGTERM}, 0, ""},
+        // More than a pipe holds: the child must not block on a full pipe.
+        {"large output", {"head", "-c", "1000000", "/dev/zero"}, {0, 0}, 1000000, ""},
+        // Standard input is empty, so a reader of it ends at once.
+        {"no input", {"cat"}, {0, 0}, 0, ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildOutcome outcome = ChildProcess::run(c.arguments, 10s);
+        EXPECT_EQ(outcome.exit.code, c.exit.code);
+        EXPECT_EQ(outcome.exit.signal, c.exit.signal);
+        EXPECT_EQ(outcome.standardOutput.size(), c.outputSize);
+        EXPECT_EQ(outcome.standardError, c.error);
+    }
+}
+
+TEST(ChildProcess, ArgumentsReachTheProgramUnchangedByAnyShell) {
+    const std::string tricky = "a b 'c' $HOME; `x` *";
+    const ChildOutcome outcome = ChildProcess::run({"printf", "%s", tricky}, 10s);
+    EXPECT_EQ(outcome.standardOutput, tricky);
+}
+
+TEST(ChildProcess, MissingProgramIsAnError) {
+    EXPECT_THROW(ChildProcess({"quelvo-no-such-program"}), ChildProcessError);
+    EXPECT_THROW(ChildProcess(std::vector<std::string>{}), ChildProcessError);
+}
+
+TEST(ChildProcess, RunStopsAChildThatOverrunsItsTime) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(ChildProcess::run({"sleep", "30"}, 100ms), ChildProcessError);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+struct StopCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int signal;
+};
+
+TEST(ChildProcess, StopEndsTheChildAndEverythingItStarted) {
+    const StopCase cases[] = {
+        {"obeys SIGTERM", {"sleep", "30"}, SIGTERM},
+        {"ignores SIGTERM", {"sh", "-c", "trap '' TERM; sleep 30; sleep 30"}, SIGKILL},
+        {"leaves a grandchild", {"sh", "-c", "sleep 30 & wait"}, SIGTERM},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess child(c.arguments);
+        EXPECT_FALSE(child.waitFor(100ms));
+        const ChildExit exit = child.stop(300ms);
+        EXPECT_EQ(exit.signal, c.signal);
+        EXPECT_EQ(kill(child.pid(), 0), -1);
+        EXPECT_TRUE(processGroupEnds(child.pid(), 5s));
+    }
+}
+
+}  // namespace
+}  // namespace quelvo::peers

@@ -1,0 +1,268 @@
+#include "peers/ChildProcess.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+extern char** environ;
+
+namespace quelvo::peers {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void closeDescriptor(int& descriptor) {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+}
+
+std::string commandLine(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
+[[noreturn]] void failStart(const std::vector<std::string>& arguments, int error) {
+    throw ChildProcessError("cannot start " + commandLine(arguments) + ": " + std::strerror(error));
+}
+
+// Reads what is waiting on a non-blocking pipe; false once the writers have all closed it.
+bool drain(int descriptor, std::mutex& lock, std::string& into) {
+    std::array<char, 16384> buffer{};
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer.data(), buffer.size());
+        if (n > 0) {
+            std::lock_guard guard(lock);
+            into.append(buffer.data(), static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+// The state and process group from /proc/<pid>/stat ("pid (comm) state ppid pgrp ..."); the
+// command name may hold spaces and parentheses, so fields are counted from its last ')'.
+bool runsInGroup(const std::filesystem::path& statPath, pid_t group) {
+    std::ifstream file(statPath);
+    const std::string stat((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t processGroup = 0;
+    fields >> state >> parent >> processGroup;
+    return fields && processGroup == group && state != 'Z' && state != 'X';
+}
+
+bool processGroupRuns(pid_t group) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (runsInGroup(entry.path() / "stat", group)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool processGroupEnds(pid_t group, std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (processGroupRuns(group)) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+    if (arguments_.empty()) throw ChildProcessError("cannot start a child without a program");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int output[2];
+    int error[2];
+    if (pipe2(output, O_CLOEXEC) != 0) failStart(arguments_, errno);
+    if (pipe2(error, O_CLOEXEC) != 0) {
+        const int failure = errno;
+        close(output[0]);
+        close(output[1]);
+        failStart(arguments_, failure);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(output[1]);
+    close(error[1]);
+    outputPipe_ = output[0];
+    errorPipe_ = error[0];
+    if (spawned != 0) {
+        closeDescriptor(outputPipe_);
+        closeDescriptor(errorPipe_);
+        failStart(arguments_, spawned);
+    }
+    fcntl(outputPipe_, F_SETFL, O_NONBLOCK);
+    fcntl(errorPipe_, F_SETFL, O_NONBLOCK);
+    processHandle_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    readerWake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (processHandle_ < 0 || readerWake_ < 0) {
+        const int failure = errno;
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        closeDescriptor(outputPipe_);
+        closeDescriptor(errorPipe_);
+        closeDescriptor(processHandle_);
+        closeDescriptor(readerWake_);
+        failStart(arguments_, failure);
+    }
+    reader_ = std::thread([this] { readOutput(); });
+}
+
+ChildProcess::~ChildProcess() {
+    stop();
+    closeDescriptor(outputPipe_);
+    closeDescriptor(errorPipe_);
+    closeDescriptor(readerWake_);
+    closeDescriptor(processHandle_);
+}
+
+ChildOutcome ChildProcess::run(std::vector<std::string> arguments,
+                               std::chrono::milliseconds timeout) {
+    ChildProcess child(std::move(arguments));
+    if (!child.waitFor(timeout)) {
+        child.stop();
+        throw ChildProcessError(commandLine(child.arguments()) + " did not finish within " +
+                                std::to_string(timeout.count()) +
+                                " ms; it wrote: " + child.standardError());
+    }
+    const ChildExit exit = child.stop();
+    return {exit, child.standardOutput(), child.standardError()};
+}
+
+bool ChildProcess::hasExited() {
+    return waitFor(std::chrono::milliseconds(0)).has_value();
+}
+
+// Looks at the exit with WNOWAIT, so the pid (and the group it names) stays ours until stop()
+// reaps it: signalling the group can then never reach a stranger that took the number.
+std::optional<ChildExit> ChildProcess::waitFor(std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!exit_) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            throw std::system_error(errno, std::generic_category(), "waitid");
+        }
+        if (info.si_pid != 0) {
+            ChildExit exit;
+            if (info.si_code == CLD_EXITED) {
+                exit.code = info.si_status;
+            } else {
+                exit.signal = info.si_status;
+            }
+            finish(exit);
+            break;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd handle{processHandle_, POLLIN, 0};
+        poll(&handle, 1, static_cast<int>(left.count()) + 1);
+    }
+    return exit_;
+}
+
+ChildExit ChildProcess::stop(std::chrono::milliseconds grace) {
+    if (reaped_) return *exit_;
+    if (!hasExited()) {
+        kill(pid_, SIGTERM);
+        waitFor(grace);
+    }
+    // Whatever the child started and left behind goes with it.
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    if (!exit_) {
+        finish(WIFEXITED(status) ? ChildExit{WEXITSTATUS(status), 0}
+                                 : ChildExit{-1, WTERMSIG(status)});
+    }
+    return *exit_;
+}
+
+std::string ChildProcess::standardOutput() const {
+    std::lock_guard guard(outputLock_);
+    return output_;
+}
+
+std::string ChildProcess::standardError() const {
+    std::lock_guard guard(outputLock_);
+    return error_;
+}
+
+void ChildProcess::readOutput() {
+    std::array<pollfd, 3> watched{
+        {{outputPipe_, POLLIN, 0}, {errorPipe_, POLLIN, 0}, {readerWake_, POLLIN, 0}}};
+    std::array<std::string*, 2> buffers{&output_, &error_};
+    while (watched[0].fd >= 0 || watched[1].fd >= 0) {
+        if (poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        const bool woken = (watched[2].revents & POLLIN) != 0;
+        for (std::size_t i = 0; i < buffers.size(); ++i) {
+            if (watched[i].fd < 0) continue;
+            if (!woken && watched[i].revents == 0) continue;
+            if (!drain(watched[i].fd, outputLock_, *buffers[i])) watched[i].fd = -1;
+        }
+        if (woken) break;
+    }
+}
+
+// The child has ended: take what it wrote (a grandchild may still hold the pipes open, so the
+// reader drains what is there instead of waiting for the end of the pipes).
+void ChildProcess::finish(ChildExit exit) {
+    exit_ = exit;
+    const std::uint64_t one = 1;
+    if (write(readerWake_, &one, sizeof one) < 0) {
+        // A full counter still wakes the reader.
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+}  // namespace quelvo::peers

@@ -1,0 +1,172 @@
+#include "peers/HttpsStandIn.hpp"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quelvo::peers {
+namespace {
+
+constexpr std::size_t serverThreads = 64;
+
+}  // namespace
+
+StandInReply StandInReply::json(std::string body, int status) {
+    StandInReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+StandInReply StandInReply::redirect(int status, std::string location) {
+    StandInReply reply;
+    reply.status = status;
+    reply.contentType.clear();
+    reply.headers.add("Location", std::move(location));
+    return reply;
+}
+
+StandInReply StandInReply::bytes(std::size_t count, bool announceLength) {
+    StandInReply reply;
+    reply.body.assign(count, 'x');
+    reply.contentType = "application/octet-stream";
+    reply.announceLength = announceLength;
+    return reply;
+}
+
+HttpsStandIn::HttpsStandIn()
+    : server_(std::make_unique<httplib::SSLServer>(authority_.serverCertificatePath().c_str(),
+                                                   authority_.serverKeyPath().c_str())) {
+    if (!server_->is_valid()) throw std::runtime_error("HTTPS stand-in: server setup failed");
+    // Enough threads that many parallel connections never queue behind kept-alive ones.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
+    server_->set_keep_alive_timeout(1);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response);
+    };
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    server_->Put(".*", handler);
+    server_->Patch(".*", handler);
+    server_->Delete(".*", handler);
+    server_->Options(".*", handler);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("HTTPS stand-in: cannot bind to 127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+HttpsStandIn::~HttpsStandIn() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    server_->stop();
+    thread_.join();
+}
+
+void HttpsStandIn::on(const std::string& method, const std::string& path, StandInReply reply) {
+    on(method, path, [reply](const StandInRequest&) { return reply; });
+}
+
+void HttpsStandIn::on(const std::string& method, const std::string& path, StandInHandler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{method, path}] = std::move(handler);
+}
+
+std::string HttpsStandIn::origin() const {
+    return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string HttpsStandIn::url(std::string_view pathAndQuery) const {
+    return origin() + std::string(pathAndQuery);
+}
+
+std::vector<StandInRequest> HttpsStandIn::requests() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+std::vector<StandInRequest> HttpsStandIn::requestsTo(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<StandInRequest> matching;
+    std::copy_if(log_.begin(), log_.end(), std::back_inserter(matching),
+                 [&](const StandInRequest& request) { return request.path == path; });
+    return matching;
+}
+
+bool HttpsStandIn::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+}
+
+bool HttpsStandIn::pause(std::chrono::milliseconds duration) const {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, duration, [this] { return stopping_; });
+}
+
+StandInReply HttpsStandIn::replyFor(const StandInRequest& request) const {
+    StandInHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        const auto route = routes_.find({request.method, request.path});
+        if (route == routes_.end()) return StandInReply::json(R"({"error":"not found"})", 404);
+        handler = route->second;
+    }
+    return handler(request);
+}
+
+void HttpsStandIn::serve(const httplib::Request& request, httplib::Response& response) {
+    StandInRequest received{request.method, request.path, "", {}, request.body};
+    if (const auto question = request.target.find('?'); question != std::string::npos) {
+        received.query = request.target.substr(question + 1);
+    }
+    for (const auto& [name, value] : request.headers) received.headers.add(name, value);
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(received);
+    }
+    changed_.notify_all();
+
+    const StandInReply reply = replyFor(received);
+    if (reply.delay.count() > 0 && !pause(reply.delay)) return;
+
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers.fields()) response.set_header(name, value);
+    const bool streamed = !reply.body.empty() && (reply.trickleBytes > 0 || !reply.announceLength);
+    if (!streamed) {
+        response.body = reply.body;
+        if (!reply.contentType.empty()) response.set_header("Content-Type", reply.contentType);
+        return;
+    }
+
+    auto body = std::make_shared<const std::string>(reply.body);
+    const std::size_t piece = reply.trickleBytes > 0 ? reply.trickleBytes : 16 * 1024;
+    const auto pauseBetween = reply.tricklePause;
+    const auto sendPiece = [this, body, piece, pauseBetween](std::size_t offset,
+                                                             httplib::DataSink& sink) {
+        if (pauseBetween.count() > 0 && !pause(pauseBetween)) return false;
+        const std::size_t length = std::min(piece, body->size() - offset);
+        return sink.write(body->data() + offset, length);
+    };
+    if (reply.announceLength) {
+        response.set_content_provider(
+            body->size(), reply.contentType,
+            [sendPiece](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return sendPiece(offset, sink);
+            });
+    } else {
+        response.set_chunked_content_provider(
+            reply.contentType, [sendPiece, body](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                return sendPiece(offset, sink);
+            });
+    }
+    if (reply.contentType.empty()) response.headers.erase("Content-Type");
+}
+
+}  // namespace quelvo::peers
