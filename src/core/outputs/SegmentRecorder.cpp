@@ -25,9 +25,9 @@ QuelvoError writerError(const SegmentWriter& writer, const char* fallback) {
     return QuelvoError(writer.error().value_or(fallback));
 }
 
-[[noreturn]] void throwErrno(const std::string& what, const std::filesystem::path& path) {
+[[noreturn]] void throwErrno() {
     throw QuelvoError(
-        fmt::format("{} {} failed: {}.", what, path.filename().string(), std::strerror(errno)));
+        fmt::format("The recording manifest could not be written: {}.", std::strerror(errno)));
 }
 
 // Writes to a temporary beside the target, flushes it and renames it over the target, then
@@ -38,7 +38,7 @@ void writeAtomically(const std::filesystem::path& path, const std::string& bytes
     ::unlink(temporary.c_str());
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) throwErrno("Writing", path);
+    if (fd < 0) throwErrno();
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -48,7 +48,7 @@ void writeAtomically(const std::filesystem::path& path, const std::string& bytes
             ::close(fd);
             ::unlink(temporary.c_str());
             errno = saved;
-            throwErrno("Writing", path);
+            throwErrno();
         }
         written += std::size_t(n);
     }
@@ -56,13 +56,13 @@ void writeAtomically(const std::filesystem::path& path, const std::string& bytes
         const int saved = errno;
         ::unlink(temporary.c_str());
         errno = saved;
-        throwErrno("Writing", path);
+        throwErrno();
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
         errno = saved;
-        throwErrno("Writing", path);
+        throwErrno();
     }
     const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
