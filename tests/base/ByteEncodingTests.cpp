@@ -22,6 +22,15 @@ TEST(Hex, RefusesAnythingButPairsOfDigits) {
     }
 }
 
+TEST(Hex, DecodesOneByteFromExactlyTwoDigits) {
+    EXPECT_EQ(hex::decodeByte("60"), 0x60);
+    EXPECT_EQ(hex::decodeByte("fF"), 0xff);
+    EXPECT_EQ(hex::decodeByte("0a"), 0x0a);
+    for (const char* text : {"", "6", "600", "+F", "-1", " F", "F ", "0x", "g0"}) {
+        EXPECT_EQ(hex::decodeByte(text), std::nullopt) << text;
+    }
+}
+
 TEST(Base64, EncodesAndDecodesTheStandardAlphabetWithPadding) {
     struct Case {
         std::string bytes;

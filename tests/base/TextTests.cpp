@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace quelvo {
 namespace {
 
@@ -81,6 +84,24 @@ TEST(Text, ComparesByCanonicalEquivalence) {
     // Compatibility forms are not canonical ones: the "fi" ligature stays distinct.
     EXPECT_FALSE(text::canonicallyEquivalent("\uFB01", "fi"));
     EXPECT_EQ(text::composed(eCombining), eAcute);
+}
+
+TEST(Text, ComparesOptionalTextsByCanonicalEquivalence) {
+    using Optional = std::optional<std::string>;
+    EXPECT_TRUE(text::canonicallyEquivalentOptional(Optional(eAcute), Optional(eCombining)));
+    EXPECT_TRUE(text::canonicallyEquivalentOptional(Optional(), Optional()));
+    EXPECT_FALSE(text::canonicallyEquivalentOptional(Optional(""), Optional()));
+    EXPECT_FALSE(text::canonicallyEquivalentOptional(Optional(), Optional("")));
+}
+
+TEST(Text, KeepsOnlyLettersAndNumbers) {
+    EXPECT_EQ(text::keepingLettersAndNumbers("Track & Field"), "TrackField");
+    EXPECT_EQ(text::keepingLettersAndNumbers("water_polo-2 (JV)!"), "waterpolo2JV");
+    EXPECT_EQ(text::keepingLettersAndNumbers(" \t-- "), "");
+    // A letter keeps its combining accent; a digit of another script and a vulgar fraction are
+    // numbers; an emoji is neither.
+    EXPECT_EQ(text::keepingLettersAndNumbers("Caf" + eCombining + " \u0663\u00BD\U0001F3C0"),
+              "Caf" + eCombining + "\u0663\u00BD");
 }
 
 TEST(Text, FindsAndRemovesControlAndFormatCharacters) {

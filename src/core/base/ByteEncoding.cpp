@@ -28,15 +28,22 @@ std::string encode(ByteView bytes, LetterCase letters) {
     return text;
 }
 
+std::optional<std::uint8_t> decodeByte(std::string_view twoDigits) {
+    if (twoDigits.size() != 2) return std::nullopt;
+    const int high = digitValue(twoDigits[0]);
+    const int low = digitValue(twoDigits[1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    return static_cast<std::uint8_t>(high << 4 | low);
+}
+
 std::optional<Bytes> decode(std::string_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
     Bytes bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = digitValue(text[i]);
-        const int low = digitValue(text[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        const auto byte = decodeByte(text.substr(i, 2));
+        if (!byte) return std::nullopt;
+        bytes.push_back(*byte);
     }
     return bytes;
 }

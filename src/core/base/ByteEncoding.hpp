@@ -29,6 +29,9 @@ std::string encode(ByteView bytes, LetterCase letters = LetterCase::lower);
 // An even number of digits 0-9, a-f, A-F and nothing else (no sign, "0x", or white space).
 std::optional<Bytes> decode(std::string_view text);
 
+// One byte from exactly two digits, without allocating (for checksums inside byte streams).
+std::optional<std::uint8_t> decodeByte(std::string_view twoDigits);
+
 }  // namespace hex
 
 namespace base64 {

@@ -217,14 +217,17 @@ JsonNode JsonArrayReader::at(std::size_t index) const {
     return JsonNode(node_.document_, &node_.value()[index], elementPath(path(), index));
 }
 
-JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
+JsonNode parseJson(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
     auto document = parseDocument(text, maxBytes, keys);
-    return JsonNode(document, &document->root, "$").object();
+    return JsonNode(document, &document->root, "$");
+}
+
+JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
+    return parseJson(text, maxBytes, keys).object();
 }
 
 JsonArrayReader parseJsonArray(std::string_view text, std::size_t maxBytes, JsonKeys keys) {
-    auto document = parseDocument(text, maxBytes, keys);
-    return JsonNode(document, &document->root, "$").array();
+    return parseJson(text, maxBytes, keys).array();
 }
 
 std::string JsonDecode<std::string>::decode(const JsonNode& node) {

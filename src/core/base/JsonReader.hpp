@@ -81,8 +81,7 @@ class JsonNode {
   private:
     friend class JsonObjectReader;
     friend class JsonArrayReader;
-    friend JsonObjectReader parseJsonObject(std::string_view, std::size_t, JsonKeys);
-    friend JsonArrayReader parseJsonArray(std::string_view, std::size_t, JsonKeys);
+    friend JsonNode parseJson(std::string_view, std::size_t, JsonKeys);
 
     JsonNode(std::shared_ptr<const detail::JsonDocument> document, const nlohmann::json* value,
              std::string path)
@@ -157,10 +156,19 @@ class JsonArrayReader {
     JsonNode node_;
 };
 
+// The whole document as one value, whatever its kind.
+JsonNode parseJson(std::string_view text, std::size_t maxBytes,
+                   JsonKeys keys = JsonKeys::asWritten);
 JsonObjectReader parseJsonObject(std::string_view text, std::size_t maxBytes,
                                  JsonKeys keys = JsonKeys::asWritten);
 JsonArrayReader parseJsonArray(std::string_view text, std::size_t maxBytes,
                                JsonKeys keys = JsonKeys::asWritten);
+
+// A document read as a record that has a JsonDecode.
+template <class T>
+T decodeJson(std::string_view text, std::size_t maxBytes, JsonKeys keys = JsonKeys::asWritten) {
+    return parseJson(text, maxBytes, keys).as<T>();
+}
 
 template <std::integral T>
 T JsonNode::integer(T minimum, T maximum) const {

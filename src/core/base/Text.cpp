@@ -191,6 +191,29 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return a == b || composed(a) == composed(b);
 }
 
+bool canonicallyEquivalentOptional(const std::optional<std::string>& a,
+                                   const std::optional<std::string>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return canonicallyEquivalent(*a, *b);
+}
+
+std::string keepingLettersAndNumbers(std::string_view text) {
+    std::string kept;
+    std::size_t start = 0;
+    forEachCharacterEnd(text, [&](std::size_t end) {
+        const std::string_view character = text.substr(start, end - start);
+        forEachCodePoint(character, [&](UChar32 first, std::size_t, std::size_t) {
+            const bool letter = u_hasBinaryProperty(first, UCHAR_ALPHABETIC) != 0;
+            const bool number = u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+            if (letter || number) kept += character;
+            return false;
+        });
+        start = end;
+        return true;
+    });
+    return kept;
+}
+
 bool containsControlOrFormat(std::string_view text) {
     bool found = false;
     forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {

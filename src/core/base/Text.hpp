@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ std::string composed(std::string_view text);
 
 // True when the texts are canonically equivalent: precomposed "é" equals "e" and U+0301.
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
+// Absent equals only absent.
+bool canonicallyEquivalentOptional(const std::optional<std::string>& a,
+                                   const std::optional<std::string>& b);
+
+// The user-perceived characters that are letters or numbers, in order: those whose first code
+// point is alphabetic or has a numeric value. A letter keeps its combining marks; spaces,
+// punctuation and symbols are dropped.
+std::string keepingLettersAndNumbers(std::string_view text);
 
 // Control (Cc) and format (Cf) characters: tabs, line breaks, zero-width joiners and spaces,
 // direction marks and overrides.

@@ -29,6 +29,7 @@ class TimerHandle {
 
 // A sequence of work: everything posted runs one item at a time, in order. Deadlines are read on
 // the executor's own monotonic clock, so a test executor with virtual time drives timers too.
+// An executor outlives everything that posts to it; work must not let exceptions escape.
 class Executor {
   public:
     virtual ~Executor() = default;
@@ -50,5 +51,12 @@ class Executor {
     // True while the calling thread is running this executor's work.
     virtual bool isCurrent() const = 0;
 };
+
+// The first deadline of first, first + period, ... that lies after `now`: where a repeating timer
+// goes on after a wake-up, however late, so that it never drifts and fires once per wake-up.
+inline Nanoseconds nextDeadlineAfter(Nanoseconds first, Nanoseconds period, Nanoseconds now) {
+    if (now < first) return first;
+    return first + ((now - first) / period + 1) * period;
+}
 
 }  // namespace quelvo

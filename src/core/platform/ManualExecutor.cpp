@@ -28,10 +28,10 @@ Nanoseconds ManualExecutor::now() const {
 
 TimerHandle ManualExecutor::schedule(Nanoseconds deadline, Nanoseconds period, Work work) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    {
-        std::lock_guard lock(mutex_);
-        items_.emplace(Key{deadline, sequence_++}, Item{std::move(work), cancelled, period});
-    }
+    // Notified under the lock: a test that sees this work may end and destroy the executor at
+    // once, and a poster still inside notify_all would then touch a destroyed condition variable.
+    std::lock_guard lock(mutex_);
+    items_.emplace(Key{deadline, sequence_++}, Item{std::move(work), cancelled, period});
     posted_.notify_all();
     return TimerHandle(cancelled);
 }

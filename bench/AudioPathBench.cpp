@@ -1,0 +1,171 @@
+// One program tick of the audio path and of the frame clock, in nanoseconds (the Time column),
+// beside the 33.3 ms a tick may take on the media executor ("tick_budget_ns").
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/FrameClock.hpp"
+#include "engine/QuelvoEngine.hpp"
+#include "engine/RenderTiming.hpp"
+#include "media/AudioDelay.hpp"
+#include "media/AudioGain.hpp"
+#include "media/AudioMix.hpp"
+#include "media/AudioTimeline.hpp"
+#include "media/FramePool.hpp"
+#include "media/QuelvoFormat.hpp"
+#include "platform/ManualExecutor.hpp"
+
+namespace quelvo {
+namespace {
+
+constexpr double tickBudgetNanoseconds = 1e9 / 30.0;
+constexpr std::size_t captureBlockFrames = 480;  // 10 ms capture fragments
+
+void reportBudget(benchmark::State& state) {
+    state.counters["tick_budget_ns"] = tickBudgetNanoseconds;
+}
+
+std::vector<float> noise(std::size_t frames, float amplitude) {
+    std::vector<float> samples(frames * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = amplitude * float(std::sin(double(i) * 0.37));
+    }
+    return samples;
+}
+
+// Both inputs: capture blocks into the timelines, then render, delay, gain and meter each, and
+// mix, exactly as a tick does.
+void BM_AudioPathTick(benchmark::State& state) {
+    AudioTimeline commentary, ambient;
+    AudioDelay commentaryDelay, ambientDelay;
+    commentaryDelay.set(state.range(0));
+    ambientDelay.set(state.range(0));
+    const std::vector<float> block = noise(captureBlockFrames, 0.4f);
+    AudioLevel meter, ambientMeter, mixMeter;
+    double captured = 100.0;
+    std::int64_t tick = 0;
+    for (auto _ : state) {
+        const double tickTime = 100.0 + double(tick) / 30.0;
+        while (captured < tickTime + 1.0 / 30.0) {
+            commentary.enqueue(block, captured);
+            ambient.enqueue(block, captured);
+            captured += double(captureBlockFrames) / double(QuelvoFormat::sampleRate);
+        }
+        auto m = commentary.render(tickTime, QuelvoFormat::audioFramesPerTick);
+        commentaryDelay.process(m);
+        meter.fold(AudioGain::apply(m, 3.0f, false));
+        auto b = ambient.render(tickTime, QuelvoFormat::audioFramesPerTick);
+        ambientDelay.process(b);
+        ambientMeter.fold(AudioGain::apply(b, -26.0f, false));
+        auto [mixed, level] = AudioMix::sum(m, b);
+        mixMeter.outputPeak = std::max(mixMeter.outputPeak, level.outputPeak);
+        benchmark::DoNotOptimize(mixed.data());
+        ++tick;
+    }
+    benchmark::DoNotOptimize(mixMeter);
+    reportBudget(state);
+}
+BENCHMARK(BM_AudioPathTick)->Arg(0)->Arg(120)->Arg(2000);
+
+// The clock's share of a tick: the callback gap, the due ticks, the frame time and the
+// render-time record.
+void BM_FrameClockBookkeeping(benchmark::State& state) {
+    FrameClock clock;
+    clock.start(100.15);
+    RenderTiming timing;
+    double now = 100.15;
+    double previous = now;
+    for (auto _ : state) {
+        timing.callbackGap(now - previous);
+        previous = now;
+        if (const auto due = clock.due(now)) {
+            while (clock.tick() < due->target) {
+                benchmark::DoNotOptimize(clock.frameTime(clock.advance()));
+                timing.rendered(0.0021);
+            }
+        }
+        now += 1.0 / 30.0;
+    }
+    benchmark::DoNotOptimize(timing);
+    reportBudget(state);
+}
+BENCHMARK(BM_FrameClockBookkeeping);
+
+// A whole engine tick with a composer that only hands out pool frames and a publisher that
+// drops packets: what the engine itself adds on top of rendering and the outputs.
+class PoolComposer final : public ProgramComposer {
+  public:
+    FrameRef compose(const FrameRef&, std::int64_t, bool) override { return pool_.make(); }
+
+  private:
+    FramePool pool_;
+};
+
+class DroppingPublisher final : public ProgramPublishing {
+  public:
+    void stop() override {}
+    void submit(ProgramPacket packet) override { benchmark::DoNotOptimize(packet.samples.data()); }
+};
+
+class IdleReplay final : public ReplayCapture {
+  public:
+    void setOnStatus(StatusCallback) override {}
+    void reset(bool) override {}
+    void suspend() override {}
+    void append(FrameRef, std::int64_t) override {}
+    void capture(std::int64_t, const std::filesystem::path&, ReplayOptions) override {}
+};
+
+class SilentCapture final : public MediaCapture {
+  public:
+    void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
+    void select(const std::string&, const std::string&, VideoInputMode, bool) override {}
+    void stop(std::function<void()> completion) override { completion(); }
+    Callbacks callbacks_;
+};
+
+void BM_EngineTick(benchmark::State& state) {
+    auto executor = std::make_shared<ManualExecutor>(std::chrono::seconds(100));
+    std::vector<SilentCapture*> captures;
+    QuelvoEngine::Dependencies dependencies;
+    dependencies.media = executor;
+    dependencies.makeCapture = [&](Executor&) {
+        auto capture = std::make_unique<SilentCapture>();
+        captures.push_back(capture.get());
+        return capture;
+    };
+    dependencies.replayCapture = std::make_unique<IdleReplay>();
+    dependencies.publisher = std::make_shared<DroppingPublisher>();
+    dependencies.composer = std::make_shared<PoolComposer>();
+    dependencies.beginActivity = [] { return std::make_unique<ProgramActivity>(); };
+    QuelvoEngine engine(std::move(dependencies));
+    engine.start({.video = "",
+                  .audio = "mic",
+                  .videoMode = VideoInputMode::automatic,
+                  .ambient = "amb",
+                  .secondaryVideo = "",
+                  .secondaryMode = VideoInputMode::automatic,
+                  .thirdVideo = "",
+                  .thirdMode = VideoInputMode::automatic});
+    engine.setAmbient(-26.0f, false, 0);
+    engine.setAudio(0.0f, false, false, 120);
+    executor->runUntilIdle();
+    const std::vector<float> block = noise(captureBlockFrames, 0.3f);
+    const Nanoseconds period(33'333'333);
+    double captured = toSeconds(executor->now());
+    for (auto _ : state) {
+        const double until = toSeconds(executor->now() + period);
+        while (captured < until) {
+            captures[0]->callbacks_.onAudio(block, captured);
+            captures[1]->callbacks_.onAudio(block, captured);
+            captured += double(captureBlockFrames) / double(QuelvoFormat::sampleRate);
+        }
+        executor->advance(period);
+    }
+    reportBudget(state);
+}
+BENCHMARK(BM_EngineTick);
+
+}  // namespace
+}  // namespace quelvo

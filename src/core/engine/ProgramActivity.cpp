@@ -1,0 +1,39 @@
+#include "engine/ProgramActivity.hpp"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+
+namespace quelvo {
+
+namespace {
+constexpr int callTimeoutMilliseconds = 2000;
+}
+
+std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why, Bus which) {
+    GDBusConnection* bus = g_bus_get_sync(
+        which == Bus::system ? G_BUS_TYPE_SYSTEM : G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return std::make_unique<ProgramActivity>();
+    GUnixFDList* descriptors = nullptr;
+    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
+        bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+        "Inhibit", g_variant_new("(ssss)", "idle:sleep", "Zorvanta Quelvo", why.c_str(), "block"),
+        G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMilliseconds, nullptr,
+        &descriptors, nullptr, nullptr);
+    int inhibitor = -1;
+    if (reply && descriptors) {
+        gint32 index = -1;
+        g_variant_get(reply, "(h)", &index);
+        inhibitor = g_unix_fd_list_get(descriptors, index, nullptr);
+    }
+    if (reply) g_variant_unref(reply);
+    if (descriptors) g_object_unref(descriptors);
+    g_object_unref(bus);
+    return std::make_unique<ProgramActivity>(inhibitor);
+}
+
+ProgramActivity::~ProgramActivity() {
+    if (inhibitor_ >= 0) ::close(inhibitor_);
+}
+
+}  // namespace quelvo

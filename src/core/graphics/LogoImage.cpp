@@ -1,0 +1,208 @@
+#include "graphics/LogoImage.hpp"
+
+#include <cairo.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace quelvo {
+
+std::string_view describe(LogoImageError code) {
+    switch (code) {
+        case LogoImageError::tooManyBytes:
+            return "logo file is larger than 5 MiB";
+        case LogoImageError::notPngOrJpeg:
+            return "logo is not a PNG or JPEG image";
+        case LogoImageError::tooLarge:
+            return "logo is larger than 4096 by 4096 pixels";
+        case LogoImageError::damaged:
+            return "logo image is damaged";
+    }
+    return "logo image is damaged";
+}
+
+namespace {
+
+[[noreturn]] void fail(LogoImageError code) {
+    throw CodedError<LogoImageError>(code);
+}
+
+std::uint32_t bigEndian(ByteView bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool startsWith(ByteView bytes, ByteView prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// The signature, then the IHDR chunk, which must come first.
+LogoImage::Header pngHeader(ByteView file) {
+    constexpr std::size_t ihdrEnd = 24;
+    if (file.size() < ihdrEnd || bigEndian(file, 8, 4) != 13 ||
+        !startsWith(file.subspan(12), asBytes("IHDR"))) {
+        fail(LogoImageError::damaged);
+    }
+    return {LogoImage::Format::png, bigEndian(file, 16, 4), bigEndian(file, 20, 4)};
+}
+
+bool isStartOfFrame(std::uint8_t marker) {
+    // SOF0 to SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+bool standsAlone(std::uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
+}
+
+// Walks the marker segments up to the frame header, which must come before the first scan.
+LogoImage::Header jpegHeader(ByteView file) {
+    std::size_t at = 2;
+    while (at < file.size()) {
+        if (file[at] != 0xff) fail(LogoImageError::damaged);
+        while (at < file.size() && file[at] == 0xff) ++at;
+        if (at >= file.size()) break;
+        const std::uint8_t marker = file[at++];
+        if (standsAlone(marker)) continue;
+        if (marker == 0xd8 || marker == 0xd9 || marker == 0xda) break;
+        if (at + 2 > file.size()) break;
+        const std::size_t length = bigEndian(file, at, 2);
+        if (length < 2 || at + length > file.size()) break;
+        if (isStartOfFrame(marker)) {
+            if (length < 8) break;
+            return {LogoImage::Format::jpeg, bigEndian(file, at + 5, 2),
+                    bigEndian(file, at + 3, 2)};
+        }
+        at += length;
+    }
+    fail(LogoImageError::damaged);
+}
+
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+struct PngSource {
+    ByteView file;
+    std::size_t at = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto& source = *static_cast<PngSource*>(closure);
+    if (source.file.size() - source.at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, source.file.data() + source.at, length);
+    source.at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct ScalerDeleter {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+}  // namespace
+
+LogoImage::Header LogoImage::inspect(ByteView file) {
+    if (file.size() > maxBytes) fail(LogoImageError::tooManyBytes);
+    Header header{};
+    if (startsWith(file, pngSignature)) {
+        header = pngHeader(file);
+    } else if (startsWith(file, std::array<std::uint8_t, 3>{0xff, 0xd8, 0xff})) {
+        header = jpegHeader(file);
+    } else {
+        fail(LogoImageError::notPngOrJpeg);
+    }
+    if (header.width == 0 || header.height == 0) fail(LogoImageError::damaged);
+    if (header.width > maxSide || header.height > maxSide) fail(LogoImageError::tooLarge);
+    return header;
+}
+
+LogoImage LogoImage::decode(ByteView file) {
+    const Header header = inspect(file);
+    return header.format == Format::png ? decodePng(file, header) : decodeJpeg(file, header);
+}
+
+LogoImage LogoImage::decodePng(ByteView file, const Header& header) {
+    PngSource source{file};
+    std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
+        cairo_image_surface_create_from_png_stream(readPng, &source));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) fail(LogoImageError::damaged);
+    const cairo_format_t format = cairo_image_surface_get_format(surface.get());
+    const auto width = static_cast<std::uint32_t>(cairo_image_surface_get_width(surface.get()));
+    const auto height = static_cast<std::uint32_t>(cairo_image_surface_get_height(surface.get()));
+    if (width != header.width || height != header.height ||
+        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+        fail(LogoImageError::damaged);
+    }
+
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    // RGB24 leaves the alpha byte undefined; an opaque pixel is its own premultiplied form.
+    const std::uint32_t opaque = format == CAIRO_FORMAT_RGB24 ? 0xff000000u : 0;
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::memcpy(pixels.data() + std::size_t{y} * width, data + y * stride, width * 4);
+        for (std::uint32_t x = 0; x < width; ++x) pixels[std::size_t{y} * width + x] |= opaque;
+    }
+    return LogoImage(width, height, std::move(pixels));
+}
+
+LogoImage LogoImage::decodeJpeg(ByteView file, const Header& header) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (codec == nullptr) fail(LogoImageError::damaged);
+    std::unique_ptr<AVCodecContext, CodecContextDeleter> context(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    if (!context || !packet || !frame) throw std::bad_alloc();
+    context->max_pixels = std::int64_t{maxSide} * maxSide;
+    context->thread_count = 1;
+    context->err_recognition = AV_EF_EXPLODE;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) fail(LogoImageError::damaged);
+
+    // The decoder reads a little past the end, so the packet owns a padded copy.
+    if (av_new_packet(packet.get(), static_cast<int>(file.size())) < 0) throw std::bad_alloc();
+    std::memcpy(packet->data, file.data(), file.size());
+    if (avcodec_send_packet(context.get(), packet.get()) < 0 ||
+        avcodec_send_packet(context.get(), nullptr) < 0 ||
+        avcodec_receive_frame(context.get(), frame.get()) < 0) {
+        fail(LogoImageError::damaged);
+    }
+    if (static_cast<std::uint32_t>(frame->width) != header.width ||
+        static_cast<std::uint32_t>(frame->height) != header.height) {
+        fail(LogoImageError::damaged);
+    }
+
+    std::unique_ptr<SwsContext, ScalerDeleter> scaler(sws_getContext(
+        frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+        frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler) fail(LogoImageError::damaged);
+    std::vector<std::uint32_t> pixels(std::size_t{header.width} * header.height);
+    std::uint8_t* planes[1] = {reinterpret_cast<std::uint8_t*>(pixels.data())};
+    const int strides[1] = {static_cast<int>(header.width * 4)};
+    sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    // JPEG has no alpha: every pixel is opaque.
+    for (std::uint32_t& pixel : pixels) pixel |= 0xff000000u;
+    return LogoImage(header.width, header.height, std::move(pixels));
+}
+
+}  // namespace quelvo

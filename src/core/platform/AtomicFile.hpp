@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelvo {
+
+// Replaces a file so that a reader, a crash or a full disk never leaves half of it: the bytes go
+// to a hidden temporary in the same folder (its mode set before any content), which is flushed
+// to disk and then renamed over the target; the folder is flushed last so the rename survives a
+// power cut. On any failure the temporary is removed and the old file stays whole. Throws
+// FileError.
+class AtomicFile {
+  public:
+    static void write(const std::filesystem::path& path, std::string_view bytes,
+                      mode_t mode = 0644);
+
+    // The whole content of the file at `path`, or none when it does not exist. Throws FileError.
+    static std::optional<std::string> read(const std::filesystem::path& path);
+};
+
+}  // namespace quelvo

@@ -1,0 +1,124 @@
+#include "platform/Folder.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Only a plain name keeps a lookup inside the folder.
+void requirePlainName(const std::string& name, const std::filesystem::path& folder) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        throw FileError("look up", folder / name, EINVAL);
+    }
+}
+
+FolderEntry::Kind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FolderEntry::Kind::regular;
+    if (S_ISDIR(mode)) return FolderEntry::Kind::directory;
+    if (S_ISLNK(mode)) return FolderEntry::Kind::symbolicLink;
+    return FolderEntry::Kind::other;
+}
+
+FolderEntry entryFrom(const std::string& name, const struct stat& status) {
+    const FolderEntry::Kind kind = kindOf(status.st_mode);
+    return {name, kind,
+            kind == FolderEntry::Kind::regular ? static_cast<std::uint64_t>(status.st_size) : 0};
+}
+
+}  // namespace
+
+Folder::Folder(FileDescriptor fd, std::filesystem::path path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
+
+Folder Folder::open(const std::filesystem::path& path) {
+    FileDescriptor fd(::open(path.c_str(), kFolderFlags));
+    if (!fd.valid()) throw FileError("open the folder", path, errno);
+    return Folder(std::move(fd), path);
+}
+
+Folder Folder::folder(const std::string& name) const {
+    requirePlainName(name, path_);
+    FileDescriptor fd(::openat(fd_.get(), name.c_str(), kFolderFlags));
+    if (!fd.valid()) throw FileError("open the folder", path_ / name, errno);
+    return Folder(std::move(fd), path_ / name);
+}
+
+std::string Folder::readFile(const std::string& name, std::size_t maxBytes) const {
+    requirePlainName(name, path_);
+    const std::filesystem::path filePath = path_ / name;
+    // O_NONBLOCK so that a FIFO planted under the name cannot stall the read.
+    FileDescriptor fd(
+        ::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) throw FileError("open", filePath, errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) throw FileError("read the size of", filePath, errno);
+    if (!S_ISREG(status.st_mode)) throw FileError("read", filePath, "it is not a regular file");
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+        throw FileError("read", filePath, EFBIG);
+    }
+
+    // Reads one byte past the cap, so a file that grew since fstat is still refused.
+    std::string bytes(maxBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("read", filePath, errno);
+        }
+        if (count == 0) break;
+        filled += static_cast<std::size_t>(count);
+    }
+    if (filled > maxBytes) throw FileError("read", filePath, EFBIG);
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::optional<FolderEntry> Folder::entry(const std::string& name) const {
+    requirePlainName(name, path_);
+    struct stat status {};
+    if (::fstatat(fd_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError("read the attributes of", path_ / name, errno);
+    }
+    return entryFrom(name, status);
+}
+
+std::vector<FolderEntry> Folder::list() const {
+    // fdopendir takes over the descriptor it is given, so it gets a copy positioned at the start.
+    const int copy = ::openat(fd_.get(), ".", kFolderFlags);
+    if (copy < 0) throw FileError("list", path_, errno);
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(::fdopendir(copy), ::closedir);
+    if (!directory) {
+        const int error = errno;
+        ::close(copy);
+        throw FileError("list", path_, error);
+    }
+
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(directory.get());
+        if (item == nullptr) {
+            if (errno != 0) throw FileError("list", path_, errno);
+            break;
+        }
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") continue;
+        // An entry removed between the listing and this look-up is simply gone.
+        if (auto found = entry(name)) entries.push_back(std::move(*found));
+    }
+    return entries;
+}
+
+}  // namespace quelvo

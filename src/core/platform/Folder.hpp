@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileDescriptor.hpp"
+
+namespace quelvo {
+
+// What a folder entry is, read without following a symbolic link.
+struct FolderEntry {
+    enum class Kind { regular, directory, symbolicLink, other };
+
+    std::string name;
+    Kind kind = Kind::other;
+    std::uint64_t size = 0;  // bytes, for regular files
+};
+
+// An open folder through which stored data is inspected without ever following a symbolic link:
+// every name is one component resolved relative to this folder, and a link where a file or a
+// folder is expected is refused (ELOOP for a file, ENOTDIR for a folder) instead of read. Throws
+// FileError.
+class Folder {
+  public:
+    // Opens the folder at `path`; a symbolic link as its last component is refused.
+    static Folder open(const std::filesystem::path& path);
+
+    // Opens the sub-folder `name` of this folder.
+    Folder folder(const std::string& name) const;
+
+    // The whole content of the regular file `name`. A file larger than `maxBytes` is not read
+    // (EFBIG); a link, a folder or a device is refused.
+    std::string readFile(const std::string& name, std::size_t maxBytes) const;
+
+    // The entry `name`, or none when nothing of that name exists.
+    std::optional<FolderEntry> entry(const std::string& name) const;
+
+    // Every entry except "." and "..", hidden ones included, in the order the file system gives.
+    std::vector<FolderEntry> list() const;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    Folder(FileDescriptor fd, std::filesystem::path path);
+
+    FileDescriptor fd_;
+    std::filesystem::path path_;
+};
+
+}  // namespace quelvo

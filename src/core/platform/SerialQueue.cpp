@@ -1,0 +1,69 @@
+#include "platform/SerialQueue.hpp"
+
+#include <algorithm>
+
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+
+namespace quelvo {
+namespace {
+
+// libstdc++ reads steady_clock from CLOCK_MONOTONIC in nanoseconds, so our host-clock deadlines
+// convert without loss (a test checks the two clocks agree).
+static_assert(std::is_same_v<std::chrono::steady_clock::duration, Nanoseconds>);
+
+std::chrono::steady_clock::time_point steadyTime(Nanoseconds hostTime) {
+    return std::chrono::steady_clock::time_point(hostTime);
+}
+
+}  // namespace
+
+struct SerialQueue::Repeating {
+    Repeating(asio::io_context& context, Nanoseconds first, Nanoseconds period, Work work)
+        : timer(context), first(first), period(period), work(std::move(work)) {}
+
+    asio::steady_timer timer;
+    const Nanoseconds first;
+    const Nanoseconds period;
+    const Work work;
+    const std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), threads_(label_, 1) {}
+
+void SerialQueue::post(Work work) {
+    asio::post(threads_.context(), std::move(work));
+}
+
+TimerHandle SerialQueue::postAt(Nanoseconds deadline, Work work) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    // The handler owns its timer, so dropping the handler (at destruction) frees both.
+    auto timer = std::make_shared<asio::steady_timer>(threads_.context(), steadyTime(deadline));
+    timer->async_wait([timer, cancelled, work = std::move(work)](const asio::error_code& error) {
+        if (!error && !cancelled->load()) work();
+    });
+    return TimerHandle(cancelled);
+}
+
+TimerHandle SerialQueue::repeat(Nanoseconds first, Nanoseconds period, Nanoseconds, Work work) {
+    auto timer = std::make_shared<Repeating>(threads_.context(), first,
+                                             std::max(period, Nanoseconds{1}), std::move(work));
+    TimerHandle handle(timer->cancelled);
+    arm(std::move(timer), first);
+    return handle;
+}
+
+void SerialQueue::arm(std::shared_ptr<Repeating> timer, Nanoseconds deadline) {
+    Repeating& repeating = *timer;
+    repeating.timer.expires_at(steadyTime(deadline));
+    repeating.timer.async_wait([timer = std::move(timer)](const asio::error_code& error) {
+        if (error || timer->cancelled->load()) return;
+        // Re-armed from the schedule, never from "now": a late wake-up fires once and the next
+        // deadline is the first one still ahead.
+        arm(timer, nextDeadlineAfter(timer->first, timer->period, SystemMonotonicClock().now()));
+        timer->work();
+        if (timer->cancelled->load()) timer->timer.cancel();
+    });
+}
+
+}  // namespace quelvo

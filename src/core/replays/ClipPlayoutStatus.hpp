@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quelvo {
+
+// Which clip slots (0...3) play or prepare, and the last clip problem for the operator.
+struct ClipPlayoutStatus {
+    std::optional<int> visualSlot;
+    std::optional<int> audioSlot;
+    std::optional<int> preparingVisual;
+    std::optional<int> preparingAudio;
+    std::optional<std::string> issue;
+
+    bool operator==(const ClipPlayoutStatus&) const = default;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/CameraRouting.hpp"
+#include "engine/CameraSignal.hpp"
+#include "engine/CameraSlot.hpp"
+#include "engine/CaptureTimestampMapper.hpp"
+#include "engine/VideoInputMode.hpp"
+
+namespace quelvo {
+namespace {
+
+using enum CameraSlot;
+
+TEST(CameraSlotTest, TitlesAndRawValues) {
+    EXPECT_EQ(CameraSlots::title(one), "Camera 1");
+    EXPECT_EQ(CameraSlots::title(two), "Camera 2");
+    EXPECT_EQ(CameraSlots::title(three), "Camera 3");
+    EXPECT_EQ(CameraSlots::fromRawValue(2), three);
+    EXPECT_FALSE(CameraSlots::fromRawValue(3));
+    EXPECT_FALSE(CameraSlots::fromRawValue(-1));
+}
+
+TEST(CameraSlotTest, InsetCandidate) {
+    struct Case {
+        CameraSlot preferred, active;
+        std::set<CameraSlot> ready;
+        std::optional<CameraSlot> expected;
+    };
+    const Case cases[] = {
+        {two, one, {one, two, three}, two}, {one, one, {one, three}, three},
+        {two, one, {one}, std::nullopt},    {three, two, {}, std::nullopt},
+        {three, one, {two, three}, three},  {one, three, {two, three}, two},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CameraSlots::insetCandidate(c.preferred, c.active, c.ready), c.expected)
+            << int(c.preferred) << " " << int(c.active);
+    }
+}
+
+TEST(CameraSignalTest, CompactStatus) {
+    auto configured = [](std::string message) {
+        CameraSignal signal;
+        signal.configured = true;
+        signal.message = std::move(message);
+        return signal;
+    };
+    CameraSignal holdingAndWeak = configured("x");
+    holdingAndWeak.holdingFrame = true;
+    holdingAndWeak.weakConnection = true;
+    CameraSignal weak = configured("x");
+    weak.weakConnection = true;
+    CameraSignal healthy = configured("x");
+    healthy.healthy = true;
+
+    const std::pair<CameraSignal, const char*> cases[] = {
+        {CameraSignal{}, "Off"},
+        {configured("Camera connection could not open — retrying"), "Reconnecting"},
+        {configured("Disconnected — waiting for selected device"), "Reconnecting"},
+        {configured("Camera not answering"), "Reconnecting"},
+        {configured("CONNECTING to local camera…"), "Reconnecting"},
+        {configured("Pair this local camera again in Nearby Cameras"), "Pair again"},
+        {configured("Device cannot be opened"), "No signal"},
+        {holdingAndWeak, "Holding frame"},
+        {weak, "Weak connection"},
+        {healthy, "Ready"},
+    };
+    for (const auto& [signal, expected] : cases) {
+        EXPECT_EQ(signal.compactStatus(), expected) << signal.message;
+    }
+}
+
+TEST(CameraRoutingTest, DistinctIgnoresEmptySlots) {
+    EXPECT_TRUE(CameraRouting::distinct({"A", "", ""}));
+    EXPECT_TRUE(CameraRouting::distinct({"", "", ""}));
+    EXPECT_TRUE(CameraRouting::distinct({"A", "B", "C"}));
+    EXPECT_FALSE(CameraRouting::distinct({"A", "B", "A"}));
+    EXPECT_FALSE(CameraRouting::distinct({"", "B", "B"}));
+}
+
+TEST(CameraRoutingTest, SwapsDevices) {
+    struct Case {
+        CameraRouting::SlotDevices from, to;
+        bool swaps;
+    };
+    const Case cases[] = {
+        {{"A", "B", ""}, {"B", "A", ""}, true}, {{"A", "B", ""}, {"A", "C", ""}, false},
+        {{"A", "", ""}, {"", "", "A"}, true},   {{"A", "B", "C"}, {"A", "B", "C"}, false},
+        {{"A", "B", "C"}, {"", "", ""}, false}, {{"", "", ""}, {"A", "B", "C"}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CameraRouting::swapsDevices(c.from, c.to), c.swaps);
+}
+
+TEST(CaptureTimestampMapperTest, PassesHostTimesAndReanchorsForeignClocks) {
+    CaptureTimestampMapper mapper;
+    EXPECT_DOUBLE_EQ(*mapper.map(100.0, 100.04), 100.0);
+    EXPECT_EQ(mapper.offset(), 0.0);
+    EXPECT_DOUBLE_EQ(*mapper.map(100.033, 100.2), 100.033);
+    EXPECT_DOUBLE_EQ(*mapper.map(50.0, 100.3), 100.3);
+    EXPECT_DOUBLE_EQ(mapper.offset(), 50.3);
+    EXPECT_FALSE(mapper.map(std::numeric_limits<double>::quiet_NaN(), 100.4));
+    EXPECT_FALSE(mapper.map(50.1, std::numeric_limits<double>::infinity()));
+    EXPECT_DOUBLE_EQ(mapper.offset(), 50.3);
+    EXPECT_DOUBLE_EQ(*mapper.map(50.1, 100.45), 100.4);
+}
+
+TEST(CaptureTimestampMapperTest, DriftAndJumpThresholds) {
+    struct Case {
+        const char* name;
+        double firstSource, firstReceived, source, received;
+        double expected;
+    };
+    const Case cases[] = {
+        {"back exactly 1.0 s is no jump", 10.0, 10.0, 9.0, 9.2, 9.0},
+        {"back 1.001 s re-anchors", 10.0, 10.0, 8.999, 10.1, 10.1},
+        {"5 s late passes", 10.0, 10.0, 11.0, 16.0, 11.0},
+        {"more than 5 s late re-anchors", 10.0, 10.0, 11.0, 16.01, 16.01},
+        {"0.5 s early passes", 10.0, 10.0, 11.0, 10.5, 11.0},
+        {"more than 0.5 s early re-anchors", 10.0, 10.0, 11.0, 10.49, 10.49},
+    };
+    for (const Case& c : cases) {
+        CaptureTimestampMapper mapper;
+        mapper.map(c.firstSource, c.firstReceived);
+        EXPECT_NEAR(*mapper.map(c.source, c.received), c.expected, 1e-9) << c.name;
+    }
+    CaptureTimestampMapper mapper;
+    mapper.map(50.0, 100.3);
+    mapper.reset();
+    EXPECT_DOUBLE_EQ(*mapper.map(100.0, 100.0), 100.0);
+}
+
+TEST(VideoInputModeTest, RawValuesAndTitles) {
+    EXPECT_EQ(VideoInputModes::allCases.size(), 6u);
+    for (VideoInputMode mode : VideoInputModes::allCases) {
+        EXPECT_EQ(VideoInputModes::fromRawValue(VideoInputModes::rawValue(mode)), mode);
+    }
+    EXPECT_EQ(VideoInputModes::title(VideoInputMode::hd1080p5994), "HDMI / SDI — 1080p59.94");
+    EXPECT_EQ(VideoInputModes::title(VideoInputMode::automatic), "Automatic — webcam");
+    EXPECT_FALSE(VideoInputModes::fromRawValue("hd1080p24"));
+    EXPECT_FALSE(VideoInputModes::fromRawValue("Automatic"));
+}
+
+}  // namespace
+}  // namespace quelvo

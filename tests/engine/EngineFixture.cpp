@@ -1,0 +1,76 @@
+#include "EngineFixture.hpp"
+
+#include <algorithm>
+
+namespace quelvo {
+
+void EngineFixture::build() {
+    executor = std::make_shared<ManualExecutor>(Nanoseconds(100'150'000'000));
+    clock = std::make_shared<JumpingClock>(*executor);
+    log = std::make_shared<FakeCapture::Log>();
+    captures.clear();
+    publisher = std::make_shared<FakePublisher>();
+    composer = std::make_shared<FakeComposer>();
+    recording = std::make_shared<FakeRecording>();
+    statuses.clear();
+    activitiesBegun = 0;
+
+    QuelvoEngine::Dependencies dependencies;
+    dependencies.media = executor;
+    dependencies.clock = clock;
+    dependencies.makeCapture = [this](Executor& media) {
+        static const char* names[] = {"primary", "ambient", "secondary", "third"};
+        auto capture = std::make_unique<FakeCapture>(media, names[captures.size() % 4], log);
+        captures.push_back(capture.get());
+        return capture;
+    };
+    auto replayCapture = std::make_unique<FakeReplayCapture>();
+    replay = replayCapture.get();
+    dependencies.replayCapture = std::move(replayCapture);
+    dependencies.publisher = publisher;
+    dependencies.composer = composer;
+    dependencies.recording = recording;
+    dependencies.beginActivity = [this] {
+        ++activitiesBegun;
+        return makeActivity ? makeActivity() : std::make_unique<ProgramActivity>();
+    };
+    engine = std::make_unique<QuelvoEngine>(std::move(dependencies));
+    engine->setOnStatus([this](EngineStatus status) {
+        statuses.push_back(status);
+        if (onEachStatus) onEachStatus(statuses.back());
+    });
+    executor->runUntilIdle();
+}
+
+void EngineFixture::start(ProgramInputs inputs) {
+    engine->start(std::move(inputs));
+    executor->runUntilIdle();
+}
+
+void EngineFixture::stopAndWait() {
+    bool stopped = false;
+    engine->stop([&] { stopped = true; });
+    executor->runUntilIdle();
+    ASSERT_TRUE(stopped);
+}
+
+void EngineFixture::nextEventAt(double host) {
+    const Nanoseconds target(std::llround(host * 1e9));
+    clock->jump(target - (clock->now() + period));
+    executor->advance(period);
+}
+
+std::vector<std::int64_t> EngineFixture::packetTicks() const {
+    std::vector<std::int64_t> ticks;
+    for (const ProgramPacket& packet : publisher->packets) ticks.push_back(packet.tick);
+    return ticks;
+}
+
+const ProgramPacket& EngineFixture::packet(std::int64_t tick) const {
+    const auto found = std::find_if(publisher->packets.begin(), publisher->packets.end(),
+                                    [tick](const ProgramPacket& p) { return p.tick == tick; });
+    if (found == publisher->packets.end()) throw std::out_of_range("no packet for that tick");
+    return *found;
+}
+
+}  // namespace quelvo

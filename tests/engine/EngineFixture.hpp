@@ -1,0 +1,59 @@
+#pragma once
+
+// Inputs are written with designated initializers that name only the devices a case uses.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "EngineDoubles.hpp"
+#include "engine/QuelvoEngine.hpp"
+
+namespace quelvo {
+
+// An engine on virtual time whose host clock starts at 100.15 s, so that `start` puts the
+// epoch at 100.0. Captures are created primary, ambient, secondary, third.
+class EngineFixture : public ::testing::Test {
+  protected:
+    static constexpr Nanoseconds period{33'333'333};
+
+    EngineFixture() { build(); }
+
+    void build();
+    void start(ProgramInputs inputs = {});
+    // Stops and runs the media executor until the stop's completion ran.
+    void stopAndWait();
+    // Runs the next timer event after moving the host clock so that the event sees `host`.
+    void nextEventAt(double host);
+    void nextEvents(int count) { executor->advance(period * count); }
+    double hostNow() const { return toSeconds(clock->now()); }
+    double frameTime(std::int64_t tick) const { return 100.0 + double(tick) / 30.0; }
+
+    std::vector<std::int64_t> packetTicks() const;
+    const ProgramPacket& packet(std::int64_t tick) const;
+    const EngineStatus& lastStatus() const { return statuses.back(); }
+
+    FakeCapture& primary() { return *captures.at(0); }
+    FakeCapture& ambient() { return *captures.at(1); }
+    FakeCapture& secondary() { return *captures.at(2); }
+    FakeCapture& third() { return *captures.at(3); }
+
+    std::shared_ptr<ManualExecutor> executor;
+    std::shared_ptr<JumpingClock> clock;
+    std::shared_ptr<FakeCapture::Log> log;
+    std::vector<FakeCapture*> captures;
+    FakeReplayCapture* replay = nullptr;
+    std::shared_ptr<FakePublisher> publisher;
+    std::shared_ptr<FakeComposer> composer;
+    std::shared_ptr<FakeRecording> recording;
+    int activitiesBegun = 0;
+    std::function<std::unique_ptr<ProgramActivity>()> makeActivity;
+    std::vector<EngineStatus> statuses;
+    std::function<void(const EngineStatus&)> onEachStatus;
+    std::unique_ptr<QuelvoEngine> engine;
+};
+
+}  // namespace quelvo

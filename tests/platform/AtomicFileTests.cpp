@@ -1,0 +1,122 @@
+#include "platform/AtomicFile.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "peers/TemporaryFolder.hpp"
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+namespace {
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+// Caps the size of any file this process writes, so a write stops part-way with EFBIG as it
+// would on a full disk; SIGXFSZ is ignored meanwhile so the write fails instead of the process.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved_;
+        capped.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(AtomicFile, ReplacesTheContentWithTheModeAskedForAndLeavesNoTemporary) {
+    peers::TemporaryFolder folder;
+    const auto file = folder.write("manifest.json", "old");
+
+    const std::string bytes("new\0content", 11);
+    AtomicFile::write(file, bytes, 0640);
+
+    EXPECT_EQ(folder.read("manifest.json"), bytes);
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"manifest.json"});
+
+    AtomicFile::write(folder.path() / "fresh.json", "{}", 0600);
+    EXPECT_EQ(folder.read("fresh.json"), "{}");
+    EXPECT_EQ(modeOf(folder.path() / "fresh.json"), 0600u);
+}
+
+TEST(AtomicFile, AWriteThatStopsPartWayKeepsTheOldFileWhole) {
+    peers::TemporaryFolder folder;
+    const std::string old(1000, 'o');
+    const auto file = folder.write("game.json", old);
+
+    {
+        FileSizeCap cap(4096);
+        EXPECT_THROW(AtomicFile::write(file, std::string(64 * 1024, 'n')), FileError);
+    }
+
+    EXPECT_EQ(folder.read("game.json"), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"game.json"});
+}
+
+TEST(AtomicFile, AFailedReplaceRemovesTheTemporary) {
+    peers::TemporaryFolder folder;
+    // A non-empty folder where the file should go: the rename fails after a complete write.
+    std::filesystem::create_directory(folder.path() / "target");
+    folder.write("target/keep", "kept");
+
+    try {
+        AtomicFile::write(folder.path() / "target", "content");
+        FAIL() << "replacing a folder succeeded";
+    } catch (const FileError& error) {
+        EXPECT_NE(error.errorNumber(), 0);
+        EXPECT_NE(std::string(error.what()).find("target"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(folder.read("target/keep"), "kept");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"target"});
+}
+
+TEST(AtomicFile, AMissingFolderIsReportedWithItsPath) {
+    peers::TemporaryFolder folder;
+    try {
+        AtomicFile::write(folder.path() / "missing" / "file.json", "x");
+        FAIL() << "wrote into a missing folder";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber(), ENOENT);
+        EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos) << error.what();
+    }
+}
+
+TEST(AtomicFile, ReadGivesTheWholeFileOrNoneWhenItIsMissing) {
+    peers::TemporaryFolder folder;
+    const std::string bytes(100000, '\x01');
+    folder.write("big", bytes);
+
+    EXPECT_EQ(AtomicFile::read(folder.path() / "big"), bytes);
+    EXPECT_EQ(AtomicFile::read(folder.path() / "absent"), std::nullopt);
+    EXPECT_THROW(AtomicFile::read(folder.path() / "big" / "below"), FileError);
+}
+
+}  // namespace
+}  // namespace quelvo
