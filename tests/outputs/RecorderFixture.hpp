@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 
 #include "outputs/SegmentRecorder.hpp"
 #include "peers/SyntheticProgram.hpp"
+#include "peers/TemporaryFolder.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo::testing {
@@ -24,19 +23,10 @@ namespace quelvo::testing {
 class RecorderFixture : public ::testing::Test {
   protected:
     RecorderFixture() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quelvo-rec.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        scratch = pattern;
         for (std::int64_t i = 0; i < pictureCount; ++i) {
             pictures.push_back(I420Frame::fromBGRA(*program.frame(i)));
         }
     }
-    ~RecorderFixture() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
-    }
-
     static SegmentRecorderSettings fastSettings() {
         SegmentRecorderSettings settings;
         settings.writer.video.preset = "ultrafast";
@@ -95,7 +85,8 @@ class RecorderFixture : public ::testing::Test {
         WallTime{std::chrono::seconds(1'798'225'200)}};  // 2026-12-25T19:00:00Z
     peers::SyntheticProgram program;
     std::vector<I420FrameRef> pictures;
-    std::filesystem::path scratch;
+    peers::TemporaryFolder folder;
+    const std::filesystem::path& scratch = folder.path();
     std::vector<std::string> reported;
 };
 

@@ -1,18 +1,16 @@
 #include "outputs/SegmentRecorder.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 
 #include "media/PCMBuffer.hpp"
 #include "media/QuelvoFormat.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/FileError.hpp"
 
 namespace quelvo {
 
@@ -23,52 +21,6 @@ const char* const syncDriftMessage =
 
 QuelvoError writerError(const SegmentWriter& writer, const char* fallback) {
     return QuelvoError(writer.error().value_or(fallback));
-}
-
-[[noreturn]] void throwErrno() {
-    throw QuelvoError(
-        fmt::format("The recording manifest could not be written: {}.", std::strerror(errno)));
-}
-
-// Writes to a temporary beside the target, flushes it and renames it over the target, then
-// flushes the folder: a reader sees the old or the new manifest, never a part of one.
-void writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path temporary =
-        path.parent_path() / ("." + path.filename().string() + ".new");
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) throwErrno();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            throwErrno();
-        }
-        written += std::size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        throwErrno();
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        throwErrno();
-    }
-    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
 }
 
 }  // namespace
@@ -273,7 +225,14 @@ void SegmentRecorder::whenFinished(std::function<void()> work) {
 }
 
 void SegmentRecorder::persist() {
-    writeAtomically(directory_ / manifestFileName, manifest_.encoded());
+    try {
+        AtomicFile::write(directory_ / manifestFileName, manifest_.encoded());
+    } catch (const FileError& failure) {
+        const std::string reason = failure.errorNumber() != 0
+                                       ? std::string(std::strerror(failure.errorNumber()))
+                                       : std::string(failure.what());
+        throw QuelvoError(fmt::format("The recording manifest could not be written: {}.", reason));
+    }
 }
 
 }  // namespace quelvo
