@@ -147,15 +147,13 @@ std::vector<EncodedVideoPacket> H264Encoder::flush() {
 int H264Encoder::changeBitRate(std::int64_t bitRate, std::optional<DataRateLimit> dataRateLimit) {
     x264_param_t param;
     x264_encoder_parameters(encoder_, &param);
+    // x264 changes the rate only between two rate-limited configurations; otherwise it takes
+    // the call and silently keeps the old rate.
+    const bool limited = param.rc.i_vbv_max_bitrate > 0 && param.rc.i_vbv_buffer_size > 0;
+    if (!limited || !dataRateLimit || dataRateLimit->bytes <= 0) return -1;
     applyRate(param, bitRate, dataRateLimit);
     const int status = x264_encoder_reconfig(encoder_, &param);
     if (status < 0) return status;
-    x264_param_t now;
-    x264_encoder_parameters(encoder_, &now);
-    if (now.rc.i_bitrate != param.rc.i_bitrate ||
-        now.rc.i_vbv_max_bitrate != param.rc.i_vbv_max_bitrate) {
-        return -1;
-    }
     settings_.bitRate = bitRate;
     settings_.dataRateLimit = dataRateLimit;
     return 0;

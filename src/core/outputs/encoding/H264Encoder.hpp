@@ -65,8 +65,9 @@ class H264Encoder {
     const std::vector<std::uint8_t>& parameterSets() const { return parameterSets_; }
 
     // Changes the bit rate and data-rate limit of the running encoder. Returns 0 when the new
-    // values are in force; otherwise x264's refusal: its own negative status, or -1 when it
-    // accepted the call but kept the old rate (it does so without a data-rate limit).
+    // values take effect (from the next picture); otherwise the refusal: x264's own negative
+    // status, or -1 when the old or the new settings have no data-rate limit, where x264 would
+    // accept the call but keep its old rate.
     int changeBitRate(std::int64_t bitRate, std::optional<DataRateLimit> dataRateLimit);
 
     const H264EncoderSettings& settings() const { return settings_; }
