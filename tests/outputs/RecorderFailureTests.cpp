@@ -128,6 +128,33 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     EXPECT_GE(whole, 1u);
 }
 
+TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
+    // An encoder far slower than the ticks, with room to queue them all, keeps each closed
+    // segment finalizing long after the next one has begun.
+    auto settings = fastSettings();
+    settings.writer.video.preset = "veryslow";
+    settings.writer.videoQueueLimit = 1000;
+    settings.writer.audioQueueLimit = 1000;
+    const auto folder = scratch / "slow";
+    auto recorder = makeRecorder(folder, 1, std::nullopt, settings);
+
+    const auto refused = appendUntilRefused(*recorder, 0, 90);
+    ASSERT_TRUE(refused) << "the segments finalized in time";
+    EXPECT_EQ(refused->message(), "Storage is too slow to finalize recordings");
+    EXPECT_EQ(recorder->manifest().segments.size(), 2u);
+    EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
+
+    const auto result = stop(*recorder, refused);
+    EXPECT_EQ(std::get<QuelvoError>(result).message(),
+              "Storage is too slow to finalize recordings");
+    const auto manifest = manifestOnDisk(folder);
+    EXPECT_EQ(manifest.state, "error");
+    ASSERT_EQ(manifest.segments.size(), 2u);
+    EXPECT_TRUE(manifest.segments[0].completed);
+    EXPECT_TRUE(manifest.segments[1].completed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "program-0003.mov"));
+}
+
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
     std::string refusal;
     auto disk = peers::ScratchFilesystem::ext4(64'000'000, refusal);

@@ -125,6 +125,12 @@ void FragmentedMovWriter::write(const std::vector<std::uint8_t>& data, std::int6
     const int status = av_interleaved_write_frame(format_, packet_);
     av_packet_unref(packet_);
     if (status < 0) fail(status);
+    // A fragment reached the system: put it on the disk too, so that a power cut costs at most
+    // the fragment being built, not whatever the page cache still held.
+    if (unsynced_) {
+        if (::fdatasync(fd_) != 0) failWithErrno(errno);
+        unsynced_ = false;
+    }
 }
 
 void FragmentedMovWriter::finish() {
@@ -151,6 +157,7 @@ int FragmentedMovWriter::writeBytes(void* opaque, std::uint8_t* bytes, int size)
         }
         written += int(n);
     }
+    self->unsynced_ = true;
     return written;
 }
 

@@ -31,8 +31,8 @@ struct MovAudioTrack {
 
 // A QuickTime movie of one H.264 and one AAC track, written as fragments (one per key frame)
 // after an empty movie header, so that a file cut off by a crash or power loss stays playable
-// up to its last whole fragment. Time starts at zero in every file. Each fragment is handed to
-// the system as soon as it is complete; `finish` flushes the file to disk.
+// up to its last whole fragment. Time starts at zero in every file. Each fragment is written and
+// flushed to disk as soon as it is complete.
 //
 // Every failure throws QuelvoError naming the file and the system's reason; the file is kept.
 class FragmentedMovWriter {
@@ -66,6 +66,7 @@ class FragmentedMovWriter {
     std::filesystem::path path_;
     int fd_ = -1;
     int lastErrno_ = 0;
+    bool unsynced_ = false;
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
     AVPacket* packet_ = nullptr;
