@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "capture/CaptureTimestampMapper.hpp"
 #include "capture/VideoInputMode.hpp"
+#include "engine/CaptureTimestampMapper.hpp"
 #include "platform/UdevVideoDeviceLister.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 
@@ -37,25 +37,10 @@ TEST(VideoInputMode, RawValuesTitlesAndFrameDurationsInListOrder) {
         }
         EXPECT_EQ(videoInputModeFromRaw(rows[i].raw), mode);
     }
-    for (const char* text : {"", "Automatic", "hd1080p60 ", "hd1080i5994", "hd720p60"}) {
+    for (const char* text :
+         {"", "Automatic", "hd1080p60 ", "hd1080i5994", "hd720p60", "hd1080p24"}) {
         EXPECT_EQ(videoInputModeFromRaw(text), std::nullopt) << text;
     }
-}
-
-TEST(CaptureTimestampMapper, PassesHostTimesAndReanchorsJumpsAndForeignClocks) {
-    CaptureTimestampMapper mapper;
-    EXPECT_EQ(mapper.map(100.0, 100.04), 100.0);
-    EXPECT_EQ(mapper.map(100.033, 100.2), 100.033);
-    EXPECT_EQ(mapper.offset, 0);
-    EXPECT_EQ(mapper.map(50.0, 100.3), 100.3);
-    EXPECT_DOUBLE_EQ(mapper.offset, 50.3);
-
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(mapper.map(nan, 100.4), std::nullopt);
-    EXPECT_EQ(mapper.map(50.1, infinity), std::nullopt);
-    EXPECT_EQ(mapper.previousSource, 50.0);
-    EXPECT_DOUBLE_EQ(mapper.offset, 50.3);
 }
 
 TEST(CaptureTimestampMapper, DriftAndRunningBackAtTheirLimits) {

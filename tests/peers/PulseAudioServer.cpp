@@ -1,64 +1,16 @@
 #include "peers/PulseAudioServer.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace quelvo::peers {
-namespace {
-
-std::vector<char*> argv(std::vector<std::string>& arguments) {
-    std::vector<char*> result;
-    for (auto& argument : arguments) result.push_back(argument.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-// Runs a program with its output captured; throws when it fails.
-std::string run(std::vector<std::string> arguments, const std::vector<std::string>& environment) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> env = environment;
-    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
-    auto args = argv(arguments);
-    auto envp = argv(env);
-    pid_t child = -1;
-    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string output;
-    char chunk[512];
-    ssize_t count;
-    while (spawned == 0 && (count = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-        output.append(chunk, static_cast<std::size_t>(count));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("command failed: " + arguments[0] + " " + arguments[1]);
-    }
-    return output;
-}
-
-}  // namespace
 
 PulseAudioServer::PulseAudioServer() {
     char pattern[] = "/tmp/quelvo-pulse.XXXXXX";
@@ -68,22 +20,14 @@ PulseAudioServer::PulseAudioServer() {
     const std::string script = root_ + "/server.pa";
     std::ofstream(script) << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << socketPath_ << "\n";
-    std::vector<std::string> arguments = {"pulseaudio",
-                                          "-n",
-                                          "--daemonize=no",
-                                          "--exit-idle-time=-1",
-                                          "--disable-shm=yes",
-                                          "--log-level=error",
-                                          "-F",
-                                          script};
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + root_, "HOME=" + root_,
-                                            "PULSE_RUNTIME_PATH=" + root_ + "/pulse"};
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    auto args = argv(arguments);
-    auto envp = argv(environment);
-    if (posix_spawnp(&daemon_, "pulseaudio", nullptr, nullptr, args.data(), envp.data()) != 0) {
-        throw std::runtime_error("pulseaudio could not start");
-    }
+    // Off the session bus: servers of tests running side by side would each claim its name.
+    daemon_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                 "--disable-shm=yes", "--log-level=error", "-F", script},
+        std::vector<std::string>{
+            "XDG_RUNTIME_DIR=" + root_, "HOME=" + root_, "XDG_CONFIG_HOME=" + root_ + "/config",
+            "PULSE_RUNTIME_PATH=" + root_ + "/pulse",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + root_ + "/no-bus", "DISPLAY"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         try {
@@ -93,14 +37,11 @@ PulseAudioServer::PulseAudioServer() {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    throw std::runtime_error("pulseaudio did not answer");
+    throw std::runtime_error("pulseaudio did not answer: " + daemon_->standardError());
 }
 
 PulseAudioServer::~PulseAudioServer() {
-    if (daemon_ > 0) {
-        kill(daemon_, SIGTERM);
-        waitpid(daemon_, nullptr, 0);
-    }
+    daemon_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
@@ -108,7 +49,13 @@ PulseAudioServer::~PulseAudioServer() {
 std::string PulseAudioServer::pactl(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"pactl", "--server=" + address()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return run(command, {"HOME=" + root_});
+    const ChildOutcome outcome =
+        ChildProcess::run(command, std::chrono::seconds(10), {"HOME=" + root_});
+    if (!outcome.exit.succeeded()) {
+        throw std::runtime_error("command failed: " + command[0] + " " + command[2] + ": " +
+                                 outcome.standardError);
+    }
+    return outcome.standardOutput;
 }
 
 std::string PulseAudioServer::fifoPath(const std::string& name) const {

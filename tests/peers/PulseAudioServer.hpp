@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "peers/ChildProcess.hpp"
 
 namespace quelvo::peers {
 
@@ -34,7 +35,7 @@ class PulseAudioServer {
 
     std::string root_;
     std::string socketPath_;
-    pid_t daemon_ = -1;
+    std::unique_ptr<ChildProcess> daemon_;
 };
 
 }  // namespace quelvo::peers

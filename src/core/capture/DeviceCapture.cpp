@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/QuelvoError.hpp"
-#include "capture/CaptureTimestampMapper.hpp"
+#include "engine/CaptureTimestampMapper.hpp"
 
 namespace quelvo {
 namespace {
@@ -312,7 +312,7 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
         if (!mapped) return;
         if (formatLineDue(receivedAt)) {
             const char* suffix =
-                std::fabs(videoClock.offset) > 0.001 ? " · external clock aligned" : "";
+                std::fabs(videoClock.offset()) > 0.001 ? " · external clock aligned" : "";
             sendFormatLine(receivedAt, fmt::format("{}×{} · {} frames{}", frame.width, frame.height,
                                                    videoFrameCount, suffix));
         }
