@@ -29,7 +29,7 @@ void FakeCapture::completeStop() {
 }
 
 FrameRef FakeComposer::make(const std::string& label) {
-    FrameRef frame = std::make_shared<ProgramFrame>(4, 4);
+    FrameRef frame = std::make_shared<ProgramFrame>(frameWidth, frameHeight);
     labels_[frame.get()] = {frame, label};
     return frame;
 }
@@ -77,7 +77,7 @@ void RecorderLog::answerStop() {
     completion(stopFailure);
 }
 
-void FakeRecorder::append(const FrameRef&, std::span<const float> audio, std::int64_t tick) {
+void FakeRecorder::append(const I420FrameRef&, std::span<const float> audio, std::int64_t tick) {
     if (log_->failingTicks.contains(tick)) throw QuelvoError("Video write failed");
     EXPECT_EQ(audio.size(), 3200u);
     log_->appended.push_back(tick);

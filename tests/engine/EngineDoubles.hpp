@@ -148,6 +148,9 @@ class FakeComposer final : public ProgramComposer {
     std::set<std::int64_t> failingBannerTicks;
     bool failReplay = false;
     std::int64_t currentTick = -1;
+    // Program-size frames for tests that feed real encoders.
+    std::int32_t frameWidth = 4;
+    std::int32_t frameHeight = 4;
     std::vector<Scoreboard> scoreboards;
     std::vector<ScoreboardPlacement> placements;
     std::vector<BroadcastBanner> banners;
@@ -178,7 +181,8 @@ struct RecorderLog {
 class FakeRecorder final : public ProgramRecording {
   public:
     explicit FakeRecorder(std::shared_ptr<RecorderLog> log) : log_(std::move(log)) {}
-    void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick) override;
+    void append(const I420FrameRef& video, std::span<const float> audio,
+                std::int64_t tick) override;
     std::int64_t droppedVideoFrames() const override { return log_->droppedVideoFrames; }
     std::int64_t droppedAudioBuffers() const override { return 0; }
     void stop(const std::optional<std::string>& error, StopCompletion completion) override;

@@ -65,6 +65,7 @@ void EngineFixture::build() {
         ++activitiesBegun;
         return makeActivity ? makeActivity() : std::make_unique<ProgramActivity>();
     };
+    if (customize) customize(dependencies);
     engine = std::make_unique<QuelvoEngine>(std::move(dependencies));
     engine->setOnStatus([this](EngineStatus status) {
         statuses.push_back(status);

@@ -67,6 +67,8 @@ class EngineFixture : public ::testing::Test {
     std::function<std::unique_ptr<ProgramActivity>()> makeActivity;
     std::vector<EngineStatus> statuses;
     std::function<void(const EngineStatus&)> onEachStatus;
+    // Changes the engine's parts before `build` makes it.
+    std::function<void(QuelvoEngine::Dependencies&)> customize;
     std::unique_ptr<QuelvoEngine> engine;
 };
 

@@ -2,16 +2,15 @@
 #include <regex>
 
 #include "EngineFixture.hpp"
-#include "engine/RecordingSession.hpp"
 
 namespace quelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-RecordingGame game(const char* title) {
-    return RecordingGame{*Uuid::parse("0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9"), "12345", title,
-                         "https://watch.example/g"};
+RecordingManifest::GameIdentity game(const char* title) {
+    return RecordingManifest::GameIdentity{*Uuid::parse("0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9"),
+                                           "12345", title, "https://watch.example/g"};
 }
 
 class RecordingTest : public EngineFixture {
@@ -26,19 +25,13 @@ class RecordingTest : public EngineFixture {
         engine->stopRecording(std::move(completion));
         executor->runUntilIdle();
     }
-    void setGame(std::optional<RecordingGame> value) {
+    void setGame(std::optional<RecordingManifest::GameIdentity> value) {
         engine->setRecordingGame(std::move(value));
         executor->runUntilIdle();
     }
     // What the recorder does when it starts: a manifest in the session folder.
     void writeManifest(const fs::path& folder) { std::ofstream(folder / "manifest.json") << "{}"; }
 };
-
-TEST_F(RecordingTest, FolderNameCarriesTheDateAndSixCharactersOfAUuid) {
-    const auto uuid = *Uuid::parse("1a2b3c4d-0000-4000-8000-000000000000");
-    EXPECT_EQ(RecordingSession::folderName(WallTime(std::chrono::seconds(1798225200)), uuid),
-              "Quelvo-2026-12-25T19-00-00Z-1A2B3C");
-}
 
 TEST_F(RecordingTest, StartMakesTheSessionFolderWithItsGameAndReports) {
     start();
@@ -124,7 +117,7 @@ TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {
     bool stopped = false;
     stopRecording([&] { ++recordingAnswers; });
     engine->stop([&] { stopped = true; });
-    executor->advance(std::chrono::seconds(29));
+    executor->advance(std::chrono::seconds(44));
     EXPECT_TRUE(lastStatus().finalizing);
     EXPECT_FALSE(stopped);
     executor->advance(std::chrono::seconds(1));
@@ -143,7 +136,7 @@ TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {
     startRecording();
     recorder->answerStopAtOnce = true;
     stopRecording(nullptr);
-    executor->advance(std::chrono::seconds(31));
+    executor->advance(std::chrono::seconds(46));
     EXPECT_FALSE(lastStatus().lastError) << "a finish in time cancels the deadline";
 }
 

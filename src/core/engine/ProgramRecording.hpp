@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "engine/RecordingGame.hpp"
-#include "media/ProgramFrame.hpp"
+#include "outputs/RecordingManifest.hpp"
+#include "outputs/encoding/I420Frame.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -21,7 +21,7 @@ class ProgramRecording {
     struct Settings {
         std::filesystem::path directory;
         std::int64_t segmentSeconds = 60;
-        std::optional<RecordingGame> game;
+        std::optional<RecordingManifest::GameIdentity> game;
         // A writing error the recording survives or not, as the recorder decides.
         std::function<void(const std::string& message)> onError;
     };
@@ -34,7 +34,8 @@ class ProgramRecording {
     virtual ~ProgramRecording() = default;
 
     // One tick of picture and 3200 samples; throws when the recording cannot go on.
-    virtual void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick) = 0;
+    virtual void append(const I420FrameRef& video, std::span<const float> audio,
+                        std::int64_t tick) = 0;
     virtual std::int64_t droppedVideoFrames() const = 0;
     virtual std::int64_t droppedAudioBuffers() const = 0;
     // Finishes the segments and the manifest, in the error state when `error` is set.

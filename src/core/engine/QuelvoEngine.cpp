@@ -66,7 +66,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
     void startRecording(const std::filesystem::path& root);
     void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
-    void setRecordingGame(std::optional<RecordingGame> game);
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
     void toggleClip(const BroadcastClip& clip, int slot);
     void clearClipPlayback();
     void importBroadcastClip(const std::filesystem::path& source, const std::filesystem::path& root,
@@ -627,7 +627,7 @@ void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error
     recording_->finish(error, std::move(completion));
 }
 
-void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingGame> game) {
+void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     if (!recording_->setGame(std::move(game))) return;
     replay->forgetAll(status_.running);
 }
@@ -862,8 +862,9 @@ void QuelvoEngine::Core::renderFrame(double now) {
         if (!status_.pregame) picture = composer->renderBanner(picture);
         frames.publish(picture);
         traceScoreboard(clip.picture || replayPicture);
-        publisher->submit(ProgramPacket{picture, samples, tick});
-        recording_->append(picture, samples, tick);
+        const I420FrameRef encodable = I420Frame::fromBGRA(*picture);
+        publisher->submit(ProgramPacket{picture, encodable, samples, tick});
+        recording_->append(encodable, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
         finishRecording(status_.lastError, nullptr);
@@ -983,7 +984,7 @@ void QuelvoEngine::stopRecording(std::function<void()> completion) {
     });
 }
 
-void QuelvoEngine::setRecordingGame(std::optional<RecordingGame> game) {
+void QuelvoEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     core_->enqueue(
         [game = std::move(game)](Core& core) mutable { core.setRecordingGame(std::move(game)); });
 }

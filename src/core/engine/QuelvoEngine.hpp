@@ -18,7 +18,7 @@
 #include "engine/ProgramInputs.hpp"
 #include "engine/ProgramPublishing.hpp"
 #include "engine/ProgramRecording.hpp"
-#include "engine/RecordingGame.hpp"
+#include "outputs/RecordingManifest.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "replays/BroadcastClip.hpp"
@@ -120,7 +120,7 @@ class QuelvoEngine {
     void startRecording(std::filesystem::path root);
     void stopRecording(std::function<void()> completion);
     // The game of the next session folder; ignored while a recording runs or finishes.
-    void setRecordingGame(std::optional<RecordingGame> game);
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
 
     // Broadcast clips in slots 0...3, played by the clip player.
     void toggleClip(BroadcastClip clip, int slot);

@@ -1,10 +1,8 @@
 #include "engine/RecordingSession.hpp"
 
-#include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "base/InternetDate.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
 
@@ -18,7 +16,7 @@ constexpr double ticksPerSecond = 30;
 bool holdsManifest(const std::filesystem::path& folder) {
     std::error_code error;
     return std::filesystem::exists(
-        std::filesystem::symlink_status(folder / "manifest.json", error));
+        std::filesystem::symlink_status(folder / manifestFileName, error));
 }
 
 }  // namespace
@@ -31,19 +29,14 @@ RecordingSession::RecordingSession(EngineContext context, Executor& media,
       makeRecorder_(std::move(makeRecorder)),
       wallClock_(std::move(wallClock)) {}
 
-std::string RecordingSession::folderName(WallTime time, const Uuid& uuid) {
-    std::string date = formatInternetDate(time);
-    std::replace(date.begin(), date.end(), ':', '-');
-    return "Quelvo-" + date + "-" + uuid.upperText().substr(0, 6);
-}
-
 std::filesystem::path RecordingSession::sessionFolder(const std::filesystem::path& root) {
     if (mediaDirectory_) return *mediaDirectory_;
-    const std::filesystem::path folder = root / folderName(wallClock_->now(), Uuid::random());
+    const std::filesystem::path folder =
+        root / sessionFolderName(wallClock_->now(), Uuid::random());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw FileError("create the session folder", folder, error.value());
-    if (game_) AtomicFile::write(folder / "game.json", game_->json());
+    if (game_) AtomicFile::write(folder / gameFileName, game_->encoded());
     mediaDirectory_ = folder;
     return folder;
 }
@@ -72,7 +65,7 @@ void RecordingSession::start(const std::filesystem::path& root, std::int64_t fir
     context_.report();
 }
 
-void RecordingSession::append(const FrameRef& video, std::span<const float> audio,
+void RecordingSession::append(const I420FrameRef& video, std::span<const float> audio,
                               std::int64_t tick) {
     if (!recorder_) return;
     recorder_->append(video, audio, tick);
@@ -132,7 +125,7 @@ void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* re
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
 }
 
-bool RecordingSession::setGame(std::optional<RecordingGame> game) {
+bool RecordingSession::setGame(std::optional<RecordingManifest::GameIdentity> game) {
     if (context_.status.recording || context_.status.finalizing) return false;
     game_ = std::move(game);
     mediaDirectory_.reset();

@@ -11,7 +11,7 @@
 
 #include "engine/EngineContext.hpp"
 #include "engine/ProgramRecording.hpp"
-#include "engine/RecordingGame.hpp"
+#include "outputs/RecordingManifest.hpp"
 #include "platform/Clock.hpp"
 
 namespace quelvo {
@@ -30,21 +30,19 @@ class RecordingSession {
     // executor, after the recording running or finishing now has been finished.
     void finish(const std::optional<std::string>& error, std::function<void()> completion);
     // The game of the next session folder; refused (false) while recording or finalizing.
-    bool setGame(std::optional<RecordingGame> game);
+    bool setGame(std::optional<RecordingManifest::GameIdentity> game);
     // The session folder under `root`, made with its "game.json" on first use. Throws with the
     // file system's text.
     std::filesystem::path sessionFolder(const std::filesystem::path& root);
     // Writes one tick when recording and updates the recording's counters; throws when the
     // recorder refuses it.
-    void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick);
+    void append(const I420FrameRef& video, std::span<const float> audio, std::int64_t tick);
 
-    // A recorder that has not finished its files by then is given up: the finish ends with
-    // `finalizationFailedMessage` and everyone waiting is answered.
-    static constexpr Nanoseconds finalizationDeadline = std::chrono::seconds(30);
+    // A backstop beyond the recorder's own finalization deadline: a recorder that has still not
+    // answered by then is given up, the finish ends with `finalizationFailedMessage` and
+    // everyone waiting is answered.
+    static constexpr Nanoseconds finalizationDeadline = std::chrono::seconds(45);
     static constexpr const char* finalizationFailedMessage = "Recording finalization failed";
-
-    // "Quelvo-2026-12-25T19-00-00Z-1A2B3C" for that time and a UUID beginning "1A2B3C".
-    static std::string folderName(WallTime time, const Uuid& uuid);
 
   private:
     void finished(std::uint64_t finish, const ProgramRecording* recorder,
@@ -65,7 +63,7 @@ class RecordingSession {
     // Everyone waiting for the running finish, in the order they asked.
     std::vector<std::function<void()>> finishCallbacks_;
     std::optional<std::filesystem::path> mediaDirectory_;
-    std::optional<RecordingGame> game_;
+    std::optional<RecordingManifest::GameIdentity> game_;
     std::int64_t startTick_ = 0;
 };
 
