@@ -15,7 +15,11 @@ std::ostream& operator<<(std::ostream& out, const Argb& color) {
     return out << text;
 }
 
-bool near(Argb a, Argb b, int tolerance) {
+bool near(Argb a, Argb b) {
+    return nearWithin(a, b, 2);
+}
+
+bool nearWithin(Argb a, Argb b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         const int x = int(a.value >> shift & 255);
         const int y = int(b.value >> shift & 255);

@@ -19,7 +19,8 @@ struct Argb {
 std::ostream& operator<<(std::ostream& out, const Argb& color);
 
 // Within `tolerance` per channel: resampling and text shading move a colour by a step or two.
-bool near(Argb a, Argb b, int tolerance = 2);
+bool near(Argb a, Argb b);
+bool nearWithin(Argb a, Argb b, int tolerance);
 Argb rgb(double red, double green, double blue);
 
 Argb at(const ProgramFrame& frame, int x, int y);

@@ -10,6 +10,9 @@ namespace quelvo::FrameCompositor {
 
 namespace {
 
+// Bilinear sampling reads 2x2 pixels per output pixel: fine up to halving the picture.
+constexpr double maximumBilinearReduction = 2;
+
 std::uint32_t* words(ProgramFrame& frame) {
     return reinterpret_cast<std::uint32_t*>(frame.bytes().data());
 }
@@ -48,8 +51,32 @@ void scale(const ProgramFrame& source, ProgramFrame& target, const FrameGeometry
         }
         return;
     }
+    const double scaleX = double(source.width()) / rect.width;
+    const double scaleY = double(source.height()) / rect.height;
+    if (std::max(scaleX, scaleY) <= maximumBilinearReduction) {
+        // Exact on flat colours and opaque, and as fast as libyuv's filters here.
+        pixman_image_t* picture = wrap(source);
+        pixman_image_t* destination = wrap(target);
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
+                                    pixman_double_to_fixed(scaleY));
+        pixman_image_set_transform(picture, &transform);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, destination, 0, 0, 0, 0, rect.x,
+                                 rect.y, rect.width, rect.height);
+        pixman_image_unref(destination);
+        pixman_image_unref(picture);
+        return;
+    }
+    // Strong reductions need every source pixel averaged, which two taps would skip; libyuv's
+    // box filter loses up to two levels, alpha included, and program pictures are opaque.
     libyuv::ARGBScale(from, int(source.bytesPerRow()), source.width(), source.height(), origin,
-                      int(target.bytesPerRow()), rect.width, rect.height, libyuv::kFilterBilinear);
+                      int(target.bytesPerRow()), rect.width, rect.height, libyuv::kFilterBox);
+    for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(target.row(y).data()) + rect.x;
+        for (std::int32_t x = 0; x < rect.width; ++x) row[x] |= opaqueBlack;
+    }
 }
 
 void composite(const StillImage& image, ProgramFrame& target) {

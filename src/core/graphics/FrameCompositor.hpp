@@ -16,7 +16,7 @@ inline constexpr std::uint32_t opaqueBlack = 0xff000000;
 inline constexpr std::uint32_t opaqueWhite = 0xffffffff;
 
 void fill(ProgramFrame& target, const FrameGeometry::PixelRect& rect, std::uint32_t argb);
-// The whole source scaled (bilinear) onto the rectangle, which must lie inside the target.
+// The whole opaque source scaled onto the rectangle, which must lie inside the target.
 void scale(const ProgramFrame& source, ProgramFrame& target, const FrameGeometry::PixelRect& rect);
 // The graphic's painted area blended over the target; copied when it is opaque.
 void composite(const StillImage& image, ProgramFrame& target);
