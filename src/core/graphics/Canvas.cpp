@@ -170,6 +170,8 @@ void Canvas::image(const LogoImage& image, const Rect& square) {
     cairo_scale(cairo_, scale, scale);
     cairo_set_source_surface(cairo_, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_GOOD);
+    // Enlarged logos keep hard edges instead of fading into the transparency around them.
+    cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
     cairo_rectangle(cairo_, 0, 0, image.width(), image.height());
     cairo_fill(cairo_);
     cairo_restore(cairo_);
