@@ -7,6 +7,7 @@
 #include "graphics/ClassicScoreboardGraphic.hpp"
 #include "graphics/ScoreboardDrawing.hpp"
 #include "graphics/SlateGraphics.hpp"
+#include "graphics/TextEngine.hpp"
 #include "graphics/TextLayout.hpp"
 
 namespace quelvo {
@@ -284,6 +285,31 @@ TEST(ClassicScoreboardGraphic, MakesRoomForTheClockAndTheDiamond) {
                  rgb((0.88 * 9 + 0.12 * 255) / 255, (0.88 * 22 + 0.12 * 255) / 255,
                      (0.88 * 38 + 0.12 * 255) / 255));
     EXPECT_PRED2(near, at(noClock, 388, 133), boardColor);
+}
+
+}  // namespace
+}  // namespace quelvo
+
+namespace quelvo {
+namespace {
+
+TEST(TextLayout, SetsTextInThePinnedInterWithTabularFigures) {
+    for (FontFace face : {FontFace::system, FontFace::digits, FontFace::boldDigits}) {
+        TextEngine::Layout layout = TextEngine::forThisThread().layout("Score 10", {face, 20});
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+        ASSERT_NE(line->runs, nullptr);
+        const auto* run = static_cast<PangoLayoutRun*>(line->runs->data);
+        PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
+        EXPECT_STREQ(pango_font_description_get_family(used), "Inter");
+        EXPECT_EQ(pango_font_description_get_weight(used),
+                  face == FontFace::boldDigits ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_SEMIBOLD);
+        pango_font_description_free(used);
+    }
+    const Font digits{FontFace::digits, 20};
+    EXPECT_DOUBLE_EQ(TextLayout::width("1111", digits), TextLayout::width("8888", digits));
+    // Twice the size, twice the width: measurements are unhinted.
+    EXPECT_NEAR(TextLayout::width("Central Valley", {FontFace::digits, 40}),
+                2 * TextLayout::width("Central Valley", digits), 0.01);
 }
 
 }  // namespace

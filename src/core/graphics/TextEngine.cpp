@@ -17,20 +17,32 @@ namespace {
 constexpr std::array<const char*, 2> interFolders{"/usr/share/fonts/opentype/inter",
                                                   "/usr/share/fonts/truetype/inter"};
 
+// Only Inter's folders; the caches are the system's (built when the fonts were installed) and
+// the user's own.
+std::string configurationText() {
+    std::string text = "<?xml version=\"1.0\"?><fontconfig>";
+    bool found = false;
+    for (const char* folder : interFolders) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error)) continue;
+        text += std::string("<dir>") + folder + "</dir>";
+        found = true;
+    }
+    if (!found) throw std::runtime_error("the Inter font files are not installed");
+    return text +
+           "<cachedir>/var/cache/fontconfig</cachedir>"
+           "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+}
+
 FcConfig* interConfiguration() {
     static FcConfig* const config = [] {
+        const std::string text = configurationText();
         FcConfig* created = FcConfigCreate();
-        bool added = false;
-        for (const char* folder : interFolders) {
-            std::error_code error;
-            if (std::filesystem::is_directory(folder, error)) {
-                added = FcConfigAppFontAddDir(created, reinterpret_cast<const FcChar8*>(folder)) ||
-                        added;
-            }
-        }
-        if (!added) {
+        if (!FcConfigParseAndLoadFromMemory(created, reinterpret_cast<const FcChar8*>(text.c_str()),
+                                            FcTrue) ||
+            !FcConfigBuildFonts(created)) {
             FcConfigDestroy(created);
-            throw std::runtime_error("the Inter font files are not installed");
+            throw std::runtime_error("the Inter font configuration could not be built");
         }
         return created;
     }();
