@@ -120,8 +120,12 @@ FrameRef ProgramRenderer::renderPregame(const FrameRef& page) {
         page ? fitted(*page, {0, 0, frameWidth, frameHeight}) : std::nullopt;
     if (picture) {
         letterbox(*page, *picture, *frame);
-    } else {
+        return frame;
+    }
+    try {
         copyAll(pregameSlate(), *frame);
+    } catch (const std::bad_alloc&) {
+        throw QuelvoError("Could not allocate pregame frame");
     }
     return frame;
 }
@@ -148,9 +152,14 @@ void ProgramRenderer::drawOverlay() {
     const ScoreboardStyle style = score_.resolvedStyle();
     const AffineTransform place = translation(placement_, style, score_.sportPreferenceKey());
     const bool top = isTop(placement_);
-    overlay_ = style == ScoreboardStyle::classic
-                   ? ClassicScoreboardGraphic::draw(score_, top, logos_, place)
-                   : SportsScoreboardGraphics::draw(score_, top, logos_, place);
+    try {
+        overlay_ = style == ScoreboardStyle::classic
+                       ? ClassicScoreboardGraphic::draw(score_, top, logos_, place)
+                       : SportsScoreboardGraphics::draw(score_, top, logos_, place);
+    } catch (const std::bad_alloc&) {
+        // No canvas to paint on: no board rather than the previous score.
+        overlay_.reset();
+    }
 }
 
 void ProgramRenderer::update(const Scoreboard& scoreboard) {
@@ -166,23 +175,34 @@ void ProgramRenderer::update(ScoreboardPlacement placement) {
 
 void ProgramRenderer::update(const BroadcastBanner& banner) {
     banner_ = banner;
-    if (banner_.visible && !banner_.lines().empty()) {
+    bannerImage_.reset();
+    if (!banner_.visible || banner_.lines().empty()) return;
+    try {
         bannerImage_ = BannerGraphic::draw(banner_, banner_.rect(), logos_);
-    } else {
-        bannerImage_.reset();
+    } catch (const std::bad_alloc&) {
+        // No canvas to paint on: the banner stays off rather than showing old text.
     }
 }
 
 void ProgramRenderer::setBreakMessage(BreakMessage message) {
     if (message == breakMessage_) return;
     breakMessage_ = message;
-    pregameSlate_ = SlateGraphics::drawBreakSlate(breakMessage_, breakDetails_, logos_);
+    redrawPregameSlate();
 }
 
 void ProgramRenderer::setBreakDetails(const BreakScreenDetails& details) {
     if (details == breakDetails_) return;
     breakDetails_ = details;
-    pregameSlate_ = SlateGraphics::drawBreakSlate(breakMessage_, breakDetails_, logos_);
+    redrawPregameSlate();
+}
+
+void ProgramRenderer::redrawPregameSlate() {
+    pregameSlate_.reset();
+    try {
+        pregameSlate_ = SlateGraphics::drawBreakSlate(breakMessage_, breakDetails_, logos_);
+    } catch (const std::bad_alloc&) {
+        // Painted again when the waiting screen next needs it.
+    }
 }
 
 const StillImage& ProgramRenderer::pregameSlate() {

@@ -53,7 +53,7 @@ class ProgramRenderer final : public ProgramComposer {
     const std::optional<StillImage>& overlay() const { return overlay_; }
     const std::optional<StillImage>& bannerImage() const { return bannerImage_; }
     const StillImage& slate() const { return slate_; }
-    // Painted on first use.
+    // Painted on first use; throws std::bad_alloc when there is no memory to paint it.
     const StillImage& pregameSlate();
 
     static constexpr const char* poolUnavailable = "Video buffer pool unavailable";
@@ -63,6 +63,7 @@ class ProgramRenderer final : public ProgramComposer {
   private:
     std::shared_ptr<ProgramFrame> newFrame(const char* failure) const;
     void drawOverlay();
+    void redrawPregameSlate();
     void drawPictureInPicture(const ProgramFrame& secondary, const PictureInPicture& pip,
                               ProgramFrame& frame) const;
 
