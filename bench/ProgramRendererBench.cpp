@@ -2,8 +2,10 @@
 // a 1920x1080 picture-in-picture, the sportsTV scoreboard and a two-line banner laid over the
 // result. Reported per tick in milliseconds ("median_ms", "p99_ms") beside the floor, one
 // memcpy of a 1280x720 frame, and the target: a 99th percentile under 8 ms, a quarter of the
-// 33.3 ms tick, since three H.264 encoders share the machine.
+// 33.3 ms tick, since three H.264 encoders share the machine. The camera scalers that were
+// measured for the letterbox follow: ours (pixman bilinear), libyuv's filters and libswscale.
 #include <benchmark/benchmark.h>
+#include <libyuv/scale_argb.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -11,6 +13,11 @@
 #include <cstring>
 #include <vector>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "graphics/FrameCompositor.hpp"
 #include "graphics/ProgramRenderer.hpp"
 #include "media/FramePool.hpp"
 
@@ -48,7 +55,6 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& millisecond
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
-    state.counters["target_p99_ms"] = targetP99Milliseconds;
 }
 
 template <class Work>
@@ -90,6 +96,7 @@ void BM_ProgramTick(benchmark::State& state) {
         const FrameRef composed = renderer.render(camera, tick++, false, secondary, pip);
         benchmark::DoNotOptimize(renderer.renderBanner(composed));
     });
+    state.counters["target_p99_ms"] = targetP99Milliseconds;
 }
 BENCHMARK(BM_ProgramTick)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
@@ -119,6 +126,56 @@ void BM_ScoreboardRedraw(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ScoreboardRedraw)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// 1920x1080 onto the whole frame with the scaler the renderer uses.
+void BM_CameraScaleOurs(benchmark::State& state) {
+    pinToOneCore();
+    const auto camera = cameraFrame(1);
+    ProgramFrame frame(1280, 720);
+    timeEachIteration(state, [&] { FrameCompositor::scale(*camera, frame, {0, 0, 1280, 720}); });
+}
+BENCHMARK(BM_CameraScaleOurs)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// libyuv's filters lose up to two levels per channel, alpha included, on this library version.
+void BM_CameraScaleLibyuv(benchmark::State& state) {
+    pinToOneCore();
+    const auto camera = cameraFrame(1);
+    ProgramFrame frame(1280, 720);
+    const auto filter = libyuv::FilterMode(state.range(0));
+    timeEachIteration(state, [&] {
+        libyuv::ARGBScale(reinterpret_cast<const std::uint8_t*>(camera->bytes().data()),
+                          int(camera->bytesPerRow()), 1920, 1080,
+                          reinterpret_cast<std::uint8_t*>(frame.bytes().data()),
+                          int(frame.bytesPerRow()), 1280, 720, filter);
+    });
+}
+BENCHMARK(BM_CameraScaleLibyuv)
+    ->Arg(libyuv::kFilterLinear)
+    ->Arg(libyuv::kFilterBilinear)
+    ->Arg(libyuv::kFilterBox)
+    ->Iterations(500)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CameraScaleSwscale(benchmark::State& state) {
+    pinToOneCore();
+    const auto camera = cameraFrame(1);
+    ProgramFrame frame(1280, 720);
+    SwsContext* context = sws_getContext(1920, 1080, AV_PIX_FMT_BGRA, 1280, 720, AV_PIX_FMT_BGRA,
+                                         int(state.range(0)), nullptr, nullptr, nullptr);
+    const std::uint8_t* source[1] = {reinterpret_cast<const std::uint8_t*>(camera->bytes().data())};
+    const int sourceStride[1] = {int(camera->bytesPerRow())};
+    std::uint8_t* target[1] = {reinterpret_cast<std::uint8_t*>(frame.bytes().data())};
+    const int targetStride[1] = {int(frame.bytesPerRow())};
+    timeEachIteration(
+        state, [&] { sws_scale(context, source, sourceStride, 0, 1080, target, targetStride); });
+    sws_freeContext(context);
+}
+BENCHMARK(BM_CameraScaleSwscale)
+    ->Arg(SWS_FAST_BILINEAR)
+    ->Arg(SWS_BILINEAR)
+    ->Arg(SWS_AREA)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo

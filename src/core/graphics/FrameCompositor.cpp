@@ -54,7 +54,9 @@ void scale(const ProgramFrame& source, ProgramFrame& target, const FrameGeometry
     const double scaleX = double(source.width()) / rect.width;
     const double scaleY = double(source.height()) / rect.height;
     if (std::max(scaleX, scaleY) <= maximumBilinearReduction) {
-        // Exact on flat colours and opaque, and as fast as libyuv's filters here.
+        // Exact: flat colours and full alpha survive. libyuv's filters are about 0.3 ms faster
+        // per 1080p picture but lose up to two levels per channel, alpha included; libswscale
+        // takes 8 ms or more (see the renderer's benchmark).
         pixman_image_t* picture = wrap(source);
         pixman_image_t* destination = wrap(target);
         pixman_transform_t transform;
