@@ -1,7 +1,6 @@
 #include "graphics/ProgramRenderer.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "base/QuelvoError.hpp"
@@ -22,7 +21,8 @@ constexpr double frameWidth = FrameGeometry::width;
 constexpr double frameHeight = FrameGeometry::height;
 constexpr std::uint32_t testBarBlue = 0xff1fade8;  // (0.12, 0.68, 0.91)
 
-// The picture scaled by `scale` and centred on `box`; nothing when it would be under a pixel.
+// The picture scaled to fit `box` with its aspect ratio kept and centred on it; nothing when it
+// would be thinner than a pixel.
 std::optional<PixelRect> fitted(const ProgramFrame& picture, const Rect& box) {
     const double scale = std::min(box.width / picture.width(), box.height / picture.height());
     const double width = picture.width() * scale;
@@ -44,10 +44,6 @@ void letterbox(const ProgramFrame& picture, const PixelRect& rect, ProgramFrame&
     fill(frame, {0, rect.y, rect.x, rect.height}, opaqueBlack);
     fill(frame, {right, rect.y, frame.width() - right, rect.height}, opaqueBlack);
     FrameCompositor::scale(picture, frame, rect);
-}
-
-void copyAll(const StillImage& image, ProgramFrame& frame) {
-    std::copy(image.pixels().bytes().begin(), image.pixels().bytes().end(), frame.bytes().begin());
 }
 
 void drawTestBar(std::int64_t tick, ProgramFrame& frame) {
@@ -89,7 +85,7 @@ FrameRef ProgramRenderer::render(const FrameRef& camera, std::int64_t tick, bool
     if (camera) {
         letterbox(*camera, *picture, *frame);
     } else {
-        copyAll(slate_, *frame);
+        FrameCompositor::composite(slate_, *frame);
     }
     if (testPattern) drawTestBar(tick, *frame);
     if (secondary && pip.visible) drawPictureInPicture(*secondary, pip, *frame);
@@ -123,7 +119,7 @@ FrameRef ProgramRenderer::renderPregame(const FrameRef& page) {
         return frame;
     }
     try {
-        copyAll(pregameSlate(), *frame);
+        FrameCompositor::composite(pregameSlate(), *frame);
     } catch (const std::bad_alloc&) {
         throw QuelvoError("Could not allocate pregame frame");
     }

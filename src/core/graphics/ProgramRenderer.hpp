@@ -47,12 +47,9 @@ class ProgramRenderer final : public ProgramComposer {
     void setBreakMessage(BreakMessage message);
     void setBreakDetails(const BreakScreenDetails& details);
 
-    const Scoreboard& scoreboard() const { return score_; }
-    ScoreboardPlacement placement() const { return placement_; }
     // The scoreboard as placed in the frame; none while it is off.
     const std::optional<StillImage>& overlay() const { return overlay_; }
     const std::optional<StillImage>& bannerImage() const { return bannerImage_; }
-    const StillImage& slate() const { return slate_; }
     // Painted on first use; throws std::bad_alloc when there is no memory to paint it.
     const StillImage& pregameSlate();
 
