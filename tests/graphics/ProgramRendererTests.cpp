@@ -210,6 +210,35 @@ TEST(ProgramRenderer, RedrawsTheOverlayOnlyForANewPlacementAndMovesIt) {
     EXPECT_EQ(at(*renderer.render(camera, 0, false, nullptr, {}), 1257, 639), Argb{red});
 }
 
+TEST(ProgramRenderer, DrawsEachStyleWithItsRoutineAtItsPlacement) {
+    struct Case {
+        ScoreboardStyle style;
+        int x;
+        int y;
+        Argb color;
+    };
+    // At bottomCenter: sportsTV at 0.8 from (256, 16), compact at 1.0 from (410, 16); the
+    // design points (34, 110) and (206, 34) are a home and an away panel; clear at 0.8 from
+    // (368, 16), where the design point (280, 130) lies between the home score and the status.
+    const Case cases[] = {
+        {ScoreboardStyle::sportsTV, 257, 78, boardColor},
+        {ScoreboardStyle::compact, 412, 18, boardColor},
+        {ScoreboardStyle::compact, 584, 18, rgb(0x38 / 255.0, 0x3e / 255.0, 0x48 / 255.0)},
+        // The clear style leaves the picture showing between its pieces.
+        {ScoreboardStyle::clear, 566, 94, Argb{red}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.style)));
+        ProgramRenderer renderer;
+        Scoreboard score;
+        score.style = c.style;
+        renderer.update(ScoreboardPlacement::bottomCenter);
+        renderer.update(score);
+        const FrameRef frame = renderer.render(solidFrame(1280, 720, red), 0, false, nullptr, {});
+        EXPECT_PRED2(near, at(*frame, c.x, c.y), c.color);
+    }
+}
+
 TEST(ProgramRenderer, LaysTheBannerOverAFinishedFrameWithoutTouchingIt) {
     ProgramRenderer renderer;
     const FrameRef finished = solidFrame(1280, 720, red);
