@@ -226,6 +226,9 @@ TEST(ProgramRenderer, DrawsEachStyleWithItsRoutineAtItsPlacement) {
         {ScoreboardStyle::compact, 584, 18, rgb(0x38 / 255.0, 0x3e / 255.0, 0x48 / 255.0)},
         // The clear style leaves the picture showing between its pieces.
         {ScoreboardStyle::clear, 566, 94, Argb{red}},
+        // ...and its status box, black at 0.58, at the design point (300, 80).
+        {ScoreboardStyle::clear, 582, 54,
+         rgb(0.42 * 0xd0 / 255, 0.42 * 0x10 / 255, 0.42 * 0x10 / 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.style)));
