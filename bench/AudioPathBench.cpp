@@ -103,9 +103,9 @@ class PoolComposer final : public ProgramComposer {
     FrameRef renderPregame(const FrameRef&) override { return pool_.make(); }
     FrameRef renderReplay(const FrameRef&) override { return pool_.make(); }
     FrameRef renderBanner(const FrameRef& over) override { return over; }
-    void updateScoreboard(const Scoreboard&) override {}
-    void updateScoreboardPlacement(ScoreboardPlacement) override {}
-    void updateBanner(const BroadcastBanner&) override {}
+    void update(const Scoreboard&) override {}
+    void update(ScoreboardPlacement) override {}
+    void update(const BroadcastBanner&) override {}
     void setBreakMessage(BreakMessage) override {}
     void setBreakDetails(const BreakScreenDetails&) override {}
 

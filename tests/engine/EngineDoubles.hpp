@@ -127,13 +127,9 @@ class FakeComposer final : public ProgramComposer {
     FrameRef renderPregame(const FrameRef& source) override;
     FrameRef renderReplay(const FrameRef& replay) override;
     FrameRef renderBanner(const FrameRef& over) override;
-    void updateScoreboard(const Scoreboard& scoreboard) override {
-        scoreboards.push_back(scoreboard);
-    }
-    void updateScoreboardPlacement(ScoreboardPlacement placement) override {
-        placements.push_back(placement);
-    }
-    void updateBanner(const BroadcastBanner& banner) override { banners.push_back(banner); }
+    void update(const Scoreboard& scoreboard) override { scoreboards.push_back(scoreboard); }
+    void update(ScoreboardPlacement placement) override { placements.push_back(placement); }
+    void update(const BroadcastBanner& banner) override { banners.push_back(banner); }
     void setBreakMessage(BreakMessage message) override { breakMessages.push_back(message); }
     void setBreakDetails(const BreakScreenDetails& details) override {
         breakDetails.push_back(details);

@@ -29,9 +29,10 @@ class ProgramComposer {
     virtual FrameRef renderReplay(const FrameRef& replay) = 0;
     virtual FrameRef renderBanner(const FrameRef& over) = 0;
 
-    virtual void updateScoreboard(const Scoreboard& scoreboard) = 0;
-    virtual void updateScoreboardPlacement(ScoreboardPlacement placement) = 0;
-    virtual void updateBanner(const BroadcastBanner& banner) = 0;
+    virtual void update(const Scoreboard& scoreboard) = 0;
+    // Does nothing when the placement is unchanged.
+    virtual void update(ScoreboardPlacement placement) = 0;
+    virtual void update(const BroadcastBanner& banner) = 0;
     virtual void setBreakMessage(BreakMessage message) = 0;
     virtual void setBreakDetails(const BreakScreenDetails& details) = 0;
 };

@@ -605,7 +605,7 @@ void QuelvoEngine::Core::setAmbient(float gainDB, bool muted, std::int64_t delay
 
 void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
                                        std::optional<std::uint64_t> revision) {
-    composer->updateScoreboard(board);
+    composer->update(board);
     if (!revision) {
         status_.scoreboardRendered.reset();
         return;
@@ -956,13 +956,11 @@ void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
-    core_->enqueue(
-        [placement](Core& core) { core.composer->updateScoreboardPlacement(placement); });
+    core_->enqueue([placement](Core& core) { core.composer->update(placement); });
 }
 
 void QuelvoEngine::setBanner(BroadcastBanner banner) {
-    core_->enqueue(
-        [banner = std::move(banner)](Core& core) { core.composer->updateBanner(banner); });
+    core_->enqueue([banner = std::move(banner)](Core& core) { core.composer->update(banner); });
 }
 
 void QuelvoEngine::setBreakMessage(BreakMessage message) {

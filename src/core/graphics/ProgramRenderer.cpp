@@ -105,10 +105,6 @@ void ProgramRenderer::drawPictureInPicture(const ProgramFrame& secondary,
     FrameCompositor::scale(secondary, frame, *picture);
 }
 
-FrameRef ProgramRenderer::compose(const FrameRef& camera, std::int64_t tick, bool testPattern) {
-    return render(camera, tick, testPattern, nullptr, PictureInPicture{});
-}
-
 FrameRef ProgramRenderer::renderPregame(const FrameRef& page) {
     std::shared_ptr<ProgramFrame> frame = newFrame("Could not allocate pregame frame");
     // A page frame too thin to show leaves the slate up.

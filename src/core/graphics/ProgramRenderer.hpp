@@ -30,22 +30,19 @@ class ProgramRenderer final : public ProgramComposer {
     // The camera letterboxed (or the standby slate without one), the moving test bar, the
     // secondary camera as picture-in-picture and the scoreboard.
     FrameRef render(const FrameRef& camera, std::int64_t tick, bool testPattern,
-                    const FrameRef& secondary, const PictureInPicture& pip);
+                    const FrameRef& secondary, const PictureInPicture& pip) override;
     // The page frame letterboxed, or the break slate without one.
-    FrameRef renderPregame(const FrameRef& page);
+    FrameRef renderPregame(const FrameRef& page) override;
     // The replay frame unscaled, without the scoreboard.
-    FrameRef renderReplay(const FrameRef& replay);
+    FrameRef renderReplay(const FrameRef& replay) override;
     // The banner over a finished frame; the frame itself when no banner is shown.
-    FrameRef renderBanner(const FrameRef& frame);
+    FrameRef renderBanner(const FrameRef& frame) override;
 
-    // The engine's composition of a tick: no picture-in-picture yet.
-    FrameRef compose(const FrameRef& camera, std::int64_t tick, bool testPattern) override;
-
-    void update(const Scoreboard& scoreboard);
-    void update(ScoreboardPlacement placement);
-    void update(const BroadcastBanner& banner);
-    void setBreakMessage(BreakMessage message);
-    void setBreakDetails(const BreakScreenDetails& details);
+    void update(const Scoreboard& scoreboard) override;
+    void update(ScoreboardPlacement placement) override;
+    void update(const BroadcastBanner& banner) override;
+    void setBreakMessage(BreakMessage message) override;
+    void setBreakDetails(const BreakScreenDetails& details) override;
 
     // The scoreboard as placed in the frame; none while it is off.
     const std::optional<StillImage>& overlay() const { return overlay_; }
