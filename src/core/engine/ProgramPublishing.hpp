@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "media/ProgramFrame.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 
 namespace quelvo {
 
-// One tick of program for the publisher: the picture (also in the encoders' form, converted
-// once per tick for every encoder), 3200 samples and the tick.
+// One tick of program for the publisher: the picture, 3200 samples and the tick.
 struct ProgramPacket {
     FrameRef video;
-    I420FrameRef i420;
     std::vector<float> samples;
     std::int64_t tick = 0;
 };

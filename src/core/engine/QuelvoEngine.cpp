@@ -862,9 +862,8 @@ void QuelvoEngine::Core::renderFrame(double now) {
         if (!status_.pregame) picture = composer->renderBanner(picture);
         frames.publish(picture);
         traceScoreboard(clip.picture || replayPicture);
-        const I420FrameRef encodable = I420Frame::fromBGRA(*picture);
-        publisher->submit(ProgramPacket{picture, encodable, samples, tick});
-        recording_->append(encodable, samples, tick);
+        publisher->submit(ProgramPacket{picture, samples, tick});
+        recording_->append(picture, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
         finishRecording(status_.lastError, nullptr);
