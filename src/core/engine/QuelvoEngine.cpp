@@ -1,5 +1,6 @@
 #include "engine/QuelvoEngine.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <deque>
