@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "engine/EngineAssembly.hpp"
 #include "outputs/RecordingManifest.hpp"
@@ -25,6 +26,45 @@ class NoDevices final : public CaptureDirectory<Device> {
     std::vector<CaptureDevice> devices() override { return {}; }
     std::unique_ptr<Device> open(const std::string&) override { return nullptr; }
     std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override { return nullptr; }
+};
+
+// One camera whose frames the test hands in.
+class HandheldCamera final : public VideoCaptureDevice {
+  public:
+    explicit HandheldCamera(std::function<void(VideoFrameHandler)> started)
+        : started_(std::move(started)) {}
+    const std::string& name() const override { return name_; }
+    const std::vector<VideoCaptureFormat>& formats() const override { return formats_; }
+    void configure(const VideoCaptureFormat&, std::optional<FrameDuration>) override {}
+    bool start(VideoFrameHandler onFrame, InterruptionHandler) override {
+        started_(std::move(onFrame));
+        return true;
+    }
+    bool running() const override { return true; }
+
+  private:
+    std::string name_ = "Handheld";
+    std::vector<VideoCaptureFormat> formats_{
+        {CapturePixelFormat::bgra, 1920, 1080, false, {{30, 30}}}};
+    std::function<void(VideoFrameHandler)> started_;
+};
+
+class HandheldCameras final : public VideoCaptureDirectory {
+  public:
+    std::vector<CaptureDevice> devices() override { return {{"handheld", "Handheld"}}; }
+    std::unique_ptr<VideoCaptureDevice> open(const std::string& id) override {
+        if (id != "handheld") return nullptr;
+        return std::make_unique<HandheldCamera>([this](VideoFrameHandler handler) {
+            std::lock_guard lock(mutex);
+            onFrame = std::move(handler);
+            started.notify_all();
+        });
+    }
+    std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override { return nullptr; }
+
+    std::mutex mutex;
+    std::condition_variable started;
+    VideoFrameHandler onFrame;
 };
 
 class NoLocalCameras final : public LocalCameraConnector {
@@ -95,8 +135,9 @@ class StatusWatch {
 
 class ProgramEndToEndTest : public ::testing::Test {
   protected:
-    std::unique_ptr<QuelvoEngine> assemble(std::shared_ptr<ProgramPublishing> publisher) {
-        EngineAssembly parts{CapturePlatform{video, audio, localCameras},
+    std::unique_ptr<QuelvoEngine> assemble(std::shared_ptr<ProgramPublishing> publisher,
+                                           VideoCaptureDirectory* cameras = nullptr) {
+        EngineAssembly parts{CapturePlatform{cameras ? *cameras : video, audio, localCameras},
                              std::move(publisher),
                              std::make_unique<IdleReplayBuffer>(),
                              nullptr,
@@ -164,6 +205,42 @@ TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedWhole) {
     EXPECT_EQ(sound.sampleRate, 48000);
     ASSERT_TRUE(picture.duration && sound.duration);
     EXPECT_NEAR(*sound.duration, *picture.duration, 1.0 / 30) << "sound and picture aligned";
+}
+
+TEST_F(ProgramEndToEndTest, ACapturedCameraReachesItsPreviewAndTheInset) {
+    HandheldCameras cameras;
+    auto engine = assemble(std::make_shared<CountingPublisher>(), &cameras);
+    engine->setPictureInPicture({true, PiPCorner::bottomRight}, CameraSlot::two);
+    engine->start({.video = "",
+                   .audio = "",
+                   .videoMode = VideoInputMode::automatic,
+                   .ambient = "",
+                   .secondaryVideo = "handheld",
+                   .secondaryMode = VideoInputMode::automatic,
+                   .thirdVideo = "",
+                   .thirdMode = VideoInputMode::automatic});
+    VideoFrameHandler deliver;
+    {
+        std::unique_lock lock(cameras.mutex);
+        ASSERT_TRUE(cameras.started.wait_for(lock, 10s, [&] { return bool(cameras.onFrame); }));
+        deliver = cameras.onFrame;
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(1920 * 1080 * 4, 0x40);
+    const auto arrivedOnAir = [&] {
+        const EngineStatus status = watch.latest();
+        return status.pipOnAir && status.secondaryHealthy;
+    };
+    for (int i = 0; i < 200 && !arrivedOnAir(); ++i) {
+        deliver(CapturedVideoFrame{CapturePixelFormat::bgra, 1920, 1080, 1920 * 4, bytes},
+                toSeconds(SystemMonotonicClock().now()));
+        std::this_thread::sleep_for(33ms);
+    }
+    EXPECT_TRUE(arrivedOnAir());
+    const FrameRef preview = engine->cameraPreviews()[1].latest();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width(), 1280) << "converted to the size it is drawn at";
+    EXPECT_EQ(watch.latest().signal(CameraSlot::two).message, "Ready");
+    wait([&](std::function<void()> done) { engine->stop(std::move(done)); });
 }
 
 }  // namespace
