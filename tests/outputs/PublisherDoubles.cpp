@@ -29,14 +29,14 @@ std::size_t StatusLog::size() const {
 }
 
 std::optional<PublisherStatus> StatusLog::waitFor(
-    const std::function<bool(const PublisherStatus&)>& wanted,
-    std::chrono::milliseconds timeout) const {
+    const std::function<bool(const PublisherStatus&)>& wanted, std::chrono::milliseconds timeout,
+    std::size_t from) const {
     std::unique_lock guard(lock_);
     std::optional<PublisherStatus> found;
     arrived_.wait_for(guard, timeout, [&] {
-        for (const PublisherStatus& status : statuses_) {
-            if (wanted(status)) {
-                found = status;
+        for (std::size_t i = from; i < statuses_.size(); ++i) {
+            if (wanted(statuses_[i])) {
+                found = statuses_[i];
                 return true;
             }
         }

@@ -19,10 +19,10 @@ class StatusLog {
   public:
     ProgramPublisher::StatusCallback callback();
     std::vector<PublisherStatus> all() const;
-    // Waits (bounded, real time) until some report satisfies `wanted`; returns it.
+    // Waits (bounded, real time) until a report after the first `from` satisfies `wanted`.
     std::optional<PublisherStatus> waitFor(
         const std::function<bool(const PublisherStatus&)>& wanted,
-        std::chrono::milliseconds timeout) const;
+        std::chrono::milliseconds timeout, std::size_t from = 0) const;
     // The reports after the first `from`.
     std::vector<PublisherStatus> since(std::size_t from) const;
     std::size_t size() const;
