@@ -142,5 +142,24 @@ TEST_F(PublisherRunTest, ARefusedConnectionIsRetriedAndTheKeyStaysSecret) {
     }
 }
 
+TEST_F(PublisherRunTest, AFourthWaitingTickEndsTheAttemptAsEncoderBacklog) {
+    FixtureMedia::shared();
+    peers::NginxRtmpServer server;
+    publisher.start(RelayContributionConnection{server.rtmpURL(), Secret("backlog")});
+    ASSERT_TRUE(executor.runUntil(
+        [&] { return statuses.size() > 0 && statuses.all().back().state == "priming"; }, 10s))
+        << server.errorLog();
+    // The send loop waits on virtual time, so these four arrive before it looks again.
+    const auto frame = std::make_shared<ProgramFrame>(1280, 720);
+    for (std::int64_t tick = 1; tick <= 4; ++tick) {
+        publisher.submit(ProgramPacket{frame, std::vector<float>(3200), tick});
+    }
+    executor.advance(5ms);
+    EXPECT_EQ(reported().back(), "reconnecting | " + interrupted + " | 1 | encoder_backlog");
+    EXPECT_EQ(publisher.dropped(), 3);
+    publisher.stop();
+    executor.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace quelvo
