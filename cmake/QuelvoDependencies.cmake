@@ -13,7 +13,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(CAPTURE REQUIRED IMPORTED_TARGET libv4l2 libudev libpulse)
-pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo pango pangocairo fontconfig pixman-1)
+pkg_check_modules(GRAPHICS REQUIRED IMPORTED_TARGET cairo pango pangocairo pangoft2 fontconfig pixman-1)
 pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET
   x264 libavformat libavcodec libavutil libswresample libswscale libavfilter)
 pkg_check_modules(SRT REQUIRED IMPORTED_TARGET srt)

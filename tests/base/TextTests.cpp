@@ -36,6 +36,17 @@ TEST(Text, CountsUserPerceivedCharacters) {
     for (const Case& c : cases) EXPECT_EQ(text::characterCount(c.text), c.count) << c.text;
 }
 
+TEST(Text, CountsUtf16CodeUnits) {
+    struct Case {
+        std::string text;
+        std::size_t units;
+    } const cases[] = {
+        {"", 0},     {"abc", 3}, {eAcute, 1},   {eCombining, 2}, {"\U0001F600", 2},
+        {family, 8}, {flag, 4},  {"\u20AC", 1}, {"\xFF", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::utf16Length(c.text), c.units) << c.text;
+}
+
 TEST(Text, KeepsAPrefixOfWholeCharacters) {
     EXPECT_EQ(text::prefixCharacters("ab" + eCombining + "cd", 3), "ab" + eCombining);
     EXPECT_EQ(text::prefixCharacters(family + flag + "x", 2), family + flag);
@@ -61,6 +72,23 @@ TEST(Text, SplitsAtWhiteSpaceDroppingEmptyPieces) {
     EXPECT_EQ(text::splitAtWhiteSpace("  Senior\u00A0Night \n\n vs.\u2028East  "),
               (std::vector<std::string>{"Senior", "Night", "vs.", "East"}));
     EXPECT_TRUE(text::splitAtWhiteSpace(" \t ").empty());
+}
+
+TEST(Text, AsciiRulesLeaveOtherScriptsAlone) {
+    EXPECT_EQ(text::asciiLowercased("A.RTMP.YouTube.COM"), "a.rtmp.youtube.com");
+    // The Kelvin sign and a capital I with dot stay as they are.
+    EXPECT_EQ(text::asciiLowercased("\u212A\u0130Z"), "\u212A\u0130z");
+    for (char c : std::string("azAZ09_-")) EXPECT_TRUE(text::isAsciiTokenCharacter(c)) << c;
+    for (char c : std::string(" .+/=:\x80\xff")) EXPECT_FALSE(text::isAsciiTokenCharacter(c)) << c;
+}
+
+TEST(Text, FindsWhiteSpaceAnywhere) {
+    for (const char* text : {"key ", "\tkey", "ke\ny", "key\u00A0", "key\u2028", "key\u3000"}) {
+        EXPECT_TRUE(text::containsWhiteSpace(text)) << text;
+    }
+    for (const char* text : {"", "abc-DEF_123", "key\u200B"}) {
+        EXPECT_FALSE(text::containsWhiteSpace(text)) << text;
+    }
 }
 
 TEST(Text, MapsCaseIndependentlyOfLocale) {

@@ -7,7 +7,6 @@
 #include "engine/CameraSignal.hpp"
 #include "engine/CameraSlot.hpp"
 #include "engine/CaptureTimestampMapper.hpp"
-#include "engine/VideoInputMode.hpp"
 
 namespace quelvo {
 namespace {
@@ -129,17 +128,6 @@ TEST(CaptureTimestampMapperTest, DriftAndJumpThresholds) {
     mapper.map(50.0, 100.3);
     mapper.reset();
     EXPECT_DOUBLE_EQ(*mapper.map(100.0, 100.0), 100.0);
-}
-
-TEST(VideoInputModeTest, RawValuesAndTitles) {
-    EXPECT_EQ(VideoInputModes::allCases.size(), 6u);
-    for (VideoInputMode mode : VideoInputModes::allCases) {
-        EXPECT_EQ(VideoInputModes::fromRawValue(VideoInputModes::rawValue(mode)), mode);
-    }
-    EXPECT_EQ(VideoInputModes::title(VideoInputMode::hd1080p5994), "HDMI / SDI — 1080p59.94");
-    EXPECT_EQ(VideoInputModes::title(VideoInputMode::automatic), "Automatic — webcam");
-    EXPECT_FALSE(VideoInputModes::fromRawValue("hd1080p24"));
-    EXPECT_FALSE(VideoInputModes::fromRawValue("Automatic"));
 }
 
 }  // namespace

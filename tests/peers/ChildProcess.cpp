@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -93,8 +94,35 @@ bool processGroupEnds(pid_t group, std::chrono::milliseconds timeout) {
     return true;
 }
 
-ChildProcess::ChildProcess(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+namespace {
+
+// The test's environment with `changes` applied: "NAME=value" replaces or adds, "NAME" removes.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& changes) {
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string inherited = *entry;
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
+            return nameOf(change) == nameOf(inherited);
+        });
+        if (!changed) result.push_back(inherited);
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos) result.push_back(change);
+    }
+    return result;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments,
+                           const std::vector<std::string>& environment)
+    : arguments_(std::move(arguments)) {
     if (arguments_.empty()) throw ChildProcessError("cannot start a child without a program");
+    std::vector<std::string> environmentEntries = childEnvironment(environment);
+    std::vector<char*> envp;
+    for (std::string& entry : environmentEntries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (std::string& argument : arguments_) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -124,7 +152,8 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments) : arguments_(std:
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned =
+        posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(output[1]);
@@ -162,8 +191,9 @@ ChildProcess::~ChildProcess() {
 }
 
 ChildOutcome ChildProcess::run(std::vector<std::string> arguments,
-                               std::chrono::milliseconds timeout) {
-    ChildProcess child(std::move(arguments));
+                               std::chrono::milliseconds timeout,
+                               const std::vector<std::string>& environment) {
+    ChildProcess child(std::move(arguments), environment);
     if (!child.waitFor(timeout)) {
         child.stop();
         throw ChildProcessError(commandLine(child.arguments()) + " did not finish within " +

@@ -44,7 +44,10 @@ class ChildProcess {
   public:
     static constexpr std::chrono::milliseconds defaultStopGrace{5000};
 
-    explicit ChildProcess(std::vector<std::string> arguments);
+    // `environment` holds "NAME=value" entries that replace or add to the test's own
+    // environment, and bare "NAME" entries that leave that variable out.
+    explicit ChildProcess(std::vector<std::string> arguments,
+                          const std::vector<std::string>& environment = {});
     // Stops the child if it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -52,7 +55,8 @@ class ChildProcess {
 
     // Runs `arguments` to the end; throws ChildProcessError (after stopping it) if it takes
     // longer than `timeout`.
-    static ChildOutcome run(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
+    static ChildOutcome run(std::vector<std::string> arguments, std::chrono::milliseconds timeout,
+                            const std::vector<std::string>& environment = {});
 
     pid_t pid() const { return pid_; }
     const std::vector<std::string>& arguments() const { return arguments_; }

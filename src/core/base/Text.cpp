@@ -101,6 +101,15 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        units += U16_LENGTH(c);
+        return true;
+    });
+    return units;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     std::size_t taken = 0;
@@ -142,6 +151,15 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text) {
     });
     if (inPiece) pieces.emplace_back(text.substr(pieceStart));
     return pieces;
+}
+
+bool containsWhiteSpace(std::string_view text) {
+    bool found = false;
+    forEachCodePoint(text, [&](UChar32 c, std::size_t, std::size_t) {
+        found = isWhiteSpace(c);
+        return !found;
+    });
+    return found;
 }
 
 std::string uppercased(std::string_view text) {
@@ -243,6 +261,19 @@ bool isValidUtf8(std::string_view text) {
         if (c < 0) return false;
     }
     return true;
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool isAsciiTokenCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 }  // namespace quelvo::text

@@ -16,6 +16,9 @@ namespace quelvo::text {
 // a family emoji joined with ZWJ and a flag each count as one.
 std::size_t characterCount(std::string_view text);
 
+// UTF-16 code units: a character outside the Basic Multilingual Plane counts as two.
+std::size_t utf16Length(std::string_view text);
+
 // The first `count` user-perceived characters, never cutting a cluster.
 std::string prefixCharacters(std::string_view text, std::size_t count);
 
@@ -26,9 +29,20 @@ std::string trimmed(std::string_view text);
 // The pieces between runs of White_Space characters; empty pieces are dropped.
 std::vector<std::string> splitAtWhiteSpace(std::string_view text);
 
+// True when any character has the White_Space property.
+bool containsWhiteSpace(std::string_view text);
+
 // Full Unicode case mappings, independent of the user's locale ("ß" upper-cases to "SS").
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
+
+// Lower-cases the ASCII letters A to Z only, so that no letter of another script (the Kelvin sign,
+// say) folds into a host name or key it does not equal.
+std::string asciiLowercased(std::string_view text);
+
+// An ASCII letter of either case, an ASCII digit, "_" or "-": the characters of video
+// identifiers and stream keys.
+bool isAsciiTokenCharacter(char c);
 
 // Every word (a run between White_Space characters) with its first character in title case and
 // the rest in lower case: "ON AIR" gives "On Air".

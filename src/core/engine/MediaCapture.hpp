@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/VideoInputMode.hpp"
+#include "capture/VideoInputMode.hpp"
 #include "media/ProgramFrame.hpp"
 #include "platform/Executor.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/VideoInputMode.hpp"
+#include "capture/VideoInputMode.hpp"
 
 namespace quelvo {
 

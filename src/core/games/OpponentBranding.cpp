@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Text.hpp"
+#include "graphics/Scoreboard.hpp"
 
 namespace quelvo {
 
@@ -27,6 +28,21 @@ constexpr std::array<std::pair<std::string_view, OptionalText>, 11> optionalText
 }};
 
 }  // namespace
+
+std::string OpponentBranding::displayName() const {
+    for (const std::optional<std::string>& candidate :
+         {scoreboardShort, scoreboardLong, std::optional<std::string>(name)}) {
+        if (!candidate) continue;
+        std::string trimmed = text::trimmed(*candidate);
+        if (!trimmed.empty()) return trimmed;
+    }
+    return name;
+}
+
+void OpponentBranding::apply(Scoreboard& scoreboard) const {
+    scoreboard.away = displayName();
+    scoreboard.awayBranding = *this;
+}
 
 bool operator==(const OpponentBranding& a, const OpponentBranding& b) {
     if (a.id != b.id || a.revision != b.revision) return false;

@@ -9,8 +9,6 @@ namespace quelvo {
 
 namespace {
 
-constexpr std::string_view detailSeparator = " \u00B7 ";
-
 void putOptional(nlohmann::json& json, const char* key, const std::optional<std::string>& value) {
     if (value) json[key] = *value;
 }
@@ -35,7 +33,7 @@ std::string Scoreboard::sportPreferenceKey() const {
 
 std::string Scoreboard::stageText() const {
     if (stage && !stage->empty()) return *stage;
-    return detail.substr(0, detail.find(detailSeparator));
+    return detail.substr(0, detail.find(Scoreboard::detailSeparator));
 }
 
 bool operator==(const Scoreboard& a, const Scoreboard& b) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,9 @@ namespace quelvo {
 // What the score overlay shows. A plain value: no relation between fields is enforced (sets
 // without the volleyball flag, a diamond for any sport, negative scores); the drawing decides.
 struct Scoreboard {
+    // Between the parts of `detail`.
+    static constexpr std::string_view detailSeparator = " \u00B7 ";
+
     bool enabled = true;
     std::string home = "HOME";
     std::string away = "AWAY";

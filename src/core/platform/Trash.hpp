@@ -4,7 +4,7 @@
 
 namespace quelvo {
 
-// The user's Trash (freedesktop Trash specification, through GIO): a move there is a rename
+// The user's Trash (the freedesktop Trash, through GIO): a move there is a rename
 // within the file system, with a .trashinfo record of where the item came from. Nothing is ever
 // copied and deleted: an item on a file system without a Trash folder of its own is refused.
 class Trash {

@@ -1,0 +1,238 @@
+#include "outputs/SegmentRecorder.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+#include "media/PCMBuffer.hpp"
+#include "media/QuelvoFormat.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+
+namespace {
+
+const char* const syncDriftMessage =
+    "Recorder cannot keep up with audio. Recording stopped to avoid silent sync drift.";
+
+QuelvoError writerError(const SegmentWriter& writer, const char* fallback) {
+    return QuelvoError(writer.error().value_or(fallback));
+}
+
+}  // namespace
+
+// The way back to the queue for workers' reports; cut when the recorder goes, so that a report
+// arriving later is dropped.
+struct SegmentRecorder::Liaison {
+    std::mutex mutex;
+    Executor* queue = nullptr;
+    SegmentRecorder* recorder = nullptr;
+
+    void post(std::function<void(SegmentRecorder&)> work, const std::shared_ptr<Liaison>& self) {
+        std::lock_guard lock(mutex);
+        if (queue == nullptr) return;
+        queue->post([self, work = std::move(work)] {
+            // Runs on the queue, where the recorder is destroyed too.
+            if (self->recorder != nullptr) work(*self->recorder);
+        });
+    }
+};
+
+// One segment handed over for finalization: answered by the writer's report or by the
+// deadline, whichever comes first.
+struct SegmentRecorder::Finalization {
+    std::shared_ptr<SegmentWriter> writer;
+    TimerHandle deadline;
+    bool answered = false;
+};
+
+SegmentRecorder::SegmentRecorder(std::filesystem::path directory, Executor& queue,
+                                 std::int64_t segmentSeconds,
+                                 std::optional<RecordingManifest::GameIdentity> game,
+                                 const WallClock& clock, SegmentRecorderSettings settings)
+    : directory_(std::move(directory)),
+      queue_(queue),
+      settings_(std::move(settings)),
+      manifest_(RecordingManifest::begun(clock.now(), std::move(game))),
+      segmentTicks_(std::max<std::int64_t>(segmentSeconds, 1) * QuelvoFormat::fps),
+      liaison_(std::make_shared<Liaison>()) {
+    liaison_->queue = &queue_;
+    liaison_->recorder = this;
+    std::error_code failure;
+    std::filesystem::create_directories(directory_, failure);
+    if (failure) {
+        throw QuelvoError(fmt::format("The recording folder {} could not be created: {}.",
+                                      directory_.filename().string(), failure.message()));
+    }
+    persist();
+}
+
+SegmentRecorder::~SegmentRecorder() {
+    std::lock_guard lock(liaison_->mutex);
+    liaison_->queue = nullptr;
+    liaison_->recorder = nullptr;
+}
+
+bool SegmentRecorder::readyForMoreVideo() const {
+    return writer_ == nullptr || writer_->readyForMoreVideo();
+}
+
+void SegmentRecorder::append(const I420FrameRef& video, std::span<const float> audio,
+                             std::int64_t tick) {
+    if (stopped_) return;
+    if (terminalError_) throw *terminalError_;
+    if (!firstTick_) firstTick_ = tick;
+    if (writer_ != nullptr && tick - startTick_ >= segmentTicks_) finishSegment();
+    if (writer_ == nullptr) begin(tick);
+    if (writer_ == nullptr) return;
+
+    if (writer_->status() != SegmentWriter::Status::writing) {
+        throw writerError(*writer_, "Recorder stopped writing");
+    }
+    const MediaTime time{tick - startTick_, std::int32_t(QuelvoFormat::fps)};
+    if (writer_->readyForMoreVideo()) {
+        if (!writer_->appendVideo(video, time.value)) {
+            throw writerError(*writer_, "Video write failed");
+        }
+    } else {
+        manifest_.droppedVideoFrames += 1;
+    }
+    if (!writer_->readyForMoreAudio()) {
+        manifest_.droppedAudioBuffers += 1;
+        throw QuelvoError(syncDriftMessage);
+    }
+    if (!writer_->appendAudio(PCMBuffer::make(audio, time))) {
+        throw writerError(*writer_, "Audio write failed");
+    }
+    lastTick_ = tick;
+}
+
+void SegmentRecorder::begin(std::int64_t tick) {
+    if (pendingSegments_ > 1) throw QuelvoError("Storage is too slow to finalize recordings");
+    const std::string name = fmt::format("program-{:04d}.mov", manifest_.segments.size() + 1);
+    writer_ = std::make_shared<SegmentWriter>(directory_ / name, settings_.writer);
+    startTick_ = lastTick_ = tick;
+    const double start = firstTick_ ? double(tick - *firstTick_) / double(QuelvoFormat::fps) : 0.0;
+    manifest_.segments.push_back({name, start, 0.0, false, std::nullopt});
+    persist();
+}
+
+void SegmentRecorder::finishSegment() {
+    if (writer_ == nullptr) return;
+    const std::size_t index = manifest_.segments.size() - 1;
+    manifest_.segments[index].durationSeconds =
+        double(lastTick_ - startTick_ + 1) / double(QuelvoFormat::fps);
+    auto writer = std::move(writer_);
+    writer_ = nullptr;
+
+    if (writer->status() != SegmentWriter::Status::writing) {
+        const QuelvoError error =
+            writerError(*writer, "Recorder ended before segment finalization");
+        manifest_.segments[index].error = error.message();
+        makeTerminal(error);
+        return;
+    }
+
+    pendingSegments_ += 1;
+    finishing_ += 1;
+    auto finalization = std::make_shared<Finalization>();
+    finalization->writer = writer;
+    finalization->deadline =
+        queue_.postAfter(settings_.finalizationDeadline, [liaison = liaison_, index, finalization] {
+            if (liaison->recorder == nullptr) return;
+            liaison->recorder->finalized(index, finalization,
+                                         QuelvoError("Recording finalization failed"));
+        });
+    writer->finish([liaison = liaison_, index, finalization](
+                       SegmentWriter::Status status, const std::optional<std::string>& error) {
+        std::optional<QuelvoError> failure;
+        if (status != SegmentWriter::Status::completed) {
+            failure = QuelvoError(error.value_or("Recording finalization failed"));
+        }
+        liaison->post(
+            [index, finalization, failure](SegmentRecorder& recorder) {
+                recorder.finalized(index, finalization, failure);
+            },
+            liaison);
+    });
+}
+
+void SegmentRecorder::finalized(std::size_t index,
+                                const std::shared_ptr<Finalization>& finalization,
+                                std::optional<QuelvoError> error) {
+    if (finalization->answered) return;
+    finalization->answered = true;
+    finalization->deadline.cancel();
+    // A writer given up at its deadline is left to end on its own.
+    finalization->writer.reset();
+
+    pendingSegments_ -= 1;
+    if (error) {
+        manifest_.segments[index].error = error->message();
+        makeTerminal(*error);
+    } else {
+        manifest_.segments[index].completed = true;
+    }
+    try {
+        persist();
+    } catch (const QuelvoError& failure) {
+        makeTerminal(failure);
+    }
+    finishing_ -= 1;
+    if (finishing_ == 0) {
+        auto waiters = std::move(finishedWaiters_);
+        finishedWaiters_.clear();
+        for (auto& waiter : waiters) waiter();
+    }
+}
+
+void SegmentRecorder::makeTerminal(const QuelvoError& error) {
+    terminalError_ = error;
+    if (onError) onError(error);
+}
+
+void SegmentRecorder::stop(std::optional<QuelvoError> error,
+                           std::function<void(RecordingResult)> completion) {
+    if (error) terminalError_ = std::move(error);
+    stopped_ = true;
+    finishSegment();
+    whenFinished([this, completion = std::move(completion)] {
+        manifest_.state = terminalError_ ? "error" : "complete";
+        try {
+            persist();
+        } catch (const QuelvoError& failure) {
+            completion(failure);
+            return;
+        }
+        if (terminalError_) {
+            completion(*terminalError_);
+        } else {
+            completion(directory_);
+        }
+    });
+}
+
+void SegmentRecorder::whenFinished(std::function<void()> work) {
+    if (finishing_ == 0) {
+        liaison_->post([work = std::move(work)](SegmentRecorder&) { work(); }, liaison_);
+    } else {
+        finishedWaiters_.push_back(std::move(work));
+    }
+}
+
+void SegmentRecorder::persist() {
+    try {
+        AtomicFile::write(directory_ / manifestFileName, manifest_.encoded());
+    } catch (const FileError& failure) {
+        const std::string reason = failure.errorNumber() != 0
+                                       ? std::string(std::strerror(failure.errorNumber()))
+                                       : std::string(failure.what());
+        throw QuelvoError(fmt::format("The recording manifest could not be written: {}.", reason));
+    }
+}
+
+}  // namespace quelvo

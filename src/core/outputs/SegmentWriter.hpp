@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "media/AudioSampleBuffer.hpp"
+#include "outputs/encoding/AacEncoder.hpp"
+#include "outputs/encoding/H264Encoder.hpp"
+#include "outputs/encoding/I420Frame.hpp"
+
+namespace quelvo {
+
+struct SegmentWriterSettings {
+    H264EncoderSettings video;
+    AacEncoderSettings audio;
+    // Pictures waiting for the encoder: few, so that a slow encoder costs dropped frames, not
+    // memory or latency.
+    std::size_t videoQueueLimit = 8;
+    // Ticks of audio waiting: generous, since audio that cannot be taken ends the recording.
+    std::size_t audioQueueLimit = 150;
+};
+
+// Writes one segment file on a worker thread of its own: pictures and audio are queued by the
+// caller, encoded and muxed in arrival order by the worker. Each queue is "ready for more" while
+// it is below its limit. When the file cannot be written the writer fails with the reason and
+// takes nothing more.
+class SegmentWriter {
+  public:
+    enum class Status { writing, completed, failed };
+    // Called once on the worker thread: the file is whole (completed) or failed with the error.
+    using Completion = std::function<void(Status, const std::optional<std::string>& error)>;
+
+    // Creates the file (throws QuelvoError when it cannot) and starts the worker, which makes
+    // the encoders and writes the file's header.
+    SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings);
+    // A writer never finished stops where it is (its file keeps its whole fragments). A worker
+    // that is still busy is left to end on its own.
+    ~SegmentWriter();
+    SegmentWriter(const SegmentWriter&) = delete;
+    SegmentWriter& operator=(const SegmentWriter&) = delete;
+
+    bool readyForMoreVideo() const;
+    bool readyForMoreAudio() const;
+    // `pts` in frames from the start of the file; false when the writer no longer takes media.
+    bool appendVideo(I420FrameRef picture, std::int64_t pts);
+    // Stamped with its presentation time from the start of the file.
+    bool appendAudio(AudioSampleBuffer audio);
+
+    Status status() const;
+    std::optional<std::string> error() const;
+
+    // No more media: the worker writes what is queued and the end of the file, then reports.
+    void finish(Completion completion);
+
+    const std::filesystem::path& file() const;
+
+  private:
+    struct Core;
+    static void run(const std::shared_ptr<Core>& core);
+
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "capture/CaptureRecorder.hpp"
+#include "capture/DeviceCapture.hpp"
+#include "capture/ThreadExecutor.hpp"
+#include "peers/PulseAudioServer.hpp"
+#include "platform/PulseAudioDirectory.hpp"
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NoVideoDevices final : public VideoCaptureDirectory {
+  public:
+    std::vector<CaptureDevice> devices() override { return {}; }
+    std::unique_ptr<VideoCaptureDevice> open(const std::string&) override { return nullptr; }
+    std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override {
+        return std::make_unique<DeviceWatch>();
+    }
+};
+
+class NoLocalCameras final : public LocalCameraConnector {
+  public:
+    std::unique_ptr<LocalCameraLink> connect(const std::string&, LocalCameraFrameHandler,
+                                             LocalCameraStatusHandler) override {
+        return nullptr;
+    }
+};
+
+std::vector<float> ramp(std::size_t floats) {
+    std::vector<float> samples(floats);
+    for (std::size_t i = 0; i < floats; ++i) {
+        samples[i] = static_cast<float>(static_cast<int>(i % 2000) - 1000) / 1000.0f;
+    }
+    return samples;
+}
+
+class PulseAudioCapture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory = std::make_unique<PulseAudioDirectory>(hostClock, server.address());
+        ASSERT_TRUE(directory->connected());
+    }
+
+    std::unique_ptr<DeviceCapture> makeCapture() {
+        auto capture = std::make_unique<DeviceCapture>(
+            media, control, CapturePlatform{video, *directory, localCameras});
+        recorder.attach(*capture);
+        return capture;
+    }
+
+    std::size_t capturedFloats() {
+        std::size_t total = 0;
+        for (const auto& block : recorder.audio) total += block.samples.size();
+        return total;
+    }
+
+    std::vector<float> capturedSamples() {
+        std::lock_guard lock(recorder.mutex);
+        std::vector<float> all;
+        for (const auto& block : recorder.audio) {
+            all.insert(all.end(), block.samples.begin(), block.samples.end());
+        }
+        return all;
+    }
+
+    peers::PulseAudioServer server;
+    SystemMonotonicClock hostClock;
+    std::unique_ptr<PulseAudioDirectory> directory;
+    NoVideoDevices video;
+    NoLocalCameras localCameras;
+    CaptureRecorder recorder;
+    ThreadExecutor media;
+    ThreadExecutor control;
+};
+
+TEST_F(PulseAudioCapture, ListsInputsByNameAndDescriptionButNotOutputMonitors) {
+    server.loadPipeSource("booth-mic", 48000, 2);
+    server.loadNullSink("program-out");
+    server.loadPipeSource("crowd-mic", 48000, 1);
+
+    const auto devices = directory->devices();
+
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0], (CaptureDevice{"booth-mic", "booth-mic"}));
+    EXPECT_EQ(devices[1], (CaptureDevice{"crowd-mic", "crowd-mic"}));
+    EXPECT_EQ(directory->open("program-out.monitor"), nullptr);
+    EXPECT_EQ(directory->open("/dev/snd/pcmC0D0c"), nullptr);
+}
+
+TEST_F(PulseAudioCapture, DeliversTheFedSamplesInSmallBlocksOnTheHostClock) {
+    server.loadPipeSource("booth-mic", 48000, 2);
+    auto capture = makeCapture();
+    capture->select("", "booth-mic", VideoInputMode::automatic, false);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
+
+    const auto fed = ramp(48000);  // half a second of stereo
+    const double before = toSeconds(hostClock.now());
+    server.feed("booth-mic", fed);
+    ASSERT_TRUE(recorder.waitFor([&] { return capturedFloats() >= fed.size(); }));
+    const double after = toSeconds(hostClock.now());
+
+    EXPECT_EQ(capturedSamples(), fed);
+    std::lock_guard lock(recorder.mutex);
+    double previous = 0;
+    for (const auto& block : recorder.audio) {
+        // About 10 ms fragments: never the server's default of seconds.
+        EXPECT_LE(block.samples.size(), 2u * 4800u);
+        EXPECT_GT(block.time, before - 0.5);
+        EXPECT_LT(block.time, after);
+        EXPECT_GE(block.time, previous);
+        previous = block.time;
+    }
+}
+
+TEST_F(PulseAudioCapture, UnloadingTheSourceIsAnUnplugAndLoadingItAgainAReplug) {
+    const int module = server.loadPipeSource("booth-mic", 48000, 2);
+    auto capture = makeCapture();
+    capture->select("", "booth-mic", VideoInputMode::automatic, false);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
+
+    server.unloadModule(module);
+    ASSERT_TRUE(recorder.waitFor([&] {
+        return recorder.sawStatus({"audio", false, "Disconnected — waiting for selected device"});
+    }));
+    {
+        std::lock_guard lock(recorder.mutex);
+        recorder.statuses.clear();
+    }
+
+    server.loadPipeSource("booth-mic", 48000, 2);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
+    const auto fed = ramp(9600);
+    server.feed("booth-mic", fed);
+    EXPECT_TRUE(recorder.waitFor([&] { return capturedFloats() >= fed.size(); }));
+}
+
+TEST_F(PulseAudioCapture, AStaleIdentifierWaitsAndStartsWhenThatInputAppears) {
+    auto capture = makeCapture();
+    capture->select("", "usb-mic-gone", VideoInputMode::automatic, false);
+    ASSERT_TRUE(recorder.waitFor([&] {
+        return recorder.sawStatus({"audio", false, "Disconnected — waiting for selected device"});
+    }));
+
+    server.loadPipeSource("usb-mic-gone", 48000, 2);
+    EXPECT_TRUE(recorder.waitFor([&] {
+        return recorder.sawStatus({"audio", true, "usb-mic-gone"});
+    }));
+}
+
+// The server converts a 44.1 kHz mono input to the program's format, as the capture asks:
+// the operator hears the microphone instead of reading a refusal.
+TEST_F(PulseAudioCapture, AMono44100InputArrivesAsProgramStereoAtItsOwnPitch) {
+    server.loadPipeSource("old-mic", 44100, 1);
+    auto capture = makeCapture();
+    capture->select("", "old-mic", VideoInputMode::automatic, false);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "old-mic"}); }));
+
+    std::vector<float> tone(44100);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 44100.0));
+    }
+    server.feed("old-mic", tone);
+    ASSERT_TRUE(recorder.waitFor([&] { return capturedFloats() >= 2u * 40000u; }));
+
+    const auto samples = capturedSamples();
+    int crossings = 0;
+    const std::size_t frames = 40000;
+    for (std::size_t frame = 1000; frame < frames; ++frame) {
+        EXPECT_FLOAT_EQ(samples[2 * frame], samples[2 * frame + 1]);
+        if ((samples[2 * (frame - 1)] < 0) != (samples[2 * frame] < 0)) ++crossings;
+    }
+    const double seconds = (frames - 1000) / 48000.0;
+    EXPECT_NEAR(crossings / seconds / 2.0, 1000.0, 20.0);
+    EXPECT_FALSE(
+        recorder.sawStatus({"audio", false, "Unsupported PCM format — select another input"}));
+}
+
+TEST(PulseAudioDirectoryWithoutServer, ListsNothingAndTheCaptureWaitsForItsInput) {
+    SystemMonotonicClock hostClock;
+    PulseAudioDirectory directory(hostClock, "unix:/nonexistent/quelvo-pulse/native");
+    EXPECT_FALSE(directory.connected());
+    EXPECT_TRUE(directory.devices().empty());
+
+    NoVideoDevices video;
+    NoLocalCameras localCameras;
+    ThreadExecutor media;
+    ThreadExecutor control;
+    CaptureRecorder recorder;
+    DeviceCapture capture(media, control, CapturePlatform{video, directory, localCameras});
+    recorder.attach(capture);
+    capture.select("", "booth-mic", VideoInputMode::automatic, false);
+    EXPECT_TRUE(recorder.waitFor([&] {
+        return recorder.sawStatus({"audio", false, "Disconnected — waiting for selected device"});
+    }));
+}
+
+}  // namespace
+}  // namespace quelvo

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "base/QuelvoError.hpp"
+
+#include "outputs/encoding/AacEncoder.hpp"
+#include "outputs/encoding/AudioFrameFifo.hpp"
+#include "outputs/encoding/H264Encoder.hpp"
+#include "peers/SyntheticProgram.hpp"
+
+namespace quelvo {
+namespace {
+
+std::vector<float> ramp(std::size_t frames, float from) {
+    std::vector<float> samples(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) samples[2 * i] = samples[2 * i + 1] = from + float(i);
+    return samples;
+}
+
+TEST(AudioFrameFifoTest, CutsTicksIntoEncoderFramesWithoutLosingASample) {
+    AudioFrameFifo fifo(1024, 2);
+    std::vector<AudioFrame> frames;
+    for (int tick = 0; tick < 3; ++tick) {
+        for (auto& frame : fifo.push(ramp(1600, float(tick * 1600)), tick * 1600)) {
+            frames.push_back(std::move(frame));
+        }
+    }
+    // 4800 sample frames: four whole frames and 704 waiting.
+    ASSERT_EQ(frames.size(), 4u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].position, std::int64_t(i * 1024));
+        ASSERT_EQ(frames[i].samples.size(), 2048u);
+        EXPECT_EQ(frames[i].samples.front(), float(i * 1024));
+        EXPECT_EQ(frames[i].samples[2046], float(i * 1024 + 1023));
+    }
+    const auto last = fifo.flush();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->position, 4096);
+    EXPECT_EQ(last->samples[2 * 703], 4799.0f);
+    EXPECT_EQ(last->samples[2 * 704], 0.0f);  // completed with silence
+    EXPECT_FALSE(fifo.flush());
+}
+
+TEST(AudioFrameFifoTest, AGapBetweenTicksStaysAGapInTime) {
+    AudioFrameFifo fifo(1024, 2);
+    EXPECT_TRUE(fifo.push(ramp(1000, 1), 0).empty());
+    // The next block starts two ticks later: the open frame is closed with silence at 0 and the
+    // new block's first frame starts at its own position.
+    const auto frames = fifo.push(ramp(1600, 5000), 3200);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].position, 0);
+    EXPECT_EQ(frames[0].samples[2 * 999], 1000.0f);
+    EXPECT_EQ(frames[0].samples[2 * 1000], 0.0f);
+    EXPECT_EQ(frames[1].position, 3200);
+    EXPECT_EQ(frames[1].samples[0], 5000.0f);
+    EXPECT_EQ(fifo.flush()->position, 3200 + 1024);
+
+    EXPECT_THROW(fifo.push(ramp(10, 0), 0), std::invalid_argument);  // before the last block
+    EXPECT_THROW(fifo.push(std::vector<float>(3), 99999), std::invalid_argument);
+}
+
+TEST(AacEncoderTest, EncodesTicksIntoStampedFramesAfterItsPriming) {
+    AacEncoder encoder;
+    EXPECT_EQ(encoder.frameSize(), 1024);
+    EXPECT_FALSE(encoder.audioSpecificConfig().empty());
+    std::vector<EncodedAudioPacket> packets;
+    for (int tick = 0; tick < 30; ++tick) {
+        for (auto& packet : encoder.encode(peers::SyntheticProgram::audio(tick), tick * 1600)) {
+            packets.push_back(std::move(packet));
+        }
+    }
+    for (auto& packet : encoder.flush()) packets.push_back(std::move(packet));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.front().pts, -encoder.initialPadding());
+    for (std::size_t i = 1; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].pts - packets[i - 1].pts, 1024);
+    }
+    // One second of sound, every sample frame encoded.
+    EXPECT_GE(packets.back().pts + packets.back().duration, 48000);
+}
+
+class H264EncoderTest : public ::testing::Test {
+  protected:
+    static H264EncoderSettings fast() {
+        H264EncoderSettings settings;
+        settings.preset = "ultrafast";
+        return settings;
+    }
+    std::vector<EncodedVideoPacket> encode(H264Encoder& encoder, int frames) {
+        std::vector<EncodedVideoPacket> packets;
+        for (int pts = 0; pts < frames; ++pts) {
+            const auto picture = I420Frame::fromBGRA(*program.frame(pts));
+            for (auto& packet : encoder.encode(*picture, pts)) packets.push_back(std::move(packet));
+        }
+        for (auto& packet : encoder.flush()) packets.push_back(std::move(packet));
+        return packets;
+    }
+    peers::SyntheticProgram program;
+};
+
+TEST_F(H264EncoderTest, KeyFramesAtTheIntervalAndNoReordering) {
+    H264Encoder encoder(fast());
+    EXPECT_FALSE(encoder.parameterSets().empty());
+    const auto packets = encode(encoder, 130);
+    ASSERT_EQ(packets.size(), 130u);
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].pts, std::int64_t(i));  // presentation order is decoding order
+        EXPECT_EQ(packets[i].dts, packets[i].pts);
+        if (i % 60 == 0) {
+            EXPECT_TRUE(packets[i].keyFrame) << i;
+        }
+    }
+}
+
+TEST_F(H264EncoderTest, ALiveBitRateChangeNeedsADataRateLimitAndARefusalIsSeen) {
+    H264Encoder unlimited(fast());
+    // Without a data-rate limit x264 takes the call but keeps its rate: that is a refusal.
+    EXPECT_NE(unlimited.changeBitRate(1'200'000, std::nullopt), 0);
+    EXPECT_EQ(unlimited.settings().bitRate, 4'000'000);
+
+    auto settings = fast();
+    settings.bitRate = 3'500'000;
+    settings.profile = H264Profile::baseline;
+    settings.level = 31;
+    settings.dataRateLimit = DataRateLimit{656'250, 1.0};
+    H264Encoder limited(settings);
+    encode(limited, 5);
+    EXPECT_EQ(limited.changeBitRate(1'200'000, DataRateLimit{225'000, 1.0}), 0);
+    EXPECT_EQ(limited.settings().bitRate, 1'200'000);
+}
+
+TEST_F(H264EncoderTest, RefusesWhatItCannotEncode) {
+    auto settings = fast();
+    settings.preset = "no-such-preset";
+    EXPECT_THROW(H264Encoder{settings}, QuelvoError);
+    H264Encoder encoder(fast());
+    EXPECT_THROW(encoder.encode(I420Frame(640, 360), 0), QuelvoError);
+}
+
+}  // namespace
+}  // namespace quelvo
