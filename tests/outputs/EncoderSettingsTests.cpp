@@ -134,7 +134,7 @@ class RecordingSession final : public VideoEncoderSession {
         return log_.refusal;
     }
     void setExpectedFrameRate(double rate) override { log_.expectedRates.push_back(rate); }
-    std::vector<EncodedVideoFrame> encode(const ProgramFrame&, std::int64_t tick) override {
+    std::vector<EncodedVideoFrame> encode(const I420Frame&, std::int64_t tick) override {
         log_.encodedTicks.push_back(tick);
         return {EncodedVideoFrame{{0, 0, 0, 1, 0x65}, tick, tick, true}};
     }
@@ -175,7 +175,7 @@ class PublishVideoEncoderTest : public ::testing::Test {
     RecordingFactory factory;
     PrivateTransportLog log;
     PublishVideoEncoder encoder{factory, log};
-    ProgramFrame frame{1280, 720};
+    I420Frame frame{1280, 720};
 };
 
 TEST_F(PublishVideoEncoderTest, SessionIsMadeOnTheFirstFrameFromTheCurrentSettings) {

@@ -92,7 +92,7 @@ class FixtureVideoSession final : public VideoEncoderSession {
         return 0;
     }
     void setExpectedFrameRate(double) override {}
-    std::vector<EncodedVideoFrame> encode(const ProgramFrame&, std::int64_t tick) override {
+    std::vector<EncodedVideoFrame> encode(const I420Frame&, std::int64_t tick) override {
         {
             std::lock_guard guard(record_.lock);
             record_.presentationTicks.push_back(tick);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -11,8 +12,10 @@
 namespace quelvo {
 namespace {
 
+// FLV times are unsigned: anything before the stream's start (an encoder's priming) is 0.
 std::uint32_t milliseconds(std::int64_t units, std::int64_t perSecond) {
-    return std::uint32_t(std::llround(double(units) * 1000.0 / double(perSecond)));
+    return std::uint32_t(
+        std::max<std::int64_t>(0, std::llround(double(units) * 1000.0 / double(perSecond))));
 }
 
 }  // namespace
@@ -70,7 +73,9 @@ void PublishStream::encode(const ProgramPacket& packet, std::int64_t presentatio
         video_.setSettings(wanted);
         appliedVideo_ = wanted;
     }
-    for (const EncodedVideoFrame& frame : video_.encode(*packet.video, presentationTick)) {
+    // Off the send loop, like the encoding itself.
+    const I420FrameRef picture = I420Frame::fromBGRA(*packet.video);
+    for (const EncodedVideoFrame& frame : video_.encode(*picture, presentationTick)) {
         sendVideo(frame);
     }
     sendAudio(packet.samples, presentationTick * QuelvoFormat::audioFramesPerTick);

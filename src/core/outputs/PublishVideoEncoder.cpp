@@ -43,8 +43,11 @@ std::int32_t PublishVideoEncoder::apply(const VideoEncoderSettings& previous) {
 
 bool PublishVideoEncoder::makeSession() {
     VideoSessionRequest request{std::int32_t(settings_.videoSize.width),
-                                std::int32_t(settings_.videoSize.height), settings_.format,
-                                settings_.isLowLatencyRateControlEnabled, settings_.makeOptions()};
+                                std::int32_t(settings_.videoSize.height),
+                                settings_.format,
+                                settings_.expectedFrameRate.value_or(double(QuelvoFormat::fps)),
+                                settings_.isLowLatencyRateControlEnabled,
+                                settings_.makeOptions()};
     try {
         std::unique_ptr<VideoEncoderSession> session = factory_.make(request);
         if (settings_.expectedFrameRate)
@@ -60,7 +63,7 @@ bool PublishVideoEncoder::makeSession() {
     }
 }
 
-std::vector<EncodedVideoFrame> PublishVideoEncoder::encode(const ProgramFrame& frame,
+std::vector<EncodedVideoFrame> PublishVideoEncoder::encode(const I420Frame& picture,
                                                            std::int64_t presentationTick) {
     if (lastEncodedTick_ && frameInterval_ > 0 &&
         double(presentationTick - *lastEncodedTick_) / double(QuelvoFormat::fps) < frameInterval_) {
@@ -68,7 +71,7 @@ std::vector<EncodedVideoFrame> PublishVideoEncoder::encode(const ProgramFrame& f
     }
     if (recreate_ && !makeSession()) return {};
     lastEncodedTick_ = presentationTick;
-    return session_->encode(frame, presentationTick);
+    return session_->encode(picture, presentationTick);
 }
 
 }  // namespace quelvo

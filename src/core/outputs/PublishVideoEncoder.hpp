@@ -23,7 +23,7 @@ class PublishVideoEncoder {
     void setSettings(VideoEncoderSettings settings);
 
     // Encodes one tick's frame, unless it comes sooner than the frame interval after the last.
-    std::vector<EncodedVideoFrame> encode(const ProgramFrame& frame, std::int64_t presentationTick);
+    std::vector<EncodedVideoFrame> encode(const I420Frame& picture, std::int64_t presentationTick);
 
     bool hasSession() const { return session_ != nullptr; }
     bool recreationPending() const { return recreate_; }

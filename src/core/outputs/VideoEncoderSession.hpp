@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "media/ProgramFrame.hpp"
 #include "outputs/VideoEncoderSettings.hpp"
+#include "outputs/encoding/I420Frame.hpp"
 
 namespace quelvo {
 
@@ -23,6 +23,8 @@ struct VideoSessionRequest {
     std::int32_t width = 0;
     std::int32_t height = 0;
     VideoFormat format = VideoFormat::h264;
+    // Frames per second the encoder is made for: the expected rate, or the program's.
+    double frameRate = 30;
     bool lowLatencyRateControl = false;
     VideoSessionOptions options;
 };
@@ -36,7 +38,7 @@ class VideoEncoderSession {
     // Its status is never checked; 0 clears the hint.
     virtual void setExpectedFrameRate(double rate) = 0;
     // The access units that are ready after this frame (none while the encoder fills up).
-    virtual std::vector<EncodedVideoFrame> encode(const ProgramFrame& frame,
+    virtual std::vector<EncodedVideoFrame> encode(const I420Frame& picture,
                                                   std::int64_t presentationTick) = 0;
 };
 

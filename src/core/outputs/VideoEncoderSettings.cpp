@@ -1,5 +1,7 @@
 #include "outputs/VideoEncoderSettings.hpp"
 
+#include <cmath>
+
 namespace quelvo {
 
 std::string scalingModeValue(ScalingMode mode) {
@@ -22,8 +24,9 @@ BitrateOptions VideoEncoderSettings::bitrateOptions() const {
         const double bytes = (*dataRateLimits)[0];
         const double seconds = (*dataRateLimits)[1];
         // A 0 derives the limit from the bit rate: one and a half times it, per second.
-        options.dataRateLimit = DataRateLimit{bytes == 0 ? double(bitRate) * 0.125 * 1.5 : bytes,
-                                              seconds == 0 ? 1.0 : seconds};
+        options.dataRateLimit =
+            DataRateLimit{std::llround(bytes == 0 ? double(bitRate) * 0.125 * 1.5 : bytes),
+                          seconds == 0 ? 1.0 : seconds};
     }
     return options;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "outputs/encoding/H264Encoder.hpp"
+
 namespace quelvo {
 
 enum class ScalingMode { normal, letterbox, cropSourceToCleanAperture, trim };
@@ -18,12 +20,6 @@ struct VideoSize {
     double width = 0;
     double height = 0;
     friend bool operator==(const VideoSize&, const VideoSize&) = default;
-};
-
-struct DataRateLimit {
-    double bytes = 0;
-    double seconds = 0;
-    friend bool operator==(const DataRateLimit&, const DataRateLimit&) = default;
 };
 
 // The properties that carry the bit rate, for a new session and for every live change.
