@@ -1,3 +1,5 @@
+#include "base/QuelvoError.hpp"
+#include "outputs/H264EncoderFactory.hpp"
 #include "outputs/PublishVideoEncoder.hpp"
 #include "outputs/VideoEncoderSettings.hpp"
 
@@ -251,6 +253,62 @@ TEST_F(PublishVideoEncoderTest, FrameIntervalSkipsFramesThatComeTooSoon) {
     encoder.setSettings(settings);
     for (std::int64_t tick = 31; tick <= 36; ++tick) encoder.encode(frame, tick);
     EXPECT_EQ(factory.log.encodedTicks, (std::vector<std::int64_t>{30, 33, 36}));
+}
+
+TEST(H264EncoderFactory, PublishingSettingsBecomeABaselineEncoderWithKeyFramesEveryTwoSeconds) {
+    struct Case {
+        std::string profileLevel;
+        H264Profile profile;
+        std::optional<std::int32_t> level;
+    };
+    const Case cases[] = {
+        {"H264_Baseline_3_1", H264Profile::baseline, 31},
+        {"H264_Main_AutoLevel", H264Profile::main, std::nullopt},
+        {"H264_High_4_1", H264Profile::high, 41},
+    };
+    for (const Case& c : cases) {
+        VideoEncoderSettings settings = publishing(2'500'000);
+        settings.profileLevel = c.profileLevel;
+        const VideoSessionRequest request{1280, 720,   VideoFormat::h264,
+                                          30,   false, settings.makeOptions()};
+        const H264EncoderSettings made = H264EncoderFactory::encoderSettings(request);
+        EXPECT_EQ(made.profile, c.profile) << c.profileLevel;
+        EXPECT_EQ(made.level, c.level) << c.profileLevel;
+        EXPECT_EQ(made.keyFrameInterval, 60);
+        EXPECT_EQ(made.fps, 30);
+        EXPECT_EQ(made.bitRate, 2'500'000);
+        EXPECT_EQ(made.dataRateLimit, (DataRateLimit{468'750, 1}));
+    }
+    VideoSessionRequest hevc{1280, 720, VideoFormat::hevc, 30, false, publishing(1).makeOptions()};
+    EXPECT_THROW(H264EncoderFactory::encoderSettings(hevc), QuelvoError);
+    VideoSessionRequest unknown = hevc;
+    unknown.format = VideoFormat::h264;
+    unknown.options.profileLevel = "H264_Extended_9";
+    EXPECT_THROW(H264EncoderFactory::encoderSettings(unknown), QuelvoError);
+}
+
+// The real encoder takes a live change with a data-rate limit and refuses one without.
+TEST(H264EncoderFactory, LiveBitrateChangesAreTakenOrRefusedByTheEncoderItself) {
+    H264EncoderFactory factory;
+    PrivateTransportLog log;
+    PublishVideoEncoder encoder(factory, log);
+    const auto picture = std::make_shared<I420Frame>(1280, 720);
+    encoder.setSettings(publishing(3'500'000));
+    encoder.encode(*picture, 30);
+    encoder.setSettings(publishing(2'500'000));
+    EXPECT_FALSE(encoder.recreationPending());
+
+    VideoEncoderSettings unlimited = publishing(2'500'000);
+    unlimited.dataRateLimits.reset();
+    encoder.setSettings(unlimited);  // session-defining: a new session
+    encoder.encode(*picture, 31);
+    EXPECT_FALSE(encoder.recreationPending());
+    unlimited.bitRate = 1'200'000;
+    encoder.setSettings(unlimited);
+    EXPECT_TRUE(encoder.recreationPending());
+    EXPECT_TRUE(logged(log, "warning: Live bitrate update failed; recreating encoder: -1"));
+    encoder.encode(*picture, 32);
+    EXPECT_FALSE(encoder.recreationPending());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "outputs/AacEncoderFactory.hpp"
+#include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
 
 #include "FixtureEncoders.hpp"
@@ -56,6 +58,9 @@ struct RecordedFrames {
     }
 };
 
+// H.264 Baseline 1280x720 at 30 fps, key frames at most 60 frames apart, no B-frames, and AAC.
+void expectPublishingFormat(const std::string& recording);
+
 // A publisher on its own queue, publishing the fixture encoders' output to a real nginx.
 class PublisherNginxTest : public ::testing::Test {
   protected:
@@ -81,10 +86,18 @@ class PublisherNginxTest : public ::testing::Test {
             waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before));
     }
 
+    void makeEncodingPublisher() {
+        publisher = std::make_unique<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, x264, aac, {}});
+        publisher->setOnStatus(statuses.callback());
+    }
+
     SerialQueue queue{"quelvo.publish"};
     SystemMonotonicClock clock;
     FixtureVideoEncoders video;
     FixtureAudioEncoders audio{video.record};
+    H264EncoderFactory x264;
+    AacEncoderFactory aac;
     StatusLog statuses;
     std::unique_ptr<ProgramPublisher> publisher;
 };
@@ -140,7 +153,36 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     EXPECT_EQ(session.options.maxKeyFrameIntervalDuration, 2);
     EXPECT_FALSE(session.options.allowFrameReordering);
 
-    const std::string recording = server.waitForRecording(streamKey, 10s);
+    expectPublishingFormat(server.waitForRecording(streamKey, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PublisherOverEachScheme, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Rtmps" : "Rtmp"; });
+
+TEST_F(PublisherNginxTest, EncodesTheProgramWithX264AndAac) {
+    peers::NginxRtmpServer server;
+    makeEncodingPublisher();
+    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    {
+        const TickFeeder feeder(*publisher, 0);
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }))
+            << server.errorLog();
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 150; }));
+    }
+    stopAndWaitForIdle();
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
+        return isState(s, "reconnecting");
+    })) << all.back().lastReconnectReason;
+    expectPublishingFormat(server.waitForRecording(streamKey, 10s));
+    // FFmpeg's own lines land in the private log, not on the console.
+    const std::vector<std::string> lines = publisher->transportLog().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("[aac @ ") != std::string::npos;
+    }));
+}
+
+void expectPublishingFormat(const std::string& recording) {
     const peers::MediaProbe probe = peers::MediaProbe::ofFile(recording);
     const peers::ProbedStream& picture = probe.firstStream("video");
     EXPECT_EQ(picture.codecName, "h264");
@@ -158,9 +200,6 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     EXPECT_LE(frames.longestKeyFrameDistance(), 60u);
     EXPECT_FALSE(frames.anyBFrame);
 }
-
-INSTANTIATE_TEST_SUITE_P(Schemes, PublisherOverEachScheme, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Rtmps" : "Rtmp"; });
 
 TEST_F(PublisherNginxTest, ServerLossIsAnInterruptionAndSendingResumesWhenItIsBack) {
     peers::NginxRtmpServer server;

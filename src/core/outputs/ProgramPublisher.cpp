@@ -5,6 +5,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
+#include "outputs/FfmpegLogRoute.hpp"
 #include "outputs/MonitorStrategy.hpp"
 #include "outputs/NetworkHealth.hpp"
 #include "outputs/PublishStream.hpp"
@@ -58,6 +59,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 
     Dependencies dependencies;
     PrivateTransportLog log;
+    FfmpegLogRoute ffmpegLog{log};
     ProgramMailbox mailbox;
 
     std::mutex lock;  // guards what follows
