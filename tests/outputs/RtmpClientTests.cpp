@@ -89,7 +89,7 @@ void expectFixtureRecorded(const peers::NginxRtmpServer& server, const std::stri
 
 TEST(RtmpClient, PublishesFlvTagsThatNginxRecords) {
     peers::NginxRtmpServer server;
-    PrivateTransportLog log;
+    const auto log = std::make_shared<PrivateTransportLog>();
     {
         RtmpClient client({}, log);
         ASSERT_FALSE(connect(client, server.rtmpURL())) << server.errorLog();
@@ -101,14 +101,14 @@ TEST(RtmpClient, PublishesFlvTagsThatNginxRecords) {
         client.close();
     }
     expectFixtureRecorded(server, "plain-key");
-    for (const std::string& line : log.lines()) {
+    for (const std::string& line : log->lines()) {
         EXPECT_EQ(line.find("plain-key"), std::string::npos) << line;
     }
 }
 
 TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
     peers::NginxRtmpServer server({.rtmps = true});
-    PrivateTransportLog log;
+    const auto log = std::make_shared<PrivateTransportLog>();
     {
         RtmpClient client({.caFile = server.caCertificatePath()}, log);
         ASSERT_FALSE(connect(client, server.rtmpsURL())) << server.errorLog();
@@ -122,7 +122,7 @@ TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
 TEST(RtmpClient, RefusesAnUntrustedCertificateBeforeSendingAnything) {
     peers::NginxRtmpServer server({.rtmps = true});
     const peers::TestCertificateAuthority stranger;
-    PrivateTransportLog log;
+    const auto log = std::make_shared<PrivateTransportLog>();
     for (const std::string& caFile : {stranger.caCertificatePath(), std::string()}) {
         RtmpClient client({.caFile = caFile}, log);
         const std::exception_ptr error = connect(client, server.rtmpsURL());
@@ -135,7 +135,7 @@ TEST(RtmpClient, RefusesAnUntrustedCertificateBeforeSendingAnything) {
 }
 
 TEST(RtmpClient, ConnectionFailuresAreReportedByKind) {
-    PrivateTransportLog log;
+    const auto log = std::make_shared<PrivateTransportLog>();
     peers::NginxRtmpServer server;
     const std::string url = server.rtmpURL();
     server.stop();
@@ -151,7 +151,7 @@ TEST(RtmpClient, ConnectionFailuresAreReportedByKind) {
 
 TEST(RtmpClient, PlainTcpToATlsPortTimesOutOnTheHandshake) {
     peers::NginxRtmpServer server({.rtmps = true});
-    PrivateTransportLog log;
+    const auto log = std::make_shared<PrivateTransportLog>();
     RtmpClientConfiguration configuration;
     configuration.replyTimeout = 500ms;
     RtmpClient client(configuration, log);

@@ -58,8 +58,8 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
     };
 
     Dependencies dependencies;
-    PrivateTransportLog log;
-    FfmpegLogRoute ffmpegLog{log};
+    std::shared_ptr<PrivateTransportLog> log = std::make_shared<PrivateTransportLog>();
+    FfmpegLogRoute ffmpegLog{*log};
     ProgramMailbox mailbox;
 
     std::mutex lock;  // guards what follows
@@ -183,7 +183,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         if (stop.stop_requested()) throw TaskCancelled();
 
         attempt.stream = std::make_shared<PublishStream>(attempt.client, dependencies.videoEncoders,
-                                                         dependencies.audioEncoders, log);
+                                                         dependencies.audioEncoders, *log);
         VideoEncoderSettings video = attempt.stream->videoSettings();
         video.videoSize = {double(QuelvoFormat::width), double(QuelvoFormat::height)};
         video.bitRate = status.targetVideoBitrate;
@@ -308,7 +308,7 @@ std::int64_t ProgramPublisher::dropped() const {
 }
 
 const PrivateTransportLog& ProgramPublisher::transportLog() const {
-    return core_->log;
+    return *core_->log;
 }
 
 }  // namespace quelvo

@@ -105,9 +105,10 @@ RtmpMessage command(std::vector<Amf0Value> values, std::uint32_t streamId = 0) {
 
 class RtmpClient::Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(RtmpClientConfiguration configuration, PrivateTransportLog& log)
+    Session(RtmpClientConfiguration configuration, std::shared_ptr<PrivateTransportLog> log)
         : configuration_(std::move(configuration)),
-          log_(log),
+          logHolder_(std::move(log)),
+          log_(*logHolder_),
           io_("quelvo.rtmp", 1),
           tlsContext_(asio::ssl::context::tls_client),
           tls_(io_.context(), tlsContext_),
@@ -531,6 +532,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     RtmpClientConfiguration configuration_;
+    std::shared_ptr<PrivateTransportLog> logHolder_;
     PrivateTransportLog& log_;
     IoThreads io_;
     asio::ssl::context tlsContext_;
@@ -557,8 +559,9 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     std::uint64_t deadlineGeneration_ = 0;
 };
 
-RtmpClient::RtmpClient(RtmpClientConfiguration configuration, PrivateTransportLog& log)
-    : session_(std::make_shared<Session>(std::move(configuration), log)) {}
+RtmpClient::RtmpClient(RtmpClientConfiguration configuration,
+                       std::shared_ptr<PrivateTransportLog> log)
+    : session_(std::make_shared<Session>(std::move(configuration), std::move(log))) {}
 
 RtmpClient::~RtmpClient() {
     session_->close();

@@ -78,7 +78,8 @@ class RtmpClient {
     using Done = std::function<void(Outcome<void>)>;
     using Monitor = std::function<void(MonitorEvent, const NetworkMeasurement&)>;
 
-    RtmpClient(RtmpClientConfiguration configuration, PrivateTransportLog& log);
+    // The log is shared: the client's thread may outlive the client by a moment.
+    RtmpClient(RtmpClientConfiguration configuration, std::shared_ptr<PrivateTransportLog> log);
     // Closes the connection; a pending `connect` or `publish` is dropped uncompleted.
     ~RtmpClient();
     RtmpClient(const RtmpClient&) = delete;
