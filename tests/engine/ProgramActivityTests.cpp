@@ -13,17 +13,19 @@
 #include <vector>
 
 #include "engine/ProgramActivity.hpp"
+#include "peers/PrivateMessageBus.hpp"
 
 namespace quelvo {
 namespace {
 
-// Stands in for logind's Manager on the test session bus: each Inhibit call gets the write
+// Stands in for logind's Manager on a private bus: each Inhibit call gets the write
 // end of a fresh pipe, and the test keeps the read end to see when the inhibitor is closed.
 class FakeLogind {
   public:
     using Call = std::array<std::string, 4>;
 
-    FakeLogind() : thread_([this] { run(); }) {
+    explicit FakeLogind(std::string address)
+        : address_(std::move(address)), thread_([this] { run(); }) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return state_ != State::starting; });
     }
@@ -82,15 +84,11 @@ class FakeLogind {
         GDBusConnection* connection = nullptr;
         GDBusNodeInfo* node = nullptr;
         bool ready = false;
-        if (gchar* address =
-                g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            connection = g_dbus_connection_new_for_address_sync(
-                address,
-                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, nullptr);
-            g_free(address);
-        }
+        connection = g_dbus_connection_new_for_address_sync(
+            address_.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
         if (connection) {
             static const GDBusInterfaceVTable vtable{&FakeLogind::inhibit, nullptr, nullptr, {}};
             node = g_dbus_node_info_new_for_xml(introspection, nullptr);
@@ -133,18 +131,15 @@ class FakeLogind {
     std::vector<Call> calls_;
     std::vector<int> readEnds_;
     GMainLoop* loop_ = nullptr;
+    std::string address_;
     std::thread thread_;
 };
 
-bool hasSessionBus() {
-    return g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
-}
-
 TEST(ProgramActivityTest, HoldsTheInhibitorUntilDestroyed) {
-    if (!hasSessionBus()) GTEST_SKIP() << "run under scripts/with-test-session";
-    FakeLogind logind;
+    peers::PrivateMessageBus bus;
+    FakeLogind logind(bus.address());
     ASSERT_TRUE(logind.serving());
-    auto activity = ProgramActivity::begin(ProgramActivity::reason, ProgramActivity::Bus::session);
+    auto activity = ProgramActivity::begin(ProgramActivity::reason, bus.address());
     ASSERT_TRUE(activity->holdsInhibitor());
     EXPECT_EQ(
         logind.calls(),
@@ -161,12 +156,9 @@ TEST(ProgramActivityTest, HoldsTheInhibitorUntilDestroyed) {
 }
 
 TEST(ProgramActivityTest, HoldsNothingWhereLogindIsAbsent) {
-    // Neither the test session bus nor (in the test session) a system bus offers logind.
-    if (hasSessionBus()) {
-        auto onSession =
-            ProgramActivity::begin(ProgramActivity::reason, ProgramActivity::Bus::session);
-        EXPECT_FALSE(onSession->holdsInhibitor());
-    }
+    // A bus without logind, and (in the test session) no system bus.
+    peers::PrivateMessageBus bus;
+    EXPECT_FALSE(ProgramActivity::begin(ProgramActivity::reason, bus.address())->holdsInhibitor());
     auto onSystem = ProgramActivity::begin();
     ASSERT_TRUE(onSystem);
     EXPECT_FALSE(ProgramActivity().holdsInhibitor());

@@ -157,12 +157,28 @@ bool NginxRtmpServer::tryStart() {
     rtmpPort_ = ports[0];
     rtmpsPort_ = authority_ ? ports[1] : 0;
     writeConfiguration();
-    nginx_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{nginxProgram, "-c", folder_ + "/nginx.conf", "-p", folder_ + "/",
-                                 "-e", folder_ + "/error.log", "-g", "daemon off;"});
+    launch();
     if (acceptsConnections()) return true;
     nginx_->stop();
     return false;
+}
+
+void NginxRtmpServer::launch() {
+    nginx_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{nginxProgram, "-c", folder_ + "/nginx.conf", "-p", folder_ + "/",
+                                 "-e", folder_ + "/error.log", "-g", "daemon off;"});
+}
+
+void NginxRtmpServer::kill() {
+    if (nginx_) nginx_->stop(std::chrono::milliseconds(0));
+}
+
+void NginxRtmpServer::restart() {
+    stop();
+    launch();
+    if (!acceptsConnections()) {
+        throw std::runtime_error("nginx did not start again on its ports: " + errorLog());
+    }
 }
 
 bool NginxRtmpServer::acceptsConnections() {

@@ -50,9 +50,14 @@ class NginxRtmpServer {
     pid_t pid() const { return nginx_->pid(); }
     // Stops nginx (SIGTERM, then SIGKILL after a bounded wait) and reaps it.
     void stop();
+    // Ends nginx at once (SIGKILL to its group), as a crash would: recordings stay unclosed.
+    void kill();
+    // Starts a stopped nginx again on the same ports; throws if it cannot take them back.
+    void restart();
 
   private:
     bool tryStart();
+    void launch();
     void writeConfiguration() const;
     bool acceptsConnections();
 

@@ -8,11 +8,21 @@ namespace quelvo {
 
 namespace {
 constexpr int callTimeoutMilliseconds = 2000;
+
+GDBusConnection* connect(const std::string& busAddress) {
+    if (busAddress.empty()) return g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+    return g_dbus_connection_new_for_address_sync(
+        busAddress.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why, Bus which) {
-    GDBusConnection* bus = g_bus_get_sync(
-        which == Bus::system ? G_BUS_TYPE_SYSTEM : G_BUS_TYPE_SESSION, nullptr, nullptr);
+}  // namespace
+
+std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why,
+                                                        const std::string& busAddress) {
+    GDBusConnection* bus = connect(busAddress);
     if (!bus) return std::make_unique<ProgramActivity>();
     GUnixFDList* descriptors = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(

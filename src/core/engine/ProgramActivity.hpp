@@ -12,11 +12,10 @@ class ProgramActivity {
   public:
     static constexpr const char* reason = "Zorvanta Quelvo live audio and video program";
 
-    // logind lives on the system bus; tests stand in for it on their private session bus.
-    enum class Bus { system, session };
-
+    // logind lives on the system bus; tests stand in for it on a bus of their own, whose
+    // address they give.
     static std::unique_ptr<ProgramActivity> begin(const std::string& why = reason,
-                                                  Bus bus = Bus::system);
+                                                  const std::string& busAddress = {});
 
     explicit ProgramActivity(int inhibitor = -1) : inhibitor_(inhibitor) {}
     ~ProgramActivity();

@@ -1,53 +1,14 @@
 #include "graphics/TextEngine.hpp"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
-#include <array>
-#include <filesystem>
 #include <stdexcept>
-#include <string>
+
+#include "graphics/InterFonts.hpp"
 
 namespace quelvo {
 
 namespace {
-
-// Where Debian's fonts-inter puts its files.
-constexpr std::array<const char*, 2> interFolders{"/usr/share/fonts/opentype/inter",
-                                                  "/usr/share/fonts/truetype/inter"};
-
-// Only Inter's folders; the caches are the system's (built when the fonts were installed) and
-// the user's own.
-std::string configurationText() {
-    std::string text = "<?xml version=\"1.0\"?><fontconfig>";
-    bool found = false;
-    for (const char* folder : interFolders) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) continue;
-        text += std::string("<dir>") + folder + "</dir>";
-        found = true;
-    }
-    if (!found) throw std::runtime_error("the Inter font files are not installed");
-    return text +
-           "<cachedir>/var/cache/fontconfig</cachedir>"
-           "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
-}
-
-FcConfig* interConfiguration() {
-    static FcConfig* const config = [] {
-        const std::string text = configurationText();
-        FcConfig* created = FcConfigCreate();
-        if (!FcConfigParseAndLoadFromMemory(created, reinterpret_cast<const FcChar8*>(text.c_str()),
-                                            FcTrue) ||
-            !FcConfigBuildFonts(created)) {
-            FcConfigDestroy(created);
-            throw std::runtime_error("the Inter font configuration could not be built");
-        }
-        return created;
-    }();
-    return config;
-}
 
 PangoWeight weight(FontFace face) {
     return face == FontFace::boldDigits ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_SEMIBOLD;
@@ -65,9 +26,8 @@ TextEngine& TextEngine::forThisThread() {
 }
 
 TextEngine::TextEngine() {
-    fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    fontMap_ = InterFonts::newFontMap();
     if (!fontMap_) throw std::runtime_error("no FreeType font map");
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), interConfiguration());
     measuring_ = pango_font_map_create_context(fontMap_);
     configure(measuring_);
 }
@@ -91,10 +51,7 @@ TextEngine::Layout TextEngine::makeLayout(PangoContext* context, std::string_vie
                                           const Font& font) const {
     Layout layout(pango_layout_new(context));
     pango_layout_set_text(layout.get(), text.data(), int(text.size()));
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family_static(description, "Inter");
-    pango_font_description_set_weight(description, weight(font.face));
-    pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);
+    PangoFontDescription* description = InterFonts::describe(font.size, weight(font.face));
     pango_layout_set_font_description(layout.get(), description);
     pango_font_description_free(description);
     if (font.face != FontFace::system) {

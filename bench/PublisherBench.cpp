@@ -1,0 +1,281 @@
+// A 60-second synthetic program published in real time to nginx on loopback, through a tap that
+// reads the RTMP stream on its way and notes when each video tag has fully arrived: CPU seconds
+// per program second and the latency from a tick's submission to its tag reaching the server.
+// Beside it, in the same run, ffmpeg publishes the same frames with the same settings:
+//   ffmpeg -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - -f lavfi -i sine=...
+//          -c:v libx264 -pix_fmt yuv420p -preset veryfast -profile:v baseline -level 3.1
+//          -b:v 3500k -g 60 -bf 0
+//          -c:a aac -b:a 128k -f flv rtmp://127.0.0.1:PORT/live/reference
+// "cpu_ratio" and "latency_ratio" are publisher / ffmpeg.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "outputs/AacEncoderFactory.hpp"
+#include "outputs/H264EncoderFactory.hpp"
+#include "outputs/ProgramPublisher.hpp"
+#include "outputs/rtmp/RtmpChunkStream.hpp"
+#include "peers/NginxRtmpServer.hpp"
+#include "peers/SyntheticProgram.hpp"
+#include "platform/SerialQueue.hpp"
+
+namespace quelvo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t programTicks = 60 * 30;
+constexpr std::size_t distinctFrames = 60;
+constexpr auto tickPeriod = std::chrono::nanoseconds(33'333'333);
+constexpr std::size_t handshakeBytes = 1 + 2 * 1536;
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+const std::vector<FrameRef>& frames() {
+    static const std::vector<FrameRef> made = [] {
+        peers::SyntheticProgram program;
+        std::vector<FrameRef> out;
+        for (std::size_t tick = 0; tick < distinctFrames; ++tick) {
+            out.push_back(program.frame(std::int64_t(tick)));
+        }
+        return out;
+    }();
+    return made;
+}
+
+sockaddr_in loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A pass-through proxy for one client that decodes what the client sends and notes the arrival
+// time of each video message by its timestamp. Its own CPU time is kept apart.
+class RtmpTap {
+  public:
+    explicit RtmpTap(std::uint16_t target) : target_(target) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("tap: cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~RtmpTap() {
+        stopping_ = true;
+        thread_.join();
+        close(listener_);
+    }
+
+    std::uint16_t port() const { return port_; }
+    std::map<std::uint32_t, Clock::time_point> arrivals() const {
+        std::lock_guard guard(lock_);
+        return arrivals_;
+    }
+    double cpuSeconds() const { return cpu_.load(); }
+
+  private:
+    void run() {
+        const double start = quelvo::cpuSeconds(RUSAGE_THREAD);
+        pollfd waiting{listener_, POLLIN, 0};
+        while (!stopping_ && poll(&waiting, 1, 50) <= 0) {
+        }
+        if (stopping_) return;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in target = loopback(target_);
+        connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+        RtmpChunkStream chunks;
+        std::size_t skipped = 0;
+        std::array<std::uint8_t, 64 * 1024> buffer{};
+        std::array<pollfd, 2> sockets{pollfd{client, POLLIN, 0}, pollfd{server, POLLIN, 0}};
+        while (!stopping_) {
+            if (poll(sockets.data(), 2, 50) <= 0) continue;
+            if (sockets[1].revents & (POLLIN | POLLHUP)) {
+                const ssize_t count = recv(server, buffer.data(), buffer.size(), 0);
+                if (count <= 0 || send(client, buffer.data(), std::size_t(count), MSG_NOSIGNAL) < 0)
+                    break;
+            }
+            if (sockets[0].revents & (POLLIN | POLLHUP)) {
+                const ssize_t count = recv(client, buffer.data(), buffer.size(), 0);
+                if (count <= 0 || send(server, buffer.data(), std::size_t(count), MSG_NOSIGNAL) < 0)
+                    break;
+                const auto now = Clock::now();
+                std::span<const std::uint8_t> bytes(buffer.data(), std::size_t(count));
+                const std::size_t handshake = std::min(handshakeBytes - skipped, bytes.size());
+                skipped += handshake;
+                for (const RtmpMessage& message : chunks.decode(bytes.subspan(handshake))) {
+                    if (message.type != RtmpMessageType::video) continue;
+                    std::lock_guard guard(lock_);
+                    arrivals_.emplace(message.timestamp, now);
+                }
+            }
+        }
+        close(client);
+        close(server);
+        cpu_ = quelvo::cpuSeconds(RUSAGE_THREAD) - start;
+    }
+
+    std::uint16_t target_;
+    std::uint16_t port_ = 0;
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<double> cpu_{0};
+    mutable std::mutex lock_;
+    std::map<std::uint32_t, Clock::time_point> arrivals_;
+    std::thread thread_;
+};
+
+struct Measure {
+    double cpuPerProgramSecond = 0;
+    double medianLatency = 0;
+};
+
+// The median over ticks of arrival minus submission; `submitted[i]` is tick i's time, and a tag
+// stamped `t` ms carries tick (t - `firstStamp`) * 30 / 1000.
+double medianLatency(const std::map<std::uint32_t, Clock::time_point>& arrivals,
+                     const std::vector<Clock::time_point>& submitted, std::uint32_t firstStamp) {
+    std::vector<double> latencies;
+    for (const auto& [stamp, arrival] : arrivals) {
+        if (stamp < firstStamp) continue;
+        const auto tick = std::size_t(std::llround(double(stamp - firstStamp) * 30.0 / 1000.0));
+        if (tick >= submitted.size()) continue;
+        latencies.push_back(std::chrono::duration<double>(arrival - submitted[tick]).count());
+    }
+    if (latencies.empty()) throw std::runtime_error("no video tag arrived");
+    std::nth_element(latencies.begin(), latencies.begin() + std::ptrdiff_t(latencies.size() / 2),
+                     latencies.end());
+    return latencies[latencies.size() / 2];
+}
+
+Measure publisher(const peers::NginxRtmpServer& server) {
+    RtmpTap tap(RtmpEndpoint::parse(server.rtmpURL()).port);
+    SerialQueue queue("quelvo.publish");
+    SystemMonotonicClock clock;
+    H264EncoderFactory video;
+    AacEncoderFactory audio;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string state;
+    bool reconnected = false;
+    ProgramPublisher publisher({queue, clock, video, audio, {}});
+    publisher.setOnStatus([&](const PublisherStatus& status) {
+        std::lock_guard guard(lock);
+        state = status.state;
+        reconnected |= status.state == "reconnecting";
+        changed.notify_all();
+    });
+    publisher.start(RelayContributionConnection{
+        "rtmp://127.0.0.1:" + std::to_string(tap.port()) + "/live", Secret("publisher")});
+    {
+        std::unique_lock guard(lock);
+        // Ticks submitted from now on are the connection's, the first one stamped 1 s.
+        if (!changed.wait_for(guard, 20s, [&] { return state == "priming"; })) {
+            throw std::runtime_error("the publisher did not connect");
+        }
+    }
+    std::vector<Clock::time_point> submitted;
+    const double cpuStart = cpuSeconds(RUSAGE_SELF);
+    auto deadline = Clock::now();
+    for (std::int64_t tick = 0; tick < programTicks; ++tick) {
+        submitted.push_back(Clock::now());
+        publisher.submit(ProgramPacket{frames()[std::size_t(tick) % distinctFrames],
+                                       peers::SyntheticProgram::audio(tick), tick});
+        deadline += tickPeriod;
+        std::this_thread::sleep_until(deadline);
+    }
+    std::this_thread::sleep_for(2s);
+    publisher.stop();
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
+    {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, 10s, [&] { return state == "idle"; });
+        if (state != "idle") throw std::runtime_error("the publisher did not stop");
+        if (reconnected) throw std::runtime_error("the publisher reconnected");
+    }
+    const auto arrivals = tap.arrivals();
+    return {(cpu - tap.cpuSeconds()) / (double(programTicks) / 30.0),
+            medianLatency(arrivals, submitted, 1000)};
+}
+
+Measure reference(const peers::NginxRtmpServer& server) {
+    RtmpTap tap(RtmpEndpoint::parse(server.rtmpURL()).port);
+    const std::string command =
+        "ffmpeg -v error -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - "
+        "-f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -shortest "
+        "-c:v libx264 -pix_fmt yuv420p -preset veryfast -profile:v baseline -level 3.1 -b:v 3500k "
+        "-g 60 -bf 0 "
+        "-c:a aac -b:a 128k -f flv rtmp://127.0.0.1:" +
+        std::to_string(tap.port()) + "/live/reference";
+    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+    FILE* ffmpeg = ::popen(command.c_str(), "w");
+    if (ffmpeg == nullptr) throw std::runtime_error("ffmpeg cannot be started");
+    std::vector<Clock::time_point> submitted;
+    auto deadline = Clock::now();
+    for (std::int64_t tick = 0; tick < programTicks; ++tick) {
+        submitted.push_back(Clock::now());
+        const FrameRef& frame = frames()[std::size_t(tick) % distinctFrames];
+        for (std::int32_t y = 0; y < frame->height(); ++y) {
+            std::fwrite(frame->row(y).data(), 1, std::size_t(frame->width()) * 4, ffmpeg);
+        }
+        std::fflush(ffmpeg);
+        deadline += tickPeriod;
+        std::this_thread::sleep_until(deadline);
+    }
+    if (::pclose(ffmpeg) != 0) throw std::runtime_error("ffmpeg failed");
+    const double cpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    std::this_thread::sleep_for(1s);
+    return {cpu / (double(programTicks) / 30.0), medianLatency(tap.arrivals(), submitted, 0)};
+}
+
+void PublisherVersusFfmpeg(benchmark::State& state) {
+    frames();
+    peers::NginxRtmpServer server;
+    Measure ours;
+    Measure theirs;
+    for (auto _ : state) {
+        ours = publisher(server);
+        theirs = reference(server);
+        state.SetIterationTime(double(programTicks) / 30.0);
+    }
+    state.counters["cpu_s_per_program_s"] = ours.cpuPerProgramSecond;
+    state.counters["ffmpeg_cpu_s_per_program_s"] = theirs.cpuPerProgramSecond;
+    state.counters["cpu_ratio"] = ours.cpuPerProgramSecond / theirs.cpuPerProgramSecond;
+    state.counters["latency_ms"] = ours.medianLatency * 1000;
+    state.counters["ffmpeg_latency_ms"] = theirs.medianLatency * 1000;
+    state.counters["latency_ratio"] = ours.medianLatency / theirs.medianLatency;
+}
+
+BENCHMARK(PublisherVersusFfmpeg)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace quelvo

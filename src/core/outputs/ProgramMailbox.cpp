@@ -1,0 +1,53 @@
+#include "outputs/ProgramMailbox.hpp"
+#include <utility>
+
+namespace quelvo {
+
+void ProgramMailbox::submit(ProgramPacket packet) {
+    std::deque<ProgramPacket> discarded;
+    {
+        std::lock_guard guard(lock_);
+        if (!enabled_) return;
+        if (packets_.size() >= capacity) {
+            dropped_ += std::int64_t(packets_.size());
+            overflow_ = true;
+            discarded.swap(packets_);
+        }
+        packets_.push_back(std::move(packet));
+    }
+    // The frames' references are released outside the lock.
+}
+
+ProgramMailbox::Taken ProgramMailbox::take() {
+    std::lock_guard guard(lock_);
+    Taken taken;
+    taken.overflow = std::exchange(overflow_, false);
+    if (!packets_.empty()) {
+        taken.packet = std::move(packets_.front());
+        packets_.pop_front();
+    }
+    taken.dropped = dropped_;
+    return taken;
+}
+
+void ProgramMailbox::enable() {
+    std::lock_guard guard(lock_);
+    enabled_ = true;
+    packets_.clear();
+    overflow_ = false;
+}
+
+void ProgramMailbox::disable() {
+    std::deque<ProgramPacket> discarded;
+    std::lock_guard guard(lock_);
+    enabled_ = false;
+    discarded.swap(packets_);
+    overflow_ = false;
+}
+
+std::int64_t ProgramMailbox::dropped() const {
+    std::lock_guard guard(lock_);
+    return dropped_;
+}
+
+}  // namespace quelvo

@@ -1,0 +1,116 @@
+#include "outputs/PublishStream.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "base/QuelvoError.hpp"
+#include "media/QuelvoFormat.hpp"
+
+namespace quelvo {
+namespace {
+
+// FLV times are unsigned: anything before the stream's start (an encoder's priming) is 0.
+std::uint32_t milliseconds(std::int64_t units, std::int64_t perSecond) {
+    return std::uint32_t(
+        std::max<std::int64_t>(0, std::llround(double(units) * 1000.0 / double(perSecond))));
+}
+
+}  // namespace
+
+PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFactory& videoFactory,
+                             AudioEncoderFactory& audioFactory, PrivateTransportLog& log)
+    : client_(std::move(client)),
+      audioFactory_(audioFactory),
+      log_(log),
+      video_(videoFactory, log),
+      encodeQueue_("quelvo.publish.encode") {}
+
+PublishStream::~PublishStream() = default;
+
+VideoEncoderSettings PublishStream::videoSettings() const {
+    std::lock_guard guard(lock_);
+    return videoSettings_;
+}
+
+void PublishStream::setVideoSettings(VideoEncoderSettings settings) {
+    if (settings.videoSize.width < 2 || settings.videoSize.height < 2 || settings.bitRate <= 0) {
+        throw QuelvoError("Could not encode program video.");
+    }
+    std::lock_guard guard(lock_);
+    videoSettings_ = std::move(settings);
+}
+
+AudioEncoderSettings PublishStream::audioSettings() const {
+    std::lock_guard guard(lock_);
+    return audioSettings_;
+}
+
+void PublishStream::setAudioSettings(AudioEncoderSettings settings) {
+    if (settings.bitRate <= 0) throw QuelvoError("Could not encode program audio.");
+    std::lock_guard guard(lock_);
+    audioSettings_ = settings;
+}
+
+void PublishStream::append(ProgramPacket packet, std::int64_t presentationTick) {
+    ++pending_;
+    encodeQueue_.post([this, packet = std::move(packet), presentationTick] {
+        try {
+            encode(packet, presentationTick);
+        } catch (const std::exception& error) {
+            log_.write(TransportLogLevel::warning,
+                       fmt::format("Encoding failed: {}", error.what()));
+        }
+        --pending_;
+    });
+}
+
+void PublishStream::encode(const ProgramPacket& packet, std::int64_t presentationTick) {
+    const VideoEncoderSettings wanted = videoSettings();
+    if (!appliedVideo_ || *appliedVideo_ != wanted) {
+        video_.setSettings(wanted);
+        appliedVideo_ = wanted;
+    }
+    // Off the send loop, like the encoding itself.
+    const I420FrameRef picture = I420Frame::fromBGRA(*packet.video);
+    for (const EncodedVideoFrame& frame : video_.encode(*picture, presentationTick)) {
+        sendVideo(frame);
+    }
+    sendAudio(packet.samples, presentationTick * QuelvoFormat::audioFramesPerTick);
+}
+
+void PublishStream::sendVideo(const EncodedVideoFrame& frame) {
+    if (std::optional<AvcParameterSets> sets = AvcParameterSets::find(frame.annexB);
+        sets && sets != sentParameterSets_) {
+        client_->sendVideo(milliseconds(frame.decodeTick, QuelvoFormat::fps),
+                           FlvTags::avcSequenceHeader(sets->sps, sets->pps));
+        sentParameterSets_ = std::move(sets);
+    }
+    // Nothing can be decoded before the first parameter sets.
+    if (!sentParameterSets_) return;
+    const std::uint32_t decodeTime = milliseconds(frame.decodeTick, QuelvoFormat::fps);
+    const std::uint32_t presentationTime = milliseconds(frame.presentationTick, QuelvoFormat::fps);
+    client_->sendVideo(decodeTime, FlvTags::avcFrame(frame.annexB, frame.keyFrame,
+                                                     std::int32_t(presentationTime - decodeTime)));
+}
+
+void PublishStream::sendAudio(std::span<const float> samples, std::int64_t sampleTime) {
+    if (!audio_) {
+        audio_ = audioFactory_.make(audioSettings());
+        audioHeaderSent_ = false;
+    }
+    std::vector<EncodedAudioFrame> frames = audio_->encode(samples, sampleTime);
+    for (const EncodedAudioFrame& frame : frames) {
+        if (!audioHeaderSent_) {
+            client_->sendAudio(milliseconds(frame.sampleTime, QuelvoFormat::sampleRate),
+                               FlvTags::aacSequenceHeader(audio_->audioSpecificConfig()));
+            audioHeaderSent_ = true;
+        }
+        client_->sendAudio(milliseconds(frame.sampleTime, QuelvoFormat::sampleRate),
+                           FlvTags::aacFrame(frame.bytes));
+    }
+}
+
+}  // namespace quelvo

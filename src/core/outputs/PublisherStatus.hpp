@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quelvo {
+
+// What the publisher reports to the app model.
+struct PublisherStatus {
+    static constexpr const char* notSending = "Not sending";
+    static constexpr const char* connectingMessage = "Connecting to assigned destination";
+    static constexpr const char* interruptedMessage =
+        "Output interrupted — local program and recording continue";
+    static constexpr const char* primingMessage = "Connected • waiting for encoded media";
+    static constexpr const char* sendingMessage = "Sending • verify destination return";
+    static constexpr const char* reducedMessage =
+        "Sending • reduced video bandwidth for connection stability";
+    static constexpr const char* relayDeniedMessage =
+        "Relay access denied — check device approval and game access";
+
+    std::string state = "idle";
+    std::string message = notSending;
+    std::int64_t attempts = 0;
+    std::int64_t frames = 0;
+    std::int64_t kbps = 0;
+    std::int64_t queueBytes = 0;
+    std::int64_t skippedFrames = 0;
+    std::int64_t targetVideoBitrate = 3'500'000;
+    std::string lastReconnectReason = "none";
+
+    bool active() const { return state != "idle"; }
+    friend bool operator==(const PublisherStatus&, const PublisherStatus&) = default;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/CodedError.hpp"
+#include "base/Secret.hpp"
+#include "outputs/PrivateTransportLog.hpp"
+#include "outputs/rtmp/NetworkMonitor.hpp"
+#include "platform/Outcome.hpp"
+
+namespace quelvo {
+
+enum class RtmpError {
+    invalidURL,        // not rtmp:// or rtmps:// with a host and an application
+    connectionFailed,  // name lookup or connect failed
+    untrustedPeer,     // the RTMPS certificate chain or host name did not verify
+    handshakeFailed,   // TLS or RTMP handshake broke off
+    refused,           // the server answered connect or publish with an error
+    timedOut,
+    disconnected,       // the connection ended (or was closed) while waiting
+    protocolViolation,  // the server sent what RTMP does not allow
+};
+
+// Short texts without the URL or the stream key, for the private log.
+std::string_view describe(RtmpError error);
+
+using RtmpFailure = CodedError<RtmpError>;
+
+// Where an RTMP URL leads: "rtmp[s]://host[:port]/app[/more]".
+struct RtmpEndpoint {
+    bool secure = false;
+    std::string host;
+    std::uint16_t port = 0;
+    std::string application;
+    std::string tcUrl;
+
+    // Throws RtmpFailure(invalidURL).
+    static RtmpEndpoint parse(std::string_view url);
+    // For the log: scheme, host and port, never the path or credentials.
+    std::string describeForLog() const;
+};
+
+struct RtmpClientConfiguration {
+    // Certificate authorities to trust instead of the system store (tests use their own).
+    std::filesystem::path caFile;
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds replyTimeout{3000};
+    std::uint32_t chunkSize = 8192;
+    // Kept small so that a backlog stays in our queue, where the monitor sees it.
+    int sendBufferBytes = 64 * 1024;
+    std::chrono::milliseconds monitorInterval{1000};
+};
+
+// What the stream announces in its metadata.
+struct RtmpStreamMetadata {
+    int width = 1280;
+    int height = 720;
+    double frameRate = 30;
+    std::int64_t videoBitrate = 0;
+    std::int64_t audioBitrate = 0;
+    int audioSampleRate = 48000;
+};
+
+// A publishing RTMP client over TCP, or TLS for rtmps (the certificate chain and host name are
+// always verified). Every network step runs on the client's own thread; the calls here are safe
+// from any thread and never block. Media goes into our send queue, which the network monitor
+// measures; the completion of `connect` and `publish` is called on the client's thread.
+class RtmpClient {
+  public:
+    using Done = std::function<void(Outcome<void>)>;
+    using Monitor = std::function<void(MonitorEvent, const NetworkMeasurement&)>;
+
+    // The log is shared: the client's thread may outlive the client by a moment.
+    RtmpClient(RtmpClientConfiguration configuration, std::shared_ptr<PrivateTransportLog> log);
+    // Closes the connection; a pending `connect` or `publish` is dropped uncompleted.
+    ~RtmpClient();
+    RtmpClient(const RtmpClient&) = delete;
+    RtmpClient& operator=(const RtmpClient&) = delete;
+
+    // Connects, shakes hands and sends the RTMP connect command.
+    void connect(std::string url, Done done);
+    // releaseStream, FCPublish, createStream and publish as a live stream under `streamKey`; then
+    // the metadata, and from then on the send queue and the monitor run.
+    void publish(Secret streamKey, RtmpStreamMetadata metadata, Done done);
+    // Called on the client's thread once per monitor interval while published.
+    void setMonitor(Monitor monitor);
+
+    bool connected() const;
+    // FLV tag bodies with their timestamps in milliseconds.
+    void sendVideo(std::uint32_t timestamp, std::vector<std::uint8_t> body);
+    void sendAudio(std::uint32_t timestamp, std::vector<std::uint8_t> body);
+    // Ends the connection; safe to call more than once.
+    void close();
+
+    class Session;
+
+  private:
+    std::shared_ptr<Session> session_;
+};
+
+}  // namespace quelvo

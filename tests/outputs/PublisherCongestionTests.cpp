@@ -1,0 +1,100 @@
+#include "outputs/ProgramPublisher.hpp"
+
+#include "FixtureEncoders.hpp"
+#include "PublisherDoubles.hpp"
+#include "peers/NginxRtmpServer.hpp"
+#include "peers/ThrottlingProxy.hpp"
+#include "platform/SerialQueue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The host clock, moved ahead by the test, so that the policy's 30 healthy seconds pass in a
+// few real ones.
+class JumpingHostClock final : public MonotonicClock {
+  public:
+    Nanoseconds now() const override { return system_.now() + Nanoseconds(offset_.load()); }
+    void jump(Nanoseconds by) { offset_ += by.count(); }
+
+  private:
+    SystemMonotonicClock system_;
+    std::atomic<std::int64_t> offset_{0};
+};
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRungPer30s) {
+    FixtureMedia::shared();
+    peers::NginxRtmpServer server;
+    peers::ThrottlingProxy proxy(RtmpEndpoint::parse(server.rtmpURL()).port);
+    // About a third of what the fixture sends.
+    proxy.setUpstreamRate(60'000);
+
+    SerialQueue queue("quelvo.publish");
+    JumpingHostClock healthClock;
+    FixtureVideoEncoders video;
+    FixtureAudioEncoders audio{video.record};
+    RtmpClientConfiguration configuration;
+    configuration.monitorInterval = 250ms;
+    ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
+    StatusLog statuses;
+    publisher.setOnStatus(statuses.callback());
+    publisher.start(RelayContributionConnection{
+        "rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live", Secret("congested")});
+    const TickFeeder feeder(publisher, 0);
+
+    const std::vector<std::int64_t> down{2'500'000, 1'800'000, 1'200'000};
+    ASSERT_TRUE(waitUntil([&] { return video.record.liveBitrates().size() >= 3; }, 20s))
+        << server.errorLog();
+    EXPECT_EQ(video.record.liveBitrates(), down);
+    const auto reduced = statuses.waitFor(
+        [](const PublisherStatus& s) {
+            return s.state == "sending" && s.targetVideoBitrate < 3'500'000;
+        },
+        10s);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->message, "Sending • reduced video bandwidth for connection stability");
+
+    proxy.setUpstreamRate(0);
+    // Let the queue drain; then walk the policy's clock through 30 healthy seconds, in steps
+    // short of the no-progress limit, each followed by real measurements.
+    ASSERT_TRUE(statuses.waitFor(
+        [](const PublisherStatus& s) { return s.state == "sending" && s.queueBytes < 32'000; }, 10s,
+        statuses.size()))
+        << statuses.all().back().state << " " << statuses.all().back().queueBytes << " "
+        << statuses.all().back().lastReconnectReason;
+    const auto measured = [&] { std::this_thread::sleep_for(2 * configuration.monitorInterval); };
+    measured();
+    for (int step = 0; step < 5; ++step) {
+        healthClock.jump(5s);
+        measured();
+    }
+    EXPECT_EQ(video.record.liveBitrates(), down) << "25 healthy seconds are not enough";
+    healthClock.jump(5s);
+    ASSERT_TRUE(waitUntil([&] { return video.record.liveBitrates().size() >= 4; }, 5s));
+    measured();
+    EXPECT_EQ(video.record.liveBitrates().back(), 1'800'000) << "one rung at a time";
+    EXPECT_EQ(video.record.liveBitrates().size(), 4u);
+
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
+        return s.state == "reconnecting";
+    })) << all.back().lastReconnectReason;
+    publisher.stop();
+}
+
+}  // namespace
+}  // namespace quelvo

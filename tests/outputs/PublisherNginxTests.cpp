@@ -1,0 +1,249 @@
+#include "outputs/AacEncoderFactory.hpp"
+#include "outputs/H264EncoderFactory.hpp"
+#include "outputs/ProgramPublisher.hpp"
+
+#include "FixtureEncoders.hpp"
+#include "PublisherDoubles.hpp"
+#include "peers/ChildProcess.hpp"
+#include "peers/MediaProbe.hpp"
+#include "peers/NginxRtmpServer.hpp"
+#include "peers/TestCertificateAuthority.hpp"
+#include "platform/SerialQueue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string streamKey = "program-key";
+
+bool isState(const PublisherStatus& status, const std::string& state) {
+    return status.state == state;
+}
+
+// Key-frame flags and picture types of the recorded video, in order.
+struct RecordedFrames {
+    std::vector<bool> keyFrames;
+    bool anyBFrame = false;
+
+    static RecordedFrames of(const std::string& path) {
+        const peers::ChildOutcome probe = peers::ChildProcess::run(
+            {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+             "frame=key_frame,pict_type", "-of", "csv=p=0", path},
+            30s);
+        RecordedFrames frames;
+        std::istringstream lines(probe.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            frames.keyFrames.push_back(line[0] == '1');
+            frames.anyBFrame |= line.find('B') != std::string::npos;
+        }
+        return frames;
+    }
+
+    std::size_t longestKeyFrameDistance() const {
+        std::size_t longest = 0, last = 0;
+        for (std::size_t i = 1; i < keyFrames.size(); ++i) {
+            if (keyFrames[i]) {
+                longest = std::max(longest, i - last);
+                last = i;
+            }
+        }
+        return std::max(longest, keyFrames.size() - last);
+    }
+};
+
+// H.264 Baseline 1280x720 at 30 fps, key frames at most 60 frames apart, no B-frames, and AAC.
+void expectPublishingFormat(const std::string& recording);
+
+// A publisher on its own queue, publishing the fixture encoders' output to a real nginx.
+class PublisherNginxTest : public ::testing::Test {
+  protected:
+    // Made before the clock runs, so that making it is no slow first frame.
+    PublisherNginxTest() { FixtureMedia::shared(); }
+
+    void makePublisher(RtmpClientConfiguration configuration) {
+        publisher = std::make_unique<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, video, audio, configuration});
+        publisher->setOnStatus(statuses.callback());
+    }
+
+    std::optional<PublisherStatus> waitFor(std::function<bool(const PublisherStatus&)> wanted,
+                                           std::chrono::milliseconds timeout = 20s,
+                                           std::size_t from = 0) {
+        return statuses.waitFor(wanted, timeout, from);
+    }
+
+    void stopAndWaitForIdle() {
+        const std::size_t before = statuses.size();
+        publisher->stop();
+        ASSERT_TRUE(
+            waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before));
+    }
+
+    void makeEncodingPublisher() {
+        publisher = std::make_unique<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, x264, aac, {}});
+        publisher->setOnStatus(statuses.callback());
+    }
+
+    SerialQueue queue{"quelvo.publish"};
+    SystemMonotonicClock clock;
+    FixtureVideoEncoders video;
+    FixtureAudioEncoders audio{video.record};
+    H264EncoderFactory x264;
+    AacEncoderFactory aac;
+    StatusLog statuses;
+    std::unique_ptr<ProgramPublisher> publisher;
+};
+
+class PublisherOverEachScheme : public PublisherNginxTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
+    const bool rtmps = GetParam();
+    peers::NginxRtmpServer server({.rtmps = rtmps});
+    RtmpClientConfiguration configuration;
+    if (rtmps) configuration.caFile = server.caCertificatePath();
+    makePublisher(configuration);
+    publisher->start(RelayContributionConnection{rtmps ? server.rtmpsURL() : server.rtmpURL(),
+                                                 Secret(streamKey)});
+    {
+        const TickFeeder feeder(*publisher, 7000, 90);
+        const auto sending =
+            waitFor([](const PublisherStatus& s) { return isState(s, "sending"); });
+        ASSERT_TRUE(sending) << server.errorLog();
+        EXPECT_EQ(sending->message, "Sending • verify destination return");
+        EXPECT_GE(sending->frames, 31);
+        EXPECT_GE(sending->kbps, 1);
+        EXPECT_EQ(sending->attempts, 1);
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 120; }));
+    }
+    stopAndWaitForIdle();
+
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_EQ(all.front().state, "connecting");
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
+        return isState(s, "reconnecting");
+    })) << "a stop never reports reconnecting";
+    EXPECT_EQ(all.back().message, "Not sending");
+
+    // Stamps restart at one second on the connection and follow the engine's tick numbers.
+    const std::vector<std::int64_t> ticks = video.record.ticks();
+    ASSERT_GT(ticks.size(), 50u);
+    EXPECT_EQ(ticks[0], 30);
+    std::vector<std::int64_t> steps;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        if (ticks[i] - ticks[i - 1] != 1) steps.push_back(ticks[i] - ticks[i - 1]);
+    }
+    EXPECT_EQ(steps, std::vector<std::int64_t>{5})
+        << "a tick number that jumps by 5 moves the stamp by 5 ticks, and only there";
+    EXPECT_EQ(video.record.audioSampleTimes.front(), 30 * 1600);
+    EXPECT_EQ(video.record.audioBitrates, std::vector<std::int64_t>{128'000});
+    ASSERT_EQ(video.record.sessionCount(), 1u);
+    const VideoSessionRequest& session = video.record.sessions.front();
+    EXPECT_EQ(session.width, 1280);
+    EXPECT_EQ(session.height, 720);
+    EXPECT_EQ(session.options.bitrate.bitRate, 3'500'000);
+    EXPECT_EQ(session.options.maxKeyFrameIntervalDuration, 2);
+    EXPECT_FALSE(session.options.allowFrameReordering);
+
+    expectPublishingFormat(server.waitForRecording(streamKey, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PublisherOverEachScheme, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Rtmps" : "Rtmp"; });
+
+TEST_F(PublisherNginxTest, EncodesTheProgramWithX264AndAac) {
+    peers::NginxRtmpServer server;
+    makeEncodingPublisher();
+    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    {
+        const TickFeeder feeder(*publisher, 0);
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }))
+            << server.errorLog();
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 150; }));
+    }
+    stopAndWaitForIdle();
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
+        return isState(s, "reconnecting");
+    })) << all.back().lastReconnectReason;
+    expectPublishingFormat(server.waitForRecording(streamKey, 10s));
+    // FFmpeg's own lines land in the private log, not on the console.
+    const std::vector<std::string> lines = publisher->transportLog().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("[aac @ ") != std::string::npos;
+    }));
+}
+
+void expectPublishingFormat(const std::string& recording) {
+    const peers::MediaProbe probe = peers::MediaProbe::ofFile(recording);
+    const peers::ProbedStream& picture = probe.firstStream("video");
+    EXPECT_EQ(picture.codecName, "h264");
+    EXPECT_EQ(picture.profile, "Constrained Baseline");
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 720);
+    EXPECT_NEAR(picture.averageFrameRate, 30, 1.5);
+    EXPECT_EQ(picture.hasBFrames, 0);
+    const peers::ProbedStream& sound = probe.firstStream("audio");
+    EXPECT_EQ(sound.codecName, "aac");
+    EXPECT_EQ(sound.sampleRate, 48000);
+    EXPECT_EQ(sound.channels, 2);
+    const RecordedFrames frames = RecordedFrames::of(recording);
+    EXPECT_GE(frames.keyFrames.size(), 90u);
+    EXPECT_LE(frames.longestKeyFrameDistance(), 60u);
+    EXPECT_FALSE(frames.anyBFrame);
+}
+
+TEST_F(PublisherNginxTest, ServerLossIsAnInterruptionAndSendingResumesWhenItIsBack) {
+    peers::NginxRtmpServer server;
+    makePublisher({});
+    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    const TickFeeder feeder(*publisher, 100);
+    ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }));
+
+    server.kill();
+    const auto lost = waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); });
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->message, "Output interrupted — local program and recording continue");
+    EXPECT_EQ(lost->lastReconnectReason, "transport_disconnected");
+
+    server.restart();
+    const auto resumed = waitFor(
+        [](const PublisherStatus& s) { return isState(s, "sending") && s.attempts >= 2; }, 30s);
+    ASSERT_TRUE(resumed) << server.errorLog();
+    EXPECT_EQ(resumed->lastReconnectReason, "transport_disconnected");
+    stopAndWaitForIdle();
+}
+
+TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
+    peers::NginxRtmpServer server({.rtmps = true});
+    const peers::TestCertificateAuthority stranger;
+    RtmpClientConfiguration configuration;
+    configuration.caFile = stranger.caCertificatePath();
+    makePublisher(configuration);
+    publisher->start(RelayContributionConnection{server.rtmpsURL(), Secret(streamKey)});
+    const auto refused =
+        waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "Output interrupted — local program and recording continue");
+    EXPECT_EQ(refused->lastReconnectReason, "transport_interrupted");
+    stopAndWaitForIdle();
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(),
+                             [](const PublisherStatus& s) { return isState(s, "priming"); }));
+    const std::vector<std::string> lines = publisher->transportLog().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Certificate refused") != std::string::npos;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(server.recordingPath(streamKey)));
+}
+
+}  // namespace
+}  // namespace quelvo

@@ -1,0 +1,166 @@
+#include "outputs/PrivateTransportLog.hpp"
+#include "outputs/rtmp/FlvTags.hpp"
+#include "outputs/rtmp/RtmpClient.hpp"
+
+#include "FixtureEncoders.hpp"
+#include "peers/MediaProbe.hpp"
+#include "peers/NginxRtmpServer.hpp"
+#include "peers/TestCertificateAuthority.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits (bounded) for an operation's completion; its error, or none.
+class Waiter {
+  public:
+    RtmpClient::Done done() {
+        return [this](Outcome<void> outcome) { promise_.set_value(outcome.error()); };
+    }
+    std::exception_ptr wait() {
+        auto future = promise_.get_future();
+        if (future.wait_for(30s) != std::future_status::ready) {
+            throw std::runtime_error("no completion");
+        }
+        return future.get();
+    }
+
+  private:
+    std::promise<std::exception_ptr> promise_;
+};
+
+std::exception_ptr connect(RtmpClient& client, const std::string& url) {
+    Waiter waiter;
+    client.connect(url, waiter.done());
+    return waiter.wait();
+}
+
+std::exception_ptr publish(RtmpClient& client, const std::string& key) {
+    Waiter waiter;
+    client.publish(Secret(key), {}, waiter.done());
+    return waiter.wait();
+}
+
+RtmpError errorOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const RtmpFailure& failure) {
+        return failure.code();
+    }
+}
+
+// Two seconds of the fixture, tagged as the publishing stream tags it.
+void sendFixture(RtmpClient& client) {
+    const FixtureMedia& media = FixtureMedia::shared();
+    const auto sets = AvcParameterSets::find(media.accessUnits.front());
+    ASSERT_TRUE(sets);
+    client.sendVideo(1000, FlvTags::avcSequenceHeader(sets->sps, sets->pps));
+    client.sendAudio(1000, FlvTags::aacSequenceHeader(media.audioSpecificConfig));
+    std::size_t audio = 0;
+    for (std::size_t frame = 0; frame < 60; ++frame) {
+        const std::uint32_t time = std::uint32_t(1000 + (frame * 1000 + 15) / 30);
+        client.sendVideo(time, FlvTags::avcFrame(media.accessUnits[frame], frame % 60 == 0, 0));
+        while ((audio * 1024 * 1000) / 48000 <= frame * 1000 / 30) {
+            client.sendAudio(std::uint32_t(1000 + audio * 1024 * 1000 / 48000),
+                             FlvTags::aacFrame(media.aacFrames[audio % media.aacFrames.size()]));
+            ++audio;
+        }
+    }
+}
+
+void expectFixtureRecorded(const peers::NginxRtmpServer& server, const std::string& key) {
+    const peers::MediaProbe probe = peers::MediaProbe::ofFile(server.waitForRecording(key, 10s));
+    EXPECT_EQ(probe.formatName, "flv");
+    const peers::ProbedStream& video = probe.firstStream("video");
+    EXPECT_EQ(video.codecName, "h264");
+    EXPECT_EQ(video.profile, "Constrained Baseline");
+    EXPECT_EQ(video.width, 1280);
+    EXPECT_EQ(video.height, 720);
+    EXPECT_NEAR(video.readFrames, 60, 1);
+    EXPECT_EQ(probe.firstStream("audio").codecName, "aac");
+    EXPECT_NEAR(probe.duration, 2.0, 0.2);
+}
+
+TEST(RtmpClient, PublishesFlvTagsThatNginxRecords) {
+    peers::NginxRtmpServer server;
+    const auto log = std::make_shared<PrivateTransportLog>();
+    {
+        RtmpClient client({}, log);
+        ASSERT_FALSE(connect(client, server.rtmpURL())) << server.errorLog();
+        ASSERT_FALSE(publish(client, "plain-key")) << server.errorLog();
+        EXPECT_TRUE(client.connected());
+        sendFixture(client);
+        // Closing drops what is still queued: let it drain first.
+        std::this_thread::sleep_for(500ms);
+        client.close();
+    }
+    expectFixtureRecorded(server, "plain-key");
+    for (const std::string& line : log->lines()) {
+        EXPECT_EQ(line.find("plain-key"), std::string::npos) << line;
+    }
+}
+
+TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
+    peers::NginxRtmpServer server({.rtmps = true});
+    const auto log = std::make_shared<PrivateTransportLog>();
+    {
+        RtmpClient client({.caFile = server.caCertificatePath()}, log);
+        ASSERT_FALSE(connect(client, server.rtmpsURL())) << server.errorLog();
+        ASSERT_FALSE(publish(client, "tls-key"));
+        sendFixture(client);
+        std::this_thread::sleep_for(500ms);
+    }
+    expectFixtureRecorded(server, "tls-key");
+}
+
+TEST(RtmpClient, RefusesAnUntrustedCertificateBeforeSendingAnything) {
+    peers::NginxRtmpServer server({.rtmps = true});
+    const peers::TestCertificateAuthority stranger;
+    const auto log = std::make_shared<PrivateTransportLog>();
+    for (const std::string& caFile : {stranger.caCertificatePath(), std::string()}) {
+        RtmpClient client({.caFile = caFile}, log);
+        const std::exception_ptr error = connect(client, server.rtmpsURL());
+        ASSERT_TRUE(error) << "trusted through " << caFile;
+        EXPECT_EQ(errorOf(error), RtmpError::untrustedPeer);
+        EXPECT_FALSE(client.connected());
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(std::filesystem::exists(server.recordingPath("tls-key")));
+}
+
+TEST(RtmpClient, ConnectionFailuresAreReportedByKind) {
+    const auto log = std::make_shared<PrivateTransportLog>();
+    peers::NginxRtmpServer server;
+    const std::string url = server.rtmpURL();
+    server.stop();
+    RtmpClient refused({}, log);
+    EXPECT_EQ(errorOf(connect(refused, url)), RtmpError::connectionFailed);
+
+    RtmpClient invalid({}, log);
+    EXPECT_EQ(errorOf(connect(invalid, "http://127.0.0.1/live")), RtmpError::invalidURL);
+
+    RtmpClient unpublished({}, log);
+    EXPECT_EQ(errorOf(publish(unpublished, "key")), RtmpError::disconnected);
+}
+
+TEST(RtmpClient, PlainTcpToATlsPortTimesOutOnTheHandshake) {
+    peers::NginxRtmpServer server({.rtmps = true});
+    const auto log = std::make_shared<PrivateTransportLog>();
+    RtmpClientConfiguration configuration;
+    configuration.replyTimeout = 500ms;
+    RtmpClient client(configuration, log);
+    const std::string plain = "rtmp" + server.rtmpsURL().substr(5);
+    const std::exception_ptr error = connect(client, plain);
+    ASSERT_TRUE(error);
+    const RtmpError kind = errorOf(error);
+    EXPECT_TRUE(kind == RtmpError::timedOut || kind == RtmpError::handshakeFailed) << int(kind);
+}
+
+}  // namespace
+}  // namespace quelvo

@@ -1,0 +1,124 @@
+#include "peers/ThrottlingProxy.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <stdexcept>
+
+namespace quelvo::peers {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int smallBuffer = 16 * 1024;
+constexpr int pollMilliseconds = 20;
+constexpr auto slice = 10ms;
+
+sockaddr_in loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+bool writeAll(int descriptor, const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = send(descriptor, data, count, MSG_NOSIGNAL);
+        if (written <= 0) return false;
+        data += written;
+        count -= std::size_t(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+ThrottlingProxy::ThrottlingProxy(std::uint16_t targetPort) : targetPort_(targetPort) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // Accepted sockets inherit it.
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof smallBuffer);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 ||
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener_ >= 0) close(listener_);
+        throw std::runtime_error("throttling proxy: cannot listen on loopback");
+    }
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+ThrottlingProxy::~ThrottlingProxy() {
+    stopping_ = true;
+    acceptor_.join();
+    {
+        std::lock_guard guard(lock_);
+        for (int descriptor : sockets_) shutdown(descriptor, SHUT_RDWR);
+    }
+    for (std::thread& pump : pumps_) pump.join();
+    for (int descriptor : sockets_) close(descriptor);
+    close(listener_);
+}
+
+void ThrottlingProxy::acceptLoop() {
+    while (!stopping_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, pollMilliseconds) <= 0) continue;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in target = loopback(targetPort_);
+        if (server < 0 ||
+            connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+            close(client);
+            if (server >= 0) close(server);
+            continue;
+        }
+        std::lock_guard guard(lock_);
+        sockets_.insert(sockets_.end(), {client, server});
+        pumps_.emplace_back([this, client, server] { pump(client, server, true); });
+        pumps_.emplace_back([this, client, server] { pump(server, client, false); });
+    }
+}
+
+void ThrottlingProxy::pump(int from, int to, bool throttled) {
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    auto sliceStart = std::chrono::steady_clock::now();
+    std::int64_t sentInSlice = 0;
+    while (!stopping_) {
+        std::size_t allowed = buffer.size();
+        const std::int64_t rate = rate_;
+        if (throttled && rate > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - sliceStart >= slice) {
+                sliceStart = now;
+                sentInSlice = 0;
+            }
+            const std::int64_t perSlice = std::max<std::int64_t>(1, rate / 100);
+            if (sentInSlice >= perSlice) {
+                std::this_thread::sleep_until(sliceStart + slice);
+                continue;
+            }
+            allowed = std::size_t(std::min<std::int64_t>(perSlice - sentInSlice, allowed));
+        }
+        pollfd waiting{from, POLLIN, 0};
+        if (poll(&waiting, 1, pollMilliseconds) <= 0) continue;
+        const ssize_t count = recv(from, buffer.data(), allowed, 0);
+        if (count <= 0 || !writeAll(to, buffer.data(), std::size_t(count))) break;
+        sentInSlice += count;
+    }
+    shutdown(to, SHUT_WR);
+}
+
+}  // namespace quelvo::peers
