@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -8,10 +9,16 @@
 #include <thread>
 
 #include "engine/EngineAssembly.hpp"
+#include "outputs/AacEncoderFactory.hpp"
+#include "outputs/H264EncoderFactory.hpp"
+#include "outputs/ProgramPublisher.hpp"
 #include "outputs/RecordingManifest.hpp"
+#include "peers/ChildProcess.hpp"
 #include "peers/MediaProbe.hpp"
+#include "peers/NginxRtmpServer.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/SerialQueue.hpp"
 
 namespace quelvo {
 namespace {
@@ -102,11 +109,11 @@ class NoClips final : public ClipPlayout {
     ClipPlayoutStatus status() const override { return {}; }
 };
 
-class CountingPublisher final : public ProgramPublishing {
+// For runs that look at the picture, not at what is sent.
+class IdlePublisher final : public ProgramPublishing {
   public:
     void stop() override {}
-    void submit(ProgramPacket) override { ++packets; }
-    std::atomic<std::int64_t> packets = 0;
+    void submit(ProgramPacket) override {}
 };
 
 // The newest status, reported on the media queue.
@@ -169,9 +176,69 @@ class ProgramEndToEndTest : public ::testing::Test {
     peers::TemporaryFolder root;
 };
 
-TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedWhole) {
-    auto publisher = std::make_shared<CountingPublisher>();
-    auto engine = assemble(publisher);
+// The presentation times of the first packets of a file's first video and audio stream.
+struct FirstPackets {
+    double video = 0;
+    double audio = 0;
+
+    static FirstPackets of(const fs::path& file) {
+        const auto first = [&](const char* stream) {
+            const auto probe = peers::ChildProcess::run(
+                {"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                 "packet=pts_time", "-of", "csv=p=0", "-read_intervals", "%+#1", file.string()},
+                30s);
+            return std::stod(probe.standardOutput);
+        };
+        return {first("v:0"), first("a:0")};
+    }
+};
+
+// The publisher as the application runs it: its own queue and the real encoders, with the
+// states it reports.
+class PublishingRun {
+  public:
+    PublishingRun() {
+        publisher->setOnStatus([this](const PublisherStatus& status) {
+            std::lock_guard lock(mutex_);
+            states_.push_back(status.state);
+            latest_ = status;
+            changed_.notify_all();
+        });
+    }
+    bool waitForState(const std::string& state, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return latest_.state == state; });
+    }
+    std::vector<std::string> states() {
+        std::lock_guard lock(mutex_);
+        return states_;
+    }
+    PublisherStatus latest() {
+        std::lock_guard lock(mutex_);
+        return latest_;
+    }
+
+    SerialQueue queue{"quelvo.publish"};
+    SystemMonotonicClock clock;
+    H264EncoderFactory video;
+    AacEncoderFactory audio;
+    std::shared_ptr<ProgramPublisher> publisher = std::make_shared<ProgramPublisher>(
+        ProgramPublisher::Dependencies{queue, clock, video, audio, {}});
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> states_;
+    PublisherStatus latest_;
+};
+
+TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedAndPublishedAtOnce) {
+    peers::NginxRtmpServer server;
+    PublishingRun publishing;
+    publishing.publisher->start(RelayContributionConnection{server.rtmpURL(), Secret("program")});
+    ASSERT_TRUE(publishing.waitForState("priming", 20s)) << server.errorLog();
+
+    auto engine = assemble(publishing.publisher);
     engine->setAudio(0.0f, false, true, 0);
     engine->start({});
     engine->startRecording(root.path());
@@ -180,36 +247,59 @@ TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedWhole) {
     ASSERT_TRUE(
         watch.waitFor([](const EngineStatus& s) { return s.recordingSeconds >= 30.0; }, 60s));
     wait([&](std::function<void()> done) { engine->stopRecording(std::move(done)); });
+    // The encoder holds back some frames; the program runs on until they are out.
+    std::this_thread::sleep_for(2s);
     wait([&](std::function<void()> done) { engine->stop(std::move(done)); });
+    const std::int64_t published = std::llround(watch.latest().elapsed * 30) + 1;
 
     const EngineStatus status = watch.latest();
     EXPECT_FALSE(status.lastError) << *status.lastError;
     EXPECT_EQ(status.recoveredTicks, 0);
     EXPECT_EQ(status.droppedFrames, 0);
     EXPECT_EQ(status.droppedAudioBuffers, 0);
+    EXPECT_EQ(publishing.publisher->dropped(), 0) << "the mailbox never overflowed";
+    EXPECT_EQ(publishing.latest().skippedFrames, 0);
+    const auto states = publishing.states();
+    EXPECT_NE(std::find(states.begin(), states.end(), "sending"), states.end());
+    EXPECT_EQ(std::find(states.begin(), states.end(), "reconnecting"), states.end());
+
+    // The recording: about 900 frames, sound as long as picture.
     const fs::path folder = *status.recordingDirectory;
     const auto manifest = RecordingManifest::decode(*AtomicFile::read(folder / "manifest.json"));
     EXPECT_EQ(manifest.state, "complete");
     ASSERT_EQ(manifest.segments.size(), 1u);
-    const std::int64_t ticks = std::llround(status.recordingSeconds * 30);
-    EXPECT_NEAR(double(ticks), 900, 6);
-    EXPECT_GE(publisher->packets.load(), ticks);
-
-    const auto probe = peers::MediaProbe::ofFile(folder / manifest.segments[0].file);
-    const auto& picture = probe.firstStream("video");
-    const auto& sound = probe.firstStream("audio");
-    EXPECT_EQ(picture.readFrames, ticks);
+    const std::int64_t recorded = std::llround(status.recordingSeconds * 30);
+    EXPECT_NEAR(double(recorded), 900, 6);
+    const auto file = peers::MediaProbe::ofFile(folder / manifest.segments[0].file);
+    const auto& picture = file.firstStream("video");
+    const auto& sound = file.firstStream("audio");
+    EXPECT_EQ(picture.readFrames, recorded);
     EXPECT_EQ(picture.width, 1280);
     EXPECT_EQ(picture.height, 720);
     EXPECT_NEAR(picture.frameRate, 30.0, 1e-6);
     EXPECT_EQ(sound.sampleRate, 48000);
+    const FirstPackets recordedStart = FirstPackets::of(folder / manifest.segments[0].file);
+    EXPECT_NEAR(recordedStart.audio, recordedStart.video, 1.0 / 30) << "sound and picture aligned";
     ASSERT_TRUE(picture.duration && sound.duration);
-    EXPECT_NEAR(*sound.duration, *picture.duration, 1.0 / 30) << "sound and picture aligned";
+    // Sound ends on a whole AAC frame of 1024 samples.
+    EXPECT_NEAR(*sound.duration, *picture.duration, 1.0 / 30 + 1024.0 / 48000);
+
+    // The server: the ticks the engine rendered while publishing, up to the frames still in
+    // the encoder when it stopped, and sound starting with the picture.
+    const std::string serverFile = server.waitForRecording("program", 20s);
+    const auto received = peers::MediaProbe::ofFile(serverFile);
+    const auto& sent = received.firstStream("video");
+    EXPECT_EQ(sent.width, 1280);
+    EXPECT_GE(sent.readFrames, recorded);
+    EXPECT_LE(sent.readFrames, published);
+    const FirstPackets sentStart = FirstPackets::of(serverFile);
+    EXPECT_NEAR(sentStart.audio, sentStart.video, 1.0 / 30)
+        << "sound and picture aligned on the server";
 }
 
 TEST_F(ProgramEndToEndTest, ACapturedCameraReachesItsPreviewAndTheInset) {
     HandheldCameras cameras;
-    auto engine = assemble(std::make_shared<CountingPublisher>(), &cameras);
+    auto engine = assemble(std::make_shared<IdlePublisher>(), &cameras);
     engine->setPictureInPicture({true, PiPCorner::bottomRight}, CameraSlot::two);
     engine->start({.video = "",
                    .audio = "",
