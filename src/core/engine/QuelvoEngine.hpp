@@ -37,9 +37,9 @@ namespace quelvo {
 // ignores it. While the program runs a 30 Hz timer renders every tick that fell due.
 // Work queued for an engine that is gone does nothing.
 //
-// The application builds it with a serial queue labelled `mediaQueueLabel` as `media`, the
-// system monotonic clock (shared with the captures), device captures, the replay buffer, the
-// publisher, the renderer and the recorder; tests give it a ManualExecutor and doubles.
+// The application builds it through EngineAssembly (a serial queue labelled `mediaQueueLabel`,
+// the system clocks, device captures, the renderer and the segment recorder around the parts
+// it is given); tests give it a ManualExecutor and doubles.
 class QuelvoEngine {
   public:
     static constexpr const char* mediaQueueLabel = "quelvo.media";
