@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "base/QuelvoError.hpp"
 #include "capture/CapturedVideoFrame.hpp"
+#include "peers/ChildProcess.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
 namespace {
@@ -81,39 +81,47 @@ CapturedVideoFrame bgraFrame(int width, int height) {
             std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))};
 }
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // A JPEG of the quadrant pattern, made by the encoder of the stack's media tools.
 std::vector<std::uint8_t> quadrantJpeg(int width, int height,
                                        const std::string& pixelFormat = "yuvj422p") {
-    char pattern[] = "/tmp/quelvo-capture-jpeg.XXXXXX";
-    if (!mkdtemp(pattern)) return {};
-    const std::filesystem::path folder = pattern;
-    const auto raw = folder / "pattern.rgb";
-    const auto jpeg = folder / "pattern.jpg";
-    {
-        std::ofstream file(raw, std::ios::binary);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const Rgb c = quadrantColour(x, y, width, height);
-                file.put(static_cast<char>(c.r))
-                    .put(static_cast<char>(c.g))
-                    .put(static_cast<char>(c.b));
-            }
+    const peers::TemporaryFolder folder;
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = quadrantColour(x, y, width, height);
+            raw += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
         }
     }
-    const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(width) + "x" + std::to_string(height) + " -i " +
-                                raw.string() +
-                                " -frames:v 1 -c:v mjpeg -huffman default -pix_fmt " + pixelFormat +
-                                " -q:v 2 " + "-f mjpeg " + jpeg.string();
-    const bool made = std::system(command.c_str()) == 0;
-    auto bytes = made ? readFile(jpeg) : std::vector<std::uint8_t>();
-    std::filesystem::remove_all(folder);
-    return bytes;
+    const auto outcome =
+        peers::ChildProcess::run({"ffmpeg",
+                                  "-loglevel",
+                                  "error",
+                                  "-y",
+                                  "-f",
+                                  "rawvideo",
+                                  "-pix_fmt",
+                                  "rgb24",
+                                  "-s",
+                                  std::to_string(width) + "x" + std::to_string(height),
+                                  "-i",
+                                  folder.write("pattern.rgb", raw).string(),
+                                  "-frames:v",
+                                  "1",
+                                  "-c:v",
+                                  "mjpeg",
+                                  "-huffman",
+                                  "default",
+                                  "-pix_fmt",
+                                  pixelFormat,
+                                  "-q:v",
+                                  "2",
+                                  "-f",
+                                  "mjpeg",
+                                  (folder.path() / "pattern.jpg").string()},
+                                 std::chrono::seconds(30));
+    if (!outcome.exit.succeeded()) return {};
+    const std::string jpeg = folder.read("pattern.jpg");
+    return {jpeg.begin(), jpeg.end()};
 }
 
 // Webcams leave the Huffman tables out of their MJPEG frames and rely on the standard ones.

@@ -6,7 +6,6 @@
 #include "base/JsonReader.hpp"
 #include "engine/RenderTiming.hpp"
 #include "engine/ScoreboardRenderTrace.hpp"
-#include "games/ControllerClockDecoder.hpp"
 
 namespace quelvo {
 namespace {
@@ -79,18 +78,6 @@ TEST(ScoreboardTraceTest, ValuesDigestAndSummary) {
               "e3b0c44298fc1c14");
     EXPECT_EQ(ScoreboardTraceValues::digest("abc"), "ba7816bf8f01cfea");
     EXPECT_EQ(empty.summary(), "3\u201312");
-}
-
-TEST(ControllerClockDecoderTest, IsClock) {
-    const std::pair<const char*, bool> cases[] = {
-        {"12:34", true},  {"1:05", true},   {"0:00", true},    {"12:59", true},
-        {"12:75", false}, {"12:60", false}, {"123:45", false}, {"1:5", false},
-        {":05", false},   {"1:", false},    {"Q4", false},     {"", false},
-        {"1:2:3", false}, {"a1:23", false}, {"1:2a", false},   {"١٢:٣٤", false},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(ControllerClockDecoder::isClock(text), expected) << text;
-    }
 }
 
 TEST(ScoreboardTraceTest, TraceKeepsOnlyClockReadingsAndEncodesOptionalKeysWhenPresent) {

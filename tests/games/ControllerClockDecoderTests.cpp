@@ -203,12 +203,12 @@ TEST(ControllerClockDecoder, ShowsAClockForThreeSeconds) {
 }
 
 TEST(ControllerClockDecoder, RecognisesTheClockForm) {
-    for (const char* clock : {"0:00", "7:05", "59:59", "99:59", "00:00"}) {
+    for (const char* clock : {"0:00", "7:05", "12:34", "59:59", "99:59", "00:00"}) {
         EXPECT_TRUE(ControllerClockDecoder::isClock(clock)) << clock;
     }
     for (const char* notClock :
-         {"7:5", "123:00", "5:60", "5::00", " 8:00", "8:00 ", "", ":00", "800", "8:0a", "-1:00",
-          "8:00:00", "\xd9\xa8:00", "8:\xd9\xa0\xd9\xa0"}) {
+         {"7:5", "123:00", "5:60", "12:75", "5::00", " 8:00", "8:00 ", "", ":00", "1:", "800",
+          "8:0a", "a1:23", "Q4", "-1:00", "8:00:00", "\xd9\xa8:00", "8:\xd9\xa0\xd9\xa0"}) {
         EXPECT_FALSE(ControllerClockDecoder::isClock(notClock)) << notClock;
     }
 }

@@ -41,6 +41,16 @@ Argb at(const StillImage& image, int x, int y) {
     return {image.pixel(x, y)};
 }
 
+int countNear(const StillImage& image, const Rect& rect, Argb color, int tolerance) {
+    int count = 0;
+    for (int y = int(rect.y); y < int(rect.maxY()); ++y) {
+        for (int x = int(rect.x); x < int(rect.maxX()); ++x) {
+            if (nearWithin(at(image, x, y), color, tolerance)) ++count;
+        }
+    }
+    return count;
+}
+
 std::shared_ptr<ProgramFrame> solidFrame(int width, int height, std::uint32_t argb) {
     auto frame = std::make_shared<ProgramFrame>(width, height);
     for (int y = 0; y < height; ++y) {

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/ByteEncoding.hpp"
+#include "graphics/Geometry.hpp"
 #include "graphics/StillImage.hpp"
 #include "media/ProgramFrame.hpp"
 
@@ -25,6 +26,8 @@ Argb rgb(double red, double green, double blue);
 
 Argb at(const ProgramFrame& frame, int x, int y);
 Argb at(const StillImage& image, int x, int y);
+// Pixels in the y-up rectangle whose colour is within `tolerance` of `color`.
+int countNear(const StillImage& image, const Rect& rect, Argb color, int tolerance = 40);
 
 // A frame of any size filled with one opaque colour.
 std::shared_ptr<ProgramFrame> solidFrame(int width, int height, std::uint32_t argb);

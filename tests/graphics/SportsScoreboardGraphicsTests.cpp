@@ -18,16 +18,6 @@ Argb hexArgb(std::string_view hex) {
     return rgb(c.red, c.green, c.blue);
 }
 
-int countNear(const StillImage& image, const Rect& rect, Argb color, int tolerance = 40) {
-    int count = 0;
-    for (int y = int(rect.y); y < int(rect.maxY()); ++y) {
-        for (int x = int(rect.x); x < int(rect.maxX()); ++x) {
-            if (nearWithin(at(image, x, y), color, tolerance)) ++count;
-        }
-    }
-    return count;
-}
-
 Scoreboard board(ScoreboardStyle style) {
     Scoreboard score;
     score.style = style;

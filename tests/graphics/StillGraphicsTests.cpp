@@ -17,17 +17,6 @@ const Argb white{0xffffffff};
 const Argb boardColor = rgb(9 / 255.0, 22 / 255.0, 38 / 255.0);
 const Argb orangeInk = rgb(1, 0.5, 0);
 
-// Pixels in the y-up rectangle whose colour is near `color`.
-int countNear(const StillImage& image, const Rect& rect, Argb color, int tolerance = 40) {
-    int count = 0;
-    for (int y = int(rect.y); y < int(rect.maxY()); ++y) {
-        for (int x = int(rect.x); x < int(rect.maxX()); ++x) {
-            if (nearWithin(at(image, x, y), color, tolerance)) ++count;
-        }
-    }
-    return count;
-}
-
 // The rightmost column in the band holding a pixel near `color`; -1 when none.
 int rightmostInk(const StillImage& image, const Rect& band, Argb color) {
     for (int x = int(band.maxX()) - 1; x >= int(band.x); --x) {

@@ -83,18 +83,18 @@ TEST_F(RecordingStorageTest, ProtectsEveryFolderThatIsNotAWholeRecording) {
     };
     const std::tuple<const char*, Setup, const char*> cases[] = {
         {"no manifest", [](const fs::path& f) { fs::remove(f / "manifest.json"); },
-         "Unrecognized session — review in Finder"},
+         "Unrecognized session — review in the file manager"},
         {"unreadable manifest",
          [](const fs::path& f) { std::ofstream(f / "manifest.json", std::ios::trunc) << "{"; },
-         "Unrecognized session — review in Finder"},
+         "Unrecognized session — review in the file manager"},
         {"newer version", withManifest([](auto& m) { m.schemaVersion = 2; }),
-         "Unrecognized session — review in Finder"},
+         "Unrecognized session — review in the file manager"},
         {"oversized manifest",
          [](const fs::path& f) {
              std::ofstream(f / "manifest.json", std::ios::app)
                  << std::string(RecordingManifest::maximumBytes, ' ');
          },
-         "Unrecognized session — review in Finder"},
+         "Unrecognized session — review in the file manager"},
         {"still recording", withManifest([](auto& m) { m.state = "recording"; }),
          "Unfinished recording — protected"},
         {"ended in error", withManifest([](auto& m) { m.state = "error"; }),
@@ -120,13 +120,13 @@ TEST_F(RecordingStorageTest, ProtectsEveryFolderThatIsNotAWholeRecording) {
              fs::create_directories(f / "Clips");
              fs::create_symlink("/etc/passwd", f / "Clips" / "clip.mov");
          },
-         "Contains a linked file — review in Finder"},
+         "Contains a linked file — review in the file manager"},
         {"manifest as a link",
          [](const fs::path& f) {
              fs::rename(f / "manifest.json", f / "real.json");
              fs::create_symlink("real.json", f / "manifest.json");
          },
-         "Contains a linked file — review in Finder"},
+         "Contains a linked file — review in the file manager"},
     };
     int n = 0;
     for (const auto& [name, setup, reason] : cases) {
@@ -156,7 +156,7 @@ TEST_F(RecordingStorageTest, AFolderWithoutManifestIsListedByItsNameAndDate) {
     const auto broadcast = only();
     EXPECT_EQ(broadcast.title, "Quelvo-replays-only");
     EXPECT_TRUE(broadcast.manifestHash.empty());
-    EXPECT_EQ(broadcast.protectedReason, "Unrecognized session — review in Finder");
+    EXPECT_EQ(broadcast.protectedReason, "Unrecognized session — review in the file manager");
     // The folder's creation date where the file system keeps one, else the far past.
     EXPECT_TRUE(broadcast.createdAt > before || broadcast.createdAt == SystemTime::min());
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
 
 namespace quelvo::peers {
 namespace {
@@ -42,6 +45,30 @@ TEST(ChildProcess, ArgumentsReachTheProgramUnchangedByAnyShell) {
     const std::string tricky = "a b 'c' $HOME; `x` *";
     const ChildOutcome outcome = ChildProcess::run({"printf", "%s", tricky}, 10s);
     EXPECT_EQ(outcome.standardOutput, tricky);
+}
+
+TEST(ChildProcess, TheChildReadsItsInputAndThenTheEnd) {
+    const std::string input("a password\n\0with more", 21);
+    ChildProcess child({"cat"}, {}, input);
+    ASSERT_TRUE(child.waitFor(10s));
+    EXPECT_EQ(child.standardOutput(), input);
+    // More than a pipe holds would block the test before the child reads it.
+    EXPECT_THROW(ChildProcess({"cat"}, {}, std::string(1 << 20, 'x')), ChildProcessError);
+}
+
+TEST(ChildProcess, TheChildHoldsNoDescriptorOfTheTest) {
+    // A descriptor a child may inherit, as a death test's pipe is.
+    int inheritable[2];
+    ASSERT_EQ(pipe(inheritable), 0);
+    ChildProcess child({"sleep", "30"});
+    std::set<std::string> held;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/fd")) {
+        held.insert(entry.path().filename().string());
+    }
+    close(inheritable[0]);
+    close(inheritable[1]);
+    EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
 }
 
 TEST(ChildProcess, MissingProgramIsAnError) {

@@ -113,10 +113,28 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& change
     return result;
 }
 
+// A pipe that already holds all of `input` and has no writer left, so the child reads `input`
+// and then its end; -1 (standard input from /dev/null) when there is nothing to read.
+int inputHolding(const std::vector<std::string>& arguments, const std::string& input) {
+    if (input.empty()) return -1;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) failStart(arguments, errno);
+    const ssize_t written = write(ends[1], input.data(), input.size());
+    close(ends[1]);
+    if (written != static_cast<ssize_t>(input.size())) {
+        close(ends[0]);
+        throw ChildProcessError("cannot start " + commandLine(arguments) + ": its input of " +
+                                std::to_string(input.size()) + " bytes does not fit in a pipe");
+    }
+    // The child's end blocks as a plain standard input does.
+    fcntl(ends[0], F_SETFL, 0);
+    return ends[0];
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> arguments,
-                           const std::vector<std::string>& environment)
+                           const std::vector<std::string>& environment, const std::string& input)
     : arguments_(std::move(arguments)) {
     if (arguments_.empty()) throw ChildProcessError("cannot start a child without a program");
     std::vector<std::string> environmentEntries = childEnvironment(environment);
@@ -136,12 +154,24 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments,
         close(output[1]);
         failStart(arguments_, failure);
     }
+    int inputPipe = -1;
+    try {
+        inputPipe = inputHolding(arguments_, input);
+    } catch (...) {
+        for (int descriptor : {output[0], output[1], error[0], error[1]}) close(descriptor);
+        throw;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (inputPipe >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, inputPipe, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
@@ -158,6 +188,7 @@ ChildProcess::ChildProcess(std::vector<std::string> arguments,
     posix_spawnattr_destroy(&attributes);
     close(output[1]);
     close(error[1]);
+    closeDescriptor(inputPipe);
     outputPipe_ = output[0];
     errorPipe_ = error[0];
     if (spawned != 0) {

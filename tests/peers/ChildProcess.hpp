@@ -38,16 +38,19 @@ class ChildProcessError : public std::runtime_error {
 bool processGroupEnds(pid_t group, std::chrono::milliseconds timeout);
 
 // A program a test starts from an argument vector (never a shell line), looked up in PATH, with
-// standard input from /dev/null and standard output and error captured. The child leads its own
-// process group, so stopping it also ends whatever it started (nginx's workers, say).
+// standard output and error captured and no other descriptor of the test (a daemon holding a
+// death test's pipe would keep the test waiting). The child leads its own process group, so
+// stopping it also ends whatever it started (nginx's workers, say).
 class ChildProcess {
   public:
     static constexpr std::chrono::milliseconds defaultStopGrace{5000};
 
     // `environment` holds "NAME=value" entries that replace or add to the test's own
-    // environment, and bare "NAME" entries that leave that variable out.
+    // environment, and bare "NAME" entries that leave that variable out. The child reads `input`
+    // (no more than a pipe holds, 64 KiB) and then the end of its standard input.
     explicit ChildProcess(std::vector<std::string> arguments,
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {},
+                          const std::string& input = {});
     // Stops the child if it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

@@ -3,11 +3,43 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace quelvo::peers {
+namespace {
 
-PrivateMessageBus::PrivateMessageBus()
-    : daemon_({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"}) {
+// The session configuration without its service folders, so the bus starts nothing on demand.
+constexpr const char* kBusWithoutActivation = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+std::vector<std::string> daemonArguments(PrivateMessageBus::ServiceActivation activation,
+                                         const TemporaryFolder& folder) {
+    std::vector<std::string> arguments{"dbus-daemon", "--nofork", "--nopidfile", "--print-address"};
+    if (activation == PrivateMessageBus::ServiceActivation::onDemand) {
+        arguments.push_back("--session");
+    } else {
+        arguments.push_back("--config-file=" +
+                            folder.write("bus.conf", kBusWithoutActivation).string());
+    }
+    return arguments;
+}
+
+}  // namespace
+
+PrivateMessageBus::PrivateMessageBus(ServiceActivation activation)
+    : daemon_(daemonArguments(activation, folder_)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string output = daemon_.standardOutput();

@@ -1,24 +1,15 @@
 #include "peers/SecretStoreSession.hpp"
 
-#include <fcntl.h>
 #include <gio/gio.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace quelvo::peers {
 namespace {
@@ -29,21 +20,6 @@ constexpr auto kStartTimeout = 10s;
 constexpr const char* kSecrets = "org.freedesktop.secrets";
 constexpr const char* kServicePath = "/org/freedesktop/secrets";
 constexpr const char* kServiceInterface = "org.freedesktop.Secret.Service";
-
-constexpr const char* kBusConfiguration = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 struct GObjectRelease {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -109,80 +85,6 @@ bool readyAt(const std::string& address) {
     return unlocked;
 }
 
-std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
-    std::vector<std::string> result(overrides);
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
-        const std::string name = variable.substr(0, variable.find('='));
-        bool overridden = false;
-        for (const std::string& override : overrides) {
-            overridden = overridden || override.compare(0, name.size() + 1, name + "=") == 0;
-        }
-        if (!overridden) result.push_back(variable);
-    }
-    return result;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Starts `arguments` with the given stdin and stdout (-1: /dev/null) and stderr into `log`.
-pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment, int input,
-            int output, const std::filesystem::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    // The daemons must not hold the test's own pipes open (a death test waits for their end).
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    std::vector<char*> argv = pointersTo(arguments);
-    std::vector<char*> envp = pointersTo(environment);
-    pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) throw std::runtime_error("could not start " + arguments[0]);
-    return pid;
-}
-
-std::string readLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (line.empty() || line.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd readable{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
-            throw std::runtime_error("dbus-daemon printed no address");
-        }
-        char c = 0;
-        if (::read(fd, &c, 1) != 1) throw std::runtime_error("dbus-daemon printed no address");
-        line.push_back(c);
-    }
-    line.pop_back();
-    return line;
-}
-
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
 ConnectionPtr sessionBus() {
     GError* error = nullptr;
     ConnectionPtr bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
@@ -199,89 +101,46 @@ ConnectionPtr sessionBus() {
 SecretStoreSession::SecretStoreSession(Daemons daemons) {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (daemons == Daemons::reuseWhenReady && address != nullptr && readyAt(address)) return;
-    try {
-        const std::string ownAddress = startBus();
-        if (daemons != Daemons::busWithoutSecretService) startKeyring(ownAddress);
-        if (address != nullptr) previousAddress_ = address;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ownAddress.c_str(), 1);
-    } catch (...) {
-        stopDaemons();
-        throw;
-    }
-}
-
-SecretStoreSession::~SecretStoreSession() {
-    stopDaemons();
-}
-
-std::string SecretStoreSession::startBus() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quelvo-secrets.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    for (const char* folder : {"data", "config", "runtime"}) {
-        std::filesystem::create_directory(root_ / folder);
-    }
-    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
     // A bus that starts no service on demand, so nothing but the keyring below can answer.
-    const std::filesystem::path config = root_ / "bus.conf";
-    std::ofstream(config) << kBusConfiguration;
-
-    int addressPipe[2];
-    if (::pipe2(addressPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    busPid_ =
-        spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address"},
-              environmentWith({}), -1, addressPipe[1], log());
-    ::close(addressPipe[1]);
-    std::string address;
-    try {
-        address = readLine(addressPipe[0], kStartTimeout);
-    } catch (...) {
-        ::close(addressPipe[0]);
-        throw;
-    }
-    ::close(addressPipe[0]);
-    return address;
+    bus_ = std::make_unique<PrivateMessageBus>(PrivateMessageBus::ServiceActivation::never);
+    if (daemons != Daemons::busWithoutSecretService) startKeyring(bus_->address());
+    if (address != nullptr) previousAddress_ = address;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
 }
 
-void SecretStoreSession::startKeyring(const std::string& address) {
-    int passwordPipe[2];
-    if (::pipe2(passwordPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    keyringPid_ =
-        spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-              environmentWith({"DBUS_SESSION_BUS_ADDRESS=" + address,
-                               "XDG_DATA_HOME=" + (root_ / "data").string(),
-                               "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-                               "XDG_RUNTIME_DIR=" + (root_ / "runtime").string()}),
-              passwordPipe[0], -1, log());
-    ::close(passwordPipe[0]);
-    const ssize_t written = ::write(passwordPipe[1], kPassword, std::strlen(kPassword));
-    ::close(passwordPipe[1]);
-    if (written != static_cast<ssize_t>(std::strlen(kPassword))) {
-        throw std::runtime_error("could not hand the keyring its password");
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (!readyAt(address)) {
-        if (std::chrono::steady_clock::now() > deadline ||
-            ::waitpid(keyringPid_, nullptr, WNOHANG) != 0) {
-            throw std::runtime_error("gnome-keyring did not come up; see " + log().string());
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-void SecretStoreSession::stopDaemons() {
-    if (busPid_ <= 0 && keyringPid_ <= 0) return;
-    stop(keyringPid_);
-    stop(busPid_);
+// The members stop the keyring, then the bus.
+SecretStoreSession::~SecretStoreSession() {
+    if (!bus_) return;
     if (previousAddress_) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress_->c_str(), 1);
     } else {
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+}
+
+void SecretStoreSession::startKeyring(const std::string& address) {
+    const std::filesystem::path& root = folders_.path();
+    for (const char* folder : {"data", "config", "runtime"}) {
+        std::filesystem::create_directory(root / folder);
+    }
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    // --unlock reads the new login keyring's password from standard input.
+    keyring_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock",
+                                 "--components=secrets"},
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + address,
+                                 "XDG_DATA_HOME=" + (root / "data").string(),
+                                 "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + (root / "runtime").string()},
+        kPassword);
+
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!readyAt(address)) {
+        if (std::chrono::steady_clock::now() > deadline || keyring_->hasExited()) {
+            throw std::runtime_error("gnome-keyring did not come up: " + keyring_->standardError());
+        }
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 void SecretStoreSession::lockDefaultKeyring() {

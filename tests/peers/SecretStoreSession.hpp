@@ -1,10 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "peers/ChildProcess.hpp"
+#include "peers/PrivateMessageBus.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::peers {
 
@@ -32,7 +34,7 @@ class SecretStoreSession {
     SecretStoreSession(const SecretStoreSession&) = delete;
     SecretStoreSession& operator=(const SecretStoreSession&) = delete;
 
-    bool startedOwnDaemons() const { return busPid_ > 0; }
+    bool startedOwnDaemons() const { return bus_ != nullptr; }
 
     // Locks the default keyring, as the screen locker or the user would.
     void lockDefaultKeyring();
@@ -40,14 +42,12 @@ class SecretStoreSession {
     void unlockDefaultKeyring();
 
   private:
-    std::string startBus();
     void startKeyring(const std::string& address);
-    void stopDaemons();
-    std::filesystem::path log() const { return root_ / "daemons.log"; }
 
-    std::filesystem::path root_;
-    pid_t busPid_ = -1;
-    pid_t keyringPid_ = -1;
+    // The keyring's XDG folders.
+    TemporaryFolder folders_;
+    std::unique_ptr<PrivateMessageBus> bus_;
+    std::unique_ptr<ChildProcess> keyring_;
     std::optional<std::string> previousAddress_;
 };
 

@@ -285,6 +285,10 @@ void ProgramPublisher::submit(ProgramPacket packet) {
     core_->mailbox.submit(std::move(packet));
 }
 
+void ProgramPublisher::start(const PublishDestination& destination) {
+    start(RelayContributionConnection{destination.server(), destination.streamKey()});
+}
+
 void ProgramPublisher::start(RelayContributionConnection destination) {
     core_->startConnection([destination](RelayContributionClient::Completion done) {
         done(Outcome<RelayContributionConnection>(destination));

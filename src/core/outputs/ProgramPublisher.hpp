@@ -9,6 +9,7 @@
 
 #include "base/Uuid.hpp"
 #include "engine/ProgramPublishing.hpp"
+#include "games/PublishDestination.hpp"
 #include "outputs/AudioEncoderSession.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/ProgramMailbox.hpp"
@@ -54,6 +55,8 @@ class ProgramPublisher final : public ProgramPublishing {
     void submit(ProgramPacket packet) override;
     // Publishes to `destination.server` under `destination.streamKey` on every attempt.
     void start(RelayContributionConnection destination);
+    // The game's assigned destination.
+    void start(const PublishDestination& destination);
     // Asks `relay` for a fresh grant on every attempt; `relay` outlives the run.
     void start(RelayContributionClient& relay, std::string code, Uuid sessionID,
                std::string inputID);

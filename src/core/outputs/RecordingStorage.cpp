@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Sha256.hpp"
 #include "outputs/RecordingManifest.hpp"
@@ -15,11 +16,11 @@ namespace quelvo::RecordingStorage {
 
 namespace {
 
-const char* const unrecognized = "Unrecognized session — review in Finder";
+const std::string unrecognized = "Unrecognized session — review in " + linuxPlaces::fileManager;
 const char* const unfinished = "Unfinished recording — protected";
 const char* const incompleteSegments = "Incomplete segments — protected";
 const char* const badSegmentFiles = "Missing or unrecognized recording files — protected";
-const char* const linkedFile = "Contains a linked file — review in Finder";
+const std::string linkedFile = "Contains a linked file — review in " + linuxPlaces::fileManager;
 const char* const walkIncomplete = "Could not inspect all files — protected";
 const char* const trashRefusal =
     "This recording changed or is protected. Refresh Storage and review it again.";
