@@ -14,10 +14,15 @@
 #include "media/AudioTimeline.hpp"
 #include "media/FramePool.hpp"
 #include "media/QuelvoFormat.hpp"
+#include "peers/AbsentParts.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
 namespace {
+
+using peers::IdleReplayBuffer;
+using peers::NoClips;
+using peers::NoImports;
 
 constexpr double tickBudgetNanoseconds = 1e9 / 30.0;
 constexpr std::size_t captureBlockFrames = 480;  // 10 ms capture fragments
@@ -119,36 +124,6 @@ class DroppingPublisher final : public ProgramPublishing {
     void submit(ProgramPacket packet) override { benchmark::DoNotOptimize(packet.samples.data()); }
 };
 
-class IdleReplay final : public ReplayCapture {
-  public:
-    void setOnStatus(StatusCallback) override {}
-    void reset(bool) override {}
-    void suspend() override {}
-    void append(FrameRef, std::int64_t) override {}
-    void capture(std::int64_t, const std::filesystem::path&, ReplayOptions) override {}
-};
-
-// Nothing is imported, no clip plays: the bench measures the live path.
-class NoImports final : public ReplayImport, public BroadcastClipPreparer {
-  public:
-    void prepare(const std::filesystem::path&, const std::filesystem::path&, bool,
-                 ReplayImport::Completion) override {}
-    void prepare(const std::filesystem::path&, const std::filesystem::path&,
-                 BroadcastClipPreparer::Completion) override {}
-};
-
-class NoClips final : public ClipPlayout {
-  public:
-    void toggle(const BroadcastClip&, int) override {}
-    void stopVisual() override {}
-    void stopAudio() override {}
-    void clearIssue() override {}
-    Rendered render(std::int64_t) override {
-        return {nullptr, std::vector<float>(std::size_t(QuelvoFormat::samplesPerTick), 0.0f)};
-    }
-    ClipPlayoutStatus status() const override { return {}; }
-};
-
 class SilentCapture final : public MediaCapture {
   public:
     void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
@@ -167,7 +142,7 @@ void BM_EngineTick(benchmark::State& state) {
         captures.push_back(capture.get());
         return capture;
     };
-    dependencies.replayCapture = std::make_unique<IdleReplay>();
+    dependencies.replayCapture = std::make_unique<IdleReplayBuffer>();
     dependencies.publisher = std::make_shared<DroppingPublisher>();
     dependencies.composer = std::make_shared<PoolComposer>();
     dependencies.makeReplayPlayback = [] { return std::shared_ptr<ReplayPlayback>(); };

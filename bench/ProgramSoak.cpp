@@ -21,6 +21,7 @@
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
+#include "peers/AbsentParts.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -28,6 +29,12 @@
 
 namespace quelvo {
 namespace {
+
+using peers::IdleReplayBuffer;
+using peers::NoClips;
+using peers::NoDevices;
+using peers::NoImports;
+using peers::NoLocalCameras;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -101,46 +108,6 @@ class SyntheticCameras final : public VideoCaptureDirectory {
         return id == "synthetic" ? std::make_unique<SyntheticCamera>() : nullptr;
     }
     std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override { return nullptr; }
-};
-
-class NoMicrophones final : public AudioCaptureDirectory {
-  public:
-    std::vector<CaptureDevice> devices() override { return {}; }
-    std::unique_ptr<AudioCaptureDevice> open(const std::string&) override { return nullptr; }
-    std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override { return nullptr; }
-};
-
-class NoLocalCameras final : public LocalCameraConnector {
-  public:
-    std::unique_ptr<LocalCameraLink> connect(const std::string&, LocalCameraFrameHandler,
-                                             LocalCameraStatusHandler) override {
-        return nullptr;
-    }
-};
-
-class IdleReplayBuffer final : public ReplayCapture {
-  public:
-    void setOnStatus(StatusCallback) override {}
-    void reset(bool) override {}
-    void suspend() override {}
-    void append(FrameRef, std::int64_t) override {}
-    void capture(std::int64_t, const fs::path&, ReplayOptions) override {}
-};
-
-class NoImports final : public ReplayImport, public BroadcastClipPreparer {
-  public:
-    void prepare(const fs::path&, const fs::path&, bool, ReplayImport::Completion) override {}
-    void prepare(const fs::path&, const fs::path&, BroadcastClipPreparer::Completion) override {}
-};
-
-class NoClips final : public ClipPlayout {
-  public:
-    void toggle(const BroadcastClip&, int) override {}
-    void stopVisual() override {}
-    void stopAudio() override {}
-    void clearIssue() override {}
-    Rendered render(std::int64_t) override { return {nullptr, std::vector<float>(3200, 0.0f)}; }
-    ClipPlayoutStatus status() const override { return {}; }
 };
 
 // The publisher as the application runs it: its own queue and the real encoders.
@@ -229,7 +196,7 @@ int soak(double seconds) {
     peers::NginxRtmpServer server;
     peers::TemporaryFolder root;
     SyntheticCameras cameras;
-    NoMicrophones microphones;
+    NoDevices<AudioCaptureDevice> microphones;
     NoLocalCameras localCameras;
     Publishing publishing;
     auto imports = std::make_shared<NoImports>();

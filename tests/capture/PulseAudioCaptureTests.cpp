@@ -6,11 +6,14 @@
 #include "capture/CaptureRecorder.hpp"
 #include "capture/DeviceCapture.hpp"
 #include "capture/ThreadExecutor.hpp"
+#include "peers/AbsentParts.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 
 namespace quelvo {
 namespace {
+
+using peers::NoLocalCameras;
 
 using namespace std::chrono_literals;
 
@@ -20,14 +23,6 @@ class NoVideoDevices final : public VideoCaptureDirectory {
     std::unique_ptr<VideoCaptureDevice> open(const std::string&) override { return nullptr; }
     std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override {
         return std::make_unique<DeviceWatch>();
-    }
-};
-
-class NoLocalCameras final : public LocalCameraConnector {
-  public:
-    std::unique_ptr<LocalCameraLink> connect(const std::string&, LocalCameraFrameHandler,
-                                             LocalCameraStatusHandler) override {
-        return nullptr;
     }
 };
 

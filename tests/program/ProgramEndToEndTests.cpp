@@ -13,6 +13,7 @@
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
 #include "outputs/RecordingManifest.hpp"
+#include "peers/AbsentParts.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
@@ -23,17 +24,15 @@
 namespace quelvo {
 namespace {
 
+using peers::IdlePublisher;
+using peers::IdleReplayBuffer;
+using peers::NoClips;
+using peers::NoDevices;
+using peers::NoImports;
+using peers::NoLocalCameras;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The program without cameras or microphones: the test pattern and the test tone.
-template <typename Device>
-class NoDevices final : public CaptureDirectory<Device> {
-  public:
-    std::vector<CaptureDevice> devices() override { return {}; }
-    std::unique_ptr<Device> open(const std::string&) override { return nullptr; }
-    std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler) override { return nullptr; }
-};
 
 // One camera whose frames the test hands in.
 class HandheldCamera final : public VideoCaptureDevice {
@@ -72,48 +71,6 @@ class HandheldCameras final : public VideoCaptureDirectory {
     std::mutex mutex;
     std::condition_variable started;
     VideoFrameHandler onFrame;
-};
-
-class NoLocalCameras final : public LocalCameraConnector {
-  public:
-    std::unique_ptr<LocalCameraLink> connect(const std::string&, LocalCameraFrameHandler,
-                                             LocalCameraStatusHandler) override {
-        return nullptr;
-    }
-};
-
-// Replays, clips and highlights are not part of this run: a buffer that keeps nothing and
-// players that never become ready.
-class IdleReplayBuffer final : public ReplayCapture {
-  public:
-    void setOnStatus(StatusCallback) override {}
-    void reset(bool) override {}
-    void suspend() override {}
-    void append(FrameRef, std::int64_t) override {}
-    void capture(std::int64_t, const std::filesystem::path&, ReplayOptions) override {}
-};
-
-class NoImports final : public ReplayImport, public BroadcastClipPreparer {
-  public:
-    void prepare(const fs::path&, const fs::path&, bool, ReplayImport::Completion) override {}
-    void prepare(const fs::path&, const fs::path&, BroadcastClipPreparer::Completion) override {}
-};
-
-class NoClips final : public ClipPlayout {
-  public:
-    void toggle(const BroadcastClip&, int) override {}
-    void stopVisual() override {}
-    void stopAudio() override {}
-    void clearIssue() override {}
-    Rendered render(std::int64_t) override { return {nullptr, std::vector<float>(3200, 0.0f)}; }
-    ClipPlayoutStatus status() const override { return {}; }
-};
-
-// For runs that look at the picture, not at what is sent.
-class IdlePublisher final : public ProgramPublishing {
-  public:
-    void stop() override {}
-    void submit(ProgramPacket) override {}
 };
 
 // The newest status, reported on the media queue.
