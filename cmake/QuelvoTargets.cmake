@@ -14,7 +14,12 @@ function(quelvo_add_test_area area)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
+  # The whole program's runs measure ticks on real time, as on an idle machine: they run alone.
+  set(serial FALSE)
+  if(area STREQUAL "program")
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${area} TIMEOUT 300)
+    PROPERTIES LABELS ${area} TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
