@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -226,15 +227,6 @@ class PulseAudioStream final : public AudioCaptureDevice {
     void deliver(pa_stream* stream, const void* data, std::size_t length) {
         const pa_sample_spec* spec = pa_stream_get_sample_spec(stream);
         const double now = toSeconds(connection_->hostClock.now());
-        // The first sample was taken the stream's latency ago; before the server has sent its
-        // first timing report, at least the block's own length ago. A source that delivers
-        // faster than real time reports a negative latency, but no sample is from the future.
-        pa_usec_t latency = 0;
-        int negative = 0;
-        double age = static_cast<double>(pa_bytes_to_usec(length, spec)) / 1e6;
-        if (pa_stream_get_latency(stream, &latency, &negative) == 0) {
-            age = negative ? 0.0 : static_cast<double>(latency) / 1e6;
-        }
         CapturedAudioBuffer buffer;
         buffer.sampleRate = static_cast<int>(spec->rate);
         buffer.channels = spec->channels;
@@ -243,8 +235,38 @@ class PulseAudioStream final : public AudioCaptureDevice {
         buffer.interleaved = true;
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         buffer.bytes.assign(bytes, bytes + length);
-        onBuffer_(std::move(buffer), now - age);
+        const double duration = static_cast<double>(pa_bytes_to_usec(length, spec)) / 1e6;
+
+        // The first sample was taken the stream's latency ago. Until the server's first timing
+        // report that age is unknown, and a guess would later make the times run back: blocks
+        // wait for it, then are stamped back to back before the first block it dates. A source
+        // that delivers faster than real time reports a negative latency, but no sample is from
+        // the future.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) != 0) {
+            awaitingTiming_.push_back({std::move(buffer), duration});
+            if (awaitingTiming_.size() > maximumBlocksAwaitingTiming) awaitingTiming_.pop_front();
+            return;
+        }
+        const double time = now - (negative ? 0.0 : static_cast<double>(latency) / 1e6);
+        double earlier = time;
+        for (const auto& waiting : awaitingTiming_) earlier -= waiting.duration;
+        for (auto& waiting : awaitingTiming_) {
+            onBuffer_(std::move(waiting.buffer), earlier);
+            earlier += waiting.duration;
+        }
+        awaitingTiming_.clear();
+        onBuffer_(std::move(buffer), time);
     }
+
+    struct AwaitingTiming {
+        CapturedAudioBuffer buffer;
+        double duration;
+    };
+    // About a second of 10 ms fragments.
+    static constexpr std::size_t maximumBlocksAwaitingTiming = 100;
+    std::deque<AwaitingTiming> awaitingTiming_;
 
     std::shared_ptr<Connection> connection_;
     std::string source_;
