@@ -120,8 +120,13 @@ class PoolComposer final : public ProgramComposer {
 
 class DroppingPublisher final : public ProgramPublishing {
   public:
+    explicit DroppingPublisher(bool active) : active_(active) {}
     void stop() override {}
     void submit(ProgramPacket packet) override { benchmark::DoNotOptimize(packet.samples.data()); }
+    bool active() const override { return active_; }
+
+  private:
+    bool active_;
 };
 
 class SilentCapture final : public MediaCapture {
@@ -143,7 +148,8 @@ void BM_EngineTick(benchmark::State& state) {
         return capture;
     };
     dependencies.replayCapture = std::make_unique<IdleReplayBuffer>();
-    dependencies.publisher = std::make_shared<DroppingPublisher>();
+    // An active publisher has the engine convert each tick's picture for the encoders.
+    dependencies.publisher = std::make_shared<DroppingPublisher>(state.range(0) != 0);
     dependencies.composer = std::make_shared<PoolComposer>();
     dependencies.makeReplayPlayback = [] { return std::shared_ptr<ReplayPlayback>(); };
     dependencies.replayImport = std::make_shared<NoImports>();
@@ -180,7 +186,7 @@ void BM_EngineTick(benchmark::State& state) {
     }
     reportBudget(state);
 }
-BENCHMARK(BM_EngineTick);
+BENCHMARK(BM_EngineTick)->ArgName("publishing")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace quelvo

@@ -7,6 +7,9 @@
 //          -b:v 3500k -g 60 -bf 0
 //          -c:a aac -b:a 128k -f flv rtmp://127.0.0.1:PORT/live/reference
 // "cpu_ratio" and "latency_ratio" are publisher / ffmpeg.
+// Beside them, per frame: the program picture's conversion into the encoders' form, which the
+// engine does once a tick on the media queue, and the publisher's encoding of a converted frame
+// on its own queue.
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +31,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "media/QuelvoFormat.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
+#include "outputs/PublishVideoEncoder.hpp"
+#include "outputs/encoding/I420Frame.hpp"
 #include "outputs/rtmp/RtmpChunkStream.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/SyntheticProgram.hpp"
@@ -209,7 +215,7 @@ Measure publisher(const peers::NginxRtmpServer& server) {
     for (std::int64_t tick = 0; tick < programTicks; ++tick) {
         submitted.push_back(Clock::now());
         publisher.submit(ProgramPacket{frames()[std::size_t(tick) % distinctFrames],
-                                       peers::SyntheticProgram::audio(tick), tick});
+                                       peers::SyntheticProgram::audio(tick), tick, nullptr});
         deadline += tickPeriod;
         std::this_thread::sleep_until(deadline);
     }
@@ -276,6 +282,35 @@ void PublisherVersusFfmpeg(benchmark::State& state) {
 }
 
 BENCHMARK(PublisherVersusFfmpeg)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ProgramFrameToI420(benchmark::State& state) {
+    std::size_t tick = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(I420Frame::fromBGRA(*frames()[tick++ % distinctFrames]));
+    }
+}
+BENCHMARK(BM_ProgramFrameToI420)->Unit(benchmark::kMillisecond);
+
+void BM_PublishVideoEncode(benchmark::State& state) {
+    std::vector<I420FrameRef> pictures;
+    for (const FrameRef& frame : frames()) pictures.push_back(I420Frame::fromBGRA(*frame));
+    H264EncoderFactory factory;
+    PrivateTransportLog log;
+    PublishVideoEncoder encoder(factory, log);
+    VideoEncoderSettings settings;
+    settings.videoSize = {double(QuelvoFormat::width), double(QuelvoFormat::height)};
+    settings.bitRate = ProgramPublisher::maximumVideoBitrate;
+    settings.allowFrameReordering = false;
+    settings.expectedFrameRate = double(QuelvoFormat::fps);
+    encoder.setSettings(settings);
+    std::int64_t tick = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            encoder.encode(*pictures[std::size_t(tick) % distinctFrames], tick));
+        ++tick;
+    }
+}
+BENCHMARK(BM_PublishVideoEncode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo

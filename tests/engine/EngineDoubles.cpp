@@ -77,10 +77,12 @@ void RecorderLog::answerStop() {
     completion(stopFailure);
 }
 
-void FakeRecorder::append(const I420FrameRef&, std::span<const float> audio, std::int64_t tick) {
+void FakeRecorder::append(const I420FrameRef& video, std::span<const float> audio,
+                          std::int64_t tick) {
     if (log_->failingTicks.contains(tick)) throw QuelvoError("Video write failed");
     EXPECT_EQ(audio.size(), 3200u);
     log_->appended.push_back(tick);
+    log_->pictures.push_back(video);
 }
 
 void FakeRecorder::stop(const std::optional<std::string>& error, StopCompletion completion) {

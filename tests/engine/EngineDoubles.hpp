@@ -103,7 +103,9 @@ class FakePublisher final : public ProgramPublishing {
         stopThread = std::this_thread::get_id();
     }
     void submit(ProgramPacket packet) override { packets.push_back(std::move(packet)); }
+    bool active() const override { return publishing; }
 
+    bool publishing = false;
     int stops = 0;
     std::thread::id stopThread;
     std::vector<ProgramPacket> packets;
@@ -163,6 +165,8 @@ class FakeComposer final : public ProgramComposer {
 struct RecorderLog {
     std::vector<ProgramRecording::Settings> made;
     std::vector<std::int64_t> appended;
+    // The picture of each appended tick.
+    std::vector<I420FrameRef> pictures;
     std::vector<std::optional<std::string>> stops;
     std::set<std::int64_t> failingTicks;
     std::optional<std::string> createError;

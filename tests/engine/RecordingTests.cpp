@@ -258,5 +258,44 @@ TEST_F(RecordingTest, RecorderErrorsReachTheStatusWithoutAReport) {
     EXPECT_TRUE(lastStatus().recording);
 }
 
+TEST_F(RecordingTest, EachTickIsConvertedOnceForEveryEncoderThatTakesIt) {
+    struct Case {
+        bool recording;
+        bool publishing;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "recording " << c.recording << ", publishing " << c.publishing);
+        build();
+        publisher->publishing = c.publishing;
+        start();
+        if (c.recording) startRecording();
+        const std::size_t first = publisher->packets.size();
+        renderThroughTick(publisher->packets.back().tick + 5);
+
+        for (std::size_t i = first; i < publisher->packets.size(); ++i) {
+            const ProgramPacket& sent = publisher->packets[i];
+            EXPECT_EQ(bool(sent.i420), c.recording || c.publishing) << "tick " << sent.tick;
+            if (sent.i420) {
+                EXPECT_EQ(sent.i420->width(), sent.video->width());
+                EXPECT_EQ(sent.i420->height(), sent.video->height());
+            }
+        }
+        if (!c.recording) {
+            EXPECT_TRUE(recorder->pictures.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder->appended.size(), publisher->packets.size() - first);
+        for (std::size_t i = 0; i < recorder->appended.size(); ++i) {
+            const ProgramPacket& sent = publisher->packets[first + i];
+            ASSERT_EQ(recorder->appended[i], sent.tick);
+            ASSERT_TRUE(recorder->pictures[i]);
+            // The recorder and the publisher hold the very same conversion.
+            EXPECT_EQ(recorder->pictures[i], sent.i420) << "tick " << sent.tick;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -92,10 +92,11 @@ class FixtureVideoSession final : public VideoEncoderSession {
         return 0;
     }
     void setExpectedFrameRate(double) override {}
-    std::vector<EncodedVideoFrame> encode(const I420Frame&, std::int64_t tick) override {
+    std::vector<EncodedVideoFrame> encode(const I420Frame& picture, std::int64_t tick) override {
         {
             std::lock_guard guard(record_.lock);
             record_.presentationTicks.push_back(tick);
+            record_.pictures.push_back(&picture);
         }
         const auto& units = FixtureMedia::shared().accessUnits;
         const Bytes& unit = units[next_++ % units.size()];
@@ -152,6 +153,11 @@ const FixtureMedia& FixtureMedia::shared() {
 std::vector<std::int64_t> EncoderRecord::ticks() const {
     std::lock_guard guard(lock);
     return presentationTicks;
+}
+
+std::vector<const I420Frame*> EncoderRecord::encodedPictures() const {
+    std::lock_guard guard(lock);
+    return pictures;
 }
 
 std::vector<std::int64_t> EncoderRecord::liveBitrates() const {

@@ -28,10 +28,12 @@ struct EncoderRecord {
     std::vector<VideoSessionRequest> sessions;
     std::vector<std::int64_t> bitrates;  // live changes, in order
     std::vector<std::int64_t> presentationTicks;
+    std::vector<const I420Frame*> pictures;      // of each encode, in order
     std::vector<std::int64_t> audioSampleTimes;  // of each block handed in
     std::vector<std::int64_t> audioBitrates;
 
     std::vector<std::int64_t> ticks() const;
+    std::vector<const I420Frame*> encodedPictures() const;
     std::vector<std::int64_t> liveBitrates() const;
     std::size_t sessionCount() const;
 };

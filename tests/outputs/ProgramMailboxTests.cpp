@@ -7,7 +7,7 @@ namespace quelvo {
 namespace {
 
 ProgramPacket packet(std::int64_t tick) {
-    return ProgramPacket{nullptr, std::vector<float>(3200), tick};
+    return ProgramPacket{nullptr, std::vector<float>(3200), tick, nullptr};
 }
 
 TEST(ProgramMailbox, DisabledMailboxDiscardsWithoutCounting) {

@@ -73,9 +73,11 @@ Outcome<RelayContributionConnection> RelayDouble::failing(RelayContributionError
         std::make_exception_ptr(RelayContributionFailure(error)));
 }
 
-TickFeeder::TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int skipAt)
+TickFeeder::TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int skipAt,
+                       bool converted)
     : publisher_(publisher),
       frame_(std::make_shared<ProgramFrame>(QuelvoFormat::width, QuelvoFormat::height)),
+      i420_(converted ? I420Frame::fromBGRA(*frame_) : nullptr),
       thread_([this, firstTick, skipAt](std::stop_token stop) {
           const auto period = std::chrono::nanoseconds(33'333'333);
           auto deadline = std::chrono::steady_clock::now();
@@ -83,7 +85,8 @@ TickFeeder::TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int 
           for (int count = 0; !stop.stop_requested(); ++count) {
               if (count == skipAt) tick += 4;  // this tick is 5 after the last
               publisher_.submit(ProgramPacket{
-                  frame_, std::vector<float>(std::size_t(QuelvoFormat::samplesPerTick)), tick++});
+                  frame_, std::vector<float>(std::size_t(QuelvoFormat::samplesPerTick)), tick++,
+                  i420_});
               deadline += period;
               std::this_thread::sleep_until(deadline);
           }

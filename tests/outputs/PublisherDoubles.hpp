@@ -54,15 +54,20 @@ class RelayDouble final : public RelayContributionClient {
 };
 
 // Submits a tick every 1/30 s of real time, as the engine does, until destroyed. `skipAt` makes
-// the tick numbers jump by 5 once, after that many ticks.
+// the tick numbers jump by 5 once, after that many ticks. With `converted` every tick carries
+// the frame's conversion, as when the engine converted it for another encoder too.
 class TickFeeder {
   public:
-    TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int skipAt = -1);
+    TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int skipAt = -1,
+               bool converted = false);
     ~TickFeeder();
+
+    const I420FrameRef& conversion() const { return i420_; }
 
   private:
     ProgramPublisher& publisher_;
     FrameRef frame_;
+    I420FrameRef i420_;
     std::jthread thread_;
 };
 

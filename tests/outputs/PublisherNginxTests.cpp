@@ -113,8 +113,12 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     makePublisher(configuration);
     publisher->start(RelayContributionConnection{rtmps ? server.rtmpsURL() : server.rtmpURL(),
                                                  Secret(streamKey)});
+    // One scheme is fed the engine's conversion, the other converts on its own.
+    const bool converted = rtmps;
+    const I420Frame* conversion = nullptr;
     {
-        const TickFeeder feeder(*publisher, 7000, 90);
+        const TickFeeder feeder(*publisher, 7000, 90, converted);
+        conversion = feeder.conversion().get();
         const auto sending =
             waitFor([](const PublisherStatus& s) { return isState(s, "sending"); });
         ASSERT_TRUE(sending) << server.errorLog();
@@ -136,6 +140,10 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     // Stamps restart at one second on the connection and follow the engine's tick numbers.
     const std::vector<std::int64_t> ticks = video.record.ticks();
     ASSERT_GT(ticks.size(), 50u);
+    for (const I420Frame* encoded : video.record.encodedPictures()) {
+        ASSERT_EQ(encoded == conversion, converted)
+            << "the encoder takes the packet's conversion when it has one";
+    }
     EXPECT_EQ(ticks[0], 30);
     std::vector<std::int64_t> steps;
     for (std::size_t i = 1; i < ticks.size(); ++i) {

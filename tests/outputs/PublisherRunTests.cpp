@@ -116,11 +116,11 @@ TEST_F(PublisherRunTest, ASecondStartWhileRunningIsIgnored) {
 }
 
 TEST_F(PublisherRunTest, TicksAreDiscardedUncountedWhileNotConnected) {
-    publisher.submit(ProgramPacket{nullptr, {}, 1});
+    publisher.submit(ProgramPacket{nullptr, {}, 1, nullptr});
     RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
     publisher.start(relay, "12345", session, "camera-1");
     executor.runUntilIdle();
-    publisher.submit(ProgramPacket{nullptr, {}, 2});
+    publisher.submit(ProgramPacket{nullptr, {}, 2, nullptr});
     EXPECT_EQ(publisher.dropped(), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(PublisherRunTest, AFourthWaitingTickEndsTheAttemptAsEncoderBacklog) {
     // The send loop waits on virtual time, so these four arrive before it looks again.
     const auto frame = std::make_shared<ProgramFrame>(1280, 720);
     for (std::int64_t tick = 1; tick <= 4; ++tick) {
-        publisher.submit(ProgramPacket{frame, std::vector<float>(3200), tick});
+        publisher.submit(ProgramPacket{frame, std::vector<float>(3200), tick, nullptr});
     }
     executor.advance(5ms);
     EXPECT_EQ(reported().back(), "reconnecting | " + interrupted + " | 1 | encoder_backlog");

@@ -74,6 +74,7 @@ class IdlePublisher final : public ProgramPublishing {
   public:
     void stop() override {}
     void submit(ProgramPacket) override {}
+    bool active() const override { return false; }
 };
 
 }  // namespace quelvo::peers

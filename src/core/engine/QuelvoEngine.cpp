@@ -863,8 +863,12 @@ void QuelvoEngine::Core::renderFrame(double now) {
         if (!status_.pregame) picture = composer->renderBanner(picture);
         frames.publish(picture);
         traceScoreboard(clip.picture || replayPicture);
-        publisher->submit(ProgramPacket{picture, samples, tick});
-        recording_->append(picture, samples, tick);
+        // One conversion a tick, shared by every encoder that takes the tick.
+        const I420FrameRef i420 = recording_->recording() || publisher->active()
+                                      ? I420Frame::fromBGRA(*picture)
+                                      : nullptr;
+        publisher->submit(ProgramPacket{picture, samples, tick, i420});
+        recording_->append(i420, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
         finishRecording(status_.lastError, nullptr);

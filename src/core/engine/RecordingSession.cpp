@@ -65,10 +65,10 @@ void RecordingSession::start(const std::filesystem::path& root, std::int64_t fir
     context_.report();
 }
 
-void RecordingSession::append(const FrameRef& video, std::span<const float> audio,
+void RecordingSession::append(const I420FrameRef& video, std::span<const float> audio,
                               std::int64_t tick) {
     if (!recorder_) return;
-    recorder_->append(I420Frame::fromBGRA(*video), audio, tick);
+    recorder_->append(video, audio, tick);
     EngineStatus& status = context_.status;
     status.recordingSeconds = double(tick - startTick_ + 1) / ticksPerSecond;
     status.droppedFrames = recorder_->droppedVideoFrames();

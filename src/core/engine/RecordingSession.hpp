@@ -34,9 +34,11 @@ class RecordingSession {
     // The session folder under `root`, made with its "game.json" on first use. Throws with the
     // file system's text.
     std::filesystem::path sessionFolder(const std::filesystem::path& root);
-    // Writes one tick when recording (converted once into the encoders' form) and updates the
-    // recording's counters; throws when the recorder refuses it.
-    void append(const FrameRef& video, std::span<const float> audio, std::int64_t tick);
+    // Whether a recorder takes ticks now.
+    bool recording() const { return recorder_ != nullptr; }
+    // Writes one tick when recording and updates the recording's counters; throws when the
+    // recorder refuses it.
+    void append(const I420FrameRef& video, std::span<const float> audio, std::int64_t tick);
 
     // A backstop beyond the recorder's own finalization deadline: a recorder that has still not
     // answered by then is given up, the finish ends with `finalizationFailedMessage` and

@@ -45,6 +45,11 @@ void ProgramMailbox::disable() {
     overflow_ = false;
 }
 
+bool ProgramMailbox::enabled() const {
+    std::lock_guard guard(lock_);
+    return enabled_;
+}
+
 std::int64_t ProgramMailbox::dropped() const {
     std::lock_guard guard(lock_);
     return dropped_;

@@ -27,6 +27,7 @@ class ProgramMailbox {
     Taken take();
     void enable();
     void disable();
+    bool enabled() const;
     std::int64_t dropped() const;
 
   private:

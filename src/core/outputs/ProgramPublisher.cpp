@@ -307,6 +307,10 @@ void ProgramPublisher::stop() {
     core_->stop();
 }
 
+bool ProgramPublisher::active() const {
+    return core_->mailbox.enabled();
+}
+
 std::int64_t ProgramPublisher::dropped() const {
     return core_->mailbox.dropped();
 }

@@ -61,6 +61,8 @@ class ProgramPublisher final : public ProgramPublishing {
     void start(RelayContributionClient& relay, std::string code, Uuid sessionID,
                std::string inputID);
     void stop() override;
+    // While a run takes ticks.
+    bool active() const override;
 
     std::int64_t dropped() const;
     // The client's and encoders' private log.

@@ -73,8 +73,8 @@ void PublishStream::encode(const ProgramPacket& packet, std::int64_t presentatio
         video_.setSettings(wanted);
         appliedVideo_ = wanted;
     }
-    // Off the send loop, like the encoding itself.
-    const I420FrameRef picture = I420Frame::fromBGRA(*packet.video);
+    // The engine's conversion when it made one for the tick; else ours, off the send loop.
+    const I420FrameRef picture = packet.i420 ? packet.i420 : I420Frame::fromBGRA(*packet.video);
     for (const EncodedVideoFrame& frame : video_.encode(*picture, presentationTick)) {
         sendVideo(frame);
     }
