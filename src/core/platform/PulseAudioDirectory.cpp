@@ -2,9 +2,11 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
@@ -253,11 +255,18 @@ class PulseAudioStream final : public AudioCaptureDevice {
         double earlier = time;
         for (const auto& waiting : awaitingTiming_) earlier -= waiting.duration;
         for (auto& waiting : awaitingTiming_) {
-            onBuffer_(std::move(waiting.buffer), earlier);
+            stamp(std::move(waiting.buffer), earlier);
             earlier += waiting.duration;
         }
         awaitingTiming_.clear();
-        onBuffer_(std::move(buffer), time);
+        stamp(std::move(buffer), time);
+    }
+
+    // The latency estimate jitters by microseconds; a block is never dated before the one ahead
+    // of it.
+    void stamp(CapturedAudioBuffer buffer, double time) {
+        lastStamp_ = std::max(time, lastStamp_);
+        onBuffer_(std::move(buffer), lastStamp_);
     }
 
     struct AwaitingTiming {
@@ -267,6 +276,7 @@ class PulseAudioStream final : public AudioCaptureDevice {
     // About a second of 10 ms fragments.
     static constexpr std::size_t maximumBlocksAwaitingTiming = 100;
     std::deque<AwaitingTiming> awaitingTiming_;
+    double lastStamp_ = -std::numeric_limits<double>::infinity();
 
     std::shared_ptr<Connection> connection_;
     std::string source_;
