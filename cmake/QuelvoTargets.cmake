@@ -14,12 +14,13 @@ function(quelvo_add_test_area area)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
-  # The whole program's runs measure ticks on real time, as on an idle machine: they run alone.
-  set(serial FALSE)
-  if(area STREQUAL "program")
-    set(serial TRUE)
-  endif()
+  # Runs that measure ticks on real time (the whole program, live publishing with the real
+  # encoders) run alone, as on an idle machine; everything else runs side by side.
+  set(alone "ProgramEndToEndTest.*:PublisherNginxTest.*")
   gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${area} TIMEOUT 300 RUN_SERIAL ${serial})
+    DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
+    PROPERTIES LABELS ${area} TIMEOUT 300)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST TEST_FILTER "${alone}"
+    PROPERTIES LABELS ${area} TIMEOUT 300 RUN_SERIAL TRUE)
 endfunction()
