@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
@@ -71,6 +74,26 @@ TEST_F(SegmentRecorderTest, StopBeforeAnyTickGivesACompleteEmptyRecording) {
     recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0);
     EXPECT_TRUE(recorder->manifest().segments.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "program-0001.mov"));
+}
+
+// Each segment's encoders are made and closed on a thread of their own. Had glibc raised its
+// mapping threshold when their big blocks were freed, the next ones would come from per-thread
+// arenas that never shrink back, and memory would grow at every segment change.
+TEST_F(SegmentRecorderTest, LargeBlocksFreedByASegmentGoBackToTheSystem) {
+    auto recorder = makeRecorder(scratch / "session");
+    recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0);
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(stop(*recorder)));
+
+    // Through a volatile pointer, so that the compiler keeps every call.
+    void* (*volatile allocate)(std::size_t) = std::malloc;
+    constexpr std::size_t size = 4 * 1024 * 1024;
+    std::free(allocate(size));
+    const std::size_t mappedBefore = mallinfo2().hblks;
+    void* block = allocate(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore + 1) << "a freed large block raised the threshold";
+    std::free(block);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore);
 }
 
 TEST_F(SegmentRecorderTest, SegmentLengthBelowOneSecondActsAsOneSecond) {

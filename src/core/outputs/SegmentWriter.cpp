@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "media/PCMBuffer.hpp"
 #include "outputs/encoding/FragmentedMovWriter.hpp"
+#include "platform/LargeBlocks.hpp"
 
 namespace quelvo {
 
@@ -74,6 +75,8 @@ struct SegmentWriter::Core {
 
 SegmentWriter::SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings)
     : core_(std::make_shared<Core>(std::move(file), std::move(settings))) {
+    // Each segment's encoders free tens of megabytes when it ends; keep none of it.
+    returnLargeBlocksToSystem();
     core_->worker = std::thread([core = core_] { run(core); });
 }
 

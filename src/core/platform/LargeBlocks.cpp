@@ -1,0 +1,21 @@
+#include "platform/LargeBlocks.hpp"
+
+#include <malloc.h>
+
+#include <mutex>
+
+namespace quelvo {
+
+namespace {
+
+constexpr int largeBlockBytes = 128 * 1024;
+
+}  // namespace
+
+void returnLargeBlocksToSystem() {
+    static std::once_flag applied;
+    // Setting the threshold explicitly also turns off glibc's sliding of it.
+    std::call_once(applied, [] { mallopt(M_MMAP_THRESHOLD, largeBlockBytes); });
+}
+
+}  // namespace quelvo
