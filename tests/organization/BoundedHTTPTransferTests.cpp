@@ -1,0 +1,216 @@
+#include "organization/BoundedHTTPTransfer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TaskRunning.hpp"
+#include "peers/HttpsStandIn.hpp"
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+using peers::HttpsStandIn;
+using peers::StandInReply;
+using testing::outcomeName;
+using testing::runToEnd;
+
+constexpr std::int64_t limit = 4096;
+constexpr auto patience = 30s;
+
+class BoundedHTTPTransferTest : public ::testing::Test {
+  protected:
+    HttpsRequest post(const std::string& path) const {
+        HttpsRequest request;
+        request.method = HttpsMethod::post;
+        request.url = standIn.url(path);
+        request.body = "{}";
+        return request;
+    }
+
+    std::optional<Outcome<HttpsReply>> send(const std::string& path, Nanoseconds timeout = 20s) {
+        return runToEnd(executor,
+                        BoundedHTTPTransfer::send(transport, executor, post(path), timeout, limit));
+    }
+
+    // What one transfer object completed with, counting every completion. Waits until the
+    // transport let go of the transfer, so a late second completion would be seen.
+    struct Completions {
+        int count = 0;
+        int offExecutor = 0;
+        std::string last;
+    };
+    BoundedHTTPTransfer::Completion recordInto(Completions& completions) {
+        return [this, &completions](Outcome<HttpsReply> outcome) {
+            ++completions.count;
+            if (!executor.isCurrent()) ++completions.offExecutor;
+            completions.last = outcomeName(outcome.error());
+        };
+    }
+    void settle(std::shared_ptr<BoundedHTTPTransfer>& transfer, const Completions& completions) {
+        ASSERT_TRUE(executor.runUntil(
+            [&] { return completions.count > 0 && transfer.use_count() == 1; }, patience));
+        executor.runUntilIdle();
+    }
+
+    HttpsStandIn standIn;
+    ManualExecutor executor;
+    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+};
+
+TEST_F(BoundedHTTPTransferTest, ReturnsAnyStatusWithItsBodyUpToExactlyTheLimit) {
+    standIn.on("POST", "/error", StandInReply::json(R"({"error":"boom"})", 500));
+    standIn.on("POST", "/exact", StandInReply::bytes(limit));
+    StandInReply chunked = StandInReply::bytes(limit, false);
+    chunked.trickleBytes = 1000;
+    standIn.on("POST", "/exact-chunked", chunked);
+
+    auto error = send("/error");
+    ASSERT_EQ(outcomeName(error), "ok");
+    EXPECT_EQ(error->value().status, 500);
+    EXPECT_EQ(error->value().body, R"({"error":"boom"})");
+    for (const char* path : {"/exact", "/exact-chunked"}) {
+        auto exact = send(path);
+        ASSERT_EQ(outcomeName(exact), "ok") << path;
+        EXPECT_EQ(exact->value().body.size(), static_cast<std::size_t>(limit));
+    }
+}
+
+TEST_F(BoundedHTTPTransferTest, OneByteOverTheLimitFailsAnnouncedOrArrivingLater) {
+    standIn.on("POST", "/announced", StandInReply::bytes(limit + 1));
+    StandInReply late = StandInReply::bytes(limit + 1, false);
+    late.trickleBytes = 1000;  // the excess comes in the last piece
+    standIn.on("POST", "/late", late);
+    for (const char* path : {"/announced", "/late"}) {
+        EXPECT_EQ(outcomeName(send(path)), "dataLengthExceedsMaximum") << path;
+    }
+}
+
+TEST_F(BoundedHTTPTransferTest, RefusesEveryRedirectWithoutContactingItsTarget) {
+    standIn.on("POST", "/target", StandInReply::json("{}"));
+    for (const int status : {301, 302, 303, 307, 308}) {
+        standIn.on("POST", "/moved", StandInReply::redirect(status, standIn.url("/target")));
+        EXPECT_EQ(outcomeName(send("/moved")), "httpTooManyRedirects") << status;
+    }
+    EXPECT_TRUE(standIn.requestsTo("/target").empty());
+}
+
+TEST_F(BoundedHTTPTransferTest, EndsAStallAndAnEndlessTrickleAtTheDeadline) {
+    StandInReply stalled = StandInReply::json("{}");
+    stalled.delay = 60s;  // cut short when the stand-in stops
+    standIn.on("POST", "/stalled", stalled);
+    StandInReply endless = StandInReply::bytes(limit);
+    endless.trickleBytes = 1;
+    endless.tricklePause = 50ms;  // bytes keep coming, so only the total deadline ends it
+    standIn.on("POST", "/endless", endless);
+    EXPECT_EQ(outcomeName(send("/stalled", 500ms)), "timedOut");
+    EXPECT_EQ(outcomeName(send("/endless", 1s)), "timedOut");
+}
+
+TEST_F(BoundedHTTPTransferTest, PassesTheTransportsOwnFailuresOnUnchanged) {
+    HttpsTransport untrusting;  // the system's authorities, which never signed the stand-in
+    standIn.on("POST", "/ok", StandInReply::json("{}"));
+    const auto result = runToEnd(
+        executor, BoundedHTTPTransfer::send(untrusting, executor, post("/ok"), 20s, limit));
+    EXPECT_EQ(outcomeName(result), "transport: " + std::string(toString(HttpsError::tlsFailure)));
+}
+
+TEST_F(BoundedHTTPTransferTest, CancelBeforeStartCompletesOnceAndSendsNothing) {
+    for (int round = 0; round < 50; ++round) {
+        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
+        Completions completions;
+        std::thread([&] { transfer->cancel(); }).join();
+        transfer->start(post("/never"), 20s, recordInto(completions));
+        settle(transfer, completions);
+        EXPECT_EQ(completions.count, 1);
+        EXPECT_EQ(completions.last, "cancelled");
+    }
+    EXPECT_TRUE(standIn.requests().empty());
+}
+
+TEST_F(BoundedHTTPTransferTest, CancelDuringTheBodyCompletesOnceAsCancelled) {
+    StandInReply slow = StandInReply::bytes(limit);
+    slow.trickleBytes = 16;
+    slow.tricklePause = 20ms;
+    standIn.on("POST", "/slow", slow);
+    for (std::size_t round = 1; round <= 20; ++round) {
+        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
+        Completions completions;
+        transfer->start(post("/slow"), 20s, recordInto(completions));
+        ASSERT_TRUE(standIn.waitForRequests(round, patience));
+        std::thread([&] { transfer->cancel(); }).join();
+        settle(transfer, completions);
+        EXPECT_EQ(completions.count, 1);
+        EXPECT_EQ(completions.offExecutor, 0);
+        EXPECT_EQ(completions.last, "cancelled");
+    }
+}
+
+TEST_F(BoundedHTTPTransferTest, CancelAfterCompletionChangesNothing) {
+    standIn.on("POST", "/ok", StandInReply::json("{}"));
+    for (int round = 0; round < 20; ++round) {
+        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
+        Completions completions;
+        transfer->start(post("/ok"), 20s, recordInto(completions));
+        settle(transfer, completions);
+        std::thread([&] { transfer->cancel(); }).join();
+        executor.runUntilIdle();
+        EXPECT_EQ(completions.count, 1);
+        EXPECT_EQ(completions.last, "ok");
+    }
+}
+
+TEST_F(BoundedHTTPTransferTest, ACancelRacingTheReplyCompletesExactlyOnce) {
+    standIn.on("POST", "/ok", StandInReply::json("{}"));
+    for (int round = 0; round < 60; ++round) {
+        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
+        Completions completions;
+        std::atomic<bool> go{false};
+        std::thread canceller([&] {
+            while (!go.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(round * 200));
+            transfer->cancel();
+        });
+        transfer->start(post("/ok"), 20s, recordInto(completions));
+        go.store(true);
+        canceller.join();
+        settle(transfer, completions);
+        EXPECT_EQ(completions.count, 1);
+        EXPECT_TRUE(completions.last == "ok" || completions.last == "cancelled")
+            << completions.last;
+    }
+}
+
+TEST_F(BoundedHTTPTransferTest, StoppingTheTaskCancelsTheTransferAndDropsALateReply) {
+    StandInReply stalled = StandInReply::json("{}");
+    stalled.delay = 60s;
+    standIn.on("POST", "/stalled", stalled);
+    std::stop_source stop;
+    std::optional<Outcome<HttpsReply>> result;
+    spawn(
+        executor, BoundedHTTPTransfer::send(transport, executor, post("/stalled"), 20s, limit),
+        [&](Outcome<HttpsReply> outcome) { result.emplace(std::move(outcome)); }, stop.get_token());
+    executor.runUntilIdle();
+    ASSERT_TRUE(standIn.waitForRequests(1, patience));
+    std::thread([&] { stop.request_stop(); }).join();
+    ASSERT_TRUE(executor.runUntil([&] { return result.has_value(); }, patience));
+    EXPECT_EQ(outcomeName(result), "cancelled");
+
+    // A task stopped before it runs opens nothing.
+    std::stop_source early;
+    early.request_stop();
+    EXPECT_EQ(
+        outcomeName(runToEnd(
+            executor, BoundedHTTPTransfer::send(transport, executor, post("/early"), 20s, limit),
+            early.get_token())),
+        "cancelled");
+    EXPECT_TRUE(standIn.requestsTo("/early").empty());
+}
+
+}  // namespace
+}  // namespace quelvo
