@@ -58,6 +58,42 @@ class BoundedHTTPTransferTest : public ::testing::Test {
         executor.runUntilIdle();
     }
 
+    enum class CancelAt { beforeStart, duringTheBody, afterCompletion, racingTheReply };
+
+    // One transfer of `path`, cancelled from another thread at `moment`; the later the round,
+    // the later a racing cancel comes.
+    Completions cancelled(CancelAt moment, const std::string& path, int round) {
+        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
+        Completions completions;
+        const auto cancelFromAnotherThread = [&] {
+            std::thread([&] { transfer->cancel(); }).join();
+        };
+        if (moment == CancelAt::beforeStart) cancelFromAnotherThread();
+        std::atomic<bool> started{false};
+        std::thread racer;
+        if (moment == CancelAt::racingTheReply) {
+            racer = std::thread([&, round] {
+                while (!started.load()) std::this_thread::yield();
+                for (int spin = 0; spin < round * 100; ++spin) std::this_thread::yield();
+                transfer->cancel();
+            });
+        }
+        const std::size_t before = standIn.requests().size();
+        transfer->start(post(path), 20s, recordInto(completions));
+        started.store(true);
+        if (racer.joinable()) racer.join();
+        if (moment == CancelAt::duringTheBody) {
+            EXPECT_TRUE(standIn.waitForRequests(before + 1, patience));
+            cancelFromAnotherThread();
+        }
+        settle(transfer, completions);
+        if (moment == CancelAt::afterCompletion) {
+            cancelFromAnotherThread();
+            executor.runUntilIdle();
+        }
+        return completions;
+    }
+
     HttpsStandIn standIn;
     ManualExecutor executor;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
@@ -122,11 +158,7 @@ TEST_F(BoundedHTTPTransferTest, PassesTheTransportsOwnFailuresOnUnchanged) {
 
 TEST_F(BoundedHTTPTransferTest, CancelBeforeStartCompletesOnceAndSendsNothing) {
     for (int round = 0; round < 50; ++round) {
-        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
-        Completions completions;
-        std::thread([&] { transfer->cancel(); }).join();
-        transfer->start(post("/never"), 20s, recordInto(completions));
-        settle(transfer, completions);
+        const Completions completions = cancelled(CancelAt::beforeStart, "/never", round);
         EXPECT_EQ(completions.count, 1);
         EXPECT_EQ(completions.last, "cancelled");
     }
@@ -138,13 +170,8 @@ TEST_F(BoundedHTTPTransferTest, CancelDuringTheBodyCompletesOnceAsCancelled) {
     slow.trickleBytes = 16;
     slow.tricklePause = 20ms;
     standIn.on("POST", "/slow", slow);
-    for (std::size_t round = 1; round <= 20; ++round) {
-        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
-        Completions completions;
-        transfer->start(post("/slow"), 20s, recordInto(completions));
-        ASSERT_TRUE(standIn.waitForRequests(round, patience));
-        std::thread([&] { transfer->cancel(); }).join();
-        settle(transfer, completions);
+    for (int round = 0; round < 20; ++round) {
+        const Completions completions = cancelled(CancelAt::duringTheBody, "/slow", round);
         EXPECT_EQ(completions.count, 1);
         EXPECT_EQ(completions.offExecutor, 0);
         EXPECT_EQ(completions.last, "cancelled");
@@ -154,12 +181,7 @@ TEST_F(BoundedHTTPTransferTest, CancelDuringTheBodyCompletesOnceAsCancelled) {
 TEST_F(BoundedHTTPTransferTest, CancelAfterCompletionChangesNothing) {
     standIn.on("POST", "/ok", StandInReply::json("{}"));
     for (int round = 0; round < 20; ++round) {
-        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
-        Completions completions;
-        transfer->start(post("/ok"), 20s, recordInto(completions));
-        settle(transfer, completions);
-        std::thread([&] { transfer->cancel(); }).join();
-        executor.runUntilIdle();
+        const Completions completions = cancelled(CancelAt::afterCompletion, "/ok", round);
         EXPECT_EQ(completions.count, 1);
         EXPECT_EQ(completions.last, "ok");
     }
@@ -168,18 +190,7 @@ TEST_F(BoundedHTTPTransferTest, CancelAfterCompletionChangesNothing) {
 TEST_F(BoundedHTTPTransferTest, ACancelRacingTheReplyCompletesExactlyOnce) {
     standIn.on("POST", "/ok", StandInReply::json("{}"));
     for (int round = 0; round < 60; ++round) {
-        auto transfer = BoundedHTTPTransfer::make(transport, executor, limit);
-        Completions completions;
-        std::atomic<bool> go{false};
-        std::thread canceller([&] {
-            while (!go.load()) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::microseconds(round * 200));
-            transfer->cancel();
-        });
-        transfer->start(post("/ok"), 20s, recordInto(completions));
-        go.store(true);
-        canceller.join();
-        settle(transfer, completions);
+        const Completions completions = cancelled(CancelAt::racingTheReply, "/ok", round);
         EXPECT_EQ(completions.count, 1);
         EXPECT_TRUE(completions.last == "ok" || completions.last == "cancelled")
             << completions.last;
