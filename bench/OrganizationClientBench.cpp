@@ -61,7 +61,12 @@ class StandInProcess {
         if (::pipe(ready) != 0 || ::pipe(stop) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ < 0) throw std::runtime_error("fork");
-        if (pid_ == 0) serve(ready[1], stop[0]);
+        if (pid_ == 0) {
+            // Only the parent may hold the write end, so that its close ends the child.
+            ::close(ready[0]);
+            ::close(stop[1]);
+            serve(ready[1], stop[0]);
+        }
         ::close(ready[1]);
         ::close(stop[0]);
         stop_ = stop[1];

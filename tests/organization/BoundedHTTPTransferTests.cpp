@@ -156,6 +156,14 @@ TEST_F(BoundedHTTPTransferTest, PassesTheTransportsOwnFailuresOnUnchanged) {
     EXPECT_EQ(outcomeName(result), "transport: " + std::string(toString(HttpsError::tlsFailure)));
 }
 
+TEST_F(BoundedHTTPTransferTest, EveryRequestHasAConnectionOfItsOwn) {
+    standIn.on("POST", "/ok", StandInReply::json("{}"));
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(outcomeName(send("/ok")), "ok");
+    const auto requests = standIn.requestsTo("/ok");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].remotePort, requests[1].remotePort);
+}
+
 TEST_F(BoundedHTTPTransferTest, CancelBeforeStartCompletesOnceAndSendsNothing) {
     for (int round = 0; round < 50; ++round) {
         const Completions completions = cancelled(CancelAt::beforeStart, "/never", round);
