@@ -10,6 +10,10 @@ namespace linuxPlaces {
 
 // Where a folder is looked at and tidied by hand (the Finder elsewhere).
 inline const std::string fileManager = "the file manager";
+// Where the desktop lets programs use the cameras and microphones (the system's privacy
+// settings elsewhere).
+inline const std::string cameraPrivacy = "Settings → Privacy → Camera";
+inline const std::string microphonePrivacy = "Settings → Privacy → Microphone";
 
 }  // namespace linuxPlaces
 
