@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/CapturePlatform.hpp"
 #include "model/DeviceCatalogue.hpp"
+#include "platform/CapturePlatform.hpp"
 
 namespace quelvo {
 

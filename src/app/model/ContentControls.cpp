@@ -36,7 +36,7 @@ void ContentControls::readStoredSettings() {
     uppercaseScoreboardNames_.assign(defaults.boolValue(uppercaseKey).value_or(false));
     pregameScreen_.assign(storedPregameScreen(defaults.stringValue(pregameScreenKey)));
     breakMessage_.assign(storedBreakMessage(defaults.stringValue(breakMessageKey)));
-    quelvoScoreboardColor_.assign(ScoreboardColors::validHex(defaults.stringValue(colorKey))
+    quelvoScoreboardColor_.assign(text::colorHex(defaults.stringValue(colorKey))
                                       .value_or(std::string(ScoreboardColors::quelvoDefault)));
     std::string url = defaults.stringValue(pregameURLKey).value_or("");
     if (!defaults.boolValue(seedRemovedKey).value_or(false)) {
@@ -61,7 +61,7 @@ void ContentControls::setScoreboardColorChoice(ScoreboardColorChoice choice) {
 }
 
 void ContentControls::setQuelvoScoreboardColor(const std::string& text) {
-    const auto color = ScoreboardColors::validHex(text);
+    const auto color = text::colorHex(text);
     if (!color) return;
     deps_.defaults.setString(colorKey, *color);
     quelvoScoreboardColor_.assign(*color);

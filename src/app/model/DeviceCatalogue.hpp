@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureDevice.hpp"
+#include "platform/CaptureDevice.hpp"
 
 namespace quelvo {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureDevice.hpp"
-#include "capture/VideoInputMode.hpp"
 #include "engine/CameraSlot.hpp"
 #include "engine/ProgramInputs.hpp"
 #include "graphics/PiPCorner.hpp"
+#include "media/VideoInputMode.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
 #include "model/InputApplicationState.hpp"
 #include "model/Published.hpp"
+#include "platform/CaptureDevice.hpp"
 #include "platform/DefaultsStore.hpp"
 
 namespace quelvo {
