@@ -189,7 +189,7 @@ TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAb
         [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
     EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
               std::vector<std::string>{"startRecording /recordings/Zorvanta Quelvo"});
-    EXPECT_EQ(harness.readRoots.back(), harness.recordingRoot);
+    EXPECT_EQ(harness.readRoots().back(), harness.recordingRoot);
 }
 
 TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights) {
@@ -198,7 +198,7 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
     harness.report(status);
     model().record();
     EXPECT_EQ(harness.engine->callsStartingWith("stopRecording").size(), 1u);
-    EXPECT_TRUE(harness.readRoots.empty());
+    EXPECT_TRUE(harness.readRoots().empty());
     EXPECT_TRUE(broadcast().archiveWasStarted.get());
 
     status.recording = false;
@@ -206,7 +206,7 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
     model().content().highlightLoading.assign(true);
     model().record();
     EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before recording.");
-    EXPECT_TRUE(harness.readRoots.empty());
+    EXPECT_TRUE(harness.readRoots().empty());
 }
 
 TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTheMainExecutor) {

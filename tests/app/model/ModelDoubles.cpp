@@ -120,14 +120,23 @@ ModelHarness::~ModelHarness() {
 
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ = QuelvoModel::create({main, workers, engine, devices, defaults, info,
-                                  [this](const std::filesystem::path& root) {
-                                      readRoots.push_back(root);
-                                      return RecordingStorageSpace(freeBytes);
-                                  },
-                                  permission, urls, web, wallClock, continuousClock, recordingRoot,
-                                  relayTestMode});
+    model_ = QuelvoModel::create(
+        {main, workers, engine, devices, defaults, info,
+         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
+         web, wallClock, continuousClock, recordingRoot, relayTestMode});
     return *model_;
+}
+
+RecordingStorageSpace ModelHarness::readVolume(const std::filesystem::path& root) {
+    beforeRead();
+    std::lock_guard lock(readsMutex_);
+    readRoots_.push_back(root);
+    return RecordingStorageSpace(freeBytes);
+}
+
+std::vector<std::filesystem::path> ModelHarness::readRoots() const {
+    std::lock_guard lock(readsMutex_);
+    return readRoots_;
 }
 
 QuelvoModel& ModelHarness::restart() {

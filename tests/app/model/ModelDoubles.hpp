@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,11 +141,18 @@ struct ModelHarness {
         std::make_shared<FollowingContinuousClock>(main);
     InfoDictionary info;
     std::optional<std::int64_t> freeBytes = std::int64_t(50'000'000'000);
-    std::vector<std::filesystem::path> readRoots;
+    // Runs on the worker at the start of each volume read.
+    std::function<void()> beforeRead = [] {};
+    // The folders whose volume was read, in order; read on the worker, so behind a lock.
+    std::vector<std::filesystem::path> readRoots() const;
     bool relayTestMode = false;
     std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
 
   private:
+    RecordingStorageSpace readVolume(const std::filesystem::path& root);
+
+    mutable std::mutex readsMutex_;
+    std::vector<std::filesystem::path> readRoots_;
     std::shared_ptr<QuelvoModel> model_;
 };
 
