@@ -19,10 +19,7 @@ class ContentControlsTest : public ::testing::Test {
     ContentControls& content() { return harness.model().content(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     std::vector<std::string> callsOf(const std::function<void()>& action) {
-        harness.model();
-        const std::size_t before = harness.engine->calls.size();
-        action();
-        return {harness.engine->calls.begin() + before, harness.engine->calls.end()};
+        return harness.engineCallsOf(action);
     }
     Scoreboard boardFor(std::optional<std::string> sport) {
         Scoreboard board = content().scoreboard().get();

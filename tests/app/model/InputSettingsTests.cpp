@@ -10,12 +10,8 @@ const std::string commentaryKey = "audioDelay.v1.commentary.cam-1.hd1080p50.mic-
 class InputSettingsTest : public ::testing::Test {
   protected:
     InputSettings& inputs() { return harness.model().inputs(); }
-    // The engine calls made by `action`.
     std::vector<std::string> callsOf(const std::function<void()>& action) {
-        harness.model();
-        const std::size_t before = harness.engine->calls.size();
-        action();
-        return {harness.engine->calls.begin() + before, harness.engine->calls.end()};
+        return harness.engineCallsOf(action);
     }
 
     ModelHarness harness;

@@ -165,6 +165,13 @@ EngineStatus ModelHarness::healthyStatus() const {
     return status;
 }
 
+std::vector<std::string> ModelHarness::engineCallsOf(const std::function<void()>& action) {
+    model();
+    const std::size_t before = engine->calls.size();
+    action();
+    return {engine->calls.begin() + before, engine->calls.end()};
+}
+
 void ModelHarness::runWithAppliedInputs() {
     model().inputs().appliedInputs = model().inputs().inputSelection();
     report(healthyStatus());

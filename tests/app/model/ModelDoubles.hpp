@@ -127,6 +127,8 @@ struct ModelHarness {
     // A running program whose applied inputs are the current choice, all healthy.
     void runWithAppliedInputs();
     EngineStatus healthyStatus() const;
+    // The engine calls that `action` makes, once the model exists.
+    std::vector<std::string> engineCallsOf(const std::function<void()>& action);
 
     ManualExecutor main;
     WorkerPool workers{1};
