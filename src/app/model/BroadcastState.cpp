@@ -90,6 +90,25 @@ bool BroadcastState::canResetBroadcast() const {
     return !status->running && !assignmentLocked() && !busy.get();
 }
 
+bool BroadcastState::isNFHS() const {
+    return gameSession.get() &&
+           gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
+}
+
+bool BroadcastState::checklistBusy() const {
+    return busy.get() || youtubeBusy.get() || checksRunning.get() || outputStarting.get() ||
+           gameLoading.get() || status->finalizing;
+}
+
+void BroadcastState::confirmReadiness(bool manualEnding) {
+    preflightConfirmed.assign(true);
+    if (manualEnding) manualYouTubeEndingAccepted.assign(true);
+}
+
+void BroadcastState::clearOperatorMessageRetention() {
+    dismissedOperatorMessages.assign({});
+}
+
 void BroadcastState::resetYouTubeControl() {
     manualYouTubeEndingAccepted.assign(false);
     showYouTubeLaptopApproval.assign(false);

@@ -96,6 +96,15 @@ class BroadcastState {
     std::string broadcastTitle() const;
     bool canResetBroadcast() const;
     bool youtubeEventComplete() const;
+    // The loaded broadcast publishes to NFHS.
+    bool isNFHS() const;
+    // Some operation of the broadcast runs, or the engine finishes a recording.
+    bool checklistBusy() const;
+
+    // The operator's readiness, and whether the YouTube event will be ended by hand.
+    void confirmReadiness(bool manualEnding);
+    // Forgets the dismissed messages.
+    void clearOperatorMessageRetention();
 
     // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
     void resetYouTubeControl();

@@ -6,6 +6,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/ScopedFlag.hpp"
+#include "platform/UserFolders.hpp"
 
 namespace quelvo {
 namespace {
@@ -37,6 +38,10 @@ Published<bool>& applyingFlag(QuelvoModel& model) {
 }
 
 }  // namespace
+
+std::filesystem::path QuelvoModel::standardRecordingRoot() {
+    return UserFolders::videosFolder() / "Zorvanta Quelvo";
+}
 
 std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
     std::shared_ptr<QuelvoModel> model(new QuelvoModel(std::move(dependencies)));
@@ -247,7 +252,7 @@ void QuelvoModel::cleanup() {
     broadcast_.brandingStatus.assign("");
     broadcast_.setNotice(std::nullopt);
 
-    broadcast_.dismissedOperatorMessages.assign({});
+    broadcast_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
 }
@@ -301,10 +306,7 @@ bool QuelvoModel::needsSchoolEndingChoice() const {
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
-    if (b.busy.get() || b.youtubeBusy.get() || b.gameLoading.get() || b.checksRunning.get() ||
-        b.outputStarting.get() || status.finalizing) {
-        return NextAction::wait;
-    }
+    if (b.checklistBusy()) return NextAction::wait;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = b.youtubeState.get();
     const auto finish = [&] {

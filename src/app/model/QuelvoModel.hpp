@@ -68,6 +68,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
+    // "Zorvanta Quelvo" in the user's videos folder.
+    static std::filesystem::path standardRecordingRoot();
     ~QuelvoModel();
     QuelvoModel(const QuelvoModel&) = delete;
     QuelvoModel& operator=(const QuelvoModel&) = delete;

@@ -348,6 +348,37 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_EQ(model().nextAction(), Action::wait);
 }
 
+TEST_F(BroadcastLifecycleTest, ReadinessMayAcceptEndingTheEventByHand) {
+    broadcast().confirmReadiness(false);
+    EXPECT_TRUE(broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+    broadcast().confirmReadiness(true);
+    EXPECT_TRUE(broadcast().manualYouTubeEndingAccepted.get());
+    model().cleanup();
+    EXPECT_FALSE(broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+}
+
+TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {
+    EXPECT_FALSE(broadcast().checklistBusy());
+    EngineStatus finishing;
+    finishing.finalizing = true;
+    harness.report(finishing);
+    EXPECT_TRUE(broadcast().checklistBusy());
+    EXPECT_EQ(model().nextAction(), Action::wait);
+}
+
+TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {
+    broadcast().gameSession.assign(youtubeGame());
+    EXPECT_FALSE(broadcast().isNFHS());
+    GameSession nfhs = youtubeGame();
+    nfhs.destination =
+        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
+                                      false, BroadcastProvider::nfhs);
+    broadcast().gameSession.assign(nfhs);
+    EXPECT_TRUE(broadcast().isNFHS());
+}
+
 TEST_F(BroadcastLifecycleTest, TheInputHintNamesWhatIsMissingFirst) {
     EXPECT_EQ(model().inputChecklistHint(), "Select inputs");
     inputs().setVideoID("cam-1");
