@@ -12,8 +12,9 @@ namespace linuxPlaces {
 inline const std::string fileManager = "the file manager";
 // Where the desktop lets programs use the cameras and microphones (the system's privacy
 // settings elsewhere).
-inline const std::string cameraPrivacy = "Settings → Privacy → Camera";
-inline const std::string microphonePrivacy = "Settings → Privacy → Microphone";
+inline const std::string cameraPrivacy = "the system's privacy settings for the camera";
+inline const std::string microphonePrivacy =
+    "the system's privacy settings for the microphone";
 
 }  // namespace linuxPlaces
 

@@ -154,10 +154,11 @@ TEST_F(BroadcastLifecycleTest, ARefusedPermissionEndsConnectWithTheDesktopsPlace
     };
     const Case cases[] = {
         {CaptureMediaType::video,
-         "Camera permission is off. Allow Zorvanta Quelvo in Settings → Privacy → Camera."},
+         "Camera permission is off. Allow Zorvanta Quelvo in the system's privacy settings for "
+         "the camera."},
         {CaptureMediaType::audio,
-         "Microphone permission is off. Allow Zorvanta Quelvo in Settings → Privacy → "
-         "Microphone."},
+         "Microphone permission is off. Allow Zorvanta Quelvo in the system's privacy settings "
+         "for the microphone."},
     };
     for (const Case& c : cases) {
         ModelHarness h;
