@@ -176,7 +176,7 @@ TEST_F(BoundedHTTPTransferTest, CancelBeforeStartCompletesOnceAndSendsNothing) {
 TEST_F(BoundedHTTPTransferTest, CancelDuringTheBodyCompletesOnceAsCancelled) {
     StandInReply slow = StandInReply::bytes(limit);
     slow.trickleBytes = 16;
-    slow.tricklePause = 20ms;
+    slow.tricklePause = 50ms;  // 13 s for the whole body
     standIn.on("POST", "/slow", slow);
     for (int round = 0; round < 20; ++round) {
         const Completions completions = cancelled(CancelAt::duringTheBody, "/slow", round);

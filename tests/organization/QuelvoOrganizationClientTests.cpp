@@ -73,6 +73,8 @@ TEST_F(QuelvoOrganizationClientTest, JudgesEachReplyInOrderWithOneAttempt) {
         std::string path;
         StandInReply reply;
         std::string expected;
+        // Only such a case waits for the deadline, so a short one serves there.
+        bool stalls = false;
     };
     const std::vector<Case> cases = {
         {"200 JSON", "device/status", StandInReply::json(statusBody), "ok"},
@@ -102,14 +104,14 @@ TEST_F(QuelvoOrganizationClientTest, JudgesEachReplyInOrderWithOneAttempt) {
          "httpTooManyRedirects"},
         {"a reply that is not the record", "device/status", StandInReply::json("{}"),
          "decodingFailed"},
-        {"a stall past the deadline", "device/status", stalled, "timedOut"},
+        {"a stall past the deadline", "device/status", stalled, "timedOut", true},
     };
-    const QuelvoOrganizationClient shortDeadline = clientWith(boundedTransport(3s));
+    const QuelvoOrganizationClient shortDeadline = clientWith(boundedTransport(1s));
     for (const Case& each : cases) {
         standIn.on("POST", statusPath(each.path), each.reply);
         const std::size_t before = standIn.requestsTo(statusPath(each.path)).size();
-        const auto outcome =
-            runToEnd(executor, shortDeadline.post<QuelvoOrganizationStatus>(each.path));
+        const QuelvoOrganizationClient& used = each.stalls ? shortDeadline : client;
+        const auto outcome = runToEnd(executor, used.post<QuelvoOrganizationStatus>(each.path));
         EXPECT_EQ(outcomeName(outcome), each.expected) << each.label;
         EXPECT_EQ(standIn.requestsTo(statusPath(each.path)).size(), before + 1) << each.label;
     }
