@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,45 +165,35 @@ TEST_F(BoundedHTTPTransferTest, EveryRequestHasAConnectionOfItsOwn) {
     EXPECT_NE(requests[0].remotePort, requests[1].remotePort);
 }
 
-TEST_F(BoundedHTTPTransferTest, CancelBeforeStartCompletesOnceAndSendsNothing) {
-    for (int round = 0; round < 50; ++round) {
-        const Completions completions = cancelled(CancelAt::beforeStart, "/never", round);
-        EXPECT_EQ(completions.count, 1);
-        EXPECT_EQ(completions.last, "cancelled");
-    }
-    EXPECT_TRUE(standIn.requests().empty());
-}
-
-TEST_F(BoundedHTTPTransferTest, CancelDuringTheBodyCompletesOnceAsCancelled) {
+TEST_F(BoundedHTTPTransferTest, ACancelAtAnyMomentCompletesTheWaiterExactlyOnce) {
     StandInReply slow = StandInReply::bytes(limit);
     slow.trickleBytes = 16;
     slow.tricklePause = 50ms;  // 13 s for the whole body
     standIn.on("POST", "/slow", slow);
-    for (int round = 0; round < 20; ++round) {
-        const Completions completions = cancelled(CancelAt::duringTheBody, "/slow", round);
-        EXPECT_EQ(completions.count, 1);
-        EXPECT_EQ(completions.offExecutor, 0);
-        EXPECT_EQ(completions.last, "cancelled");
-    }
-}
-
-TEST_F(BoundedHTTPTransferTest, CancelAfterCompletionChangesNothing) {
     standIn.on("POST", "/ok", StandInReply::json("{}"));
-    for (int round = 0; round < 20; ++round) {
-        const Completions completions = cancelled(CancelAt::afterCompletion, "/ok", round);
-        EXPECT_EQ(completions.count, 1);
-        EXPECT_EQ(completions.last, "ok");
+    struct Case {
+        CancelAt moment;
+        std::string path;
+        int rounds;
+        std::set<std::string> outcomes;
+    };
+    const std::vector<Case> cases = {
+        {CancelAt::beforeStart, "/never", 50, {"cancelled"}},
+        {CancelAt::duringTheBody, "/slow", 20, {"cancelled"}},
+        {CancelAt::afterCompletion, "/ok", 20, {"ok"}},
+        // Whichever comes first decides, but only once.
+        {CancelAt::racingTheReply, "/ok", 60, {"ok", "cancelled"}},
+    };
+    for (const Case& each : cases) {
+        for (int round = 0; round < each.rounds; ++round) {
+            const Completions completions = cancelled(each.moment, each.path, round);
+            EXPECT_EQ(completions.count, 1) << each.path << " round " << round;
+            EXPECT_EQ(completions.offExecutor, 0);
+            EXPECT_TRUE(each.outcomes.count(completions.last)) << completions.last;
+        }
     }
-}
-
-TEST_F(BoundedHTTPTransferTest, ACancelRacingTheReplyCompletesExactlyOnce) {
-    standIn.on("POST", "/ok", StandInReply::json("{}"));
-    for (int round = 0; round < 60; ++round) {
-        const Completions completions = cancelled(CancelAt::racingTheReply, "/ok", round);
-        EXPECT_EQ(completions.count, 1);
-        EXPECT_TRUE(completions.last == "ok" || completions.last == "cancelled")
-            << completions.last;
-    }
+    // A transfer cancelled before its start opens nothing.
+    EXPECT_TRUE(standIn.requestsTo("/never").empty());
 }
 
 TEST_F(BoundedHTTPTransferTest, StoppingTheTaskCancelsTheTransferAndDropsALateReply) {
