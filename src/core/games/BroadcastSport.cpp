@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/EnumTable.hpp"
 #include "base/Text.hpp"
 
 namespace quelvo {
@@ -9,36 +10,34 @@ namespace quelvo {
 namespace {
 
 struct SportEntry {
-    std::string_view rawValue;
+    BroadcastSport value;
+    std::string_view raw;
     bool supportsLocalScoring;
     std::optional<std::string_view> localFormatField;
 };
 
-constexpr std::array<SportEntry, allBroadcastSports.size()> catalogue{{
-    {"volleyball", true, "period_format"},
-    {"water_polo", true, std::nullopt},
-    {"basketball", true, "period_structure"},
-    {"soccer", true, std::nullopt},
-    {"field_hockey", true, "period_structure"},
-    {"football", true, "period_structure"},
-    {"flag_football", true, "period_structure"},
-    {"baseball", true, "scheduled_innings"},
-    {"softball", true, "scheduled_innings"},
-    {"lacrosse", true, std::nullopt},
-    {"rugby", false, std::nullopt},
-    {"hockey", false, std::nullopt},
-    {"tennis", false, std::nullopt},
-    {"other", false, std::nullopt},
-}};
-
-const SportEntry& entry(BroadcastSport sport) {
-    return catalogue.at(static_cast<std::size_t>(sport));
-}
+constexpr EnumTable catalogue(std::array<SportEntry, 14>{{
+    {BroadcastSport::volleyball, "volleyball", true, "period_format"},
+    {BroadcastSport::water_polo, "water_polo", true, std::nullopt},
+    {BroadcastSport::basketball, "basketball", true, "period_structure"},
+    {BroadcastSport::soccer, "soccer", true, std::nullopt},
+    {BroadcastSport::field_hockey, "field_hockey", true, "period_structure"},
+    {BroadcastSport::football, "football", true, "period_structure"},
+    {BroadcastSport::flag_football, "flag_football", true, "period_structure"},
+    {BroadcastSport::baseball, "baseball", true, "scheduled_innings"},
+    {BroadcastSport::softball, "softball", true, "scheduled_innings"},
+    {BroadcastSport::lacrosse, "lacrosse", true, std::nullopt},
+    {BroadcastSport::rugby, "rugby", false, std::nullopt},
+    {BroadcastSport::hockey, "hockey", false, std::nullopt},
+    {BroadcastSport::tennis, "tennis", false, std::nullopt},
+    {BroadcastSport::other, "other", false, std::nullopt},
+}});
+static_assert(catalogue.lists(allBroadcastSports));
 
 }  // namespace
 
 std::string_view rawValue(BroadcastSport sport) {
-    return entry(sport).rawValue;
+    return catalogue[sport].raw;
 }
 
 std::string title(BroadcastSport sport) {
@@ -48,18 +47,15 @@ std::string title(BroadcastSport sport) {
 }
 
 bool supportsLocalScoring(BroadcastSport sport) {
-    return entry(sport).supportsLocalScoring;
+    return catalogue[sport].supportsLocalScoring;
 }
 
 std::optional<std::string_view> localFormatField(BroadcastSport sport) {
-    return entry(sport).localFormatField;
+    return catalogue[sport].localFormatField;
 }
 
 std::optional<BroadcastSport> broadcastSportFromRawValue(std::string_view text) {
-    for (BroadcastSport sport : allBroadcastSports) {
-        if (rawValue(sport) == text) return sport;
-    }
-    return std::nullopt;
+    return catalogue.parse(text);
 }
 
 std::optional<BroadcastSport> matchingBroadcastSport(std::string_view text) {
@@ -69,9 +65,7 @@ std::optional<BroadcastSport> matchingBroadcastSport(std::string_view text) {
 }
 
 BroadcastSport JsonDecode<BroadcastSport>::decode(const JsonNode& node) {
-    const auto sport = broadcastSportFromRawValue(node.as<std::string>());
-    if (!sport) node.fail("is not a sport of the catalogue");
-    return *sport;
+    return catalogue.decode(node, "is not a sport of the catalogue");
 }
 
 }  // namespace quelvo

@@ -1,25 +1,41 @@
 #include "graphics/BreakMessage.hpp"
 
+#include "base/EnumTable.hpp"
+
 namespace quelvo {
 
+namespace {
+
+struct MessageRow {
+    BreakMessage value;
+    std::string_view raw;
+    std::string_view title;
+    std::string_view subtitle;
+};
+
+constexpr EnumTable messages(std::array<MessageRow, 2>{{
+    {BreakMessage::startingSoon, "startingSoon", "Starting soon",
+     "The broadcast will begin shortly"},
+    {BreakMessage::intermission, "intermission", "Intermission", "We'll be right back"},
+}});
+static_assert(messages.lists(allBreakMessages));
+
+}  // namespace
+
 std::string_view rawValue(BreakMessage message) {
-    return message == BreakMessage::intermission ? "intermission" : "startingSoon";
+    return messages[message].raw;
 }
 
 std::optional<BreakMessage> breakMessage(std::string_view text) {
-    for (BreakMessage message : allBreakMessages) {
-        if (rawValue(message) == text) return message;
-    }
-    return std::nullopt;
+    return messages.parse(text);
 }
 
 std::string_view title(BreakMessage message) {
-    return message == BreakMessage::intermission ? "Intermission" : "Starting soon";
+    return messages[message].title;
 }
 
 std::string_view subtitle(BreakMessage message) {
-    return message == BreakMessage::intermission ? "We'll be right back"
-                                                 : "The broadcast will begin shortly";
+    return messages[message].subtitle;
 }
 
 BreakMessage storedBreakMessage(std::optional<std::string_view> stored) {

@@ -1,5 +1,6 @@
 #include "graphics/BroadcastBanner.hpp"
 
+#include "base/EnumTable.hpp"
 #include "base/Text.hpp"
 
 namespace quelvo {
@@ -12,6 +13,12 @@ constexpr double frameWidth = 1280;
 constexpr double frameHeight = 720;
 constexpr double oneLineHeight = 66;
 constexpr double twoLineHeight = 102;
+
+constexpr EnumTable positions(std::array<EnumName<BroadcastBanner::Position>, 2>{{
+    {BroadcastBanner::Position::top, "top", "Top"},
+    {BroadcastBanner::Position::bottom, "bottom", "Bottom"},
+}});
+static_assert(positions.lists(allBannerPositions));
 
 }  // namespace
 
@@ -51,18 +58,15 @@ bool operator==(const BroadcastBanner& a, const BroadcastBanner& b) {
 }
 
 std::string_view rawValue(BroadcastBanner::Position position) {
-    return position == BroadcastBanner::Position::top ? "top" : "bottom";
+    return positions[position].raw;
 }
 
 std::optional<BroadcastBanner::Position> bannerPosition(std::string_view text) {
-    for (BroadcastBanner::Position position : allBannerPositions) {
-        if (rawValue(position) == text) return position;
-    }
-    return std::nullopt;
+    return positions.parse(text);
 }
 
 std::string_view title(BroadcastBanner::Position position) {
-    return position == BroadcastBanner::Position::top ? "Top" : "Bottom";
+    return positions[position].title;
 }
 
 }  // namespace quelvo

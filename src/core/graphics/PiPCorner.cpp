@@ -1,46 +1,35 @@
 #include "graphics/PiPCorner.hpp"
 
+#include "base/EnumTable.hpp"
+
 namespace quelvo {
 
+namespace {
+
+constexpr EnumTable corners(std::array<EnumName<PiPCorner>, 4>{{
+    {PiPCorner::topLeft, "topLeft", "Top left"},
+    {PiPCorner::topRight, "topRight", "Top right"},
+    {PiPCorner::bottomLeft, "bottomLeft", "Bottom left"},
+    {PiPCorner::bottomRight, "bottomRight", "Bottom right"},
+}});
+static_assert(corners.lists(allPiPCorners));
+
+}  // namespace
+
 std::string_view rawValue(PiPCorner corner) {
-    switch (corner) {
-        case PiPCorner::topLeft:
-            return "topLeft";
-        case PiPCorner::topRight:
-            return "topRight";
-        case PiPCorner::bottomLeft:
-            return "bottomLeft";
-        case PiPCorner::bottomRight:
-            return "bottomRight";
-    }
-    return "topRight";
+    return corners[corner].raw;
 }
 
 std::optional<PiPCorner> pipCorner(std::string_view text) {
-    for (PiPCorner corner : allPiPCorners) {
-        if (rawValue(corner) == text) return corner;
-    }
-    return std::nullopt;
+    return corners.parse(text);
 }
 
 std::string_view title(PiPCorner corner) {
-    switch (corner) {
-        case PiPCorner::topLeft:
-            return "Top left";
-        case PiPCorner::topRight:
-            return "Top right";
-        case PiPCorner::bottomLeft:
-            return "Bottom left";
-        case PiPCorner::bottomRight:
-            return "Bottom right";
-    }
-    return "Top right";
+    return corners[corner].title;
 }
 
 PiPCorner JsonDecode<PiPCorner>::decode(const JsonNode& node) {
-    const auto corner = pipCorner(node.as<std::string>());
-    if (!corner) node.fail("is not a picture-in-picture corner");
-    return *corner;
+    return corners.decode(node, "is not a picture-in-picture corner");
 }
 
 }  // namespace quelvo

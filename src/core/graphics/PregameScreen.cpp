@@ -1,38 +1,32 @@
 #include "graphics/PregameScreen.hpp"
 
+#include "base/EnumTable.hpp"
+
 #include <algorithm>
 
 namespace quelvo {
 
+namespace {
+
+constexpr EnumTable screens(std::array<EnumName<PregameScreen>, 3>{{
+    {PregameScreen::quelvo, "quelvo", "Default"},
+    {PregameScreen::webpage, "webpage", "URL"},
+    {PregameScreen::playlist, "playlist", "Highlight playlist"},
+}});
+static_assert(screens.lists(allPregameScreens));
+
+}  // namespace
+
 std::string_view rawValue(PregameScreen screen) {
-    switch (screen) {
-        case PregameScreen::quelvo:
-            return "quelvo";
-        case PregameScreen::webpage:
-            return "webpage";
-        case PregameScreen::playlist:
-            return "playlist";
-    }
-    return "quelvo";
+    return screens[screen].raw;
 }
 
 std::optional<PregameScreen> pregameScreen(std::string_view text) {
-    for (PregameScreen screen : allPregameScreens) {
-        if (rawValue(screen) == text) return screen;
-    }
-    return std::nullopt;
+    return screens.parse(text);
 }
 
 std::string_view title(PregameScreen screen) {
-    switch (screen) {
-        case PregameScreen::quelvo:
-            return "Default";
-        case PregameScreen::webpage:
-            return "URL";
-        case PregameScreen::playlist:
-            return "Highlight playlist";
-    }
-    return "Default";
+    return screens[screen].title;
 }
 
 PregameScreen storedPregameScreen(std::optional<std::string_view> stored) {

@@ -1,44 +1,32 @@
 #include "graphics/ScoreboardColorChoice.hpp"
 
+#include "base/EnumTable.hpp"
+
 namespace quelvo {
 
+namespace {
+
+constexpr EnumTable choices(std::array<EnumName<ScoreboardColorChoice>, 5>{{
+    {ScoreboardColorChoice::quelvo, "quelvo", "Quelvo default"},
+    {ScoreboardColorChoice::neutralOne, "neutralOne", "Neutral 1"},
+    {ScoreboardColorChoice::neutralTwo, "neutralTwo", "Neutral 2"},
+    {ScoreboardColorChoice::teamOne, "teamOne", "Team color 1"},
+    {ScoreboardColorChoice::teamTwo, "teamTwo", "Team color 2"},
+}});
+static_assert(choices.lists(allScoreboardColorChoices));
+
+}  // namespace
+
 std::string_view rawValue(ScoreboardColorChoice choice) {
-    switch (choice) {
-        case ScoreboardColorChoice::quelvo:
-            return "quelvo";
-        case ScoreboardColorChoice::neutralOne:
-            return "neutralOne";
-        case ScoreboardColorChoice::neutralTwo:
-            return "neutralTwo";
-        case ScoreboardColorChoice::teamOne:
-            return "teamOne";
-        case ScoreboardColorChoice::teamTwo:
-            return "teamTwo";
-    }
-    return "quelvo";
+    return choices[choice].raw;
 }
 
 std::optional<ScoreboardColorChoice> scoreboardColorChoice(std::string_view text) {
-    for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
-        if (rawValue(choice) == text) return choice;
-    }
-    return std::nullopt;
+    return choices.parse(text);
 }
 
 std::string_view title(ScoreboardColorChoice choice) {
-    switch (choice) {
-        case ScoreboardColorChoice::quelvo:
-            return "Quelvo default";
-        case ScoreboardColorChoice::neutralOne:
-            return "Neutral 1";
-        case ScoreboardColorChoice::neutralTwo:
-            return "Neutral 2";
-        case ScoreboardColorChoice::teamOne:
-            return "Team color 1";
-        case ScoreboardColorChoice::teamTwo:
-            return "Team color 2";
-    }
-    return "Quelvo default";
+    return choices[choice].title;
 }
 
 }  // namespace quelvo

@@ -1,8 +1,20 @@
 #include "graphics/ScoreboardPlacement.hpp"
 
+#include "base/EnumTable.hpp"
+
 namespace quelvo {
 
 namespace {
+
+constexpr EnumTable placements(std::array<EnumName<ScoreboardPlacement>, 6>{{
+    {ScoreboardPlacement::topLeft, "topLeft", "Top left"},
+    {ScoreboardPlacement::topCenter, "topCenter", "Top center"},
+    {ScoreboardPlacement::topRight, "topRight", "Top right"},
+    {ScoreboardPlacement::bottomLeft, "bottomLeft", "Bottom left"},
+    {ScoreboardPlacement::bottomCenter, "bottomCenter", "Bottom center"},
+    {ScoreboardPlacement::bottomRight, "bottomRight", "Bottom right"},
+}});
+static_assert(placements.lists(allScoreboardPlacements));
 
 constexpr double frameWidth = 1280;
 constexpr double frameHeight = 720;
@@ -30,46 +42,15 @@ Column column(ScoreboardPlacement placement) {
 }  // namespace
 
 std::string_view rawValue(ScoreboardPlacement placement) {
-    switch (placement) {
-        case ScoreboardPlacement::topLeft:
-            return "topLeft";
-        case ScoreboardPlacement::topCenter:
-            return "topCenter";
-        case ScoreboardPlacement::topRight:
-            return "topRight";
-        case ScoreboardPlacement::bottomLeft:
-            return "bottomLeft";
-        case ScoreboardPlacement::bottomCenter:
-            return "bottomCenter";
-        case ScoreboardPlacement::bottomRight:
-            return "bottomRight";
-    }
-    return "topLeft";
+    return placements[placement].raw;
 }
 
 std::optional<ScoreboardPlacement> scoreboardPlacement(std::string_view text) {
-    for (ScoreboardPlacement placement : allScoreboardPlacements) {
-        if (rawValue(placement) == text) return placement;
-    }
-    return std::nullopt;
+    return placements.parse(text);
 }
 
 std::string_view title(ScoreboardPlacement placement) {
-    switch (placement) {
-        case ScoreboardPlacement::topLeft:
-            return "Top left";
-        case ScoreboardPlacement::topCenter:
-            return "Top center";
-        case ScoreboardPlacement::topRight:
-            return "Top right";
-        case ScoreboardPlacement::bottomLeft:
-            return "Bottom left";
-        case ScoreboardPlacement::bottomCenter:
-            return "Bottom center";
-        case ScoreboardPlacement::bottomRight:
-            return "Bottom right";
-    }
-    return "Top left";
+    return placements[placement].title;
 }
 
 bool isTop(ScoreboardPlacement placement) {

@@ -1,42 +1,33 @@
 #include "graphics/ScoreboardStyle.hpp"
 
+#include "base/EnumTable.hpp"
+
 #include "graphics/ScoreboardDefaults.hpp"
 
 namespace quelvo {
 
+namespace {
+
+constexpr EnumTable styles(std::array<EnumName<ScoreboardStyle>, 4>{{
+    {ScoreboardStyle::classic, "classic", "Quelvo Classic"},
+    {ScoreboardStyle::sportsTV, "sportsTV", "Quelvo SportsTV"},
+    {ScoreboardStyle::clear, "clear", "Quelvo Clear"},
+    {ScoreboardStyle::compact, "compact", "Quelvo Compact"},
+}});
+static_assert(styles.lists(allScoreboardStyles));
+
+}  // namespace
+
 std::string_view rawValue(ScoreboardStyle style) {
-    switch (style) {
-        case ScoreboardStyle::classic:
-            return "classic";
-        case ScoreboardStyle::sportsTV:
-            return "sportsTV";
-        case ScoreboardStyle::clear:
-            return "clear";
-        case ScoreboardStyle::compact:
-            return "compact";
-    }
-    return "classic";
+    return styles[style].raw;
 }
 
 std::optional<ScoreboardStyle> scoreboardStyle(std::string_view text) {
-    for (ScoreboardStyle style : allScoreboardStyles) {
-        if (rawValue(style) == text) return style;
-    }
-    return std::nullopt;
+    return styles.parse(text);
 }
 
 std::string_view title(ScoreboardStyle style) {
-    switch (style) {
-        case ScoreboardStyle::classic:
-            return "Quelvo Classic";
-        case ScoreboardStyle::sportsTV:
-            return "Quelvo SportsTV";
-        case ScoreboardStyle::clear:
-            return "Quelvo Clear";
-        case ScoreboardStyle::compact:
-            return "Quelvo Compact";
-    }
-    return "Quelvo Classic";
+    return styles[style].title;
 }
 
 Size baseSize(ScoreboardStyle style, std::optional<std::string_view> sport) {
