@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "games/GameRows.hpp"
+#include "graphics/ScoreboardPrinter.hpp"
 
 namespace quelvo {
 namespace {
@@ -88,25 +89,19 @@ TEST(LiveGameScoreboard, OtherSportsShowClampedScoresAndNames) {
     row["team_score"] = -3;
     row.erase("opponent_score");
     row["team"]["scoreboard_name"] = " \n ";
-    const Scoreboard board =
-        scoreboardOf(decodeRow<LiveGame>(row), "Boys Varsity Basketball", false, true);
-    EXPECT_EQ(board.homeScore, 0);
-    EXPECT_EQ(board.awayScore, 0);
-    EXPECT_EQ(board.home, "Tigers");
-    EXPECT_EQ(board.away, "Bulldogs");
-    EXPECT_FALSE(board.volleyball);
-    EXPECT_EQ(board.homeSets, 0);
-    EXPECT_FALSE(board.enabled);
-    EXPECT_TRUE(board.stale);
-    EXPECT_EQ(board.detail, "Q2 · Boys Varsity Basketball");
-    // The rest is the default board.
-    EXPECT_FALSE(board.homeLogo);
-    EXPECT_FALSE(board.awayBranding);
-    EXPECT_FALSE(board.style);
-    EXPECT_FALSE(board.backgroundHex);
-    EXPECT_FALSE(board.controllerClock);
-    EXPECT_FALSE(board.homePrimaryHex);
-    EXPECT_FALSE(board.diamondSituation);
+    // The game's fields; the rest is the default board.
+    Scoreboard expected;
+    expected.enabled = false;
+    expected.home = "Tigers";
+    expected.away = "Bulldogs";
+    expected.homeScore = 0;
+    expected.awayScore = 0;
+    expected.sport = "basketball";
+    expected.stage = "Q2";
+    expected.detail = "Q2 · Boys Varsity Basketball";
+    expected.stale = true;
+    EXPECT_EQ(scoreboardOf(decodeRow<LiveGame>(row), "Boys Varsity Basketball", false, true),
+              expected);
 
     row["team"]["scoreboard_name"] = "  TIGERS \n";
     row["team_score"] = 57;
