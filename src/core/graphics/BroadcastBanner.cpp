@@ -1,6 +1,5 @@
 #include "graphics/BroadcastBanner.hpp"
 
-#include "base/EnumTable.hpp"
 #include "base/Text.hpp"
 
 namespace quelvo {
@@ -13,12 +12,6 @@ constexpr double frameWidth = 1280;
 constexpr double frameHeight = 720;
 constexpr double oneLineHeight = 66;
 constexpr double twoLineHeight = 102;
-
-constexpr EnumTable positions(std::array<EnumName<BroadcastBanner::Position>, 2>{{
-    {BroadcastBanner::Position::top, "top", "Top"},
-    {BroadcastBanner::Position::bottom, "bottom", "Bottom"},
-}});
-static_assert(positions.lists(allBannerPositions));
 
 }  // namespace
 
@@ -55,18 +48,6 @@ bool operator==(const BroadcastBanner& a, const BroadcastBanner& b) {
            text::canonicallyEquivalent(a.line1, b.line1) &&
            text::canonicallyEquivalent(a.line2, b.line2) &&
            text::canonicallyEquivalent(a.backgroundHex, b.backgroundHex) && a.logo == b.logo;
-}
-
-std::string_view rawValue(BroadcastBanner::Position position) {
-    return positions[position].raw;
-}
-
-std::optional<BroadcastBanner::Position> bannerPosition(std::string_view text) {
-    return positions.parse(text);
-}
-
-std::string_view title(BroadcastBanner::Position position) {
-    return positions[position].title;
 }
 
 }  // namespace quelvo

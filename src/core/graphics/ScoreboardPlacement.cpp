@@ -1,20 +1,8 @@
 #include "graphics/ScoreboardPlacement.hpp"
 
-#include "base/EnumTable.hpp"
-
 namespace quelvo {
 
 namespace {
-
-constexpr EnumTable placements(std::array<EnumName<ScoreboardPlacement>, 6>{{
-    {ScoreboardPlacement::topLeft, "topLeft", "Top left"},
-    {ScoreboardPlacement::topCenter, "topCenter", "Top center"},
-    {ScoreboardPlacement::topRight, "topRight", "Top right"},
-    {ScoreboardPlacement::bottomLeft, "bottomLeft", "Bottom left"},
-    {ScoreboardPlacement::bottomCenter, "bottomCenter", "Bottom center"},
-    {ScoreboardPlacement::bottomRight, "bottomRight", "Bottom right"},
-}});
-static_assert(placements.lists(allScoreboardPlacements));
 
 constexpr double frameWidth = 1280;
 constexpr double frameHeight = 720;
@@ -40,18 +28,6 @@ Column column(ScoreboardPlacement placement) {
 }
 
 }  // namespace
-
-std::string_view rawValue(ScoreboardPlacement placement) {
-    return placements[placement].raw;
-}
-
-std::optional<ScoreboardPlacement> scoreboardPlacement(std::string_view text) {
-    return placements.parse(text);
-}
-
-std::string_view title(ScoreboardPlacement placement) {
-    return placements[placement].title;
-}
 
 bool isTop(ScoreboardPlacement placement) {
     return placement == ScoreboardPlacement::topLeft ||

@@ -1,34 +1,8 @@
 #include "graphics/ScoreboardStyle.hpp"
 
-#include "base/EnumTable.hpp"
-
 #include "graphics/ScoreboardDefaults.hpp"
 
 namespace quelvo {
-
-namespace {
-
-constexpr EnumTable styles(std::array<EnumName<ScoreboardStyle>, 4>{{
-    {ScoreboardStyle::classic, "classic", "Quelvo Classic"},
-    {ScoreboardStyle::sportsTV, "sportsTV", "Quelvo SportsTV"},
-    {ScoreboardStyle::clear, "clear", "Quelvo Clear"},
-    {ScoreboardStyle::compact, "compact", "Quelvo Compact"},
-}});
-static_assert(styles.lists(allScoreboardStyles));
-
-}  // namespace
-
-std::string_view rawValue(ScoreboardStyle style) {
-    return styles[style].raw;
-}
-
-std::optional<ScoreboardStyle> scoreboardStyle(std::string_view text) {
-    return styles.parse(text);
-}
-
-std::string_view title(ScoreboardStyle style) {
-    return styles[style].title;
-}
 
 Size baseSize(ScoreboardStyle style, std::optional<std::string_view> sport) {
     switch (style) {
