@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <array>
 #include <string_view>
 
+#include "base/EnumTable.hpp"
 #include "base/JsonReader.hpp"
 #include "base/Uuid.hpp"
 
@@ -21,10 +22,21 @@ struct QuelvoOrganizationBinding {
                            const QuelvoOrganizationBinding&) = default;
 };
 
-// "schools" or "teams".
-std::string_view rawValue(QuelvoOrganizationBinding::Kind kind);
-// Exact case; nothing for any other text.
-std::optional<QuelvoOrganizationBinding::Kind> organizationKind(std::string_view raw);
+struct QuelvoOrganizationKindRow {
+    QuelvoOrganizationBinding::Kind value;
+    std::string_view raw;
+};
+
+// Raw values in exact case.
+template <>
+struct EnumRows<QuelvoOrganizationBinding::Kind> {
+    using Kind = QuelvoOrganizationBinding::Kind;
+    static constexpr EnumTable table{std::array<QuelvoOrganizationKindRow, 2>{{
+        {Kind::schools, "schools"},
+        {Kind::teams, "teams"},
+    }}};
+    static constexpr std::string_view refusal = "is not an organization kind";
+};
 
 // {"kind": ..., "resourceId": lower-case UUID}.
 nlohmann::json toJson(const QuelvoOrganizationBinding& binding);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/JsonReader.hpp"
+#include "base/EnumTable.hpp"
 
 namespace quelvo {
 
@@ -18,21 +18,32 @@ enum class QuelvoOrganizationCapability {
     youtubeEnd,
 };
 
-inline constexpr std::array<QuelvoOrganizationCapability, 6> allOrganizationCapabilities{
-    QuelvoOrganizationCapability::gamesRead,        QuelvoOrganizationCapability::brandingRead,
-    QuelvoOrganizationCapability::rostersRead,      QuelvoOrganizationCapability::scorekeeping,
-    QuelvoOrganizationCapability::broadcastControl, QuelvoOrganizationCapability::youtubeEnd,
+struct QuelvoOrganizationCapabilityRow {
+    QuelvoOrganizationCapability value;
+    std::string_view raw;
 };
 
-// "games.read", "branding.read", ...
-std::string_view rawValue(QuelvoOrganizationCapability capability);
-// Nothing for a text outside the table.
-std::optional<QuelvoOrganizationCapability> organizationCapability(std::string_view raw);
-
-// A text outside the table fails the whole document: no capability is skipped.
+// In JSON a text outside the table fails the whole document: no capability is skipped.
 template <>
-struct JsonDecode<QuelvoOrganizationCapability> {
-    static QuelvoOrganizationCapability decode(const JsonNode& node);
+struct EnumRows<QuelvoOrganizationCapability> {
+    using Capability = QuelvoOrganizationCapability;
+    static constexpr EnumTable table{std::array<QuelvoOrganizationCapabilityRow, 6>{{
+        {Capability::gamesRead, "games.read"},
+        {Capability::brandingRead, "branding.read"},
+        {Capability::rostersRead, "rosters.read"},
+        {Capability::scorekeeping, "scorekeeping"},
+        {Capability::broadcastControl, "broadcast.control"},
+        {Capability::youtubeEnd, "youtube.end"},
+    }}};
+    static constexpr std::string_view refusal = "is not a known capability";
 };
+
+inline constexpr auto allOrganizationCapabilities =
+    EnumRows<QuelvoOrganizationCapability>::table.values();
+
+// Nothing for a text outside the table.
+inline std::optional<QuelvoOrganizationCapability> organizationCapability(std::string_view raw) {
+    return enumFromRaw<QuelvoOrganizationCapability>(raw);
+}
 
 }  // namespace quelvo

@@ -30,7 +30,8 @@ QuelvoOrganizationScope scopeFrom(const InfoDictionary& entry) {
     if (!name || !organization::isDisplayText(*name, organization::maximumOrganizationNameLength)) {
         invalidConfiguration();
     }
-    const auto kind = organizationKind(entry.string("kind").value_or(""));
+    const auto kind =
+        enumFromRaw<QuelvoOrganizationBinding::Kind>(entry.string("kind").value_or(""));
     const auto resource = Uuid::parse(entry.string("resourceID").value_or(""));
     const auto origin = serviceOrigin(entry.string("server").value_or(""));
     if (!kind || !resource || !origin) invalidConfiguration();
