@@ -1,7 +1,6 @@
 #include "organization/QuelvoOrganizationScope.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include "base/ServiceOrigin.hpp"
 #include "organization/OrganizationSettings.hpp"
