@@ -23,6 +23,9 @@ struct SegmentWriterSettings {
     std::size_t videoQueueLimit = 8;
     // Ticks of audio waiting: generous, since audio that cannot be taken ends the recording.
     std::size_t audioQueueLimit = 150;
+    // Fragments (half a second each) the disk may fall behind before the encoder waits for it:
+    // a disk slower than the program for up to 4 seconds costs no picture.
+    std::size_t unwrittenFragmentLimit = 8;
 };
 
 // Writes one segment file on a worker thread of its own: pictures and audio are queued by the
