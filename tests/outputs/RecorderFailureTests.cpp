@@ -26,6 +26,17 @@ class RecorderFailureTest : public RecorderFixture {
         }
         return std::nullopt;
     }
+
+    // An ext4 disk of its own for the session folder, which the test can freeze; false (with the
+    // reason in `refusal`) where mounting is refused.
+    bool mountFreezableDisk() {
+        auto made = peers::ScratchFilesystem::ext4(64'000'000, refusal);
+        if (made) disk.emplace(std::move(*made));
+        return disk.has_value();
+    }
+
+    std::string refusal;
+    std::optional<peers::ScratchFilesystem> disk;
 };
 
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
@@ -108,9 +119,7 @@ TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
 }
 
 TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::ext4(64'000'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    if (!mountFreezableDisk()) GTEST_SKIP() << refusal;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 45);
@@ -135,9 +144,7 @@ TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
 }
 
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::ext4(64'000'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    if (!mountFreezableDisk()) GTEST_SKIP() << refusal;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 90);
