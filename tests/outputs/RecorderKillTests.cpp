@@ -129,6 +129,7 @@ TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
         expectDecodesCleanly(file);
     }
     const std::int64_t recorded = reported + 1;
+    RecordProperty("lostSeconds", std::to_string(double(recorded - frames) / 30));
     EXPECT_LE(frames, recorded);
     EXPECT_GE(frames, recorded - 30) << "lost " << double(recorded - frames) / 30 << " s";
 }
