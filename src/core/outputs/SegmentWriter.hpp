@@ -39,7 +39,7 @@ class SegmentWriter {
     using Completion = std::function<void(Status, const std::optional<std::string>& error)>;
 
     // Creates the file (throws QuelvoError when it cannot) and starts the worker, which makes
-    // the encoders and writes the file's header.
+    // the encoders; the file's header goes out with the first picture they give.
     SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings);
     // A writer never finished stops where it is (its file keeps its whole fragments). A worker
     // that is still busy is left to end on its own.
