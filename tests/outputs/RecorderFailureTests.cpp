@@ -2,7 +2,7 @@
 
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
-#include "peers/ScratchFilesystem.hpp"
+#include "peers/ScratchDisk.hpp"
 
 namespace quelvo::testing {
 namespace {
@@ -26,23 +26,11 @@ class RecorderFailureTest : public RecorderFixture {
         }
         return std::nullopt;
     }
-
-    // An ext4 disk of its own for the session folder, which the test can freeze; false (with the
-    // reason in `refusal`) where mounting is refused.
-    bool mountFreezableDisk() {
-        auto made = peers::ScratchFilesystem::ext4(64'000'000, refusal);
-        if (made) disk.emplace(std::move(*made));
-        return disk.has_value();
-    }
-
-    std::string refusal;
-    std::optional<peers::ScratchFilesystem> disk;
 };
 
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::tmpfs(3'500'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 3'500'000);
+    if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 2);
 
@@ -119,7 +107,8 @@ TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
 }
 
 TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
-    if (!mountFreezableDisk()) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 45);
@@ -144,7 +133,8 @@ TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
 }
 
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
-    if (!mountFreezableDisk()) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 90);

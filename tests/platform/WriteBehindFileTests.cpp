@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "peers/ScratchFilesystem.hpp"
+#include "peers/ScratchDisk.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileError.hpp"
 #include "platform/WriteBehindFile.hpp"
@@ -58,9 +58,8 @@ TEST(WriteBehindFileTest, NeverReplacesOrFollowsAnExistingName) {
 }
 
 TEST(WriteBehindFileTest, AFullDiskFailsTheNextCallsAndKeepsWhatWasWritten) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::tmpfs(1'000'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 1'000'000);
+    if (!disk) return;
     const auto path = disk->path() / "out.bin";
     WriteBehindFile file(path, 1);
     std::optional<FileError> failure;
