@@ -21,6 +21,7 @@
 #include "media/AudioTimeline.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "media/TestTone.hpp"
+#include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 
@@ -52,10 +53,7 @@ static_assert(defaultAmbientGain == -26.020599365234375f);
 
 class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
   public:
-    explicit Core(Dependencies dependencies);
-    // Parts that hop back through the engine need its weak self, which exists only once the
-    // engine is owned.
-    void assemble();
+    static std::shared_ptr<Core> make(Dependencies dependencies);
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
@@ -87,6 +85,11 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<ReplayControl> replay;
 
   private:
+    explicit Core(Dependencies dependencies);
+    // Parts that hop back through the engine need its weak self, which exists only once the
+    // engine is owned.
+    void assemble();
+
     double now() const { return toSeconds(clock_->now()); }
     void report() {
         if (onStatus_) onStatus_(status_);
@@ -209,15 +212,14 @@ EngineContext QuelvoEngine::Core::context() {
         status_,
         [this] { report(); },
         [this] { return frameClock_.tick(); },
-        [weak = weak_from_this(), media = media_](std::function<void()> work,
-                                                  std::function<void()> whenGone) {
-            media->post([weak, work = std::move(work), whenGone = std::move(whenGone)] {
-                if (auto core = weak.lock()) {
-                    work();
-                } else if (whenGone) {
-                    whenGone();
-                }
-            });
+        // The executor is held weakly: a hop may wait in the executor's own queue (a
+        // finalization deadline) and would otherwise keep it alive forever.
+        [owner = WeakOwner(weak_from_this()), media = std::weak_ptr<Executor>(media_)](
+            std::function<void()> work, std::function<void()> whenGone) {
+            auto executor = media.lock();
+            if (!executor) return;
+            owner.post(
+                *executor, [work](Core&) { work(); }, std::move(whenGone));
         },
     };
 }
@@ -237,9 +239,7 @@ void QuelvoEngine::Core::assemble() {
 }
 
 void QuelvoEngine::Core::enqueue(std::function<void(Core&)> work) {
-    media_->post([weak = weak_from_this(), work = std::move(work)] {
-        if (auto core = weak.lock()) work(*core);
-    });
+    WeakOwner(weak_from_this()).post(*media_, std::move(work));
 }
 
 ClipPlayout& QuelvoEngine::Core::clipPlayout() {
@@ -488,9 +488,10 @@ void QuelvoEngine::Core::stopCaptures(std::size_t next, std::function<void()> co
         return;
     }
     captureFor(captures_[next])
-        .stop([weak = weak_from_this(), next, completion = std::move(completion)]() mutable {
-            if (auto core = weak.lock()) core->stopCaptures(next + 1, std::move(completion));
-        });
+        .stop(WeakOwner(weak_from_this())
+                  .bind([next, completion = std::move(completion)](Core& core) mutable {
+                      core.stopCaptures(next + 1, std::move(completion));
+                  }));
 }
 
 void QuelvoEngine::Core::stopFinished() {
@@ -887,10 +888,20 @@ void QuelvoEngine::Core::reportPeriodically(double now) {
     report();
 }
 
-QuelvoEngine::QuelvoEngine(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {
-    core_->assemble();
+std::shared_ptr<QuelvoEngine::Core> QuelvoEngine::Core::make(Dependencies dependencies) {
+    // Whichever thread lets go of the state last, it is destroyed on the media executor, where
+    // its parts run; work still queued for it finds it gone at once. The deleter lets go of the
+    // executor when it runs, as weak references to the state may wait in the executor's queue.
+    auto release = [media = dependencies.media](Core* core) mutable {
+        std::exchange(media, nullptr)->post([core] { delete core; });
+    };
+    auto core = std::shared_ptr<Core>(new Core(std::move(dependencies)), std::move(release));
+    core->assemble();
+    return core;
 }
+
+QuelvoEngine::QuelvoEngine(Dependencies dependencies)
+    : core_(Core::make(std::move(dependencies))) {}
 
 QuelvoEngine::~QuelvoEngine() = default;
 

@@ -85,6 +85,8 @@ class SegmentRecorder {
     int pendingSegments_ = 0;
     std::optional<QuelvoError> terminalError_;
     bool stopped_ = false;
+    // Owns nothing: it expires with the recorder, so that work queued for it is dropped then.
+    std::shared_ptr<SegmentRecorder> alive_;
     std::shared_ptr<Liaison> liaison_;
 };
 
