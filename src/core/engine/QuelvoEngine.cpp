@@ -10,17 +10,13 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "engine/AudioInput.hpp"
 #include "engine/CameraRouting.hpp"
 #include "engine/FrameClock.hpp"
 #include "engine/RecordingSession.hpp"
 #include "engine/ReplayControl.hpp"
 #include "graphics/PiPFrames.hpp"
-#include "media/AudioDelay.hpp"
-#include "media/AudioGain.hpp"
 #include "media/AudioMix.hpp"
-#include "media/AudioTimeline.hpp"
-#include "media/QuelvoFormat.hpp"
-#include "media/TestTone.hpp"
 #include "platform/WeakOwner.hpp"
 
 namespace quelvo {
@@ -43,6 +39,37 @@ bool isNetworkCamera(const std::string& identifier) {
 
 double maximumAge(const std::string& identifier) {
     return isNetworkCamera(identifier) ? networkSlotMaximumAge : slotMaximumAge;
+}
+
+// The captures in stop order: slot one with the commentary microphone, the ambient microphone,
+// slot two, slot three.
+constexpr std::size_t commentaryCapture = 0;
+constexpr std::size_t ambientCapture = 1;
+
+std::optional<CameraSlot> slotOf(std::size_t capture) {
+    constexpr std::array<std::optional<CameraSlot>, 4> slots{CameraSlot::one, std::nullopt,
+                                                             CameraSlot::two, CameraSlot::three};
+    return slots.at(capture);
+}
+
+CameraRouting::SlotDevices slotDevices(const ProgramInputs& inputs) {
+    return {inputs.video, inputs.secondaryVideo, inputs.thirdVideo};
+}
+
+// Why the operator cannot have `inputs`, if so; a `running` selection's devices may not move
+// between slots.
+std::optional<std::string> refusalOf(const ProgramInputs& inputs, const ProgramInputs* running) {
+    if (!CameraRouting::distinct(slotDevices(inputs))) {
+        return "Choose a different device for each camera slot.";
+    }
+    if (running && CameraRouting::swapsDevices(slotDevices(*running), slotDevices(inputs))) {
+        return "Stop the program before moving devices between camera slots. Use camera buttons "
+               "for live cuts.";
+    }
+    if (!inputs.ambient.empty() && inputs.ambient == inputs.audio) {
+        return "Choose different devices for Ambient and Commentator 1.";
+    }
+    return std::nullopt;
 }
 
 // The single-precision value of 20 log10(0.05).
@@ -105,6 +132,15 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
     MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
     MediaCapture::Callbacks callbacksFor(std::size_t capture);
+    AudioInput* audioOf(std::size_t capture);
+    const std::string& deviceOf(CameraSlot slot) const;
+    void takeFrame(CameraSlot slot, const CameraFrame& frame, double time);
+    void resetFrames(CameraSlot slot);
+    void takeFormat(CameraSlot slot, const std::string& format);
+    void captureStatus(std::size_t capture, const std::string& kind, bool ok,
+                       const std::string& message);
+    void cameraStatus(CameraSlot slot, bool ok, const std::string& message);
+    bool refused(const ProgramInputs& inputs, const ProgramInputs* running);
     void clearMedia();
     void stopCaptures(std::size_t next, std::function<void()> completion);
     void stopFinished();
@@ -114,8 +150,6 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::array<FrameRef, 3> sourceFrames(double frameTime, double now);
     void updateSignals(const std::array<FrameRef, 3>& sources, double now);
     void updateLiveness(double now);
-    std::vector<float> commentaryAudio(double frameTime);
-    std::vector<float> ambientAudio(double frameTime);
     FrameRef compose(const FrameRef& camera, const FrameRef& inset, const FrameRef& highlight);
     FrameRef overlayReplay(FrameRef program, const FrameRef& replayPicture);
     void traceScoreboard(bool covered);
@@ -153,22 +187,14 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<ProgramActivity> programActivity_;
     std::optional<double> lastRenderCallback_;
 
-    AudioTimeline timeline_;
-    AudioTimeline ambientTimeline_;
-    AudioDelay audioDelay_;
-    AudioDelay ambientDelay_;
+    AudioInput commentary_;
+    AudioInput ambient_{defaultAmbientGain, true};
     std::deque<std::pair<double, CameraFrame>> cameras_;
     PiPFrames<CameraFrame> secondaryFrames_;
     PiPFrames<CameraFrame> thirdFrames_;
     double lastVideoTime_ = minusInfinity;
-    double lastAudioTime_ = minusInfinity;
-    double lastAmbientTime_ = minusInfinity;
     FrameClock frameClock_;
 
-    float gain_ = 0;
-    bool muted_ = false;
-    float ambientGain_ = defaultAmbientGain;
-    bool ambientMuted_ = true;
     bool tone_ = false;
     ProgramInputs selected_;
     CameraRouting cameraRouting_;
@@ -177,8 +203,6 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
     EngineStatus status_;
     double reportedAt_ = 0;
-    AudioLevel meterWindow_;
-    AudioLevel ambientMeterWindow_;
     AudioLevel mixMeterWindow_;
 };
 
@@ -256,120 +280,127 @@ MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot
     return *slot;
 }
 
-// Captures call back on the media executor; each callback holds the engine weakly.
+// Captures call back on the media executor; each callback holds the engine weakly. Every
+// capture feeds its camera slot, its microphone line, or both.
 MediaCapture::Callbacks QuelvoEngine::Core::callbacksFor(std::size_t capture) {
-    auto weak = weak_from_this();
-    auto on = [weak](auto handler) {
-        return [weak, handler](auto&&... arguments) {
-            if (auto core = weak.lock()) handler(*core, arguments...);
-        };
-    };
-
-    MediaCapture::Callbacks third;
-    third.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.signal(CameraSlot::three).format = format;
-    });
-    third.onVideo = on(
-        [](Core& c, const CameraFrame& frame, double time) { c.thirdFrames_.append(frame, time); });
-    third.onVideoReset = on([](Core& c) { c.thirdFrames_ = {}; });
-    third.onStatus = on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-        if (kind != "video") return;
-        c.status_.signal(CameraSlot::three).message = message;
-        if (!ok && !isNetworkCamera(c.selected_.thirdVideo)) {
-            c.status_.signal(CameraSlot::three).healthy = false;
-        }
-        c.report();
-    });
-    if (capture == 3) return third;
-
-    MediaCapture::Callbacks secondary;
-    secondary.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.secondaryFormat = format;
-        c.status_.signal(CameraSlot::two).format = format;
-    });
-    secondary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
-        c.secondaryFrames_.append(frame, time);
-    });
-    secondary.onVideoReset = on([](Core& c) { c.secondaryFrames_ = {}; });
-    secondary.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind != "video") return;
-            c.status_.secondaryCamera = message;
-            c.status_.signal(CameraSlot::two).message = message;
-            if (!ok && !isNetworkCamera(c.selected_.secondaryVideo)) {
-                c.status_.secondaryHealthy = false;
-                c.status_.pipOnAir = false;
-            }
-            c.report();
+    const WeakOwner<Core> owner(weak_from_this());
+    MediaCapture::Callbacks callbacks;
+    if (const std::optional<CameraSlot> slot = slotOf(capture)) {
+        callbacks.onVideoFormat = owner.bind([slot = *slot](Core& core, const std::string& format) {
+            core.takeFormat(slot, format);
         });
-    if (capture == 2) return secondary;
-
-    MediaCapture::Callbacks primary;
-    primary.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.signal(CameraSlot::one).format = format;
-    });
-    primary.onVideoReset = on([](Core& c) {
-        c.cameras_.clear();
-        c.lastVideoTime_ = minusInfinity;
-    });
-    // Media without a usable time stamp cannot be placed on the program's clock.
-    primary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastVideoTime_ = time;
-        c.cameras_.emplace_back(time, frame);
-        while (c.cameras_.size() > slotOneHistory) c.cameras_.pop_front();
-    });
-    primary.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastAudioTime_ = time;
-        c.timeline_.enqueue(samples, time);
-    });
-    primary.onAudioReset = on([](Core& c) {
-        c.timeline_.clear();
-        c.audioDelay_.clear();
-        c.lastAudioTime_ = minusInfinity;
-    });
-    primary.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind == "video") {
-                c.status_.signal(CameraSlot::one).message = message;
-            } else {
-                c.status_.audio = message;
-                c.status_.audioHealthy = ok;
-            }
-            c.report();
+        callbacks.onVideo =
+            owner.bind([slot = *slot](Core& core, const CameraFrame& frame, double time) {
+                core.takeFrame(slot, frame, time);
+            });
+        callbacks.onVideoReset = owner.bind([slot = *slot](Core& core) { core.resetFrames(slot); });
+    }
+    if (audioOf(capture)) {
+        callbacks.onAudio =
+            owner.bind([capture](Core& core, const std::vector<float>& samples, double time) {
+                core.audioOf(capture)->take(samples, time);
+            });
+        callbacks.onAudioReset =
+            owner.bind([capture](Core& core) { core.audioOf(capture)->clear(); });
+    }
+    callbacks.onStatus = owner.bind(
+        [capture](Core& core, const std::string& kind, bool ok, const std::string& message) {
+            core.captureStatus(capture, kind, ok, message);
         });
+    return callbacks;
+}
 
-    MediaCapture::Callbacks ambient;
-    ambient.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastAmbientTime_ = time;
-        c.ambientTimeline_.enqueue(samples, time);
-    });
-    ambient.onAudioReset = on([](Core& c) {
-        c.ambientTimeline_.clear();
-        c.ambientDelay_.clear();
-        c.lastAmbientTime_ = minusInfinity;
-    });
-    ambient.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind != "audio") return;
-            c.status_.ambient = message;
-            c.status_.ambientHealthy = ok;
-            c.report();
-        });
+AudioInput* QuelvoEngine::Core::audioOf(std::size_t capture) {
+    if (capture == commentaryCapture) return &commentary_;
+    if (capture == ambientCapture) return &ambient_;
+    return nullptr;
+}
 
-    return capture == 0 ? primary : ambient;
+const std::string& QuelvoEngine::Core::deviceOf(CameraSlot slot) const {
+    switch (slot) {
+        case CameraSlot::one:
+            return selected_.video;
+        case CameraSlot::two:
+            return selected_.secondaryVideo;
+        case CameraSlot::three:
+            return selected_.thirdVideo;
+    }
+    return selected_.video;
+}
+
+void QuelvoEngine::Core::takeFrame(CameraSlot slot, const CameraFrame& frame, double time) {
+    switch (slot) {
+        case CameraSlot::one:
+            // Media without a usable time stamp cannot be placed on the program's clock.
+            if (!std::isfinite(time)) return;
+            lastVideoTime_ = time;
+            cameras_.emplace_back(time, frame);
+            while (cameras_.size() > slotOneHistory) cameras_.pop_front();
+            return;
+        case CameraSlot::two:
+            return secondaryFrames_.append(frame, time);
+        case CameraSlot::three:
+            return thirdFrames_.append(frame, time);
+    }
+}
+
+void QuelvoEngine::Core::resetFrames(CameraSlot slot) {
+    switch (slot) {
+        case CameraSlot::one:
+            cameras_.clear();
+            lastVideoTime_ = minusInfinity;
+            return;
+        case CameraSlot::two:
+            secondaryFrames_ = {};
+            return;
+        case CameraSlot::three:
+            thirdFrames_ = {};
+            return;
+    }
+}
+
+void QuelvoEngine::Core::takeFormat(CameraSlot slot, const std::string& format) {
+    status_.signal(slot).format = format;
+    if (slot == CameraSlot::two) status_.secondaryFormat = format;
+}
+
+// A capture's own line about its camera or its microphone, reported at once; a line of a kind
+// the capture does not feed is ignored.
+void QuelvoEngine::Core::captureStatus(std::size_t capture, const std::string& kind, bool ok,
+                                       const std::string& message) {
+    const std::optional<CameraSlot> slot = slotOf(capture);
+    if (kind == "video" && slot) {
+        cameraStatus(*slot, ok, message);
+    } else if (kind == "audio" && capture == commentaryCapture) {
+        status_.audio = message;
+        status_.audioHealthy = ok;
+    } else if (kind == "audio" && capture == ambientCapture) {
+        status_.ambient = message;
+        status_.ambientHealthy = ok;
+    } else {
+        return;
+    }
+    report();
+}
+
+// A failed inset camera drops its frames at once; a network camera reconnects by itself, and
+// slot one's health follows its frames alone.
+void QuelvoEngine::Core::cameraStatus(CameraSlot slot, bool ok, const std::string& message) {
+    status_.signal(slot).message = message;
+    if (slot == CameraSlot::two) status_.secondaryCamera = message;
+    if (ok || slot == CameraSlot::one || isNetworkCamera(deviceOf(slot))) return;
+    resetFrames(slot);
+    status_.signal(slot).healthy = false;
+    if (slot == CameraSlot::two) {
+        status_.secondaryHealthy = false;
+        status_.pipOnAir = false;
+    }
 }
 
 void QuelvoEngine::Core::clearMedia() {
-    cameras_.clear();
-    secondaryFrames_ = {};
-    thirdFrames_ = {};
-    timeline_.clear();
-    ambientTimeline_.clear();
-    audioDelay_.clear();
-    ambientDelay_.clear();
+    for (const CameraSlot slot : CameraSlots::allCases) resetFrames(slot);
+    commentary_.clear();
+    ambient_.clear();
 }
 
 void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
@@ -378,18 +409,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
         select(inputs, false);
         return;
     }
-    const CameraRouting::SlotDevices slots{inputs.video, inputs.secondaryVideo, inputs.thirdVideo};
-    std::optional<std::string> refusal;
-    if (!CameraRouting::distinct(slots)) {
-        refusal = "Choose a different device for each camera slot.";
-    } else if (!inputs.ambient.empty() && inputs.ambient == inputs.audio) {
-        refusal = "Choose different devices for Ambient and Commentator 1.";
-    }
-    if (refusal) {
-        status_.lastError = refusal;
-        report();
-        return;
-    }
+    if (refused(inputs, nullptr)) return;
     if (stopsInFlight_ > 0) {
         startAfterStop_ = inputs;
         return;
@@ -401,8 +421,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
 
     frameClock_.start(now());
     clearMedia();
-    meterWindow_ = ambientMeterWindow_ = mixMeterWindow_ = AudioLevel{};
-    lastVideoTime_ = lastAudioTime_ = lastAmbientTime_ = minusInfinity;
+    commentary_.meter = ambient_.meter = mixMeterWindow_ = AudioLevel{};
 
     // A loaded replay clip survives a restart; the rest of the replay state starts fresh.
     const ReplayStatus kept = status_.replay;
@@ -499,43 +518,26 @@ void QuelvoEngine::Core::stopFinished() {
     start(*std::exchange(startAfterStop_, std::nullopt));
 }
 
+// A refusal leaves its reason in `lastError`.
+bool QuelvoEngine::Core::refused(const ProgramInputs& inputs, const ProgramInputs* running) {
+    const std::optional<std::string> refusal = refusalOf(inputs, running);
+    if (!refusal) return false;
+    status_.lastError = refusal;
+    report();
+    return true;
+}
+
 void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
-    const CameraRouting::SlotDevices to{in.video, in.secondaryVideo, in.thirdVideo};
-    const CameraRouting::SlotDevices from{selected_.video, selected_.secondaryVideo,
-                                          selected_.thirdVideo};
-    std::optional<std::string> refusal;
-    if (!CameraRouting::distinct(to)) {
-        refusal = "Choose a different device for each camera slot.";
-    } else if (CameraRouting::swapsDevices(from, to)) {
-        refusal =
-            "Stop the program before moving devices between camera slots. Use camera buttons "
-            "for live cuts.";
-    } else if (!in.ambient.empty() && in.ambient == in.audio) {
-        refusal = "Choose different devices for Ambient and Commentator 1.";
-    }
-    if (refusal) {
-        status_.lastError = refusal;
-        report();
-        return;
-    }
+    if (refused(in, &selected_)) return;
 
     if (in.video != selected_.video || in.videoMode != selected_.videoMode || forceVideo) {
-        cameras_.clear();
-        lastVideoTime_ = minusInfinity;
+        resetFrames(CameraSlot::one);
         status_.cameraHealthy = false;
         status_.cameraFormat.clear();
         status_.camera = in.video.empty() ? "Test slate" : "Connecting…";
     }
-    if (in.audio != selected_.audio) {
-        timeline_.clear();
-        audioDelay_.clear();
-        lastAudioTime_ = minusInfinity;
-    }
-    if (in.ambient != selected_.ambient) {
-        ambientTimeline_.clear();
-        ambientDelay_.clear();
-        lastAmbientTime_ = minusInfinity;
-    }
+    if (in.audio != selected_.audio) commentary_.clear();
+    if (in.ambient != selected_.ambient) ambient_.clear();
     selected_.video = in.video;
     selected_.audio = in.audio;
     selected_.ambient = in.ambient;
@@ -545,7 +547,7 @@ void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
 
     if (in.secondaryVideo != selected_.secondaryVideo ||
         in.secondaryMode != selected_.secondaryMode) {
-        secondaryFrames_ = {};
+        resetFrames(CameraSlot::two);
         status_.secondaryHealthy = false;
         status_.pipOnAir = false;
         status_.secondaryFormat.clear();
@@ -555,7 +557,7 @@ void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
     selected_.secondaryMode = in.secondaryMode;
 
     if (in.thirdVideo != selected_.thirdVideo || in.thirdMode != selected_.thirdMode) {
-        thirdFrames_ = {};
+        resetFrames(CameraSlot::three);
         status_.signal(CameraSlot::three) = CameraSignal{};
     }
     selected_.thirdVideo = in.thirdVideo;
@@ -593,16 +595,16 @@ void QuelvoEngine::Core::setPictureInPicture(const PictureInPicture& pip, Camera
 }
 
 void QuelvoEngine::Core::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
-    gain_ = gainDB;
-    muted_ = muted;
+    commentary_.gain = gainDB;
+    commentary_.muted = muted;
     tone_ = testTone;
-    audioDelay_.set(delayMS);
+    commentary_.delay.set(delayMS);
 }
 
 void QuelvoEngine::Core::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
-    ambientGain_ = gainDB;
-    ambientMuted_ = muted;
-    ambientDelay_.set(delayMS);
+    ambient_.gain = gainDB;
+    ambient_.muted = muted;
+    ambient_.delay.set(delayMS);
 }
 
 void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
@@ -730,11 +732,10 @@ void QuelvoEngine::Core::updateSignals(const std::array<FrameRef, 3>& sources, d
     double slotOneAge = now - lastVideoTime_;
     if (std::isnan(slotOneAge) || slotOneAge < 0) slotOneAge = 0;
     const std::array<double, 3> ages{slotOneAge, secondaryFrames_.age(now), thirdFrames_.age(now)};
-    const std::array<const std::string*, 3> devices{&selected_.video, &selected_.secondaryVideo,
-                                                    &selected_.thirdVideo};
-    for (std::size_t slot = 0; slot < 3; ++slot) {
-        status_.cameras[slot].observe(*devices[slot], sources[slot] != nullptr, ages[slot], now,
-                                      slot == 0);
+    for (const CameraSlot slot : CameraSlots::allCases) {
+        const std::size_t index = CameraSlots::index(slot);
+        status_.signal(slot).observe(deviceOf(slot), sources[index] != nullptr, ages[index], now,
+                                     slot == CameraSlot::one);
     }
 }
 
@@ -748,25 +749,9 @@ void QuelvoEngine::Core::updateLiveness(double now) {
         }
         healthy = live;
     };
-    update(selected_.audio, lastAudioTime_, status_.audio, status_.audioHealthy);
+    update(selected_.audio, commentary_.lastTime, status_.audio, status_.audioHealthy);
     status_.cameraHealthy = status_.signal(cameraRouting_.active).healthy;
-    update(selected_.ambient, lastAmbientTime_, status_.ambient, status_.ambientHealthy);
-}
-
-std::vector<float> QuelvoEngine::Core::commentaryAudio(double frameTime) {
-    std::vector<float> samples = timeline_.render(frameTime, QuelvoFormat::audioFramesPerTick);
-    if (tone_ && selected_.audio.empty()) TestTone::fill(samples, frameClock_.tick());
-    audioDelay_.process(samples);
-    meterWindow_.fold(AudioGain::apply(samples, gain_, muted_));
-    return samples;
-}
-
-std::vector<float> QuelvoEngine::Core::ambientAudio(double frameTime) {
-    std::vector<float> samples =
-        ambientTimeline_.render(frameTime, QuelvoFormat::audioFramesPerTick);
-    ambientDelay_.process(samples);
-    ambientMeterWindow_.fold(AudioGain::apply(samples, ambientGain_, ambientMuted_));
-    return samples;
+    update(selected_.ambient, ambient_.lastTime, status_.ambient, status_.ambientHealthy);
 }
 
 FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& inset,
@@ -803,6 +788,13 @@ void QuelvoEngine::Core::traceScoreboard(bool covered) {
     }
 }
 
+// One tick, all on the media executor: take each slot's newest frame (and show it in its
+// preview), derive the slots' signals, render the microphones' audio and step the replay and
+// the highlights, mix, compose the picture, put the replay, clip and banner over it, then hand
+// the result on. Frames are immutable and shared by reference: the composer's pool owns their
+// pixels, and whoever holds a reference keeps them: the frame store for the monitors on the
+// main thread, the publisher's encoder and the recorder's segment writer each on a thread of
+// its own, fed the one I420 conversion of the tick.
 void QuelvoEngine::Core::renderFrame(double now) {
     const std::int64_t tick = frameClock_.tick();
     const double frameTime = frameClock_.frameTime(tick);
@@ -828,8 +820,9 @@ void QuelvoEngine::Core::renderFrame(double now) {
     status_.secondaryCamera = status_.signal(CameraSlot::two).message;
     updateLiveness(now);
 
-    const std::vector<float> commentary = commentaryAudio(frameTime);
-    std::vector<float> ambient = ambientAudio(frameTime);
+    const std::vector<float> commentary =
+        commentary_.render(frameTime, tone_ && selected_.audio.empty(), tick);
+    std::vector<float> ambient = ambient_.render(frameTime, false, tick);
     const FrameRef replayPicture = replay->step(tick);
     HighlightPlayer::Step highlight = highlights->step(tick);
 
@@ -882,8 +875,8 @@ void QuelvoEngine::Core::renderFrame(double now) {
 void QuelvoEngine::Core::reportPeriodically(double now) {
     if (!(now - reportedAt_ > reportInterval)) return;
     reportedAt_ = now;
-    status_.level = std::exchange(meterWindow_, AudioLevel{});
-    status_.ambientLevel = std::exchange(ambientMeterWindow_, AudioLevel{});
+    status_.level = std::exchange(commentary_.meter, AudioLevel{});
+    status_.ambientLevel = std::exchange(ambient_.meter, AudioLevel{});
     status_.mixLevel = std::exchange(mixMeterWindow_, AudioLevel{});
     report();
 }
