@@ -110,6 +110,9 @@ TEST_F(EngineTeardownTest, DestroyingARecordingEngineFromAnotherThreadIsSafe) {
 
     engine->stopRecording(nullptr);
     std::thread([doomed = std::move(engine)]() mutable { doomed.reset(); }).join();
+    // Work that ran as the engine went may have held its state to its end; the state then goes
+    // on a later turn.
+    drainQueue();
     drainQueue();
     EXPECT_EQ(log->destroyedOnMedia, std::vector<bool>(4, true));
 }

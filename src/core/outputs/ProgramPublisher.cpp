@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/CodedError.hpp"
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "outputs/FfmpegLogRoute.hpp"
@@ -21,16 +22,6 @@ constexpr Nanoseconds reportInterval = 500ms;
 constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
 constexpr std::int64_t firstPresentationTick = 30;
-
-bool isApprovalRequired(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RelayContributionFailure& failure) {
-        return failure.code() == RelayContributionError::approvalRequired;
-    } catch (...) {
-        return false;
-    }
-}
 
 // A tick the client cannot be given: no picture of the program's size, or not one tick of audio.
 void checkPacket(const ProgramPacket& packet) {
@@ -152,7 +143,8 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
                 failure = std::current_exception();
             }
             if (failure && !stop.stop_requested()) {
-                if (isApprovalRequired(failure)) {
+                if (codeOf<RelayContributionError>(failure) ==
+                    RelayContributionError::approvalRequired) {
                     denied = true;
                 } else {
                     status.state = "reconnecting";
