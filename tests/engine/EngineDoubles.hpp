@@ -188,7 +188,7 @@ class FakeRecorder final : public ProgramRecording {
                 std::int64_t tick) override;
     std::int64_t droppedVideoFrames() const override { return log_->droppedVideoFrames; }
     std::int64_t droppedAudioBuffers() const override { return 0; }
-    void stop(const std::optional<std::string>& error, StopCompletion completion) override;
+    void stop(std::optional<QuelvoError> error, StopCompletion completion) override;
 
   private:
     std::shared_ptr<RecorderLog> log_;

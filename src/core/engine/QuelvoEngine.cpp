@@ -91,7 +91,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
     void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
     void startRecording(const std::filesystem::path& root);
-    void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
+    void finishRecording(std::optional<QuelvoError> error, std::function<void()> completion);
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
     void toggleClip(const BroadcastClip& clip, int slot);
     void clearClipPlayback();
@@ -626,9 +626,9 @@ void QuelvoEngine::Core::startRecording(const std::filesystem::path& root) {
     recording_->start(root, frameClock_.tick() + 1);
 }
 
-void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error,
+void QuelvoEngine::Core::finishRecording(std::optional<QuelvoError> error,
                                          std::function<void()> completion) {
-    recording_->finish(error, std::move(completion));
+    recording_->finish(std::move(error), std::move(completion));
 }
 
 void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
@@ -695,8 +695,8 @@ void QuelvoEngine::Core::renderTick() {
     if (!due) return;
     if (due->missed > 0) status_.recoveredTicks += due->missed;
     if (due->paused) {
-        status_.lastError = QuelvoError(pauseMessage).message();
-        finishRecording(status_.lastError, nullptr);
+        status_.lastError = pauseMessage;
+        finishRecording(QuelvoError(pauseMessage), nullptr);
         frameClock_.skipTo(due->target);
     }
     // Every tick of this event is judged against the event's one `now`.
@@ -865,7 +865,7 @@ void QuelvoEngine::Core::renderFrame(double now) {
         recording_->append(i420, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
-        finishRecording(status_.lastError, nullptr);
+        finishRecording(QuelvoError(error.what()), nullptr);
     }
 
     status_.elapsed = double(tick) / FrameClock::ticksPerSecond;

@@ -197,13 +197,13 @@ void SegmentRecorder::stop(std::optional<QuelvoError> error,
         try {
             persist();
         } catch (const QuelvoError& failure) {
-            completion(failure);
+            completion(RecordingResult(std::current_exception()));
             return;
         }
         if (terminalError_) {
-            completion(*terminalError_);
+            completion(RecordingResult(std::make_exception_ptr(*terminalError_)));
         } else {
-            completion(directory_);
+            completion(RecordingResult(directory_));
         }
     });
 }
