@@ -78,9 +78,9 @@ static_assert(defaultAmbientGain == -26.020599365234375f);
 
 }  // namespace
 
-class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
+class QuelvoEngine::State : public std::enable_shared_from_this<State> {
   public:
-    static std::shared_ptr<Core> make(Dependencies dependencies);
+    static std::shared_ptr<State> make(Dependencies dependencies);
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
@@ -102,7 +102,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void setOnStatus(StatusCallback callback) { onStatus_ = std::move(callback); }
 
     // Runs `work` on the media executor while the engine still exists.
-    void enqueue(std::function<void(Core&)> work);
+    void enqueue(std::function<void(State&)> work);
 
     ProgramFrameStore frames;
     std::array<ProgramFrameStore, 3> cameraPreviews;
@@ -112,7 +112,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<ReplayControl> replay;
 
   private:
-    explicit Core(Dependencies dependencies);
+    explicit State(Dependencies dependencies);
     // Parts that hop back through the engine need its weak self, which exists only once the
     // engine is owned.
     void assemble();
@@ -206,7 +206,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     AudioLevel mixMeterWindow_;
 };
 
-QuelvoEngine::Core::Core(Dependencies dependencies)
+QuelvoEngine::State::State(Dependencies dependencies)
     : publisher(std::move(dependencies.publisher)),
       composer(std::move(dependencies.composer)),
       media_(std::move(dependencies.media)),
@@ -231,7 +231,7 @@ QuelvoEngine::Core::Core(Dependencies dependencies)
     if (!wallClock_) wallClock_ = std::make_shared<SystemWallClock>();
 }
 
-EngineContext QuelvoEngine::Core::context() {
+EngineContext QuelvoEngine::State::context() {
     return EngineContext{
         status_,
         [this] { report(); },
@@ -243,12 +243,12 @@ EngineContext QuelvoEngine::Core::context() {
             auto executor = media.lock();
             if (!executor) return;
             owner.post(
-                *executor, [work](Core&) { work(); }, std::move(whenGone));
+                *executor, [work](State&) { work(); }, std::move(whenGone));
         },
     };
 }
 
-void QuelvoEngine::Core::assemble() {
+void QuelvoEngine::State::assemble() {
     recording_ = std::make_unique<RecordingSession>(context(), *media_, makeRecording_, wallClock_);
     highlights = std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
     replay = std::make_unique<ReplayControl>(
@@ -262,17 +262,17 @@ void QuelvoEngine::Core::assemble() {
         });
 }
 
-void QuelvoEngine::Core::enqueue(std::function<void(Core&)> work) {
+void QuelvoEngine::State::enqueue(std::function<void(State&)> work) {
     WeakOwner(weak_from_this()).post(*media_, std::move(work));
 }
 
-ClipPlayout& QuelvoEngine::Core::clipPlayout() {
+ClipPlayout& QuelvoEngine::State::clipPlayout() {
     if (!clipPlayout_) clipPlayout_ = makeClipPlayout_(*media_);
     return *clipPlayout_;
 }
 
 // A capture gets its callbacks as soon as it exists, before its first selection.
-MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot) {
+MediaCapture& QuelvoEngine::State::captureFor(std::unique_ptr<MediaCapture>& slot) {
     if (!slot) {
         slot = makeCapture_(*media_);
         slot->setCallbacks(callbacksFor(std::size_t(&slot - captures_.data())));
@@ -282,41 +282,43 @@ MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot
 
 // Captures call back on the media executor; each callback holds the engine weakly. Every
 // capture feeds its camera slot, its microphone line, or both.
-MediaCapture::Callbacks QuelvoEngine::Core::callbacksFor(std::size_t capture) {
-    const WeakOwner<Core> owner(weak_from_this());
+MediaCapture::Callbacks QuelvoEngine::State::callbacksFor(std::size_t capture) {
+    const WeakOwner<State> owner(weak_from_this());
     MediaCapture::Callbacks callbacks;
     if (const std::optional<CameraSlot> slot = slotOf(capture)) {
-        callbacks.onVideoFormat = owner.bind([slot = *slot](Core& core, const std::string& format) {
-            core.takeFormat(slot, format);
-        });
-        callbacks.onVideo =
-            owner.bind([slot = *slot](Core& core, const CameraFrame& frame, double time) {
-                core.takeFrame(slot, frame, time);
+        callbacks.onVideoFormat =
+            owner.bind([slot = *slot](State& state, const std::string& format) {
+                state.takeFormat(slot, format);
             });
-        callbacks.onVideoReset = owner.bind([slot = *slot](Core& core) { core.resetFrames(slot); });
+        callbacks.onVideo =
+            owner.bind([slot = *slot](State& state, const CameraFrame& frame, double time) {
+                state.takeFrame(slot, frame, time);
+            });
+        callbacks.onVideoReset =
+            owner.bind([slot = *slot](State& state) { state.resetFrames(slot); });
     }
     if (audioOf(capture)) {
         callbacks.onAudio =
-            owner.bind([capture](Core& core, const std::vector<float>& samples, double time) {
-                core.audioOf(capture)->take(samples, time);
+            owner.bind([capture](State& state, const std::vector<float>& samples, double time) {
+                state.audioOf(capture)->take(samples, time);
             });
         callbacks.onAudioReset =
-            owner.bind([capture](Core& core) { core.audioOf(capture)->clear(); });
+            owner.bind([capture](State& state) { state.audioOf(capture)->clear(); });
     }
     callbacks.onStatus = owner.bind(
-        [capture](Core& core, const std::string& kind, bool ok, const std::string& message) {
-            core.captureStatus(capture, kind, ok, message);
+        [capture](State& state, const std::string& kind, bool ok, const std::string& message) {
+            state.captureStatus(capture, kind, ok, message);
         });
     return callbacks;
 }
 
-AudioInput* QuelvoEngine::Core::audioOf(std::size_t capture) {
+AudioInput* QuelvoEngine::State::audioOf(std::size_t capture) {
     if (capture == commentaryCapture) return &commentary_;
     if (capture == ambientCapture) return &ambient_;
     return nullptr;
 }
 
-const std::string& QuelvoEngine::Core::deviceOf(CameraSlot slot) const {
+const std::string& QuelvoEngine::State::deviceOf(CameraSlot slot) const {
     switch (slot) {
         case CameraSlot::one:
             return selected_.video;
@@ -328,7 +330,7 @@ const std::string& QuelvoEngine::Core::deviceOf(CameraSlot slot) const {
     return selected_.video;
 }
 
-void QuelvoEngine::Core::takeFrame(CameraSlot slot, const CameraFrame& frame, double time) {
+void QuelvoEngine::State::takeFrame(CameraSlot slot, const CameraFrame& frame, double time) {
     switch (slot) {
         case CameraSlot::one:
             // Media without a usable time stamp cannot be placed on the program's clock.
@@ -344,7 +346,7 @@ void QuelvoEngine::Core::takeFrame(CameraSlot slot, const CameraFrame& frame, do
     }
 }
 
-void QuelvoEngine::Core::resetFrames(CameraSlot slot) {
+void QuelvoEngine::State::resetFrames(CameraSlot slot) {
     switch (slot) {
         case CameraSlot::one:
             cameras_.clear();
@@ -359,15 +361,15 @@ void QuelvoEngine::Core::resetFrames(CameraSlot slot) {
     }
 }
 
-void QuelvoEngine::Core::takeFormat(CameraSlot slot, const std::string& format) {
+void QuelvoEngine::State::takeFormat(CameraSlot slot, const std::string& format) {
     status_.signal(slot).format = format;
     if (slot == CameraSlot::two) status_.secondaryFormat = format;
 }
 
 // A capture's own line about its camera or its microphone, reported at once; a line of a kind
 // the capture does not feed is ignored.
-void QuelvoEngine::Core::captureStatus(std::size_t capture, const std::string& kind, bool ok,
-                                       const std::string& message) {
+void QuelvoEngine::State::captureStatus(std::size_t capture, const std::string& kind, bool ok,
+                                        const std::string& message) {
     const std::optional<CameraSlot> slot = slotOf(capture);
     if (kind == "video" && slot) {
         cameraStatus(*slot, ok, message);
@@ -385,7 +387,7 @@ void QuelvoEngine::Core::captureStatus(std::size_t capture, const std::string& k
 
 // A failed inset camera drops its frames at once; a network camera reconnects by itself, and
 // slot one's health follows its frames alone.
-void QuelvoEngine::Core::cameraStatus(CameraSlot slot, bool ok, const std::string& message) {
+void QuelvoEngine::State::cameraStatus(CameraSlot slot, bool ok, const std::string& message) {
     status_.signal(slot).message = message;
     if (slot == CameraSlot::two) status_.secondaryCamera = message;
     if (ok || slot == CameraSlot::one || isNetworkCamera(deviceOf(slot))) return;
@@ -397,13 +399,13 @@ void QuelvoEngine::Core::cameraStatus(CameraSlot slot, bool ok, const std::strin
     }
 }
 
-void QuelvoEngine::Core::clearMedia() {
+void QuelvoEngine::State::clearMedia() {
     for (const CameraSlot slot : CameraSlots::allCases) resetFrames(slot);
     commentary_.clear();
     ambient_.clear();
 }
 
-void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
+void QuelvoEngine::State::start(const ProgramInputs& inputs) {
     // A running program keeps its epoch, tick and status and takes the inputs as a selection.
     if (status_.running && stopsInFlight_ == 0) {
         select(inputs, false);
@@ -453,8 +455,8 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
     timer_ = std::make_shared<TimerHandle>();
     *timer_ = media_->repeat(media_->clock().now(), framePeriod, frameLeeway,
                              [weak = weak_from_this(), timer = timer_] {
-                                 if (auto core = weak.lock()) {
-                                     core->renderTick();
+                                 if (auto state = weak.lock()) {
+                                     state->renderTick();
                                  } else {
                                      timer->cancel();
                                  }
@@ -462,7 +464,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
     report();
 }
 
-void QuelvoEngine::Core::stop(std::function<void()> completion) {
+void QuelvoEngine::State::stop(std::function<void()> completion) {
     startAfterStop_.reset();
     ++stopsInFlight_;
     if (timer_) timer_->cancel();
@@ -494,32 +496,32 @@ void QuelvoEngine::Core::stop(std::function<void()> completion) {
 }
 
 // One capture after the other, each when the previous one's completion came back.
-void QuelvoEngine::Core::stopCaptures(std::size_t next, std::function<void()> completion) {
+void QuelvoEngine::State::stopCaptures(std::size_t next, std::function<void()> completion) {
     if (next == captures_.size()) {
         clearMedia();
         finishRecording(std::nullopt,
                         [weak = weak_from_this(), completion = std::move(completion)] {
-                            auto core = weak.lock();
-                            if (core) core->report();
+                            auto state = weak.lock();
+                            if (state) state->report();
                             if (completion) completion();
-                            if (core) core->stopFinished();
+                            if (state) state->stopFinished();
                         });
         return;
     }
     captureFor(captures_[next])
         .stop(WeakOwner(weak_from_this())
-                  .bind([next, completion = std::move(completion)](Core& core) mutable {
-                      core.stopCaptures(next + 1, std::move(completion));
+                  .bind([next, completion = std::move(completion)](State& state) mutable {
+                      state.stopCaptures(next + 1, std::move(completion));
                   }));
 }
 
-void QuelvoEngine::Core::stopFinished() {
+void QuelvoEngine::State::stopFinished() {
     if (--stopsInFlight_ > 0 || !startAfterStop_) return;
     start(*std::exchange(startAfterStop_, std::nullopt));
 }
 
 // A refusal leaves its reason in `lastError`.
-bool QuelvoEngine::Core::refused(const ProgramInputs& inputs, const ProgramInputs* running) {
+bool QuelvoEngine::State::refused(const ProgramInputs& inputs, const ProgramInputs* running) {
     const std::optional<std::string> refusal = refusalOf(inputs, running);
     if (!refusal) return false;
     status_.lastError = refusal;
@@ -527,7 +529,7 @@ bool QuelvoEngine::Core::refused(const ProgramInputs& inputs, const ProgramInput
     return true;
 }
 
-void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
+void QuelvoEngine::State::select(const ProgramInputs& in, bool forceVideo) {
     if (refused(in, &selected_)) return;
 
     if (in.video != selected_.video || in.videoMode != selected_.videoMode || forceVideo) {
@@ -569,13 +571,13 @@ void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
     captureFor(thirdCapture_).select(in.thirdVideo, "", in.thirdMode, false);
 }
 
-void QuelvoEngine::Core::takeWaitingScreenOff() {
+void QuelvoEngine::State::takeWaitingScreenOff() {
     status_.pregame = false;
     pregameSource_.reset();
     highlights->stop();
 }
 
-void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
+void QuelvoEngine::State::cutCamera(CameraSlot slot) {
     if (!status_.running) return;
     const auto sources = sourceFrames(frameClock_.frameTime(frameClock_.tick()), now());
     const bool available =
@@ -589,26 +591,26 @@ void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
     report();
 }
 
-void QuelvoEngine::Core::setPictureInPicture(const PictureInPicture& pip, CameraSlot inset) {
+void QuelvoEngine::State::setPictureInPicture(const PictureInPicture& pip, CameraSlot inset) {
     pictureInPicture_ = pip;
     cameraRouting_.inset = inset;
 }
 
-void QuelvoEngine::Core::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
+void QuelvoEngine::State::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
     commentary_.gain = gainDB;
     commentary_.muted = muted;
     tone_ = testTone;
     commentary_.delay.set(delayMS);
 }
 
-void QuelvoEngine::Core::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
+void QuelvoEngine::State::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
     ambient_.gain = gainDB;
     ambient_.muted = muted;
     ambient_.delay.set(delayMS);
 }
 
-void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
-                                       std::optional<std::uint64_t> revision) {
+void QuelvoEngine::State::setScoreboard(const Scoreboard& board,
+                                        std::optional<std::uint64_t> revision) {
     composer->update(board);
     if (!revision) {
         status_.scoreboardRendered.reset();
@@ -621,22 +623,22 @@ void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
         board.enabled, board.controllerClock, wallClock_->now());
 }
 
-void QuelvoEngine::Core::startRecording(const std::filesystem::path& root) {
+void QuelvoEngine::State::startRecording(const std::filesystem::path& root) {
     if (!status_.running) return;
     recording_->start(root, frameClock_.tick() + 1);
 }
 
-void QuelvoEngine::Core::finishRecording(std::optional<QuelvoError> error,
-                                         std::function<void()> completion) {
+void QuelvoEngine::State::finishRecording(std::optional<QuelvoError> error,
+                                          std::function<void()> completion) {
     recording_->finish(std::move(error), std::move(completion));
 }
 
-void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
+void QuelvoEngine::State::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     if (!recording_->setGame(std::move(game))) return;
     replay->forgetAll(status_.running);
 }
 
-void QuelvoEngine::Core::toggleClip(const BroadcastClip& clip, int slot) {
+void QuelvoEngine::State::toggleClip(const BroadcastClip& clip, int slot) {
     if (!status_.running) return;
     const ReplayStatus& r = status_.replay;
     const bool replayBusy = r.playing || r.preparing || r.capturing || r.saving;
@@ -646,7 +648,7 @@ void QuelvoEngine::Core::toggleClip(const BroadcastClip& clip, int slot) {
     report();
 }
 
-void QuelvoEngine::Core::clearClipPlayback() {
+void QuelvoEngine::State::clearClipPlayback() {
     clipPlayout().stopVisual();
     clipPlayout().stopAudio();
     clipPlayout().clearIssue();
@@ -654,9 +656,9 @@ void QuelvoEngine::Core::clearClipPlayback() {
     report();
 }
 
-void QuelvoEngine::Core::importBroadcastClip(const std::filesystem::path& source,
-                                             const std::filesystem::path& root,
-                                             BroadcastClipPreparer::Completion completion) {
+void QuelvoEngine::State::importBroadcastClip(const std::filesystem::path& source,
+                                              const std::filesystem::path& root,
+                                              BroadcastClipPreparer::Completion completion) {
     std::filesystem::path folder;
     try {
         folder = recording_->sessionFolder(root);
@@ -667,8 +669,8 @@ void QuelvoEngine::Core::importBroadcastClip(const std::filesystem::path& source
     clipPreparer_->prepare(source, folder / "Clips", std::move(completion));
 }
 
-void QuelvoEngine::Core::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
-                                    std::optional<HighlightPlaylist> playlist) {
+void QuelvoEngine::State::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                                     std::optional<HighlightPlaylist> playlist) {
     if (on) {
         if (!status_.running || replay->blocksWaitingScreen()) return;
         replay->returnToLiveOnQueue();
@@ -685,7 +687,7 @@ void QuelvoEngine::Core::setPregame(bool on, std::shared_ptr<ProgramFrameStore> 
     report();
 }
 
-void QuelvoEngine::Core::renderTick() {
+void QuelvoEngine::State::renderTick() {
     if (!status_.running) return;
     const double eventNow = now();
     if (lastRenderCallback_) status_.renderTiming.callbackGap(eventNow - *lastRenderCallback_);
@@ -709,7 +711,7 @@ void QuelvoEngine::Core::renderTick() {
 }
 
 // The newest frame not later than `frameTime` of each slot, trimming the histories.
-std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, double now) {
+std::array<FrameRef, 3> QuelvoEngine::State::sourceFrames(double frameTime, double now) {
     std::array<FrameRef, 3> sources;
     while (cameras_.size() > 1 && frameTime >= cameras_[1].first) cameras_.pop_front();
     if (!selected_.video.empty() && now - lastVideoTime_ < maximumAge(selected_.video) &&
@@ -728,7 +730,7 @@ std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, doubl
     return sources;
 }
 
-void QuelvoEngine::Core::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
+void QuelvoEngine::State::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
     double slotOneAge = now - lastVideoTime_;
     if (std::isnan(slotOneAge) || slotOneAge < 0) slotOneAge = 0;
     const std::array<double, 3> ages{slotOneAge, secondaryFrames_.age(now), thirdFrames_.age(now)};
@@ -739,7 +741,7 @@ void QuelvoEngine::Core::updateSignals(const std::array<FrameRef, 3>& sources, d
     }
 }
 
-void QuelvoEngine::Core::updateLiveness(double now) {
+void QuelvoEngine::State::updateLiveness(double now) {
     auto update = [now](const std::string& device, double last, std::string& text, bool& healthy) {
         const bool live = !device.empty() && now - last < audioLiveSeconds;
         if (live) {
@@ -754,8 +756,8 @@ void QuelvoEngine::Core::updateLiveness(double now) {
     update(selected_.ambient, ambient_.lastTime, status_.ambient, status_.ambientHealthy);
 }
 
-FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& inset,
-                                     const FrameRef& highlight) {
+FrameRef QuelvoEngine::State::compose(const FrameRef& camera, const FrameRef& inset,
+                                      const FrameRef& highlight) {
     if (status_.pregame) {
         if (highlights->hasPlaylist()) return composer->renderPregame(highlight);
         return composer->renderPregame(pregameSource_ ? pregameSource_->latest() : nullptr);
@@ -764,7 +766,7 @@ FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& ins
     return composer->render(camera, frameClock_.tick(), testPattern, inset, pictureInPicture_);
 }
 
-FrameRef QuelvoEngine::Core::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
+FrameRef QuelvoEngine::State::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
     if (!replayPicture) return program;
     if (status_.replay.isStill) return replayPicture;
     try {
@@ -776,7 +778,7 @@ FrameRef QuelvoEngine::Core::overlayReplay(FrameRef program, const FrameRef& rep
     }
 }
 
-void QuelvoEngine::Core::traceScoreboard(bool covered) {
+void QuelvoEngine::State::traceScoreboard(bool covered) {
     if (!status_.scoreboardRendered) return;
     if (status_.pregame || covered) {
         status_.scoreboardInProgram = false;
@@ -795,7 +797,7 @@ void QuelvoEngine::Core::traceScoreboard(bool covered) {
 // pixels, and whoever holds a reference keeps them: the frame store for the monitors on the
 // main thread, the publisher's encoder and the recorder's segment writer each on a thread of
 // its own, fed the one I420 conversion of the tick.
-void QuelvoEngine::Core::renderFrame(double now) {
+void QuelvoEngine::State::renderFrame(double now) {
     const std::int64_t tick = frameClock_.tick();
     const double frameTime = frameClock_.frameTime(tick);
 
@@ -872,7 +874,7 @@ void QuelvoEngine::Core::renderFrame(double now) {
     reportPeriodically(now);
 }
 
-void QuelvoEngine::Core::reportPeriodically(double now) {
+void QuelvoEngine::State::reportPeriodically(double now) {
     if (!(now - reportedAt_ > reportInterval)) return;
     reportedAt_ = now;
     status_.level = std::exchange(commentary_.meter, AudioLevel{});
@@ -881,20 +883,20 @@ void QuelvoEngine::Core::reportPeriodically(double now) {
     report();
 }
 
-std::shared_ptr<QuelvoEngine::Core> QuelvoEngine::Core::make(Dependencies dependencies) {
+std::shared_ptr<QuelvoEngine::State> QuelvoEngine::State::make(Dependencies dependencies) {
     // Whichever thread lets go of the state last, it is destroyed on the media executor, where
     // its parts run; work still queued for it finds it gone at once. The deleter lets go of the
     // executor when it runs, as weak references to the state may wait in the executor's queue.
-    auto release = [media = dependencies.media](Core* core) mutable {
-        std::exchange(media, nullptr)->post([core] { delete core; });
+    auto release = [media = dependencies.media](State* state) mutable {
+        std::exchange(media, nullptr)->post([state] { delete state; });
     };
-    auto core = std::shared_ptr<Core>(new Core(std::move(dependencies)), std::move(release));
-    core->assemble();
-    return core;
+    auto state = std::shared_ptr<State>(new State(std::move(dependencies)), std::move(release));
+    state->assemble();
+    return state;
 }
 
 QuelvoEngine::QuelvoEngine(Dependencies dependencies)
-    : core_(Core::make(std::move(dependencies))) {}
+    : state_(State::make(std::move(dependencies))) {}
 
 QuelvoEngine::~QuelvoEngine() = default;
 
@@ -907,144 +909,146 @@ std::vector<CaptureDevice> QuelvoEngine::audioDevices(CapturePlatform& platform)
 }
 
 ProgramFrameStore& QuelvoEngine::frames() {
-    return core_->frames;
+    return state_->frames;
 }
 
 std::array<ProgramFrameStore, 3>& QuelvoEngine::cameraPreviews() {
-    return core_->cameraPreviews;
+    return state_->cameraPreviews;
 }
 
 ProgramPublishing& QuelvoEngine::publisher() {
-    return *core_->publisher;
+    return *state_->publisher;
 }
 
 void QuelvoEngine::setOnStatus(StatusCallback callback) {
-    core_->enqueue([callback = std::move(callback)](Core& core) mutable {
-        core.setOnStatus(std::move(callback));
+    state_->enqueue([callback = std::move(callback)](State& state) mutable {
+        state.setOnStatus(std::move(callback));
     });
 }
 
 void QuelvoEngine::start(ProgramInputs inputs) {
-    core_->enqueue([inputs = std::move(inputs)](Core& core) { core.start(inputs); });
+    state_->enqueue([inputs = std::move(inputs)](State& state) { state.start(inputs); });
 }
 
 void QuelvoEngine::stop(std::function<void()> completion) {
-    core_->publisher->stop();
-    core_->enqueue([completion = std::move(completion)](Core& core) mutable {
-        core.stop(std::move(completion));
+    state_->publisher->stop();
+    state_->enqueue([completion = std::move(completion)](State& state) mutable {
+        state.stop(std::move(completion));
     });
 }
 
 void QuelvoEngine::select(ProgramInputs inputs, bool forceVideo) {
-    core_->enqueue(
-        [inputs = std::move(inputs), forceVideo](Core& core) { core.select(inputs, forceVideo); });
+    state_->enqueue([inputs = std::move(inputs), forceVideo](State& state) {
+        state.select(inputs, forceVideo);
+    });
 }
 
 void QuelvoEngine::cutCamera(CameraSlot slot) {
-    core_->enqueue([slot](Core& core) { core.cutCamera(slot); });
+    state_->enqueue([slot](State& state) { state.cutCamera(slot); });
 }
 
 void QuelvoEngine::setPictureInPicture(PictureInPicture pip, CameraSlot inset) {
-    core_->enqueue([pip, inset](Core& core) { core.setPictureInPicture(pip, inset); });
+    state_->enqueue([pip, inset](State& state) { state.setPictureInPicture(pip, inset); });
 }
 
 void QuelvoEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
-    core_->enqueue([=](Core& core) { core.setAudio(gainDB, muted, testTone, delayMS); });
+    state_->enqueue([=](State& state) { state.setAudio(gainDB, muted, testTone, delayMS); });
 }
 
 void QuelvoEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
-    core_->enqueue([=](Core& core) { core.setAmbient(gainDB, muted, delayMS); });
+    state_->enqueue([=](State& state) { state.setAmbient(gainDB, muted, delayMS); });
 }
 
 void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
                                  std::optional<std::uint64_t> traceRevision) {
-    core_->enqueue([scoreboard = std::move(scoreboard), traceRevision](Core& core) {
-        core.setScoreboard(scoreboard, traceRevision);
+    state_->enqueue([scoreboard = std::move(scoreboard), traceRevision](State& state) {
+        state.setScoreboard(scoreboard, traceRevision);
     });
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
-    core_->enqueue([placement](Core& core) { core.composer->update(placement); });
+    state_->enqueue([placement](State& state) { state.composer->update(placement); });
 }
 
 void QuelvoEngine::setBanner(BroadcastBanner banner) {
-    core_->enqueue([banner = std::move(banner)](Core& core) { core.composer->update(banner); });
+    state_->enqueue([banner = std::move(banner)](State& state) { state.composer->update(banner); });
 }
 
 void QuelvoEngine::setBreakMessage(BreakMessage message) {
-    core_->enqueue([message](Core& core) { core.composer->setBreakMessage(message); });
+    state_->enqueue([message](State& state) { state.composer->setBreakMessage(message); });
 }
 
 void QuelvoEngine::setBreakDetails(BreakScreenDetails details) {
-    core_->enqueue(
-        [details = std::move(details)](Core& core) { core.composer->setBreakDetails(details); });
+    state_->enqueue(
+        [details = std::move(details)](State& state) { state.composer->setBreakDetails(details); });
 }
 
 void QuelvoEngine::startRecording(std::filesystem::path root) {
-    core_->enqueue([root = std::move(root)](Core& core) { core.startRecording(root); });
+    state_->enqueue([root = std::move(root)](State& state) { state.startRecording(root); });
 }
 
 void QuelvoEngine::stopRecording(std::function<void()> completion) {
-    core_->enqueue([completion = std::move(completion)](Core& core) mutable {
-        core.finishRecording(std::nullopt, std::move(completion));
+    state_->enqueue([completion = std::move(completion)](State& state) mutable {
+        state.finishRecording(std::nullopt, std::move(completion));
     });
 }
 
 void QuelvoEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
-    core_->enqueue(
-        [game = std::move(game)](Core& core) mutable { core.setRecordingGame(std::move(game)); });
+    state_->enqueue([game = std::move(game)](State& state) mutable {
+        state.setRecordingGame(std::move(game));
+    });
 }
 
 void QuelvoEngine::toggleClip(BroadcastClip clip, int slot) {
-    core_->enqueue([clip = std::move(clip), slot](Core& core) { core.toggleClip(clip, slot); });
+    state_->enqueue([clip = std::move(clip), slot](State& state) { state.toggleClip(clip, slot); });
 }
 
 void QuelvoEngine::clearClipPlayback() {
-    core_->enqueue([](Core& core) { core.clearClipPlayback(); });
+    state_->enqueue([](State& state) { state.clearClipPlayback(); });
 }
 
 void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
                                        BroadcastClipPreparer::Completion completion) {
-    core_->enqueue([source = std::move(source), root = std::move(root),
-                    completion = std::move(completion)](Core& core) mutable {
-        core.importBroadcastClip(source, root, std::move(completion));
+    state_->enqueue([source = std::move(source), root = std::move(root),
+                     completion = std::move(completion)](State& state) mutable {
+        state.importBroadcastClip(source, root, std::move(completion));
     });
 }
 
 void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                               std::optional<HighlightPlaylist> playlist) {
-    core_->enqueue(
-        [on, source = std::move(source), playlist = std::move(playlist)](Core& core) mutable {
-            core.setPregame(on, std::move(source), std::move(playlist));
+    state_->enqueue(
+        [on, source = std::move(source), playlist = std::move(playlist)](State& state) mutable {
+            state.setPregame(on, std::move(source), std::move(playlist));
         });
 }
 
 void QuelvoEngine::setHighlightGain(float decibels) {
-    core_->enqueue([decibels](Core& core) { core.highlights->setGain(decibels); });
+    state_->enqueue([decibels](State& state) { state.highlights->setGain(decibels); });
 }
 
 void QuelvoEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
-    core_->enqueue(
-        [root = std::move(root), options](Core& core) { core.replay->capture(root, options); });
+    state_->enqueue(
+        [root = std::move(root), options](State& state) { state.replay->capture(root, options); });
 }
 
 void QuelvoEngine::playReplay() {
-    core_->enqueue([](Core& core) { core.replay->play(); });
+    state_->enqueue([](State& state) { state.replay->play(); });
 }
 
 void QuelvoEngine::returnToLive() {
-    core_->enqueue([](Core& core) { core.replay->returnToLive(); });
+    state_->enqueue([](State& state) { state.replay->returnToLive(); });
 }
 
 void QuelvoEngine::resetReplay() {
-    core_->enqueue([](Core& core) { core.replay->reset(); });
+    state_->enqueue([](State& state) { state.replay->reset(); });
 }
 
 void QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
                                 std::function<void()> acknowledged) {
-    core_->enqueue([source = std::move(source), root = std::move(root),
-                    acknowledged = std::move(acknowledged)](Core& core) mutable {
-        core.replay->importClip(source, root, std::move(acknowledged));
+    state_->enqueue([source = std::move(source), root = std::move(root),
+                     acknowledged = std::move(acknowledged)](State& state) mutable {
+        state.replay->importClip(source, root, std::move(acknowledged));
     });
 }
 

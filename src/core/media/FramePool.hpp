@@ -26,7 +26,7 @@ class FramePool {
     std::size_t createdCount() const;
 
   private:
-    struct Shared {
+    struct State {
         std::mutex mutex;
         std::vector<std::unique_ptr<ProgramFrame>> idle;
         std::size_t created = 0;
@@ -35,7 +35,7 @@ class FramePool {
 
     std::int32_t width_;
     std::int32_t height_;
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

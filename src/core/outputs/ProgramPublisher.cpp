@@ -34,8 +34,8 @@ void checkPacket(const ProgramPacket& packet) {
 
 }  // namespace
 
-struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
-    explicit Core(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
+struct ProgramPublisher::State : std::enable_shared_from_this<State> {
+    explicit State(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
 
     // One connection attempt's parts and counters.
     struct Attempt {
@@ -117,7 +117,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
     Nanoseconds now() const { return dependencies.executor.clock().now(); }
 
     // True when the run ended on the relay's refusal of this device.
-    static Task<bool> run(std::shared_ptr<Core> self, Resolver resolver, std::stop_token stop) {
+    static Task<bool> run(std::shared_ptr<State> self, Resolver resolver, std::stop_token stop) {
         PublisherStatus status;
         bool denied = false;
         while (!stop.stop_requested()) {
@@ -261,20 +261,20 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 };
 
 ProgramPublisher::ProgramPublisher(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+    : state_(std::make_shared<State>(std::move(dependencies))) {}
 
 ProgramPublisher::~ProgramPublisher() {
     setOnStatus(nullptr);
-    core_->stop();
+    state_->stop();
 }
 
 void ProgramPublisher::setOnStatus(StatusCallback callback) {
-    std::lock_guard guard(core_->lock);
-    core_->onStatus = std::move(callback);
+    std::lock_guard guard(state_->lock);
+    state_->onStatus = std::move(callback);
 }
 
 void ProgramPublisher::submit(ProgramPacket packet) {
-    core_->mailbox.submit(std::move(packet));
+    state_->mailbox.submit(std::move(packet));
 }
 
 void ProgramPublisher::start(const PublishDestination& destination) {
@@ -282,33 +282,33 @@ void ProgramPublisher::start(const PublishDestination& destination) {
 }
 
 void ProgramPublisher::start(RelayContributionConnection destination) {
-    core_->startConnection([destination](RelayContributionClient::Completion done) {
+    state_->startConnection([destination](RelayContributionClient::Completion done) {
         done(Outcome<RelayContributionConnection>(destination));
     });
 }
 
 void ProgramPublisher::start(RelayContributionClient& relay, std::string code, Uuid sessionID,
                              std::string inputID) {
-    core_->startConnection(
+    state_->startConnection(
         [&relay, code, sessionID, inputID](RelayContributionClient::Completion done) {
             relay.nextConnection(code, sessionID, inputID, std::move(done));
         });
 }
 
 void ProgramPublisher::stop() {
-    core_->stop();
+    state_->stop();
 }
 
 bool ProgramPublisher::active() const {
-    return core_->mailbox.enabled();
+    return state_->mailbox.enabled();
 }
 
 std::int64_t ProgramPublisher::dropped() const {
-    return core_->mailbox.dropped();
+    return state_->mailbox.dropped();
 }
 
 const PrivateTransportLog& ProgramPublisher::transportLog() const {
-    return *core_->log;
+    return *state_->log;
 }
 
 }  // namespace quelvo
