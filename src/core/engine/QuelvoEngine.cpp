@@ -553,6 +553,7 @@ void QuelvoEngine::State::select(const ProgramInputs& in, bool forceVideo) {
         status_.secondaryHealthy = false;
         status_.pipOnAir = false;
         status_.secondaryFormat.clear();
+        status_.signal(CameraSlot::two).format.clear();
         status_.secondaryCamera = in.secondaryVideo.empty() ? "Off" : "Connecting…";
     }
     selected_.secondaryVideo = in.secondaryVideo;
@@ -752,7 +753,6 @@ void QuelvoEngine::State::updateLiveness(double now) {
         healthy = live;
     };
     update(selected_.audio, commentary_.lastTime, status_.audio, status_.audioHealthy);
-    status_.cameraHealthy = status_.signal(cameraRouting_.active).healthy;
     update(selected_.ambient, ambient_.lastTime, status_.ambient, status_.ambientHealthy);
 }
 
@@ -812,14 +812,9 @@ void QuelvoEngine::State::renderFrame(double now) {
     const FrameRef inset = pictureInPicture_.visible && cameraRouting_.inset != active
                                ? sources[CameraSlots::index(cameraRouting_.inset)]
                                : nullptr;
-    const CameraSignal& onAir = status_.signal(active);
     status_.activeCamera = active;
-    status_.camera =
-        "Camera " + std::to_string(CameraSlots::rawValue(active) + 1) + " · " + onAir.message;
-    status_.cameraFormat = onAir.format;
-    status_.secondaryHealthy = status_.signal(CameraSlot::two).healthy;
+    status_.mirrorCameras();
     status_.pipOnAir = inset && !status_.pregame;
-    status_.secondaryCamera = status_.signal(CameraSlot::two).message;
     updateLiveness(now);
 
     const std::vector<float> commentary =
