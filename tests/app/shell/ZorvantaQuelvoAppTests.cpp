@@ -80,6 +80,23 @@ TEST(ZorvantaQuelvoAppTest, TermSignalsTwiceEndTheDemoOnceThroughTheOrderlyStop)
     EXPECT_TRUE(demo.application->quitCoordinator().terminating());
 }
 
+TEST(ZorvantaQuelvoAppTest, ClosingTheWindowWhileOnAirKeepsItUntilTheEngineStopped) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool closed = false;
+    bool windowStayed = false;
+    const int status = demo.run([&](ZorvantaQuelvoApp& application) {
+        if (closed || !demoOnAir(*application.model())) return;
+        closed = true;
+        Gtk::Window* window = application.get_windows().front();
+        window->close();
+        windowStayed = window->get_visible();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(demo.application->quitCoordinator().terminating());
+}
+
 TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
     ApplicationRun plain({"zorvanta-quelvo"});
     bool running = true;
@@ -90,6 +107,25 @@ TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(running);
     EXPECT_FALSE(plain.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    bool settingsShown = false;
+    bool checkEnabled = true;
+    std::vector<Glib::ustring> settingsKeys, quitKeys;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        settingsKeys = application.get_accels_for_action("app.settings");
+        quitKeys = application.get_accels_for_action("app.quit");
+        checkEnabled = application.get_action_enabled("check-updates");
+        application.activate_action("settings");
+        settingsShown = application.model()->broadcast().showBroadcastSettings.get();
+        application.activate_action("quit");
+    });
+    EXPECT_EQ(settingsKeys, std::vector<Glib::ustring>{"<Control>comma"});
+    EXPECT_EQ(quitKeys, std::vector<Glib::ustring>{"<Control>q"});
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(checkEnabled);
 }
 
 }  // namespace
