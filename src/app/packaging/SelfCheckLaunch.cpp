@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "packaging/BetaConfiguration.hpp"
+#include "packaging/ResourceFolder.hpp"
 
 namespace quelvo {
 
@@ -32,13 +33,13 @@ InfoDictionary readInfo(const std::filesystem::path& file) {
 std::optional<int> SelfCheckLaunch::run(int argc, char** argv) {
     const bool privatePilot = hasSwitch(argc, argv, privateSwitch);
     if (!privatePilot && !hasSwitch(argc, argv, betaSwitch)) return std::nullopt;
-    const std::filesystem::path infoFile = InfoDictionary::installedPath();
-    const std::filesystem::path resources = infoFile.parent_path();
+    const std::optional<std::filesystem::path> resources = ResourceFolder::find();
     const auto exists = [&](const std::string& relative) {
         std::error_code error;
-        return !resources.empty() && std::filesystem::is_regular_file(resources / relative, error);
+        return resources && std::filesystem::is_regular_file(*resources / relative, error);
     };
-    if (!BetaConfiguration::bundleSelfCheck(readInfo(infoFile), privatePilot, exists)) {
+    const InfoDictionary info = resources ? readInfo(*resources / "Info.json") : InfoDictionary();
+    if (!BetaConfiguration::bundleSelfCheck(info, privatePilot, exists)) {
         std::fputs("Quelvo bundle self-check failed.\n", stderr);
         return 1;
     }

@@ -51,6 +51,11 @@ int ZorvantaQuelvoApp::handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>&
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
     QuelvoTheme::apply();
+    if (icons_) {
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+            ->add_search_path(icons_->string());
+        Gtk::Window::set_default_icon_name("zorvanta-quelvo");
+    }
     addActions();
     watchTerminationSignals();
 }

@@ -2,7 +2,9 @@
 
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "assembly/ApplicationParts.hpp"
@@ -20,6 +22,9 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
 
     static Glib::RefPtr<ZorvantaQuelvoApp> create(InfoDictionary info);
     ~ZorvantaQuelvoApp() override;
+
+    // The folder that holds the application's icon.
+    void useIcons(std::filesystem::path folder) { icons_ = std::move(folder); }
 
     // Empty until the main window's content is first shown.
     const std::shared_ptr<QuelvoModel>& model() const;
@@ -44,6 +49,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     GLibMainExecutor main_;
     InfoDictionary info_;
     bool demo_ = false;
+    std::optional<std::filesystem::path> icons_;
     std::unique_ptr<ApplicationParts> parts_;
     std::unique_ptr<QuelvoMainWindow> window_;
     std::unique_ptr<Gtk::MessageDialog> alert_;

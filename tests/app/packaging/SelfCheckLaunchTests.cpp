@@ -77,6 +77,14 @@ TEST(SelfCheckLaunchTest, ADamagedInstallationFailsWithoutNamingTheStep) {
     }
 }
 
+TEST(SelfCheckLaunchTest, WithoutItsResourcesTheProgramStopsBeforeAnyWindow) {
+    const InstalledTree tree;
+    fs::remove_all(tree.resources());
+    const peers::ChildOutcome outcome = tree.run({"--demo"});
+    EXPECT_EQ(outcome.exit.code, 1);
+    EXPECT_EQ(outcome.standardError, "unable to find bundle named ZorvantaQuelvo_QuelvoApp\n");
+}
+
 TEST(SelfCheckLaunchTest, TheCheckOpensNoSocketAndNoCamera) {
     const InstalledTree tree;
     const peers::ChildOutcome traced =
