@@ -28,10 +28,10 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
                          std::move(publisher),
-                         std::make_unique<NoReplayBuffer>(),
+                         std::make_unique<IdleReplayBuffer>(),
                          [] { return std::shared_ptr<ReplayPlayback>(); },
                          clipImports_,
-                         [](Executor&) { return std::make_unique<NoClipPlayout>(); },
+                         [](Executor&) { return std::make_unique<NoClips>(); },
                          clipImports_,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};
     return std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));

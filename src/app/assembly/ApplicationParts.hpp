@@ -38,11 +38,11 @@ class ApplicationParts {
     UdevVideoDeviceLister videoLister_;
     V4l2VideoDirectory video_{v4l2_, videoLister_};
     PulseAudioDirectory audio_{hostClock_};
-    NoPairedCameras pairedCameras_;
+    NoLocalCameras pairedCameras_;
     SerialQueue publishQueue_{"quelvo.publish"};
     H264EncoderFactory videoEncoders_;
     AacEncoderFactory audioEncoders_;
-    std::shared_ptr<NoClipImports> clipImports_ = std::make_shared<NoClipImports>();
+    std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
     WorkerPool workers_{2};
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
