@@ -200,8 +200,8 @@ Measure publisher(const peers::NginxRtmpServer& server) {
         reconnected |= status.state == "reconnecting";
         changed.notify_all();
     });
-    publisher.start(RelayContributionConnection{
-        "rtmp://127.0.0.1:" + std::to_string(tap.port()) + "/live", Secret("publisher")});
+    publisher.start(PublishTarget{"rtmp://127.0.0.1:" + std::to_string(tap.port()) + "/live",
+                                  Secret("publisher")});
     {
         std::unique_lock guard(lock);
         // Ticks submitted from now on are the connection's, the first one stamped 1 s.

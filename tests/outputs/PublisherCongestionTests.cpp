@@ -49,11 +49,12 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     FixtureAudioEncoders audio{video.record};
     RtmpClientConfiguration configuration;
     configuration.monitorInterval = 250ms;
-    ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
+    // Made before the publisher, so that it outlives every report.
     StatusLog statuses;
+    ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
     publisher.setOnStatus(statuses.callback());
-    publisher.start(RelayContributionConnection{
-        "rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live", Secret("congested")});
+    publisher.start(PublishTarget{"rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live",
+                                  Secret("congested")});
     const TickFeeder feeder(publisher, 0);
 
     const std::vector<std::int64_t> down{2'500'000, 1'800'000, 1'200'000};

@@ -83,7 +83,16 @@ class PublisherNginxTest : public ::testing::Test {
         const std::size_t before = statuses.size();
         publisher->stop();
         ASSERT_TRUE(
-            waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before));
+            waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before))
+            << statesSeen();
+    }
+
+    std::string statesSeen() const {
+        std::string states;
+        for (const PublisherStatus& s : statuses.all()) {
+            states += s.state + " (" + std::to_string(s.attempts) + ") ";
+        }
+        return states;
     }
 
     void makeEncodingPublisher() {
@@ -111,8 +120,8 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     RtmpClientConfiguration configuration;
     if (rtmps) configuration.caFile = server.caCertificatePath();
     makePublisher(configuration);
-    publisher->start(RelayContributionConnection{rtmps ? server.rtmpsURL() : server.rtmpURL(),
-                                                 Secret(streamKey)});
+    publisher->start(
+        PublishTarget{rtmps ? server.rtmpsURL() : server.rtmpURL(), Secret(streamKey)});
     // One scheme is fed the engine's conversion, the other converts on its own.
     const bool converted = rtmps;
     const I420Frame* conversion = nullptr;
@@ -170,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, PublisherOverEachScheme, ::testing::Values(fal
 TEST_F(PublisherNginxTest, EncodesTheProgramWithX264AndAac) {
     peers::NginxRtmpServer server;
     makeEncodingPublisher();
-    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
     {
         const TickFeeder feeder(*publisher, 0);
         ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }))
@@ -212,7 +221,7 @@ void expectPublishingFormat(const std::string& recording) {
 TEST_F(PublisherNginxTest, ServerLossIsAnInterruptionAndSendingResumesWhenItIsBack) {
     peers::NginxRtmpServer server;
     makePublisher({});
-    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
     const TickFeeder feeder(*publisher, 100);
     ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }));
 
@@ -236,7 +245,7 @@ TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
     RtmpClientConfiguration configuration;
     configuration.caFile = stranger.caCertificatePath();
     makePublisher(configuration);
-    publisher->start(RelayContributionConnection{server.rtmpsURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpsURL(), Secret(streamKey)});
     const auto refused =
         waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); });
     ASSERT_TRUE(refused);
