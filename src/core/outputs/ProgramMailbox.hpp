@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/ProgramPublishing.hpp"
+#include "outputs/ProgramPublishing.hpp"
 
 namespace quelvo {
 

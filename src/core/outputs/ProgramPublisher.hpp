@@ -7,10 +7,10 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/ProgramPublishing.hpp"
 #include "outputs/AudioEncoderSession.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/ProgramMailbox.hpp"
+#include "outputs/ProgramPublishing.hpp"
 #include "outputs/PublishTarget.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "outputs/VideoEncoderSession.hpp"
