@@ -27,6 +27,15 @@ class JumpingHostClock final : public MonotonicClock {
     std::atomic<std::int64_t> offset_{0};
 };
 
+std::string trace(const StatusLog& statuses) {
+    std::string lines;
+    for (const PublisherStatus& s : statuses.all()) {
+        lines += s.state + " " + std::to_string(s.targetVideoBitrate) + " " +
+                 s.lastReconnectReason + " " + std::to_string(s.frames) + "\n";
+    }
+    return lines;
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -66,7 +75,7 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
             return s.state == "sending" && s.targetVideoBitrate < 3'500'000;
         },
         10s);
-    ASSERT_TRUE(reduced);
+    ASSERT_TRUE(reduced) << trace(statuses);
     EXPECT_EQ(reduced->message, "Sending • reduced video bandwidth for connection stability");
 
     proxy.setUpstreamRate(0);

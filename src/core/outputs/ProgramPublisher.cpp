@@ -279,8 +279,10 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         status.skippedFrames = mailbox.dropped();
         status.kbps = snapshot.kbps;
         status.queueBytes = snapshot.queue;
-        if (attempt.sent >= sendingAfterTicks && status.kbps >= 1) {
-            status.state = "sending";
+        if (attempt.sent >= sendingAfterTicks && status.kbps >= 1) status.state = "sending";
+        // Also in a report whose interval measured nothing: the message never names a rate that
+        // is no longer the one asked for.
+        if (status.state == "sending") {
             status.message = snapshot.bitrate < maximumVideoBitrate
                                  ? PublisherStatus::reducedMessage
                                  : PublisherStatus::sendingMessage;
