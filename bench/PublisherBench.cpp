@@ -174,12 +174,14 @@ struct Measure {
 };
 
 // Over ticks, arrival minus submission; `submitted[i]` is tick i's time, and a tag stamped `t` ms
-// carries tick (t - `firstStamp`) * 30 / 1000.
+// carries tick (t - first) * 30 / 1000, where the first tick has the earliest stamp (ffmpeg moves
+// its whole timeline by the AAC priming).
 Latency latencyOf(const std::map<std::uint32_t, Clock::time_point>& arrivals,
-                  const std::vector<Clock::time_point>& submitted, std::uint32_t firstStamp) {
+                  const std::vector<Clock::time_point>& submitted) {
+    if (arrivals.empty()) throw std::runtime_error("no video tag arrived");
+    const std::uint32_t firstStamp = arrivals.begin()->first;
     std::vector<double> latencies;
     for (const auto& [stamp, arrival] : arrivals) {
-        if (stamp < firstStamp) continue;
         const auto tick = std::size_t(std::llround(double(stamp - firstStamp) * 30.0 / 1000.0));
         if (tick >= submitted.size()) continue;
         latencies.push_back(std::chrono::duration<double>(arrival - submitted[tick]).count());
@@ -240,7 +242,7 @@ Measure publisher(const peers::NginxRtmpServer& server) {
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
     const auto arrivals = tap.arrivals();
     return {(cpu - tap.cpuSeconds()) / (double(programTicks) / 30.0),
-            latencyOf(arrivals, submitted, 1000)};
+            latencyOf(arrivals, submitted)};
 }
 
 Measure reference(const peers::NginxRtmpServer& server, const std::string& tune) {
@@ -272,7 +274,7 @@ Measure reference(const peers::NginxRtmpServer& server, const std::string& tune)
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
     // ffmpeg has ended: what it sent is with the tap or on its way through loopback.
     std::this_thread::sleep_for(1s);
-    return {cpu / (double(programTicks) / 30.0), latencyOf(tap.arrivals(), submitted, 0)};
+    return {cpu / (double(programTicks) / 30.0), latencyOf(tap.arrivals(), submitted)};
 }
 
 void PublisherVersusFfmpeg(benchmark::State& state) {

@@ -92,6 +92,8 @@ void PublishStream::finish(std::function<void()> done) {
             for (const EncodedVideoFrame& frame : self->video_.flush()) self->sendVideo(frame);
             if (self->audio_) self->sendAudioFrames(self->audio_->flush());
         });
+        // The attempt is over: nothing may steer the rate, nor reach what the run leaves behind.
+        self->client_->setMonitor(nullptr);
         self->client_->finish([done](Outcome<void>) { done(); });
     });
 }
