@@ -143,7 +143,11 @@ class RtmpTap {
                 const std::size_t handshake = std::min(handshakeBytes - skipped, bytes.size());
                 skipped += handshake;
                 for (const RtmpMessage& message : chunks.decode(bytes.subspan(handshake))) {
-                    if (message.type != RtmpMessageType::video) continue;
+                    // Pictures only: the AVC sequence header carries no tick.
+                    if (message.type != RtmpMessageType::video || message.payload.size() < 2 ||
+                        message.payload[1] != 1) {
+                        continue;
+                    }
                     std::lock_guard guard(lock_);
                     arrivals_.emplace(message.timestamp, now);
                 }
@@ -176,7 +180,7 @@ struct Measure {
 
 // Over ticks, arrival minus submission; `submitted[i]` is tick i's time, and a tag stamped `t` ms
 // carries tick (t - first) * 30 / 1000, where the first tick has the earliest stamp (ffmpeg moves
-// its whole timeline by the AAC priming).
+// its pictures by the AAC priming).
 Latency latencyOf(const std::map<std::uint32_t, Clock::time_point>& arrivals,
                   const std::vector<Clock::time_point>& submitted) {
     if (arrivals.empty()) throw std::runtime_error("no video tag arrived");
