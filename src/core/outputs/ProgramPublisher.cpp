@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/CodedError.hpp"
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "outputs/FfmpegLogRoute.hpp"
@@ -22,16 +23,6 @@ constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
 constexpr std::int64_t firstPresentationTick = 30;
 
-bool isAccessDenied(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PublishTargetFailure& failure) {
-        return failure.code() == PublishTargetError::accessDenied;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A tick the client cannot be given: no picture of the program's size, or not one tick of audio.
 void checkPacket(const ProgramPacket& packet) {
     if (!packet.video || packet.video->width() != QuelvoFormat::width ||
@@ -43,8 +34,8 @@ void checkPacket(const ProgramPacket& packet) {
 
 }  // namespace
 
-struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
-    explicit Core(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
+struct ProgramPublisher::State : std::enable_shared_from_this<State> {
+    explicit State(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
 
     // One connection attempt's parts and counters.
     struct Attempt {
@@ -137,7 +128,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
     Nanoseconds now() const { return dependencies.executor.clock().now(); }
 
     // One client for the whole run, connected again for every attempt.
-    static Task<RunEnd> run(std::shared_ptr<Core> self, PublishTargetSource targets,
+    static Task<RunEnd> run(std::shared_ptr<State> self, PublishTargetSource targets,
                             std::stop_token stop) {
         const auto client = std::make_shared<RtmpClient>(self->dependencies.client, self->log);
         PublisherStatus status;
@@ -160,7 +151,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
                 failure = std::current_exception();
             }
             if (failure && !stop.stop_requested()) {
-                if (isAccessDenied(failure)) {
+                if (codeOf<PublishTargetError>(failure) == PublishTargetError::accessDenied) {
                     end.denied = true;
                 } else {
                     status.state = "reconnecting";
@@ -295,19 +286,19 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 };
 
 ProgramPublisher::ProgramPublisher(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+    : state_(std::make_shared<State>(std::move(dependencies))) {}
 
 ProgramPublisher::~ProgramPublisher() {
     setOnStatus(nullptr);
-    core_->stop();
+    state_->stop();
 }
 
 void ProgramPublisher::setOnStatus(StatusCallback callback) {
-    core_->setOnStatus(std::move(callback));
+    state_->setOnStatus(std::move(callback));
 }
 
 void ProgramPublisher::submit(ProgramPacket packet) {
-    core_->mailbox.submit(std::move(packet));
+    state_->mailbox.submit(std::move(packet));
 }
 
 void ProgramPublisher::start(PublishTarget target) {
@@ -317,23 +308,23 @@ void ProgramPublisher::start(PublishTarget target) {
 }
 
 void ProgramPublisher::start(PublishTargetSource targets) {
-    core_->startConnection(std::move(targets));
+    state_->startConnection(std::move(targets));
 }
 
 void ProgramPublisher::stop() {
-    core_->stop();
+    state_->stop();
 }
 
 bool ProgramPublisher::active() const {
-    return core_->mailbox.enabled();
+    return state_->mailbox.enabled();
 }
 
 std::int64_t ProgramPublisher::dropped() const {
-    return core_->mailbox.dropped();
+    return state_->mailbox.dropped();
 }
 
 const PrivateTransportLog& ProgramPublisher::transportLog() const {
-    return *core_->log;
+    return *state_->log;
 }
 
 }  // namespace quelvo

@@ -140,7 +140,7 @@ std::string HttpsReply::mediaType() const {
     return result;
 }
 
-std::string_view toString(HttpsError error) {
+std::string_view describe(HttpsError error) {
     switch (error) {
         case HttpsError::invalidURL:
             return "The address is not a valid web address.";
@@ -167,9 +167,6 @@ std::string_view toString(HttpsError error) {
     }
     return "The request failed.";
 }
-
-HttpsFailure::HttpsFailure(HttpsError error)
-    : std::runtime_error(std::string(toString(error))), error_(error) {}
 
 const HttpsReply& HttpsResult::reply() const& {
     if (!ok()) throw HttpsFailure(error());
@@ -419,6 +416,11 @@ class HttpsTransport::Worker {
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!configuration_.caFile.empty()) set(CURLOPT_CAINFO, configuration_.caFile.c_str());
+        if (request.freshConnection) {
+            set(CURLOPT_FRESH_CONNECT, 1L);
+            set(CURLOPT_FORBID_REUSE, 1L);
+            set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        }
         set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
         set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
         set(CURLOPT_WRITEFUNCTION, onBody);

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/CodedError.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -51,6 +52,9 @@ struct HttpsRequest {
     // Off: a 3xx reply is delivered as it is. On: followed, to https addresses only; such a
     // request carries no header fields of its own, so that none reaches another host.
     bool followRedirects = false;
+    // On: a connection and TLS session of its own, neither taken from nor left to another
+    // request, so nothing of one exchange carries over to the next.
+    bool freshConnection = false;
     // Empty: the body is kept in memory. Otherwise it is written to this new file (made here,
     // never replaced), which is removed again when the transfer fails.
     std::filesystem::path bodyFile;
@@ -84,17 +88,10 @@ enum class HttpsError {
     cancelled,
 };
 
-std::string_view toString(HttpsError error);
+std::string_view describe(HttpsError error);
 
 // Thrown by `HttpsResult::reply` for a failed transfer.
-class HttpsFailure : public std::runtime_error {
-  public:
-    explicit HttpsFailure(HttpsError error);
-    HttpsError error() const { return error_; }
-
-  private:
-    HttpsError error_;
-};
+using HttpsFailure = CodedError<HttpsError>;
 
 class HttpsResult {
   public:

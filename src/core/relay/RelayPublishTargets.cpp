@@ -7,13 +7,8 @@ namespace quelvo {
 namespace {
 
 std::exception_ptr asPublishFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RelayContributionFailure& failure) {
-        if (failure.code() == RelayContributionError::approvalRequired) {
-            return std::make_exception_ptr(PublishTargetFailure(PublishTargetError::accessDenied));
-        }
-    } catch (...) {
+    if (codeOf<RelayContributionError>(error) == RelayContributionError::approvalRequired) {
+        return std::make_exception_ptr(PublishTargetFailure(PublishTargetError::accessDenied));
     }
     return error;
 }
