@@ -235,7 +235,7 @@ int soak(double seconds) {
                    .thirdVideo = "",
                    .thirdMode = VideoInputMode::automatic});
     engine->startRecording(root.path());
-    publishing.publisher->start(RelayContributionConnection{server.rtmpURL(), Secret("soak")});
+    publishing.publisher->start(PublishTarget{server.rtmpURL(), Secret("soak")});
 
     // Memory is judged from the end of the warm-up: encoders and pools are full by then.
     std::this_thread::sleep_for(5s);

@@ -156,6 +156,30 @@ TEST_F(H264EncoderTest, ALiveBitRateChangeNeedsADataRateLimitAndARefusalIsSeen) 
     EXPECT_EQ(limited.settings().bitRate, 1'200'000);
 }
 
+// What a stop or a crash can lose: the pictures taken and not yet given out.
+TEST_F(H264EncoderTest, PicturesStayInsideTheEncoderNoLongerThanItsDelayAllows) {
+    struct Case {
+        H264Delay delay;
+        int mostHeld;
+    };
+    for (const Case c : {Case{H264Delay::none, 0}, Case{H264Delay::bounded, 5}}) {
+        H264EncoderSettings settings;
+        settings.delay = c.delay;
+        H264Encoder encoder(settings);
+        int held = 0, mostHeld = 0, given = 0;
+        for (int pts = 0; pts < 20; ++pts) {
+            const int out =
+                int(encoder.encode(*I420Frame::fromBGRA(*program.frame(pts)), pts).size());
+            given += out;
+            held += 1 - out;
+            mostHeld = std::max(mostHeld, held);
+        }
+        given += int(encoder.flush().size());
+        EXPECT_EQ(mostHeld, c.mostHeld) << int(c.delay);
+        EXPECT_EQ(given, 20) << "the flush gives out every picture still held";
+    }
+}
+
 TEST_F(H264EncoderTest, RefusesWhatItCannotEncode) {
     auto settings = fast();
     settings.preset = "no-such-preset";
