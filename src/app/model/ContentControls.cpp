@@ -160,15 +160,18 @@ Scoreboard ContentControls::styledScoreboard() const {
     return styled;
 }
 
+ScoreboardTraceValues traceValuesOf(const Scoreboard& board) {
+    return ScoreboardTraceValues::make(board.homeScore, board.awayScore, board.homeSets,
+                                       board.awaySets, board.stage);
+}
+
 void ContentControls::refreshScoreboardColor() {
     Scoreboard styled = styledScoreboard();
     if (deps_.scoreboardDiagnostics) {
         ++traceRevision_;
-        submittedTrace_ = ScoreboardRenderTrace::make(
-            traceRevision_,
-            ScoreboardTraceValues::make(styled.homeScore, styled.awayScore, styled.homeSets,
-                                        styled.awaySets, styled.stage),
-            styled.enabled, styled.controllerClock, deps_.wallClock.now());
+        submittedTrace_ =
+            ScoreboardRenderTrace::make(traceRevision_, traceValuesOf(styled), styled.enabled,
+                                        styled.controllerClock, deps_.wallClock.now());
     }
     deps_.engine.setScoreboardPlacement(scoreboardPlacement());
     const auto revision =

@@ -5,6 +5,8 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
+#include "base/Text.hpp"
+#include "graphics/GameScoreboard.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/UserFolders.hpp"
 
@@ -57,7 +59,11 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 *deps_.continuousClock, *deps_.wallClock,
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
-      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot) {}
+      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
+      scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
+               content_.diagnosticsEnabled()}),
+      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, deps_.loaders,
+                *deps_.wallClock}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
@@ -72,6 +78,7 @@ void QuelvoModel::start() {
         });
     });
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
+    content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     if (deps_.discoverDevices) inputs_.refreshDevices();
 }
 
@@ -221,7 +228,7 @@ void QuelvoModel::cleanup() {
     content_.forgetHighlightPlaylist();
     content_.setHighlightURL("");
 
-    broadcast_.sessionRevision = Uuid::random();
+    loading_.cancel();
 
     broadcast_.gameSession.assign(std::nullopt);
     broadcast_.adHocSession.assign(std::nullopt);
@@ -255,6 +262,52 @@ void QuelvoModel::cleanup() {
     broadcast_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
+}
+
+void QuelvoModel::loadGame() {
+    if (broadcast_.assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
+        broadcast_.scoringRehearsalSelected.get()) {
+        broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
+        return;
+    }
+    std::string code = text::trimmed(broadcast_.gameCode.get());
+    if (code == GameService::sampleBroadcastCode) {
+        loadSample();
+        return;
+    }
+    loading_.load(std::move(code));
+}
+
+void QuelvoModel::loadSample() {
+    try {
+        createAdHoc(AdHocBroadcast::demo());
+        broadcast_.gameCode.assign(std::string(GameService::sampleBroadcastCode));
+    } catch (const QuelvoError& error) {
+        broadcast_.setNotice(error.message());
+    } catch (const std::exception&) {
+        broadcast_.setNotice("Reset the current broadcast before loading the sample.");
+    }
+}
+
+void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
+    if (!deps_.info.boolean("QuelvoAdHocEnabled").value_or(true) && !adHoc.isDemo()) {
+        throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
+    }
+    if (deps_.relayTestMode || !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+        throw QuelvoError(
+            "Reset the existing broadcast first. Stop output, recording and program before "
+            "resetting.");
+    }
+    cleanup();
+    broadcast_.adHocSession.assign(adHoc);
+    content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
+    content_.setScoreboard(scoreboardOf(adHoc));
+    if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
+    broadcast_.scoreStatus.assign(adHoc.isDemo()
+                                      ? "Sample scores \u2014 edit locally with Simple scoreboard"
+                                      : "Manual scoreboard \u2014 update scores in Quelvo");
+    deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
+        adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }
 
 void QuelvoModel::openWatch() {

@@ -11,7 +11,10 @@
 #include "model/ContentControls.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
@@ -58,6 +61,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<CapturePermission> permission;
         std::shared_ptr<UrlOpener> urlOpener;
         std::shared_ptr<WebPregameSource> pregame;
+        GameLoaders loaders;
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
@@ -82,6 +86,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ContentControls& content() const { return content_; }
     RecordingStorageState& storage() { return storage_; }
     const RecordingStorageState& storage() const { return storage_; }
+    LiveScoreLoop& scores() { return scores_; }
+    const LiveScoreLoop& scores() const { return scores_; }
+
+    // Loads the broadcast of the typed `gameCode`, or the sample for "00000".
+    void loadGame();
+    // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
+    void createAdHoc(const AdHocBroadcast& broadcast);
 
     // Applies the chosen inputs and starts the program; finishes in a task.
     void connect();
@@ -115,12 +126,15 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
+    void loadSample();
 
     Dependencies deps_;
     BroadcastState broadcast_;
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
+    LiveScoreLoop scores_;
+    GameLoading loading_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

@@ -29,6 +29,7 @@ void ScriptedEngine::stopRecording(std::function<void()>) {
 
 void ScriptedEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     calls.push_back("setRecordingGame " + (game ? game->title : std::string("none")));
+    recordingGame = std::move(game);
 }
 
 void ScriptedEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
@@ -118,12 +119,23 @@ ModelHarness::~ModelHarness() {
     main.runUntilIdle();
 }
 
+GameLoaders HeldGameService::loaders() {
+    return GameLoaders{
+        [this](std::string code) { return resolves.call(std::move(code)); },
+        [this](Uuid id) { return scores.call(id.lowerText()); },
+        [this](Uuid id) { return brandings.call(id.lowerText()); },
+        [this](Uuid id) { return schoolBrandings.call(id.lowerText()); },
+        [this](Uuid id) { return schoolColors.call(id.lowerText()); },
+    };
+}
+
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ = QuelvoModel::create(
-        {main, workers, engine, devices, defaults, info,
-         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
-         web, wallClock, continuousClock, recordingRoot, relayTestMode});
+    model_ =
+        QuelvoModel::create({main, workers, engine, devices, defaults, info,
+                             [this](const std::filesystem::path& root) { return readVolume(root); },
+                             permission, urls, web, loaders.value_or(games.loaders()), wallClock,
+                             continuousClock, recordingRoot, relayTestMode});
     return *model_;
 }
 

@@ -12,6 +12,7 @@
 #include "model/CapturePermission.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
@@ -52,6 +53,7 @@ class ScriptedEngine final : public EngineControl {
     std::vector<ProgramInputs> starts;
     std::function<void()> stopCompletion;
     std::optional<Scoreboard> lastBoard;
+    std::optional<RecordingManifest::GameIdentity> recordingGame;
     std::optional<std::uint64_t> lastTraceRevision;
     std::optional<BreakScreenDetails> lastDetails;
     std::shared_ptr<ProgramFrameStore> lastPregameSource;
@@ -100,6 +102,53 @@ class ScriptedWebSource final : public WebPregameSource {
     std::vector<std::string> calls;
 };
 
+// Calls of one kind that wait until the test answers them, oldest first.
+template <typename T>
+class HeldCalls {
+  public:
+    Task<T> call(std::string argument) {
+        auto hold = [&](Completion<T> done) {
+            arguments.push_back(argument);
+            pending_.push_back({argument, std::move(done)});
+        };
+        co_return co_await completionOf<T>(hold);
+    }
+
+    std::size_t pending() const { return pending_.size(); }
+    const std::string& argument() const { return pending_.front().argument; }
+    std::vector<std::string> arguments;  // of every call, in order
+
+    void reply(T value) { take()(Outcome<T>(std::move(value))); }
+    void fail(std::exception_ptr error) { take()(Outcome<T>(std::move(error))); }
+    template <typename E>
+    void fail(E error) {
+        fail(std::make_exception_ptr(std::move(error)));
+    }
+
+  private:
+    struct Call {
+        std::string argument;
+        Completion<T> done;
+    };
+    Completion<T> take() {
+        Completion<T> done = std::move(pending_.front().done);
+        pending_.erase(pending_.begin());
+        return done;
+    }
+    std::vector<Call> pending_;
+};
+
+// A game service whose every reply the test holds and gives.
+struct HeldGameService {
+    GameLoaders loaders();
+
+    HeldCalls<GameSession> resolves;
+    HeldCalls<LiveGame> scores;
+    HeldCalls<GameBranding> brandings;
+    HeldCalls<std::optional<SchoolBroadcastBranding>> schoolBrandings;
+    HeldCalls<SchoolColors> schoolColors;
+};
+
 // Time that counts suspend, following the test's executor, plus whatever time slept away.
 class FollowingContinuousClock final : public ContinuousClock {
   public:
@@ -138,6 +187,9 @@ struct ModelHarness {
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
     std::shared_ptr<OpenedUrls> urls = std::make_shared<OpenedUrls>();
     std::shared_ptr<ScriptedWebSource> web = std::make_shared<ScriptedWebSource>();
+    HeldGameService games;
+    // The game service the model reads; the held one unless a test gives another.
+    std::optional<GameLoaders> loaders;
     std::shared_ptr<ManualWallClock> wallClock = std::make_shared<ManualWallClock>();
     std::shared_ptr<FollowingContinuousClock> continuousClock =
         std::make_shared<FollowingContinuousClock>(main);

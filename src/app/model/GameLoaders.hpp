@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/Uuid.hpp"
+#include "games/GameBranding.hpp"
+#include "games/GameService.hpp"
+#include "games/GameSession.hpp"
+#include "games/LiveGame.hpp"
+#include "games/SchoolBroadcastBranding.hpp"
+#include "games/SchoolRecordReader.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+
+namespace quelvo {
+
+// Where the model reads the game service: each call is a task that resumes on the model's
+// executor with the reply or the service's error.
+struct GameLoaders {
+    std::function<Task<GameSession>(std::string code)> resolve;
+    std::function<Task<LiveGame>(Uuid gameID)> score;
+    std::function<Task<GameBranding>(Uuid gameID)> branding;
+    std::function<Task<std::optional<SchoolBroadcastBranding>>(Uuid schoolID)> schoolBranding;
+    std::function<Task<SchoolColors>(Uuid schoolID)> schoolColors;
+
+    // The game service's client behind every loader; it reports on `main`.
+    static GameLoaders over(const GameService& service, Executor& main);
+};
+
+}  // namespace quelvo

@@ -1,0 +1,148 @@
+#include "model/GameLoading.hpp"
+
+#include <string>
+#include <utility>
+
+#include "base/QuelvoError.hpp"
+#include "graphics/GameScoreboard.hpp"
+
+namespace quelvo {
+namespace {
+
+// What the task ended with; only its cancellation passes on as an exception.
+template <typename T>
+Task<Outcome<T>> outcomeOf(Task<T> task) {
+    try {
+        co_return Outcome<T>(co_await std::move(task));
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (...) {
+        co_return Outcome<T>(std::current_exception());
+    }
+}
+
+}  // namespace
+
+GameLoading::GameLoading(Dependencies dependencies) : deps_(dependencies) {}
+
+GameLoading::~GameLoading() {
+    scoreTask_.request_stop();
+}
+
+void GameLoading::cancel() {
+    deps_.scores.cancelScoreRefresh();
+    scoreTask_.request_stop();
+    scoreTask_ = std::stop_source();
+    deps_.broadcast.sessionRevision = Uuid::random();
+}
+
+void GameLoading::load(std::string code) {
+    cancel();
+    const Uuid revision = deps_.broadcast.sessionRevision;
+    resetForLoad();
+    const std::stop_token stop = scoreTask_.get_token();
+    spawn(
+        deps_.main, run(std::move(code), revision, stop), [](Outcome<void>) {}, stop);
+}
+
+void GameLoading::resetForLoad() {
+    BroadcastState& broadcast = deps_.broadcast;
+    broadcast.resetYouTubeControl();
+    broadcast.returnConfirmed.assign(false);
+    broadcast.youtubeEndConfirmed.assign(false);
+    broadcast.broadcastWasStarted.assign(false);
+    broadcast.archiveWasStarted.assign(false);
+    broadcast.gameSession.assign(std::nullopt);
+    broadcast.latestGame.assign(std::nullopt);
+    deps_.scores.lastScoreAt.reset();
+    deps_.scores.schoolBroadcastBranding.reset();
+    deps_.content.loadScoreboardColors(ScoreboardColors());
+    deps_.scores.opponentBranding.reset();
+    broadcast.brandingStatus.assign("Loading opponent branding\u2026");
+    deps_.engine.setRecordingGame(std::nullopt);
+    Scoreboard hidden = deps_.content.scoreboard().get();
+    hidden.enabled = false;
+    deps_.content.setScoreboard(std::move(hidden));
+    broadcast.preflightConfirmed.assign(false);
+    broadcast.gameLoading.assign(true);
+    broadcast.setNotice(std::nullopt);
+    broadcast.checksPassed.assign(false);
+    broadcast.setCheckResult(BroadcastState::checksPending);
+    broadcast.scoreStatus.assign("Loading\u2026");
+}
+
+bool GameLoading::current(const Uuid& revision, const std::stop_token& stop) const {
+    return !stop.stop_requested() && deps_.broadcast.sessionRevision == revision;
+}
+
+// After each await the frame's stop token is read before anything of the model.
+Task<void> GameLoading::run(std::string code, Uuid revision, std::stop_token stop) {
+    Outcome<GameSession> resolved = co_await outcomeOf(deps_.loaders.resolve(code));
+    if (!current(revision, stop)) co_return;
+    if (!resolved.ok()) {
+        failed(resolved.error());
+        co_return;
+    }
+    GameSession session = std::move(resolved).value();
+    show(session, code);
+    if (session.sports && session.sports->schoolId) {
+        co_await brandSchool(*session.sports->schoolId, revision, stop);
+        if (!current(revision, stop)) co_return;
+    }
+    co_await brandOpponent(session.game.id, revision, stop);
+    if (!current(revision, stop)) co_return;
+    deps_.scores.applyLiveScore(false);
+    deps_.broadcast.gameLoading.assign(false);
+    co_await deps_.scores.follow(std::move(session), stop);
+}
+
+void GameLoading::show(const GameSession& session, const std::string& code) {
+    deps_.broadcast.gameSession.assign(session);
+    deps_.broadcast.latestGame.assign(session.game);
+    deps_.scores.lastScoreAt = deps_.wallClock.now();
+    deps_.engine.setRecordingGame(
+        RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
+                                        session.title(), session.watchURL.text()});
+    deps_.content.setScoreboard(scoreboardOf(session.game, session.label(), true, false));
+    deps_.content.applyInitialScoreboardVisibility();
+    deps_.broadcast.scoreStatus.assign(LiveScoreLoop::connected);
+}
+
+Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {
+    auto branding = co_await outcomeOf(deps_.loaders.schoolBranding(schoolID));
+    if (!current(revision, stop)) co_return;
+    if (branding.ok()) deps_.scores.schoolBroadcastBranding = std::move(branding).value();
+    auto colors = co_await outcomeOf(deps_.loaders.schoolColors(schoolID));
+    if (!current(revision, stop)) co_return;
+    deps_.content.loadScoreboardColors(colors.ok() ? scoreboardColorsOf(colors.value())
+                                                   : ScoreboardColors());
+}
+
+Task<void> GameLoading::brandOpponent(Uuid gameID, Uuid revision, std::stop_token stop) {
+    auto branding = co_await outcomeOf(deps_.loaders.branding(gameID));
+    if (!current(revision, stop)) co_return;
+    if (!branding.ok()) {
+        deps_.broadcast.brandingStatus.assign("Game branding \u00B7 directory unavailable");
+        co_return;
+    }
+    auto opponent = branding.value().opponentFor(gameID);
+    deps_.broadcast.brandingStatus.assign(
+        opponent ? "Directory: " + opponent->name + " \u00B7 v" + std::to_string(opponent->revision)
+                 : "Game branding \u00B7 no approved directory match");
+    deps_.scores.opponentBranding = std::move(opponent);
+}
+
+void GameLoading::failed(const std::exception_ptr& error) {
+    deps_.broadcast.gameLoading.assign(false);
+    deps_.broadcast.scoreStatus.assign("Not connected");
+    deps_.broadcast.brandingStatus.assign("");
+    try {
+        std::rethrow_exception(error);
+    } catch (const QuelvoError& quelvo) {
+        deps_.broadcast.setNotice(quelvo.message());
+    } catch (...) {
+        deps_.broadcast.setNotice(couldNotLoad);
+    }
+}
+
+}  // namespace quelvo

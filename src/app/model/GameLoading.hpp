@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "base/Uuid.hpp"
+#include "games/GameSession.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+
+namespace quelvo {
+
+// Puts a broadcast resolved by its code into the model: the assignment, the recording identity,
+// the board, the school's branding and colours and the opponent's, then follows its score. Each
+// load names itself by a new session revision and stops writing once that is replaced.
+class GameLoading {
+  public:
+    static constexpr const char* couldNotLoad =
+        "Could not load game. Check your connection and the game code.";
+
+    struct Dependencies {
+        Executor& main;
+        EngineControl& engine;
+        BroadcastState& broadcast;
+        ContentControls& content;
+        LiveScoreLoop& scores;
+        const GameLoaders& loaders;
+        const WallClock& wallClock;
+    };
+
+    explicit GameLoading(Dependencies dependencies);
+    ~GameLoading();
+    GameLoading(const GameLoading&) = delete;
+    GameLoading& operator=(const GameLoading&) = delete;
+
+    // Resets what the previous broadcast left and starts the load of `code`.
+    void load(std::string code);
+    // Retires the load or score loop that runs, with any read in flight.
+    void cancel();
+
+  private:
+    void resetForLoad();
+    Task<void> run(std::string code, Uuid revision, std::stop_token stop);
+    void show(const GameSession& session, const std::string& code);
+    Task<void> brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop);
+    Task<void> brandOpponent(Uuid gameID, Uuid revision, std::stop_token stop);
+    void failed(const std::exception_ptr& error);
+    bool current(const Uuid& revision, const std::stop_token& stop) const;
+
+    Dependencies deps_;
+    std::stop_source scoreTask_;
+};
+
+}  // namespace quelvo
