@@ -2,7 +2,6 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
-#include "games/GameRows.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -10,26 +9,9 @@ namespace {
 using nlohmann::json;
 using quelvo::testing::decodeRow;
 using quelvo::testing::liveGameRow;
-using quelvo::testing::sportsGameRow;
 
-const char* const gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
 const char* const schoolID = "99999999-8888-4777-8666-555555555555";
 const char* const locked = "Stop publishing and finalize recording before changing games.";
-
-GameSession sessionOf(const json& game = liveGameRow()) {
-    return GameService::session(decodeRow<LiveGame>(game),
-                                {decodeRow<SportsGame>(sportsGameRow())});
-}
-
-GameBranding matchedBranding(const char* game = gameID) {
-    return decodeRow<GameBranding>({{"game_id", game},
-                                    {"status", "matched"},
-                                    {"opponent",
-                                     {{"id", "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"},
-                                      {"name", "Central Bulldogs"},
-                                      {"scoreboard_short", "CENTRAL"},
-                                      {"revision", 7}}}});
-}
 
 class GameLoadingTest : public ::testing::Test {
   protected:
@@ -43,21 +25,7 @@ class GameLoadingTest : public ::testing::Test {
         model().loadGame();
         run();
     }
-    // Answers every call of a load of the session, school rows included.
-    void answerLoad(const GameSession& session, GameBranding branding = matchedBranding()) {
-        games().resolves.reply(session);
-        run();
-        games().schoolBrandings.reply(SchoolBroadcastBranding{"NORTH", std::nullopt});
-        run();
-        games().schoolColors.reply(SchoolColors{"#112233", "#445566"});
-        run();
-        games().brandings.reply(std::move(branding));
-        run();
-    }
-    void load(const std::string& code = "52817") {
-        type(code);
-        answerLoad(sessionOf());
-    }
+    void load() { harness.loadCode("52817"); }
 
     ModelHarness harness;
 };
@@ -189,7 +157,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
     type("11111");
     EXPECT_EQ(broadcast().notice().get(), locked);
     EXPECT_EQ(games().resolves.arguments, std::vector<std::string>{"52817"});
-    answerLoad(sessionOf());
+    harness.answerLoad(sessionOf());
     EXPECT_FALSE(broadcast().gameLoading.get());
     EXPECT_EQ(broadcast().gameSession.get()->game.id.lowerText(), gameID);
 }
@@ -223,17 +191,7 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
               "Sample scores \u2014 edit locally with Simple scoreboard");
 
     ModelHarness loaded;
-    loaded.model().broadcast().gameCode.assign("52817");
-    loaded.model().loadGame();
-    loaded.main.runUntilIdle();
-    loaded.games.resolves.reply(sessionOf());
-    loaded.main.runUntilIdle();
-    loaded.games.schoolBrandings.reply(std::nullopt);
-    loaded.main.runUntilIdle();
-    loaded.games.schoolColors.reply({});
-    loaded.main.runUntilIdle();
-    loaded.games.brandings.reply(matchedBranding());
-    loaded.main.runUntilIdle();
+    loaded.loadCode("52817");
     loaded.model().broadcast().gameCode.assign("00000");
     loaded.model().loadGame();
     EXPECT_EQ(loaded.model().broadcast().notice().get(),

@@ -119,6 +119,39 @@ ModelHarness::~ModelHarness() {
     main.runUntilIdle();
 }
 
+GameSession sessionOf(const nlohmann::json& game) {
+    return GameService::session(testing::decodeRow<LiveGame>(game),
+                                {testing::decodeRow<SportsGame>(testing::sportsGameRow())});
+}
+
+GameBranding matchedBranding(const char* game) {
+    return testing::decodeRow<GameBranding>({{"game_id", game},
+                                             {"status", "matched"},
+                                             {"opponent",
+                                              {{"id", "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"},
+                                               {"name", "Central Bulldogs"},
+                                               {"scoreboard_short", "CENTRAL"},
+                                               {"revision", 7}}}});
+}
+
+void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
+    model().broadcast().gameCode.assign(code);
+    model().loadGame();
+    main.runUntilIdle();
+    answerLoad(session);
+}
+
+void ModelHarness::answerLoad(const GameSession& session) {
+    games.resolves.reply(session);
+    main.runUntilIdle();
+    games.schoolBrandings.reply(SchoolBroadcastBranding{"NORTH", std::nullopt});
+    main.runUntilIdle();
+    games.schoolColors.reply(SchoolColors{"#112233", "#445566"});
+    main.runUntilIdle();
+    games.brandings.reply(matchedBranding());
+    main.runUntilIdle();
+}
+
 GameLoaders HeldGameService::loaders() {
     return GameLoaders{
         [this](std::string code) { return resolves.call(std::move(code)); },

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "games/GameRows.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
@@ -149,6 +150,13 @@ struct HeldGameService {
     HeldCalls<SchoolColors> schoolColors;
 };
 
+inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+
+// The resolved session of a game row, with its one school event.
+GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
+// The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
+GameBranding matchedBranding(const char* game = gameID);
+
 // Time that counts suspend, following the test's executor, plus whatever time slept away.
 class FollowingContinuousClock final : public ContinuousClock {
   public:
@@ -176,6 +184,10 @@ struct ModelHarness {
     // A running program whose applied inputs are the current choice, all healthy.
     void runWithAppliedInputs();
     EngineStatus healthyStatus() const;
+    // Types the code, loads it, and answers every call of the load: the school "NORTH" with
+    // the colours "#112233" and "#445566", and the matched opponent.
+    void loadCode(const std::string& code, const GameSession& session = sessionOf());
+    void answerLoad(const GameSession& session);
     // The engine calls that `action` makes, once the model exists.
     std::vector<std::string> engineCallsOf(const std::function<void()>& action);
 
