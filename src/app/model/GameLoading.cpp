@@ -47,6 +47,7 @@ void GameLoading::load(std::string code) {
 
 void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
+    deps_.banner.resetBanner();
     broadcast.resetYouTubeControl();
     broadcast.returnConfirmed.assign(false);
     broadcast.youtubeEndConfirmed.assign(false);

@@ -6,6 +6,7 @@
 
 #include "base/Uuid.hpp"
 #include "games/GameSession.hpp"
+#include "model/BannerControls.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/EngineControl.hpp"
@@ -30,6 +31,7 @@ class GameLoading {
         BroadcastState& broadcast;
         ContentControls& content;
         LiveScoreLoop& scores;
+        BannerControls& banner;
         const GameLoaders& loaders;
         const WallClock& wallClock;
     };

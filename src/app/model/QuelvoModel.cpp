@@ -60,9 +60,10 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
       storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
+      banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
-      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, deps_.loaders,
+      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders,
                 *deps_.wallClock}) {}
 
 QuelvoModel::~QuelvoModel() {
@@ -229,6 +230,7 @@ void QuelvoModel::cleanup() {
     content_.setHighlightURL("");
 
     loading_.cancel();
+    banner_.resetBanner();
 
     broadcast_.gameSession.assign(std::nullopt);
     broadcast_.adHocSession.assign(std::nullopt);

@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 
+#include "model/BannerControls.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ContentControls.hpp"
@@ -86,6 +87,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ContentControls& content() const { return content_; }
     RecordingStorageState& storage() { return storage_; }
     const RecordingStorageState& storage() const { return storage_; }
+    BannerControls& banner() { return banner_; }
+    const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
 
@@ -133,6 +136,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
+    BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
     // Stopped when the model goes, so that no task of it resumes afterwards.

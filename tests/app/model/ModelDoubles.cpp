@@ -55,6 +55,11 @@ void ScriptedEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
     calls.push_back(fmt::format("setScoreboardPlacement {}", rawValue(placement)));
 }
 
+void ScriptedEngine::setBanner(BroadcastBanner banner) {
+    calls.push_back("setBanner");
+    banners.push_back(std::move(banner));
+}
+
 void ScriptedEngine::setBreakMessage(BreakMessage message) {
     calls.push_back(fmt::format("setBreakMessage {}", rawValue(message)));
 }

@@ -36,6 +36,7 @@ class ScriptedEngine final : public EngineControl {
     void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
     void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
     void setScoreboardPlacement(ScoreboardPlacement placement) override;
+    void setBanner(BroadcastBanner banner) override;
     void setBreakMessage(BreakMessage message) override;
     void setBreakDetails(BreakScreenDetails details) override;
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
@@ -54,6 +55,7 @@ class ScriptedEngine final : public EngineControl {
     std::vector<ProgramInputs> starts;
     std::function<void()> stopCompletion;
     std::optional<Scoreboard> lastBoard;
+    std::vector<BroadcastBanner> banners;
     std::optional<RecordingManifest::GameIdentity> recordingGame;
     std::optional<std::uint64_t> lastTraceRevision;
     std::optional<BreakScreenDetails> lastDetails;
