@@ -49,9 +49,15 @@ Task<SchoolColors> readSchoolColors(std::shared_ptr<const Clients> clients, Uuid
     co_return co_await completionOf<SchoolColors>(start);
 }
 
+Task<std::optional<Bytes>> fetchLogos(std::shared_ptr<const LogoFetcher> logos,
+                                      std::vector<std::string> candidates) {
+    co_return co_await logos->fetchFirst(std::move(candidates));
+}
+
 }  // namespace
 
-GameLoaders GameLoaders::over(const GameService& service, Executor& main) {
+GameLoaders GameLoaders::over(const GameService& service, std::shared_ptr<const LogoFetcher> logos,
+                              Executor& main) {
     auto clients =
         std::make_shared<const Clients>(Clients{service, SchoolRecordReader(service), main});
     return GameLoaders{
@@ -60,6 +66,9 @@ GameLoaders GameLoaders::over(const GameService& service, Executor& main) {
         [clients](Uuid gameID) { return readBranding(clients, gameID); },
         [clients](Uuid schoolID) { return readSchoolBranding(clients, schoolID); },
         [clients](Uuid schoolID) { return readSchoolColors(clients, schoolID); },
+        [logos](std::vector<std::string> candidates) {
+            return fetchLogos(logos, std::move(candidates));
+        },
     };
 }
 

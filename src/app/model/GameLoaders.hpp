@@ -11,6 +11,7 @@
 #include "games/LiveGame.hpp"
 #include "games/SchoolBroadcastBranding.hpp"
 #include "games/SchoolRecordReader.hpp"
+#include "model/LogoFetcher.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -24,9 +25,12 @@ struct GameLoaders {
     std::function<Task<GameBranding>(Uuid gameID)> branding;
     std::function<Task<std::optional<SchoolBroadcastBranding>>(Uuid schoolID)> schoolBranding;
     std::function<Task<SchoolColors>(Uuid schoolID)> schoolColors;
+    // The first logo that the candidate addresses give, tried in order.
+    std::function<Task<std::optional<Bytes>>(std::vector<std::string> candidates)> logo;
 
-    // The game service's client behind every loader; it reports on `main`.
-    static GameLoaders over(const GameService& service, Executor& main);
+    // The game service's client and the logo fetcher behind every loader, reporting on `main`.
+    static GameLoaders over(const GameService& service, std::shared_ptr<const LogoFetcher> logos,
+                            Executor& main);
 };
 
 }  // namespace quelvo

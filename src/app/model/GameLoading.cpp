@@ -21,6 +21,43 @@ Task<Outcome<T>> outcomeOf(Task<T> task) {
     }
 }
 
+struct TeamLogos {
+    std::optional<Bytes> home;
+    std::optional<Bytes> away;
+};
+
+// Both fetches run side by side; the task resumes once both ended.
+Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
+                          Task<std::optional<Bytes>> away, std::stop_token stop) {
+    struct Joined {
+        TeamLogos logos;
+        int left = 2;
+        Completion<TeamLogos> done;
+        void arrived() {
+            if (--left == 0) done(Outcome<TeamLogos>(std::move(logos)));
+        }
+    };
+    auto start = [&](Completion<TeamLogos> done) {
+        auto joined = std::make_shared<Joined>();
+        joined->done = std::move(done);
+        auto homeArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+            if (logo.ok()) joined->logos.home = std::move(logo).value();
+            joined->arrived();
+        };
+        auto awayArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+            if (logo.ok()) joined->logos.away = std::move(logo).value();
+            joined->arrived();
+        };
+        spawn(main, std::move(home), std::move(homeArrived), stop);
+        spawn(main, std::move(away), std::move(awayArrived), stop);
+    };
+    co_return co_await completionOf<TeamLogos>(start);
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
 }  // namespace
 
 GameLoading::GameLoading(Dependencies dependencies) : deps_(dependencies) {}
@@ -56,6 +93,8 @@ void GameLoading::resetForLoad() {
     broadcast.gameSession.assign(std::nullopt);
     broadcast.latestGame.assign(std::nullopt);
     deps_.scores.lastScoreAt.reset();
+    deps_.scores.homeLogo.reset();
+    deps_.scores.awayLogo.reset();
     deps_.scores.schoolBroadcastBranding.reset();
     deps_.content.loadScoreboardColors(ScoreboardColors());
     deps_.scores.opponentBranding.reset();
@@ -91,6 +130,8 @@ Task<void> GameLoading::run(std::string code, Uuid revision, std::stop_token sto
         if (!current(revision, stop)) co_return;
     }
     co_await brandOpponent(session.game.id, revision, stop);
+    if (!current(revision, stop)) co_return;
+    co_await fetchLogos(session.game, revision, stop);
     if (!current(revision, stop)) co_return;
     deps_.scores.applyLiveScore(false);
     deps_.broadcast.gameLoading.assign(false);
@@ -131,6 +172,25 @@ Task<void> GameLoading::brandOpponent(Uuid gameID, Uuid revision, std::stop_toke
         opponent ? "Directory: " + opponent->name + " \u00B7 v" + std::to_string(opponent->revision)
                  : "Game branding \u00B7 no approved directory match");
     deps_.scores.opponentBranding = std::move(opponent);
+}
+
+Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
+    const auto& school = deps_.scores.schoolBroadcastBranding;
+    const auto& opponent = deps_.scores.opponentBranding;
+    const std::optional<std::string>& awayURL = opponent ? opponent->logoUrl : game.opponentLogoUrl;
+    auto home = deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(
+        viewOf(game.team.logoUrl), school ? viewOf(school->logoUrl) : std::nullopt));
+    auto away =
+        deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(viewOf(awayURL), std::nullopt));
+    TeamLogos logos = co_await fetchBoth(deps_.main, std::move(home), std::move(away), stop);
+    if (!current(revision, stop)) co_return;
+    const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
+    deps_.scores.homeLogo = std::move(logos.home);
+    deps_.scores.awayLogo = std::move(logos.away);
+    if (directoryLogoMissing) {
+        deps_.broadcast.brandingStatus.assign(deps_.broadcast.brandingStatus.get() +
+                                              " \u00B7 logo unavailable, using avatar");
+    }
 }
 
 void GameLoading::failed(const std::exception_ptr& error) {

@@ -52,6 +52,7 @@ class GameLoading {
     void show(const GameSession& session, const std::string& code);
     Task<void> brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop);
     Task<void> brandOpponent(Uuid gameID, Uuid revision, std::stop_token stop);
+    Task<void> fetchLogos(LiveGame game, Uuid revision, std::stop_token stop);
     void failed(const std::exception_ptr& error);
     bool current(const Uuid& revision, const std::stop_token& stop) const;
 

@@ -115,6 +115,8 @@ void LiveScoreLoop::applyLiveScore(bool stale) {
     Scoreboard board = scoreboardOf(*game, label, deps_.content.scoreboard()->enabled, stale);
     if (opponentBranding) applyBranding(*opponentBranding, board);
     if (schoolBroadcastBranding) board.home = schoolBroadcastBranding->displayName(board.home);
+    board.homeLogo = homeLogo;
+    board.awayLogo = awayLogo;
     deps_.content.setScoreboard(std::move(board));
 }
 

@@ -51,6 +51,8 @@ class LiveScoreLoop {
     // The loaded broadcast's branding, which every score keeps on the board.
     std::optional<SchoolBroadcastBranding> schoolBroadcastBranding;
     std::optional<OpponentBranding> opponentBranding;
+    std::optional<Bytes> homeLogo;
+    std::optional<Bytes> awayLogo;
 
     const ScoreUpdateDiagnostics& diagnostics() const { return diagnostics_; }
 

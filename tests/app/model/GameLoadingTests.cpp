@@ -49,21 +49,39 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
         "https://youtu.be/AbCdEfGhI_-"};
     EXPECT_EQ(harness.engine->recordingGame, identity);
 
-    games().schoolBrandings.reply(SchoolBroadcastBranding{"NORTH", std::nullopt});
+    games().schoolBrandings.reply(
+        SchoolBroadcastBranding{"NORTH", "https://school.example/north.png"});
     run();
     games().schoolColors.reply(SchoolColors{"#112233", "#445566"});
     run();
     ASSERT_EQ(games().brandings.pending(), 1u);
-    games().brandings.reply(matchedBranding());
+    GameBranding branding = matchedBranding();
+    branding.opponent->logoUrl = " https://cdn.example/central.png ";
+    games().brandings.reply(branding);
+    run();
+    EXPECT_EQ(broadcast().brandingStatus.get(), "Directory: Central Bulldogs \u00B7 v7");
+
+    // Both logos are asked for at once, and the load waits for both.
+    ASSERT_EQ(games().logos.pending(), 2u);
+    EXPECT_EQ(games().logos.arguments,
+              (std::vector<std::string>{"https://school.example/north.png",
+                                        "https://cdn.example/central.png"}));
+    games().logos.reply(Bytes{1, 2, 3});
+    run();
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    games().logos.reply(std::nullopt);
     run();
 
     EXPECT_FALSE(broadcast().gameLoading.get());
-    EXPECT_EQ(broadcast().brandingStatus.get(), "Directory: Central Bulldogs \u00B7 v7");
+    EXPECT_EQ(broadcast().brandingStatus.get(),
+              "Directory: Central Bulldogs \u00B7 v7 \u00B7 logo unavailable, using avatar");
     const Scoreboard& board = model().content().scoreboard().get();
     EXPECT_EQ(board.home, "NORTH");
     EXPECT_EQ(board.away, "CENTRAL");
     EXPECT_EQ(board.homeScore, 41);
     EXPECT_EQ(board.awayScore, 38);
+    EXPECT_EQ(board.homeLogo, Bytes({1, 2, 3}));
+    EXPECT_FALSE(board.awayLogo.has_value());
     EXPECT_FALSE(board.stale);
     EXPECT_EQ(model().content().teamScoreboardColors->primary(), "#112233");
 }
@@ -100,6 +118,9 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
         fresh.games.schoolColors.fail(QuelvoError("down"));
         fresh.main.runUntilIdle();
         c.answer(fresh.games);
+        fresh.main.runUntilIdle();
+        fresh.games.logos.reply(std::nullopt);
+        fresh.games.logos.reply(std::nullopt);
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.model().broadcast().brandingStatus.get(), c.status);
         const Scoreboard& board = fresh.model().content().scoreboard().get();

@@ -211,7 +211,9 @@ TEST(LiveScoreEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFails) {
         transport};
 
     ModelHarness harness;
-    harness.loaders = GameLoaders::over(service, harness.main);
+    harness.loaders = GameLoaders::over(
+        service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
+        harness.main);
     BroadcastState& broadcast = harness.model().broadcast();
     std::vector<std::string> statuses;
     broadcast.scoreStatus.changed().connect(

@@ -155,6 +155,9 @@ void ModelHarness::answerLoad(const GameSession& session) {
     main.runUntilIdle();
     games.brandings.reply(matchedBranding());
     main.runUntilIdle();
+    games.logos.reply(std::nullopt);
+    games.logos.reply(std::nullopt);
+    main.runUntilIdle();
 }
 
 GameLoaders HeldGameService::loaders() {
@@ -164,6 +167,13 @@ GameLoaders HeldGameService::loaders() {
         [this](Uuid id) { return brandings.call(id.lowerText()); },
         [this](Uuid id) { return schoolBrandings.call(id.lowerText()); },
         [this](Uuid id) { return schoolColors.call(id.lowerText()); },
+        [this](std::vector<std::string> candidates) {
+            std::string joined;
+            for (const std::string& candidate : candidates) {
+                joined += (joined.empty() ? "" : " ") + candidate;
+            }
+            return logos.call(std::move(joined));
+        },
     };
 }
 
