@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/QuelvoError.hpp"
@@ -58,6 +59,31 @@ TEST(AudioFrameFifoTest, AGapBetweenTicksStaysAGapInTime) {
 
     EXPECT_THROW(fifo.push(ramp(10, 0), 0), std::invalid_argument);  // before the last block
     EXPECT_THROW(fifo.push(std::vector<float>(3), 99999), std::invalid_argument);
+}
+
+bool samePlanes(const I420Frame& a, const I420Frame& b) {
+    return std::ranges::equal(a.y(), b.y()) && std::ranges::equal(a.u(), b.u()) &&
+           std::ranges::equal(a.v(), b.v());
+}
+
+TEST(I420FrameTest, PooledConversionsReuseAReleasedFrameAndOverwriteAllOfIt) {
+    peers::SyntheticProgram program;
+    I420FramePool pool;
+    const I420Frame* first = nullptr;
+    for (std::int64_t tick = 0; tick < 5; ++tick) {
+        const auto frame = program.frame(tick * 37);
+        const I420FrameRef pooled = I420Frame::fromBGRA(*frame, pool);
+        if (first == nullptr) first = pooled.get();
+        EXPECT_EQ(pooled.get(), first);
+        EXPECT_TRUE(samePlanes(*pooled, *I420Frame::fromBGRA(*frame))) << tick;
+    }
+    EXPECT_EQ(pool.createdCount(), 1u);
+
+    // A frame still held by an encoder is never handed out again.
+    const I420FrameRef held = I420Frame::fromBGRA(*program.frame(0), pool);
+    const I420FrameRef next = I420Frame::fromBGRA(*program.frame(1), pool);
+    EXPECT_NE(held.get(), next.get());
+    EXPECT_TRUE(samePlanes(*held, *I420Frame::fromBGRA(*program.frame(0))));
 }
 
 TEST(AacEncoderTest, EncodesTicksIntoStampedFramesAfterItsPriming) {

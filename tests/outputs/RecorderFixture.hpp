@@ -49,6 +49,7 @@ class RecorderFixture : public ::testing::Test {
     void feed(SegmentRecorder& recorder, std::int64_t first, std::int64_t count) {
         for (std::int64_t tick = first; tick < first + count; ++tick) {
             waitUntilReady(recorder);
+            if (HasFatalFailure()) return;
             recorder.append(pictures[std::size_t(tick % pictureCount)],
                             peers::SyntheticProgram::audio(tick), tick);
             queue.runUntilIdle();

@@ -177,6 +177,8 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     AudioLevel meterWindow_;
     AudioLevel ambientMeterWindow_;
     AudioLevel mixMeterWindow_;
+    // Enough idle pictures for every encoder queue to be full at once.
+    I420FramePool i420Pool_{QuelvoFormat::width, QuelvoFormat::height, 16};
 };
 
 QuelvoEngine::Core::Core(Dependencies dependencies)
@@ -865,7 +867,7 @@ void QuelvoEngine::Core::renderFrame(double now) {
         traceScoreboard(clip.picture || replayPicture);
         // One conversion a tick, shared by every encoder that takes the tick.
         const I420FrameRef i420 = recording_->recording() || publisher->active()
-                                      ? I420Frame::fromBGRA(*picture)
+                                      ? I420Frame::fromBGRA(*picture, i420Pool_)
                                       : nullptr;
         publisher->submit(ProgramPacket{picture, samples, tick, i420});
         recording_->append(i420, samples, tick);

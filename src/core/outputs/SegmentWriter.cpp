@@ -26,7 +26,8 @@ using Job = std::variant<VideoJob, AudioSampleBuffer>;
 
 struct SegmentWriter::Core {
     Core(std::filesystem::path file, SegmentWriterSettings settings)
-        : settings(std::move(settings)), mov(std::move(file)) {}
+        : settings(std::move(settings)),
+          mov(std::move(file), this->settings.unwrittenFragmentLimit) {}
 
     const SegmentWriterSettings settings;
     FragmentedMovWriter mov;  // used by the worker only, once started
