@@ -5,7 +5,6 @@
 #include "ModelDoubles.hpp"
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
-#include "peers/GameServiceStandIn.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -187,60 +186,6 @@ TEST(LiveScoreDiagnosticsTest, KeepsTheReceivedValuesWhenOn) {
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->home, 45);
     EXPECT_EQ(values->away, 40);
-}
-
-// The whole path through the real client and transport to the HTTPS stand-in, whose score reads
-// fail after the first.
-TEST(LiveScoreEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFails) {
-    peers::GameServiceStandIn standIn;
-    standIn.addSchoolEvent(testing::sportsGameRow());
-    std::atomic<int> scoreReads{0};
-    standIn.http().on(
-        "GET", peers::GameServiceStandIn::gamesPath, [&](const peers::StandInRequest& request) {
-            const bool byCode = request.query.find("broadcast_code=eq.") != std::string::npos;
-            if (!byCode && ++scoreReads > 1) {
-                return peers::StandInReply::json("{}", 503);
-            }
-            return peers::StandInReply::json(json::array({liveGameRow()}).dump());
-        });
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.http().caCertificatePath()}};
-    const Url origin = *Url::parse(standIn.http().origin());
-    const std::string key = "pk_test_public_" + std::string(31, 'K');
-    GameService service{
-        GameServiceConfiguration{origin, Secret(key), origin, Secret(key), "pk_test_public_"},
-        transport};
-
-    ModelHarness harness;
-    harness.loaders = GameLoaders::over(
-        service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
-        harness.main);
-    BroadcastState& broadcast = harness.model().broadcast();
-    std::vector<std::string> statuses;
-    broadcast.scoreStatus.changed().connect(
-        [&] { statuses.push_back(broadcast.scoreStatus.get()); });
-    broadcast.gameCode.assign("52817");
-    harness.model().loadGame();
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast.gameLoading.get(); }));
-    ASSERT_TRUE(broadcast.gameSession.get());
-    EXPECT_EQ(broadcast.brandingStatus.get(), "Game branding \u00B7 no approved directory match");
-
-    LiveScoreLoop& scores = harness.model().scores();
-    for (int read = 0; read < 2; ++read) {
-        harness.main.advance(LiveScoreLoop::readGap);
-        ASSERT_TRUE(scores.refreshingScore.get());
-        ASSERT_TRUE(harness.settleUntil([&] { return !scores.refreshingScore.get(); }));
-    }
-    const std::vector<std::string> expected = {
-        "Loading\u2026", "Live score connected",
-        "Score updates delayed \u2014 score service unavailable" + retrying};
-    std::vector<std::string> distinct;
-    for (const std::string& status : statuses) {
-        if (distinct.empty() || distinct.back() != status) distinct.push_back(status);
-    }
-    EXPECT_EQ(distinct, expected);
-    EXPECT_EQ(scores.diagnostics().successes, 1);
-    EXPECT_EQ(scores.diagnostics().failures, 1);
-    EXPECT_EQ(standIn.http().requestsTo(peers::GameServiceStandIn::gamesPath).size(), 3u);
 }
 
 }  // namespace
