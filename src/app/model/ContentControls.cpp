@@ -55,6 +55,12 @@ void ContentControls::setScoreboard(Scoreboard board) {
     if (turnedOn) scoreRefreshRequested.emit();
 }
 
+void ContentControls::clearScoreboard() {
+    Scoreboard cleared;
+    cleared.enabled = false;
+    setScoreboard(std::move(cleared));
+}
+
 void ContentControls::setScoreboardColorChoice(ScoreboardColorChoice choice) {
     scoreboardColorChoice_.assign(choice);
     refreshScoreboardColor();

@@ -92,6 +92,8 @@ class ContentControls {
     bool diagnosticsEnabled() const { return deps_.scoreboardDiagnostics; }
 
     void setScoreboard(Scoreboard board);
+    // The default board, hidden.
+    void clearScoreboard();
     void setScoreboardColorChoice(ScoreboardColorChoice choice);
     // An invalid colour is neither stored nor applied.
     void setQuelvoScoreboardColor(const std::string& text);

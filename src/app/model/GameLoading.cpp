@@ -82,6 +82,15 @@ void GameLoading::load(std::string code) {
         deps_.main, run(std::move(code), revision, stop), [](Outcome<void>) {}, stop);
 }
 
+void GameLoading::forgetGame() {
+    deps_.broadcast.gameSession.assign(std::nullopt);
+    deps_.broadcast.latestGame.assign(std::nullopt);
+    deps_.scores.lastScoreAt.reset();
+    deps_.scores.homeLogo.reset();
+    deps_.scores.awayLogo.reset();
+    deps_.scores.schoolBroadcastBranding.reset();
+}
+
 void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
@@ -90,12 +99,7 @@ void GameLoading::resetForLoad() {
     broadcast.youtubeEndConfirmed.assign(false);
     broadcast.broadcastWasStarted.assign(false);
     broadcast.archiveWasStarted.assign(false);
-    broadcast.gameSession.assign(std::nullopt);
-    broadcast.latestGame.assign(std::nullopt);
-    deps_.scores.lastScoreAt.reset();
-    deps_.scores.homeLogo.reset();
-    deps_.scores.awayLogo.reset();
-    deps_.scores.schoolBroadcastBranding.reset();
+    forgetGame();
     deps_.content.loadScoreboardColors(ScoreboardColors());
     deps_.scores.opponentBranding.reset();
     broadcast.brandingStatus.assign("Loading opponent branding\u2026");

@@ -45,6 +45,8 @@ class GameLoading {
     void load(std::string code);
     // Retires the load or score loop that runs, with any read in flight.
     void cancel();
+    // Forgets the loaded game, its last score, its school branding and both logos.
+    void forgetGame();
 
   private:
     void resetForLoad();

@@ -243,9 +243,7 @@ void QuelvoModel::cleanup() {
     broadcast_.gameCode.assign("");
     broadcast_.preflightConfirmed.assign(false);
 
-    Scoreboard cleared;
-    cleared.enabled = false;
-    content_.setScoreboard(std::move(cleared));
+    content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
 
     broadcast_.returnConfirmed.assign(false);
@@ -273,6 +271,10 @@ void QuelvoModel::loadGame() {
         return;
     }
     std::string code = text::trimmed(broadcast_.gameCode.get());
+    if (deps_.relayTestMode) {
+        loadRelayTest(code);
+        return;
+    }
     if (code == GameService::sampleBroadcastCode) {
         loadSample();
         return;
@@ -288,6 +290,26 @@ void QuelvoModel::loadSample() {
         broadcast_.setNotice(error.message());
     } catch (const std::exception&) {
         broadcast_.setNotice("Reset the current broadcast before loading the sample.");
+    }
+}
+
+void QuelvoModel::loadRelayTest(const std::string& code) {
+    broadcast_.relaySecondsRemaining.assign(std::nullopt);
+    loading_.cancel();
+    broadcast_.relaySession.assign(std::nullopt);
+    loading_.forgetGame();
+    content_.clearScoreboard();
+    deps_.engine->setRecordingGame(std::nullopt);
+    broadcast_.checksPassed.assign(false);
+    broadcast_.preflightConfirmed.assign(false);
+    broadcast_.setNotice(std::nullopt);
+    broadcast_.setCheckResult(BroadcastState::relayChecksPending);
+    broadcast_.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
+    // The configured test's own resolution comes with the relay client.
+    if (code != GameService::relayTestCode) {
+        broadcast_.setNotice(
+            "This test build accepts only isolated Pelvarks code 40619. No production broadcast "
+            "was contacted.");
     }
 }
 

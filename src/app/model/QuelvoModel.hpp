@@ -130,6 +130,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
+    // A relay test build loads nothing but its isolated test, never a production broadcast.
+    void loadRelayTest(const std::string& code);
 
     Dependencies deps_;
     BroadcastState broadcast_;

@@ -257,5 +257,24 @@ TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
     EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
 }
 
+TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
+    for (const char* code : {"52817", "00000", " 12345 "}) {
+        SCOPED_TRACE(code);
+        ModelHarness harness;
+        harness.relayTestMode = true;
+        harness.model().broadcast().gameCode.assign(code);
+        harness.model().loadGame();
+        harness.main.runUntilIdle();
+        const BroadcastState& state = harness.model().broadcast();
+        EXPECT_EQ(state.notice().get(),
+                  "This test build accepts only isolated Pelvarks code 40619. No production "
+                  "broadcast was contacted.");
+        EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
+        EXPECT_EQ(state.checkResult().get(), BroadcastState::relayChecksPending);
+        EXPECT_FALSE(state.adHocSession.get());
+        EXPECT_EQ(harness.games.resolves.pending(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace quelvo::model_test
