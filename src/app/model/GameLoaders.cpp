@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/QuelvoError.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -56,6 +58,16 @@ Task<std::optional<Bytes>> fetchLogos(std::shared_ptr<const LogoFetcher> logos,
 
 }  // namespace
 
+Task<GameSession> GameLoaders::resolveBroadcast(GameLoaders loaders, std::string code,
+                                                std::optional<QuelvoOrganizationScope> scope,
+                                                Uuid gameID) {
+    if (!scope) co_return co_await loaders.resolve(std::move(code));
+    if (!loaders.assignment) {
+        throw QuelvoError("Approve broadcast access for this Mac in Velkaro first.");
+    }
+    co_return co_await loaders.assignment(std::move(*scope), gameID);
+}
+
 GameLoaders GameLoaders::over(const GameService& service, std::shared_ptr<const LogoFetcher> logos,
                               Executor& main) {
     auto clients =
@@ -69,6 +81,7 @@ GameLoaders GameLoaders::over(const GameService& service, std::shared_ptr<const 
         [logos](std::vector<std::string> candidates) {
             return fetchLogos(logos, std::move(candidates));
         },
+        nullptr,
     };
 }
 

@@ -12,6 +12,7 @@
 #include "games/SchoolBroadcastBranding.hpp"
 #include "games/SchoolRecordReader.hpp"
 #include "model/LogoFetcher.hpp"
+#include "organization/QuelvoOrganizationScope.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -27,6 +28,14 @@ struct GameLoaders {
     std::function<Task<SchoolColors>(Uuid schoolID)> schoolColors;
     // The first logo that the candidate addresses give, tried in order.
     std::function<Task<std::optional<Bytes>>(std::vector<std::string> candidates)> logo;
+    // The server-assigned broadcast of an organization's game; unset where this laptop has no
+    // organization access.
+    std::function<Task<GameSession>(QuelvoOrganizationScope scope, Uuid gameID)> assignment;
+
+    // The broadcast of a typed code, or with a scope the organization game's assignment.
+    static Task<GameSession> resolveBroadcast(GameLoaders loaders, std::string code,
+                                              std::optional<QuelvoOrganizationScope> scope,
+                                              Uuid gameID);
 
     // The game service's client and the logo fetcher behind every loader, reporting on `main`.
     static GameLoaders over(const GameService& service, std::shared_ptr<const LogoFetcher> logos,

@@ -5,6 +5,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "organization/OrganizationSettings.hpp"
 
 namespace quelvo {
 namespace {
@@ -73,13 +74,15 @@ void GameLoading::cancel() {
     deps_.broadcast.sessionRevision = Uuid::random();
 }
 
-void GameLoading::load(std::string code) {
+void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> scope) {
+    deps_.scores.privateBroadcastScope = scope;
     cancel();
     const Uuid revision = deps_.broadcast.sessionRevision;
     resetForLoad();
     const std::stop_token stop = scoreTask_.get_token();
     spawn(
-        deps_.main, run(std::move(code), revision, stop), [](Outcome<void>) {}, stop);
+        deps_.main, run(std::move(code), std::move(scope), revision, stop), [](Outcome<void>) {},
+        stop);
 }
 
 void GameLoading::forgetGame() {
@@ -120,26 +123,32 @@ bool GameLoading::current(const Uuid& revision, const std::stop_token& stop) con
 }
 
 // After each await the frame's stop token is read before anything of the model.
-Task<void> GameLoading::run(std::string code, Uuid revision, std::stop_token stop) {
-    Outcome<GameSession> resolved = co_await outcomeOf(deps_.loaders.resolve(code));
+Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationScope> scope,
+                            Uuid revision, std::stop_token stop) {
+    Outcome<GameSession> resolved = co_await outcomeOf(GameLoaders::resolveBroadcast(
+        deps_.loaders, code, scope, deps_.scores.privateBroadcastGameID));
     if (!current(revision, stop)) co_return;
     if (!resolved.ok()) {
-        failed(resolved.error());
+        failed(resolved.error(), scope.has_value());
         co_return;
     }
     GameSession session = std::move(resolved).value();
     show(session, code);
-    if (session.sports && session.sports->schoolId) {
+    if (scope) deps_.broadcast.gameCode.assign(session.game.broadcastCode.value_or(""));
+    // Another organization's broadcast gets no directory, unless it publishes to NFHS.
+    const bool directory = !scope || scope->binding.resourceId == organization::fixtureSchoolID ||
+                           session.destination.provider() == BroadcastProvider::nfhs;
+    if (directory && session.sports && session.sports->schoolId) {
         co_await brandSchool(*session.sports->schoolId, revision, stop);
         if (!current(revision, stop)) co_return;
     }
-    co_await brandOpponent(session.game.id, revision, stop);
+    co_await brandOpponent(session.game.id, directory, revision, stop);
     if (!current(revision, stop)) co_return;
     co_await fetchLogos(session.game, revision, stop);
     if (!current(revision, stop)) co_return;
     deps_.scores.applyLiveScore(false);
     deps_.broadcast.gameLoading.assign(false);
-    co_await deps_.scores.follow(std::move(session), stop);
+    co_await deps_.scores.follow(std::move(session), std::move(scope), stop);
 }
 
 void GameLoading::show(const GameSession& session, const std::string& code) {
@@ -164,14 +173,19 @@ Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_toke
                                                    : ScoreboardColors());
 }
 
-Task<void> GameLoading::brandOpponent(Uuid gameID, Uuid revision, std::stop_token stop) {
-    auto branding = co_await outcomeOf(deps_.loaders.branding(gameID));
-    if (!current(revision, stop)) co_return;
-    if (!branding.ok()) {
+Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision,
+                                      std::stop_token stop) {
+    std::optional<GameBranding> branding;
+    if (directory) {
+        auto reply = co_await outcomeOf(deps_.loaders.branding(gameID));
+        if (!current(revision, stop)) co_return;
+        if (reply.ok()) branding = std::move(reply).value();
+    }
+    if (!branding) {
         deps_.broadcast.brandingStatus.assign("Game branding \u00B7 directory unavailable");
         co_return;
     }
-    auto opponent = branding.value().opponentFor(gameID);
+    auto opponent = branding->opponentFor(gameID);
     deps_.broadcast.brandingStatus.assign(
         opponent ? "Directory: " + opponent->name + " \u00B7 v" + std::to_string(opponent->revision)
                  : "Game branding \u00B7 no approved directory match");
@@ -197,7 +211,7 @@ Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token
     }
 }
 
-void GameLoading::failed(const std::exception_ptr& error) {
+void GameLoading::failed(const std::exception_ptr& error, bool scoped) {
     deps_.broadcast.gameLoading.assign(false);
     deps_.broadcast.scoreStatus.assign("Not connected");
     deps_.broadcast.brandingStatus.assign("");
@@ -206,7 +220,7 @@ void GameLoading::failed(const std::exception_ptr& error) {
     } catch (const QuelvoError& quelvo) {
         deps_.broadcast.setNotice(quelvo.message());
     } catch (...) {
-        deps_.broadcast.setNotice(couldNotLoad);
+        deps_.broadcast.setNotice(scoped ? couldNotLoadPrivate : couldNotLoad);
     }
 }
 

@@ -24,6 +24,9 @@ class GameLoading {
   public:
     static constexpr const char* couldNotLoad =
         "Could not load game. Check your connection and the game code.";
+    static constexpr const char* couldNotLoadPrivate =
+        "Could not load this broadcast. Refresh the school connection and check that coverage is "
+        "prepared in Velkaro and this laptop has broadcast access.";
 
     struct Dependencies {
         Executor& main;
@@ -41,8 +44,9 @@ class GameLoading {
     GameLoading(const GameLoading&) = delete;
     GameLoading& operator=(const GameLoading&) = delete;
 
-    // Resets what the previous broadcast left and starts the load of `code`.
-    void load(std::string code);
+    // Resets what the previous broadcast left and starts the load of `code`, or with a scope of
+    // the organization game the scores part names.
+    void load(std::string code, std::optional<QuelvoOrganizationScope> scope);
     // Retires the load or score loop that runs, with any read in flight.
     void cancel();
     // Forgets the loaded game, its last score, its school branding and both logos.
@@ -50,12 +54,13 @@ class GameLoading {
 
   private:
     void resetForLoad();
-    Task<void> run(std::string code, Uuid revision, std::stop_token stop);
+    Task<void> run(std::string code, std::optional<QuelvoOrganizationScope> scope, Uuid revision,
+                   std::stop_token stop);
     void show(const GameSession& session, const std::string& code);
     Task<void> brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop);
-    Task<void> brandOpponent(Uuid gameID, Uuid revision, std::stop_token stop);
+    Task<void> brandOpponent(Uuid gameID, bool directory, Uuid revision, std::stop_token stop);
     Task<void> fetchLogos(LiveGame game, Uuid revision, std::stop_token stop);
-    void failed(const std::exception_ptr& error);
+    void failed(const std::exception_ptr& error, bool scoped);
     bool current(const Uuid& revision, const std::stop_token& stop) const;
 
     Dependencies deps_;

@@ -14,15 +14,41 @@ LiveScoreLoop::~LiveScoreLoop() {
     if (scoreReadTask_) scoreReadTask_->request_stop();
 }
 
-Task<void> LiveScoreLoop::follow(GameSession session, std::stop_token stop) {
+namespace {
+
+// The assignment as it stands now, accepted only while it still publishes the same way.
+Task<LiveGame> reresolve(GameLoaders loaders, GameSession session, QuelvoOrganizationScope scope,
+                         Uuid gameID) {
+    const GameSession now = co_await GameLoaders::resolveBroadcast(
+        loaders, session.game.broadcastCode.value_or(""), std::move(scope), gameID);
+    if (now.game.id != session.game.id) throw ScoreUpdateFailure(ScoreUpdateIssue::wrongGame);
+    if (!(now.destination == session.destination) ||
+        now.watchURL.text() != session.watchURL.text() || !(now.nfhs == session.nfhs)) {
+        throw ScoreUpdateFailure(ScoreUpdateIssue::assignmentChanged);
+    }
+    co_return now.game;
+}
+
+}  // namespace
+
+Task<void> LiveScoreLoop::follow(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                                 std::stop_token stop) {
     while (!stop.stop_requested()) {
         co_await sleepFor(readGap);
-        co_await refreshLiveScore(session, stop);
+        co_await refreshLiveScore(session, scope, stop);
     }
 }
 
+Task<LiveGame> LiveScoreLoop::readScore(const GameSession& session,
+                                        const std::optional<QuelvoOrganizationScope>& scope) const {
+    if (!scope) return deps_.loaders.score(session.game.id);
+    return reresolve(deps_.loaders, session, *scope, privateBroadcastGameID);
+}
+
 // Past each await only the frame's own values are read until `stop` says the owner still runs.
-Task<void> LiveScoreLoop::refreshLiveScore(GameSession session, std::stop_token stop) {
+Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
+                                           std::optional<QuelvoOrganizationScope> scope,
+                                           std::stop_token stop) {
     const auto& loaded = deps_.broadcast.gameSession.get();
     if (deps_.broadcast.gameLoading.get() || scoreReadTask_ || !loaded ||
         loaded->game.id != session.game.id) {
@@ -32,19 +58,20 @@ Task<void> LiveScoreLoop::refreshLiveScore(GameSession session, std::stop_token 
     const Uuid readID = Uuid::random();
     const Nanoseconds started = deps_.main.clock().now();
     scoreReadID_ = readID;
-    std::stop_source& read = scoreReadTask_.emplace();
+    std::stop_source& readStop = scoreReadTask_.emplace();
     refreshingScore.assign(true);
     scoreReadStartedUptime = started;
     ++diagnostics_.attempts;
-    diagnostics_.route = ScoreUpdateDiagnostics::Route::publicScore;
+    diagnostics_.route = scope ? ScoreUpdateDiagnostics::Route::approvedSchool
+                               : ScoreUpdateDiagnostics::Route::publicScore;
 
-    Task<LiveGame> reading = deps_.loaders.score(session.game.id);
+    Task<LiveGame> reading = readScore(session, scope);
     Executor& main = deps_.main;
     auto start = [&](Completion<Outcome<LiveGame>> done) {
         auto deliver = [done](Outcome<LiveGame> outcome) {
             done(Outcome<Outcome<LiveGame>>(std::move(outcome)));
         };
-        spawn(main, std::move(reading), std::move(deliver), read.get_token());
+        spawn(main, std::move(reading), std::move(deliver), readStop.get_token());
     };
     Outcome<LiveGame> outcome = co_await completionOf<Outcome<LiveGame>>(start);
     if (stop.stop_requested()) co_return;
@@ -130,13 +157,16 @@ void LiveScoreLoop::requestScoreRefresh() {
     const std::stop_token stop = manualRefreshes_.get_token();
     spawn(
         deps_.main,
-        manualRefresh(*deps_.broadcast.gameSession.get(), deps_.broadcast.sessionRevision, stop),
+        manualRefresh(*deps_.broadcast.gameSession.get(), privateBroadcastScope,
+                      deps_.broadcast.sessionRevision, stop),
         [](Outcome<void>) {}, stop);
 }
 
-Task<void> LiveScoreLoop::manualRefresh(GameSession session, Uuid revision, std::stop_token stop) {
+Task<void> LiveScoreLoop::manualRefresh(GameSession session,
+                                        std::optional<QuelvoOrganizationScope> scope, Uuid revision,
+                                        std::stop_token stop) {
     if (stop.stop_requested() || deps_.broadcast.sessionRevision != revision) co_return;
-    co_await refreshLiveScore(std::move(session), stop);
+    co_await refreshLiveScore(std::move(session), std::move(scope), stop);
 }
 
 void LiveScoreLoop::cancelScoreRefresh() {

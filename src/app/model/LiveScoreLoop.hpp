@@ -53,13 +53,19 @@ class LiveScoreLoop {
     std::optional<OpponentBranding> opponentBranding;
     std::optional<Bytes> homeLogo;
     std::optional<Bytes> awayLogo;
+    // The organization of the loaded broadcast and its game; no scope for a code broadcast.
+    std::optional<QuelvoOrganizationScope> privateBroadcastScope;
+    Uuid privateBroadcastGameID = Uuid::random();
 
     const ScoreUpdateDiagnostics& diagnostics() const { return diagnostics_; }
 
     // Reads until `stop` is triggered, the first read one gap from now.
-    Task<void> follow(GameSession session, std::stop_token stop);
-    // One read for the session; never throws but for the cancellation of `stop`.
-    Task<void> refreshLiveScore(GameSession session, std::stop_token stop);
+    Task<void> follow(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                      std::stop_token stop);
+    // One read for the session: with a scope the assignment is resolved again and must be
+    // unchanged. Never throws but for the cancellation of `stop`.
+    Task<void> refreshLiveScore(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                                std::stop_token stop);
     void applyLiveScore(bool stale);
 
     bool canRefreshScore() const;
@@ -68,7 +74,10 @@ class LiveScoreLoop {
     void cancelScoreRefresh();
 
   private:
-    Task<void> manualRefresh(GameSession session, Uuid revision, std::stop_token stop);
+    Task<void> manualRefresh(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                             Uuid revision, std::stop_token stop);
+    Task<LiveGame> readScore(const GameSession& session,
+                             const std::optional<QuelvoOrganizationScope>& scope) const;
     void settle(const GameSession& session, Outcome<LiveGame> outcome, Nanoseconds started);
     void accept(const GameSession& session, LiveGame game, Nanoseconds started);
     void fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started);

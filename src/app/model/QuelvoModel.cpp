@@ -264,22 +264,29 @@ void QuelvoModel::cleanup() {
     deps_.engine->setRecordingGame(std::nullopt);
 }
 
-void QuelvoModel::loadGame() {
+void QuelvoModel::openOrganizationGame(const QuelvoOrganizationScope& scope,
+                                       const QuelvoOrganizationGame& game) {
+    if (!game.liveGameId) return;
+    scores_.privateBroadcastGameID = *game.liveGameId;
+    loadGame(scope);
+}
+
+void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
     if (broadcast_.assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
         broadcast_.scoringRehearsalSelected.get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
     std::string code = text::trimmed(broadcast_.gameCode.get());
-    if (deps_.relayTestMode) {
+    if (!privateScope && deps_.relayTestMode) {
         loadRelayTest(code);
         return;
     }
-    if (code == GameService::sampleBroadcastCode) {
+    if (!privateScope && code == GameService::sampleBroadcastCode) {
         loadSample();
         return;
     }
-    loading_.load(std::move(code));
+    loading_.load(std::move(code), std::move(privateScope));
 }
 
 void QuelvoModel::loadSample() {

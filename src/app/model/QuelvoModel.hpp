@@ -19,6 +19,7 @@
 #include "model/RecordingStorageState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
@@ -92,8 +93,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
 
-    // Loads the broadcast of the typed `gameCode`, or the sample for "00000".
-    void loadGame();
+    // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
+    // assignment of the organization game named by the scores part.
+    void loadGame(std::optional<QuelvoOrganizationScope> privateScope = std::nullopt);
+    // Loads the server-assigned broadcast of an organization game that has one.
+    void openOrganizationGame(const QuelvoOrganizationScope& scope,
+                              const QuelvoOrganizationGame& game);
     // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
     void createAdHoc(const AdHocBroadcast& broadcast);
 

@@ -174,6 +174,9 @@ GameLoaders HeldGameService::loaders() {
             }
             return logos.call(std::move(joined));
         },
+        [this](QuelvoOrganizationScope scope, Uuid game) {
+            return assignments.call(scope.organization + " " + game.lowerText());
+        },
     };
 }
 

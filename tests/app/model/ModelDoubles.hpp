@@ -152,6 +152,8 @@ struct HeldGameService {
     HeldCalls<SchoolColors> schoolColors;
     // Each call's argument is its candidate addresses joined by spaces.
     HeldCalls<std::optional<Bytes>> logos;
+    // Each call's argument is the scope's organization and the game, joined by a space.
+    HeldCalls<GameSession> assignments;
 };
 
 inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
