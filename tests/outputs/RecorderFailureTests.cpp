@@ -55,7 +55,7 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
 
     // The engine answers the failed append by stopping with its error.
     const auto result = stop(*recorder, failure);
-    EXPECT_TRUE(std::holds_alternative<QuelvoError>(result));
+    EXPECT_FALSE(result.ok());
     const auto& segments = recorder->manifest().segments;
     EXPECT_EQ(recorder->manifest().state, "error");
     ASSERT_GE(segments.size(), 2u);
@@ -96,8 +96,7 @@ TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
     EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
 
     const auto result = stop(*recorder, refused);
-    EXPECT_EQ(std::get<QuelvoError>(result).message(),
-              "Storage is too slow to finalize recordings");
+    EXPECT_EQ(messageOf(result.error(), ""), "Storage is too slow to finalize recordings");
     const auto manifest = manifestOnDisk(folder);
     EXPECT_EQ(manifest.state, "error");
     ASSERT_EQ(manifest.segments.size(), 2u);
@@ -126,7 +125,7 @@ TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
     disk->thaw();
 
     const auto result = stop(*recorder);
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result));
+    ASSERT_TRUE(result.ok());
     EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
     EXPECT_TRUE(manifestOnDisk(folder).segments[0].completed);
     EXPECT_EQ(peers::MediaProbe::ofFile(file.string()).firstStream("video").readFrames, 90);
@@ -160,7 +159,7 @@ TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpF
     EXPECT_FALSE(result);
     queue.advance(1s);
     ASSERT_TRUE(result);
-    EXPECT_EQ(std::get<QuelvoError>(*result).message(), "Recording finalization failed");
+    EXPECT_EQ(messageOf(result->error(), ""), "Recording finalization failed");
     EXPECT_EQ(reported, std::vector<std::string>{"Recording finalization failed"});
 
     const auto manifest = manifestOnDisk(folder);

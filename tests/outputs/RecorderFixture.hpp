@@ -70,7 +70,7 @@ class RecorderFixture : public ::testing::Test {
         std::optional<RecordingResult> result;
         recorder.stop(std::move(error), [&](RecordingResult r) { result = std::move(r); });
         EXPECT_TRUE(queue.runUntil([&] { return result.has_value(); }, std::chrono::seconds(60)));
-        return result.value_or(QuelvoError("no answer"));
+        return result.value_or(RecordingResult(std::make_exception_ptr(QuelvoError("no answer"))));
     }
 
     static RecordingManifest manifestOnDisk(const std::filesystem::path& directory) {

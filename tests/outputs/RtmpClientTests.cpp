@@ -49,11 +49,7 @@ std::exception_ptr publish(RtmpClient& client, const std::string& key) {
 }
 
 RtmpError errorOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RtmpFailure& failure) {
-        return failure.code();
-    }
+    return codeOf<RtmpError>(error).value();
 }
 
 // Two seconds of the fixture, tagged as the publishing stream tags it.

@@ -20,8 +20,8 @@ class FramePoolOf {
   public:
     explicit FramePoolOf(std::int32_t width = QuelvoFormat::width,
                          std::int32_t height = QuelvoFormat::height, std::size_t maximumIdle = 8)
-        : width_(width), height_(height), shared_(std::make_shared<Shared>()) {
-        shared_->maximumIdle = maximumIdle;
+        : width_(width), height_(height), state_(std::make_shared<State>()) {
+        state_->maximumIdle = maximumIdle;
     }
 
     // A frame of the pool's size for the caller to fill (contents are whatever the last user
@@ -34,28 +34,28 @@ class FramePoolOf {
         std::unique_ptr<Frame> frame = takeIdle(width, height);
         if (!frame) {
             frame = std::make_unique<Frame>(width, height);
-            std::lock_guard lock(shared_->mutex);
-            ++shared_->created;
+            std::lock_guard lock(state_->mutex);
+            ++state_->created;
         }
-        std::weak_ptr<Shared> pool = shared_;
+        std::weak_ptr<State> pool = state_;
         return std::shared_ptr<Frame>(frame.release(), [pool](Frame* released) {
             std::unique_ptr<Frame> owned(released);
-            if (auto shared = pool.lock()) shared->giveBack(std::move(owned));
+            if (auto state = pool.lock()) state->giveBack(std::move(owned));
         });
     }
 
     std::size_t idleCount() const {
-        std::lock_guard lock(shared_->mutex);
-        return shared_->idle.size();
+        std::lock_guard lock(state_->mutex);
+        return state_->idle.size();
     }
 
     std::size_t createdCount() const {
-        std::lock_guard lock(shared_->mutex);
-        return shared_->created;
+        std::lock_guard lock(state_->mutex);
+        return state_->created;
     }
 
   private:
-    struct Shared {
+    struct State {
         std::mutex mutex;
         std::vector<std::unique_ptr<Frame>> idle;
         std::size_t created = 0;
@@ -69,8 +69,8 @@ class FramePoolOf {
 
     std::unique_ptr<Frame> takeIdle(std::int32_t width, std::int32_t height) {
         std::vector<std::unique_ptr<Frame>> stale;
-        std::lock_guard lock(shared_->mutex);
-        auto& idle = shared_->idle;
+        std::lock_guard lock(state_->mutex);
+        auto& idle = state_->idle;
         if (!idle.empty() && (idle.back()->width() != width || idle.back()->height() != height)) {
             stale.swap(idle);
         }
@@ -82,7 +82,7 @@ class FramePoolOf {
 
     std::int32_t width_;
     std::int32_t height_;
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<State> state_;
 };
 
 using FramePool = FramePoolOf<ProgramFrame>;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/CodedError.hpp"
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "outputs/FfmpegLogRoute.hpp"
@@ -23,16 +24,6 @@ constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
 constexpr std::int64_t firstPresentationTick = 30;
 
-bool isApprovalRequired(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RelayContributionFailure& failure) {
-        return failure.code() == RelayContributionError::approvalRequired;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A tick the client cannot be given: no picture of the program's size, or not one tick of audio.
 void checkPacket(const ProgramPacket& packet) {
     if (!packet.video || packet.video->width() != QuelvoFormat::width ||
@@ -44,8 +35,8 @@ void checkPacket(const ProgramPacket& packet) {
 
 }  // namespace
 
-struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
-    explicit Core(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
+struct ProgramPublisher::State : std::enable_shared_from_this<State> {
+    explicit State(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
 
     // One connection attempt's parts and counters.
     struct Attempt {
@@ -127,7 +118,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
     Nanoseconds now() const { return dependencies.executor.clock().now(); }
 
     // True when the run ended on the relay's refusal of this device.
-    static Task<bool> run(std::shared_ptr<Core> self, Resolver resolver, std::stop_token stop) {
+    static Task<bool> run(std::shared_ptr<State> self, Resolver resolver, std::stop_token stop) {
         PublisherStatus status;
         bool denied = false;
         while (!stop.stop_requested()) {
@@ -153,7 +144,8 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
                 failure = std::current_exception();
             }
             if (failure && !stop.stop_requested()) {
-                if (isApprovalRequired(failure)) {
+                if (codeOf<RelayContributionError>(failure) ==
+                    RelayContributionError::approvalRequired) {
                     denied = true;
                 } else {
                     status.state = "reconnecting";
@@ -271,20 +263,20 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 };
 
 ProgramPublisher::ProgramPublisher(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+    : state_(std::make_shared<State>(std::move(dependencies))) {}
 
 ProgramPublisher::~ProgramPublisher() {
     setOnStatus(nullptr);
-    core_->stop();
+    state_->stop();
 }
 
 void ProgramPublisher::setOnStatus(StatusCallback callback) {
-    std::lock_guard guard(core_->lock);
-    core_->onStatus = std::move(callback);
+    std::lock_guard guard(state_->lock);
+    state_->onStatus = std::move(callback);
 }
 
 void ProgramPublisher::submit(ProgramPacket packet) {
-    core_->mailbox.submit(std::move(packet));
+    state_->mailbox.submit(std::move(packet));
 }
 
 void ProgramPublisher::start(const PublishDestination& destination) {
@@ -292,33 +284,33 @@ void ProgramPublisher::start(const PublishDestination& destination) {
 }
 
 void ProgramPublisher::start(RelayContributionConnection destination) {
-    core_->startConnection([destination](RelayContributionClient::Completion done) {
+    state_->startConnection([destination](RelayContributionClient::Completion done) {
         done(Outcome<RelayContributionConnection>(destination));
     });
 }
 
 void ProgramPublisher::start(RelayContributionClient& relay, std::string code, Uuid sessionID,
                              std::string inputID) {
-    core_->startConnection(
+    state_->startConnection(
         [&relay, code, sessionID, inputID](RelayContributionClient::Completion done) {
             relay.nextConnection(code, sessionID, inputID, std::move(done));
         });
 }
 
 void ProgramPublisher::stop() {
-    core_->stop();
+    state_->stop();
 }
 
 bool ProgramPublisher::active() const {
-    return core_->mailbox.enabled();
+    return state_->mailbox.enabled();
 }
 
 std::int64_t ProgramPublisher::dropped() const {
-    return core_->mailbox.dropped();
+    return state_->mailbox.dropped();
 }
 
 const PrivateTransportLog& ProgramPublisher::transportLog() const {
-    return *core_->log;
+    return *state_->log;
 }
 
 }  // namespace quelvo

@@ -65,10 +65,10 @@ class ProgramPublisher final : public ProgramPublishing {
     // The client's and encoders' private log.
     const PrivateTransportLog& transportLog() const;
 
-    struct Core;
+    struct State;
 
   private:
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

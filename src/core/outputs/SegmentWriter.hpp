@@ -63,10 +63,10 @@ class SegmentWriter {
     const std::filesystem::path& file() const;
 
   private:
-    struct Core;
-    static void run(const std::shared_ptr<Core>& core);
+    struct State;
+    static void run(const std::shared_ptr<State>& state);
 
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo
