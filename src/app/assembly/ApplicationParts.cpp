@@ -2,6 +2,7 @@
 
 #include "assembly/DesktopUrlOpener.hpp"
 #include "engine/EngineAssembly.hpp"
+#include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
@@ -14,6 +15,8 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine
          std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
          &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(),
          std::make_shared<DesktopUrlOpener>(), std::make_shared<NoWebPages>(),
+         GameLoaders::over(QuelvoServices::game(),
+                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
          std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
          QuelvoModel::standardRecordingRoot()});
 }

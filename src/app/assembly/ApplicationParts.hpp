@@ -9,6 +9,7 @@
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
 #include "platform/Clock.hpp"
+#include "platform/HttpsTransport.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 #include "platform/SerialQueue.hpp"
 #include "platform/UdevVideoDeviceLister.hpp"
@@ -44,6 +45,7 @@ class ApplicationParts {
     AacEncoderFactory audioEncoders_;
     std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
     WorkerPool workers_{2};
+    HttpsTransport logoTransport_;
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
 };
