@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,25 +64,9 @@ class RecorderKillTest : public RecorderFixture, public ::testing::WithParamInte
         return reported;
     }
 
-    // x264 sizes its automatic frame threads, and so the pictures it holds back, by the CPUs the
-    // process may use: two give the few pictures of delay a recording encoder is meant to have.
-    static void runOnTwoCpus() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(3);
-        cpu_set_t two;
-        CPU_ZERO(&two);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-            if (!CPU_ISSET(cpu, &allowed)) continue;
-            CPU_SET(cpu, &two);
-            ++taken;
-        }
-        if (::sched_setaffinity(0, sizeof two, &two) != 0) ::_exit(3);
-    }
-
     [[noreturn]] void record(const std::filesystem::path& directory, int reports) {
-        runOnTwoCpus();
-        auto recorder = makeRecorder(directory, segmentTicks / 30);
+        // The recorder's own encoder settings: what it holds back is what a crash loses.
+        auto recorder = makeRecorder(directory, segmentTicks / 30, std::nullopt, {});
         auto next = std::chrono::steady_clock::now();
         for (std::int64_t tick = 0;; ++tick) {
             if (tick >= killTick() - pacedTicks) {
