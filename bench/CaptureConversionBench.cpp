@@ -18,7 +18,7 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
-#include "capture/CapturedVideoFrame.hpp"
+#include "media/CapturedVideoFrame.hpp"
 
 namespace {
 

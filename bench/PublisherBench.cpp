@@ -31,12 +31,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "media/I420Frame.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
 #include "outputs/PublishVideoEncoder.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 #include "outputs/rtmp/RtmpChunkStream.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/SyntheticProgram.hpp"

@@ -175,5 +175,32 @@ TEST(Text, ChecksUtf8) {
     for (const Case& c : cases) EXPECT_EQ(text::isValidUtf8(c.text), c.valid);
 }
 
+TEST(TextColorHex, NormalisesValidColourTexts) {
+    struct Case {
+        std::string text;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {"  #17365d \n", "#17365D"},
+        {"#091626", "#091626"},
+        {"#aBcDeF", "#ABCDEF"},
+        {"\u00A0#000000\t", "#000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::colorHex(c.text), c.hex) << c.text;
+}
+
+TEST(TextColorHex, RefusesEverythingButHashAndSixHexDigits) {
+    const std::string cases[] = {
+        "17365D",        "#17365",  "#17365DA", "#17365G", "#GGGGGG", "",        "#",
+        "#+12345",       "#-12345", "# 12345",  "#0x1234", "##12345", "#12 345",
+        "#１２３４５６",  // full-width digits
+        "#12345\u0301",   // seven user-perceived characters only by a combining mark
+    };
+    for (const auto& text : cases) {
+        EXPECT_EQ(text::colorHex(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(text::colorHex(std::nullopt), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/CapturePlatform.hpp"
 #include "capture/LocalCameraConnector.hpp"
+#include "platform/CapturePlatform.hpp"
 
 namespace quelvo {
 

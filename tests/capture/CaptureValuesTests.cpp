@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "capture/VideoInputMode.hpp"
-#include "engine/CaptureTimestampMapper.hpp"
+#include "capture/CaptureTimestampMapper.hpp"
+#include "media/VideoInputMode.hpp"
 #include "platform/UdevVideoDeviceLister.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "capture/CaptureTimestampMapper.hpp"
 #include "engine/CameraRouting.hpp"
 #include "engine/CameraSignal.hpp"
 #include "engine/CameraSlot.hpp"
-#include "engine/CaptureTimestampMapper.hpp"
 
 namespace quelvo {
 namespace {

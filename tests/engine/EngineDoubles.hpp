@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/MediaCapture.hpp"
-#include "engine/ProgramComposer.hpp"
-#include "engine/ProgramPublishing.hpp"
 #include "engine/ProgramRecording.hpp"
+#include "graphics/ProgramComposer.hpp"
 #include "media/FramePool.hpp"
+#include "outputs/ProgramPublishing.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "replays/BroadcastClip.hpp"
 #include "replays/ClipPlayout.hpp"

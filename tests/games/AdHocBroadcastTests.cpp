@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "base/QuelvoError.hpp"
-#include "games/DemoTeamLogos.hpp"
+#include "graphics/DemoTeamLogos.hpp"
+#include "graphics/GameScoreboard.hpp"
 
 namespace quelvo {
 namespace {
@@ -234,7 +235,7 @@ TEST(AdHocBroadcast, StartsTheScoreboard) {
          false, "generic", false, "PRE-GAME \u00B7 Volleyball"},
     };
     for (const Case& c : cases) {
-        const Scoreboard board = AdHocBroadcast(edited(c.edit)).scoreboard();
+        const Scoreboard board = scoreboardOf(AdHocBroadcast(edited(c.edit)));
         EXPECT_EQ(board.enabled, c.enabled) << c.name;
         EXPECT_EQ(board.sport, c.sport) << c.name;
         EXPECT_EQ(board.volleyball, c.volleyball) << c.name;
@@ -248,7 +249,7 @@ TEST(AdHocBroadcast, StartsTheScoreboard) {
         EXPECT_EQ(board.homeLogo, std::nullopt) << c.name;
         EXPECT_EQ(board.awayLogo, std::nullopt) << c.name;
         EXPECT_EQ(board.homePrimaryHex, std::nullopt) << c.name;
-        EXPECT_EQ(AdHocBroadcast(edited(c.edit)).scoreboardColors(), ScoreboardColors()) << c.name;
+        EXPECT_EQ(scoreboardColorsOf(AdHocBroadcast(edited(c.edit))), ScoreboardColors()) << c.name;
     }
 }
 
@@ -264,13 +265,13 @@ TEST(AdHocBroadcast, TakesColoursAndLogosFromTheBrandings) {
         s.homeBranding = home;
         s.awayBranding = away;
     }));
-    const Scoreboard board = broadcast.scoreboard();
+    const Scoreboard board = scoreboardOf(broadcast);
     EXPECT_EQ(board.homeLogo, home.logo);
     EXPECT_EQ(board.awayLogo, std::nullopt);
     EXPECT_EQ(board.homePrimaryHex, "#aa0000");
     EXPECT_EQ(board.awayPrimaryHex, "blue");
-    EXPECT_EQ(broadcast.scoreboardColors().primary(), "#AA0000");
-    EXPECT_EQ(broadcast.scoreboardColors().secondary(), std::nullopt);
+    EXPECT_EQ(scoreboardColorsOf(broadcast).primary(), "#AA0000");
+    EXPECT_EQ(scoreboardColorsOf(broadcast).secondary(), std::nullopt);
     EXPECT_EQ(broadcast.homeBranding(), home);
 }
 
@@ -285,9 +286,9 @@ TEST(AdHocBroadcast, SampleBroadcast) {
     EXPECT_EQ(sample.watchURL(), std::nullopt);
     EXPECT_EQ(sample.homeBranding(), std::nullopt);
     EXPECT_NE(sample.id(), AdHocBroadcast::demo().id());
-    EXPECT_EQ(sample.scoreboardColors(), ScoreboardColors("#17365D", "#F0B429"));
+    EXPECT_EQ(scoreboardColorsOf(sample), ScoreboardColors("#17365D", "#F0B429"));
 
-    const Scoreboard board = sample.scoreboard();
+    const Scoreboard board = scoreboardOf(sample);
     EXPECT_TRUE(board.enabled);
     EXPECT_TRUE(board.volleyball);
     EXPECT_EQ(board.home, "Tigers");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/QuelvoError.hpp"
+#include "graphics/GameScoreboard.hpp"
 
 namespace quelvo {
 namespace {
@@ -264,7 +265,7 @@ TEST(BroadcastSetupDraft, MakesTheBroadcast) {
     EXPECT_EQ(concert.awayBranding(), std::nullopt);
     EXPECT_EQ(concert.homeBranding(), event.home);
     EXPECT_EQ(concert.destination(), std::nullopt);
-    EXPECT_EQ(concert.scoreboardColors().primary(), "#224466");
+    EXPECT_EQ(scoreboardColorsOf(concert).primary(), "#224466");
 
     EXPECT_THROW(edited([](Draft& d) { d.title = ""; }).makeBroadcast(), QuelvoError);
 }

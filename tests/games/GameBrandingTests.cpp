@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "graphics/Scoreboard.hpp"
+#include "graphics/GameScoreboard.hpp"
 
 namespace quelvo {
 namespace {
@@ -99,7 +99,7 @@ TEST(OpponentBranding, ApplyMakesItTheAwayTeam) {
     board.home = "TIGERS";
     board.homeScore = 12;
     board.awayScore = 9;
-    reply.opponent->apply(board);
+    applyBranding(*reply.opponent, board);
     EXPECT_EQ(board.away, "CEN");
     EXPECT_EQ(board.awayBranding, reply.opponent);
     EXPECT_EQ(board.home, "TIGERS");

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "GameRows.hpp"
-#include "graphics/Scoreboard.hpp"
+#include "graphics/GameScoreboard.hpp"
 
 namespace quelvo {
 namespace {
@@ -155,8 +155,8 @@ json set(int team, int opponent) {
 
 TEST(LiveGameScoreboard, VolleyballShowsTheCurrentSetAndCountsFinishedSets) {
     const json scores = {{"1", set(25, 20)}, {"2", set(18, 25)}, {"3", set(10, 8)}};
-    const Scoreboard board = decodeRow<LiveGame>(volleyballRow(3, scores))
-                                 .scoreboard("Girls Varsity Volleyball", true, false);
+    const Scoreboard board = scoreboardOf(decodeRow<LiveGame>(volleyballRow(3, scores)),
+                                          "Girls Varsity Volleyball", true, false);
     EXPECT_TRUE(board.volleyball);
     EXPECT_EQ(board.homeScore, 10);
     EXPECT_EQ(board.awayScore, 8);
@@ -168,13 +168,13 @@ TEST(LiveGameScoreboard, VolleyballShowsTheCurrentSetAndCountsFinishedSets) {
 
     json delivered = volleyballRow(3, scores);
     delivered["period_wins"] = {{"team", 2}, {"opponent", 0}};
-    const Scoreboard tallied = decodeRow<LiveGame>(delivered).scoreboard("", true, false);
+    const Scoreboard tallied = scoreboardOf(decodeRow<LiveGame>(delivered), "", true, false);
     EXPECT_EQ(tallied.homeSets, 2);
     EXPECT_EQ(tallied.awaySets, 0);
 
     // A tally with one side missing counts the other side's sets.
     delivered["period_wins"] = {{"team", -4}};
-    const Scoreboard halfTallied = decodeRow<LiveGame>(delivered).scoreboard("", true, false);
+    const Scoreboard halfTallied = scoreboardOf(decodeRow<LiveGame>(delivered), "", true, false);
     EXPECT_EQ(halfTallied.homeSets, 0);
     EXPECT_EQ(halfTallied.awaySets, 1);
 }
@@ -188,7 +188,7 @@ TEST(LiveGameScoreboard, AFinishedVolleyballGameShowsItsLastSet) {
                                 completed["status"] = "completed";
                                 return completed;
                             }()}) {
-        const Scoreboard board = decodeRow<LiveGame>(row).scoreboard("", true, false);
+        const Scoreboard board = scoreboardOf(decodeRow<LiveGame>(row), "", true, false);
         EXPECT_EQ(board.homeScore, 25);
         EXPECT_EQ(board.awayScore, 19);
         EXPECT_EQ(board.homeSets, 3);
@@ -199,17 +199,17 @@ TEST(LiveGameScoreboard, AFinishedVolleyballGameShowsItsLastSet) {
 
 TEST(LiveGameScoreboard, VolleyballWithoutScoresOrPeriod) {
     const Scoreboard none =
-        decodeRow<LiveGame>(volleyballRow(nullptr, nullptr)).scoreboard("", true, false);
+        scoreboardOf(decodeRow<LiveGame>(volleyballRow(nullptr, nullptr)), "", true, false);
     EXPECT_EQ(none.homeScore, 0);
     EXPECT_EQ(none.homeSets, 0);
     // No current period: the first set's points, and no set is finished yet.
-    const Scoreboard first = decodeRow<LiveGame>(volleyballRow(nullptr, {{"1", set(12, 14)}}))
-                                 .scoreboard("", true, false);
+    const Scoreboard first = scoreboardOf(
+        decodeRow<LiveGame>(volleyballRow(nullptr, {{"1", set(12, 14)}})), "", true, false);
     EXPECT_EQ(first.homeScore, 12);
     EXPECT_EQ(first.awayScore, 14);
     EXPECT_EQ(first.awaySets, 0);
     const Scoreboard over =
-        decodeRow<LiveGame>(volleyballRow(99, json::object())).scoreboard("", true, false);
+        scoreboardOf(decodeRow<LiveGame>(volleyballRow(99, json::object())), "", true, false);
     EXPECT_EQ(over.homeScore, 0);
 }
 
@@ -219,7 +219,7 @@ TEST(LiveGameScoreboard, OtherSportsShowClampedScoresAndNames) {
     row.erase("opponent_score");
     row["team"]["scoreboard_name"] = " \n ";
     const Scoreboard board =
-        decodeRow<LiveGame>(row).scoreboard("Boys Varsity Basketball", false, true);
+        scoreboardOf(decodeRow<LiveGame>(row), "Boys Varsity Basketball", false, true);
     EXPECT_EQ(board.homeScore, 0);
     EXPECT_EQ(board.awayScore, 0);
     EXPECT_EQ(board.home, "Tigers");
@@ -240,7 +240,7 @@ TEST(LiveGameScoreboard, OtherSportsShowClampedScoresAndNames) {
 
     row["team"]["scoreboard_name"] = "  TIGERS \n";
     row["team_score"] = 57;
-    const Scoreboard named = decodeRow<LiveGame>(row).scoreboard("", true, false);
+    const Scoreboard named = scoreboardOf(decodeRow<LiveGame>(row), "", true, false);
     EXPECT_EQ(named.home, "TIGERS");
     EXPECT_EQ(named.homeScore, 57);
     EXPECT_EQ(named.detail, "Q2");
@@ -264,7 +264,7 @@ TEST(LiveGameScoreboard, CarriesTheDiamondOnlyForALiveBaseballOrSoftballGame) {
         row["sport"] = c.sport;
         row["status"] = c.status;
         row["metadata"] = {{"situation", situation}};
-        const Scoreboard board = decodeRow<LiveGame>(row).scoreboard("", true, false);
+        const Scoreboard board = scoreboardOf(decodeRow<LiveGame>(row), "", true, false);
         EXPECT_EQ(board.diamondSituation.has_value(), c.carried) << c.sport << " " << c.status;
         if (c.carried) {
             EXPECT_EQ(board.diamondSituation->outs, 2);
@@ -285,7 +285,7 @@ TEST(LiveGame, AMalformedSituationIsReadAsAbsent) {
         ASSERT_TRUE(game.metadata) << situation.dump();
         EXPECT_EQ(game.metadata->periodStructure, "innings");
         EXPECT_FALSE(game.metadata->situation) << situation.dump();
-        EXPECT_FALSE(game.scoreboard("", true, false).diamondSituation);
+        EXPECT_FALSE(scoreboardOf(game, "", true, false).diamondSituation);
     }
 }
 

@@ -8,33 +8,6 @@
 namespace quelvo {
 namespace {
 
-TEST(ScoreboardColors, NormalisesValidColourTexts) {
-    struct Case {
-        std::string text;
-        std::string hex;
-    };
-    const Case cases[] = {
-        {"  #17365d \n", "#17365D"},
-        {"#091626", "#091626"},
-        {"#aBcDeF", "#ABCDEF"},
-        {"\u00A0#000000\t", "#000000"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ScoreboardColors::validHex(c.text), c.hex) << c.text;
-}
-
-TEST(ScoreboardColors, RefusesEverythingButHashAndSixHexDigits) {
-    const std::string cases[] = {
-        "17365D",        "#17365",  "#17365DA", "#17365G", "#GGGGGG", "",        "#",
-        "#+12345",       "#-12345", "# 12345",  "#0x1234", "##12345", "#12 345",
-        "#１２３４５６",  // full-width digits
-        "#12345\u0301",   // seven user-perceived characters only by a combining mark
-    };
-    for (const auto& text : cases) {
-        EXPECT_EQ(ScoreboardColors::validHex(text), std::nullopt) << text;
-    }
-    EXPECT_EQ(ScoreboardColors::validHex(std::nullopt), std::nullopt);
-}
-
 TEST(ScoreboardColors, TurnsTextIntoSrgbComponents) {
     EXPECT_EQ(ScoreboardColors::color("#FF8000"), (SrgbColor{1.0, 128 / 255.0, 0.0, 1.0}));
     const SrgbColor fallback = ScoreboardColors::color("#091626");

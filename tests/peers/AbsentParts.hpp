@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/CapturePlatform.hpp"
 #include "capture/LocalCameraConnector.hpp"
-#include "engine/ProgramPublishing.hpp"
 #include "media/QuelvoFormat.hpp"
+#include "outputs/ProgramPublishing.hpp"
+#include "platform/CapturePlatform.hpp"
 #include "replays/BroadcastClip.hpp"
 #include "replays/ClipPlayout.hpp"
 #include "replays/ReplayCapture.hpp"

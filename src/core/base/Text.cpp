@@ -14,6 +14,14 @@ namespace quelvo::text {
 
 namespace {
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char upperHexDigit(char c) {
+    return (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 void check(UErrorCode status, const char* what) {
     if (U_FAILURE(status)) {
         throw std::runtime_error(std::string(what) + " failed: " + u_errorName(status));
@@ -274,6 +282,17 @@ std::string asciiLowercased(std::string_view text) {
 bool isAsciiTokenCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
+}
+
+std::optional<std::string> colorHex(std::optional<std::string_view> text) {
+    if (!text) return std::nullopt;
+    std::string hex = trimmed(*text);
+    if (hex.size() != 7 || hex[0] != '#') return std::nullopt;
+    for (std::size_t i = 1; i < hex.size(); ++i) {
+        if (!isHexDigit(hex[i])) return std::nullopt;
+        hex[i] = upperHexDigit(hex[i]);
+    }
+    return hex;
 }
 
 }  // namespace quelvo::text

@@ -74,4 +74,8 @@ std::string removingControlAndFormat(std::string_view text);
 // nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
+// A colour written "#" and exactly six hexadecimal digits once white space is trimmed from both
+// ends, in upper case; anything else (a sign, five or seven digits, no "#") is none.
+std::optional<std::string> colorHex(std::optional<std::string_view> text);
+
 }  // namespace quelvo::text

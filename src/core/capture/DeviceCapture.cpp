@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/QuelvoError.hpp"
-#include "engine/CaptureTimestampMapper.hpp"
+#include "capture/CaptureTimestampMapper.hpp"
 
 namespace quelvo {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureDevice.hpp"
-#include "capture/CapturePlatform.hpp"
-#include "capture/CapturedVideoFrame.hpp"
 #include "capture/LocalCameraConnector.hpp"
-#include "capture/VideoInputMode.hpp"
+#include "media/CapturedVideoFrame.hpp"
+#include "media/VideoInputMode.hpp"
+#include "platform/CaptureDevice.hpp"
+#include "platform/CapturePlatform.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {

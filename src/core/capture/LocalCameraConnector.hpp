@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "capture/CapturedVideoFrame.hpp"
+#include "media/CapturedVideoFrame.hpp"
 
 namespace quelvo {
 

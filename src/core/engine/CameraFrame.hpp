@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "capture/CapturedVideoFrame.hpp"
+#include "media/CapturedVideoFrame.hpp"
 #include "media/ProgramFrame.hpp"
 
 namespace quelvo {

@@ -23,6 +23,7 @@ std::unique_ptr<QuelvoEngine> EngineAssembly::make(EngineAssembly parts) {
     dependencies.publisher = std::move(parts.publisher);
     dependencies.composer = std::make_shared<ProgramRenderer>();
     dependencies.makeRecording = SegmentRecording::factory(wallClock);
+    dependencies.beginActivity = [] { return ProgramActivity::beginInBackground(); };
     return std::make_unique<QuelvoEngine>(std::move(dependencies));
 }
 

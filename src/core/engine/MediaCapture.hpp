@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/VideoInputMode.hpp"
 #include "engine/CameraFrame.hpp"
+#include "media/VideoInputMode.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {

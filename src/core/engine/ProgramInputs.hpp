@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/VideoInputMode.hpp"
+#include "media/VideoInputMode.hpp"
 
 namespace quelvo {
 

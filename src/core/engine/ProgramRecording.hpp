@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
+#include "media/I420Frame.hpp"
 #include "outputs/RecordingManifest.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {

@@ -12,15 +12,15 @@
 #include "engine/EngineStatus.hpp"
 #include "engine/HighlightPlayer.hpp"
 #include "engine/MediaCapture.hpp"
-#include "engine/ProgramActivity.hpp"
-#include "engine/ProgramComposer.hpp"
 #include "engine/ProgramFrameStore.hpp"
 #include "engine/ProgramInputs.hpp"
-#include "engine/ProgramPublishing.hpp"
 #include "engine/ProgramRecording.hpp"
+#include "graphics/ProgramComposer.hpp"
+#include "outputs/ProgramPublishing.hpp"
 #include "outputs/RecordingManifest.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
+#include "platform/ProgramActivity.hpp"
 #include "replays/BroadcastClip.hpp"
 #include "replays/ClipPlayout.hpp"
 #include "replays/HighlightPlaylist.hpp"
@@ -63,9 +63,8 @@ class QuelvoEngine {
         std::shared_ptr<ProgramPublishing> publisher;
         std::shared_ptr<ProgramComposer> composer;
         ProgramRecording::Factory makeRecording;
-        std::function<std::unique_ptr<ProgramActivity>()> beginActivity = [] {
-            return ProgramActivity::begin();
-        };
+        // Called on the media executor at every start; none holds no activity.
+        std::function<std::unique_ptr<ProgramActivity>()> beginActivity;
     };
 
     using StatusCallback = std::function<void(EngineStatus)>;

@@ -1,11 +1,8 @@
 #include "games/AdHocBroadcast.hpp"
 
-#include <initializer_list>
-
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
-#include "games/DemoTeamLogos.hpp"
 #include "games/GameService.hpp"
 
 namespace quelvo {
@@ -16,7 +13,6 @@ constexpr const char* fieldsMessage =
     "Enter a title and sport or subject; sports also need both team names. Keep fields under 160 "
     "characters.";
 constexpr const char* watchLinkMessage = "Use a valid HTTPS YouTube watch link, or leave it blank.";
-constexpr std::string_view pregameStage = "PRE-GAME";
 
 bool fits(std::string_view text) {
     return text::characterCount(text) <= AdHocBroadcast::maxTextCharacters;
@@ -42,26 +38,6 @@ std::optional<Url> parsedWatchURL(std::string_view link, const StreamingEndpoint
         throw QuelvoError(watchLinkMessage);
     }
     return url;
-}
-
-std::optional<std::string> primaryOf(const std::optional<LocalTeamProfile>& branding) {
-    if (!branding) return std::nullopt;
-    return branding->primary;
-}
-
-std::optional<Bytes> logoOf(const std::optional<LocalTeamProfile>& branding) {
-    if (!branding) return std::nullopt;
-    return branding->logo;
-}
-
-std::string joinedDetail(std::initializer_list<std::string_view> parts) {
-    std::string detail;
-    for (std::string_view part : parts) {
-        if (part.empty()) continue;
-        if (!detail.empty()) detail += Scoreboard::detailSeparator;
-        detail += part;
-    }
-    return detail;
 }
 
 }  // namespace
@@ -100,44 +76,6 @@ AdHocBroadcast AdHocBroadcast::demo() {
     sample.isSportsEvent_ = true;
     sample.isDemo_ = true;
     return sample;
-}
-
-ScoreboardColors AdHocBroadcast::scoreboardColors() const {
-    if (isDemo_) {
-        return ScoreboardColors(LocalTeamProfile::defaultPrimary,
-                                LocalTeamProfile::defaultSecondary);
-    }
-    if (!homeBranding_) return ScoreboardColors();
-    return ScoreboardColors(homeBranding_->primary, homeBranding_->secondary);
-}
-
-Scoreboard AdHocBroadcast::scoreboard() const {
-    Scoreboard board;
-    board.enabled = isSportsEvent_;
-    board.home = home_;
-    board.away = away_;
-    board.homeLogo = logoOf(homeBranding_);
-    board.awayLogo = logoOf(awayBranding_);
-    board.sport = isSportsEvent_ ? sport_ : "generic";
-    board.stage = std::string(pregameStage);
-    board.homePrimaryHex = primaryOf(homeBranding_);
-    board.awayPrimaryHex = primaryOf(awayBranding_);
-    board.volleyball =
-        isSportsEvent_ && matchingBroadcastSport(sport_) == BroadcastSport::volleyball;
-    board.detail = joinedDetail({pregameStage, level_, sport_});
-    if (isDemo_) {
-        board.homeLogo = DemoTeamLogos::home();
-        board.awayLogo = DemoTeamLogos::away();
-        board.homeScore = 18;
-        board.awayScore = 16;
-        board.homeSets = 1;
-        board.awaySets = 0;
-        board.stage = "SET 2";
-        board.homePrimaryHex = "#17365D";
-        board.awayPrimaryHex = "#509FD0";
-        board.detail = "SET 2 \u00B7 Girls Varsity Volleyball \u00B7 DEMO";
-    }
-    return board;
 }
 
 }  // namespace quelvo

@@ -10,8 +10,6 @@
 #include "games/LocalTeamProfile.hpp"
 #include "games/PublishDestination.hpp"
 #include "games/StreamingEndpoints.hpp"
-#include "graphics/Scoreboard.hpp"
-#include "graphics/ScoreboardColors.hpp"
 
 namespace quelvo {
 
@@ -65,11 +63,6 @@ class AdHocBroadcast {
     const std::optional<LocalTeamProfile>& homeBranding() const { return homeBranding_; }
     const std::optional<LocalTeamProfile>& awayBranding() const { return awayBranding_; }
     bool isDemo() const { return isDemo_; }
-
-    // The home team's colour pair (the away team's colours take no part).
-    ScoreboardColors scoreboardColors() const;
-    // The scoreboard the broadcast starts with, made anew on every call.
-    Scoreboard scoreboard() const;
 
   private:
     AdHocBroadcast() = default;

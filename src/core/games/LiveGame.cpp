@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/Text.hpp"
-#include "graphics/Scoreboard.hpp"
 
 namespace quelvo {
 
@@ -25,86 +24,7 @@ bool playedInHalves(const LiveGame& game) {
     return game.metadata && game.metadata->periodStructure == "halves";
 }
 
-// An absent value or one below 1 counts as 0.
-std::int64_t clamped(std::optional<std::int64_t> value) {
-    return value && *value >= 1 ? *value : 0;
-}
-
-// A set number from 1 to 5 written in ASCII decimal digits, or nothing.
-std::optional<std::int64_t> setNumber(const std::string& key) {
-    if (key.empty() ||
-        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-    if (error != std::errc() || end != key.data() + key.size() || number < 1 || number > 5) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-void applyVolleyballScores(const LiveGame& game, Scoreboard& board) {
-    static const std::map<std::string, ScorePair> noScores;
-    const std::map<std::string, ScorePair>& scores =
-        game.periodScores ? *game.periodScores : noScores;
-    std::int64_t current = game.currentPeriod.value_or(1);
-    if (current == 99) {
-        current = 1;
-        for (const auto& [key, pair] : scores) {
-            if (const auto set = setNumber(key)) current = std::max(current, *set);
-        }
-    }
-    if (const auto entry = scores.find(std::to_string(current)); entry != scores.end()) {
-        board.homeScore = clamped(entry->second.team);
-        board.awayScore = clamped(entry->second.opponent);
-    }
-
-    const bool over = game.status == "completed" || game.currentPeriod == 99;
-    std::int64_t homeWon = 0;
-    std::int64_t awayWon = 0;
-    for (const auto& [key, pair] : scores) {
-        const auto set = setNumber(key);
-        if (!set || !(over || (game.currentPeriod && *set < *game.currentPeriod))) continue;
-        const std::int64_t home = pair.team.value_or(0);
-        const std::int64_t away = pair.opponent.value_or(0);
-        homeWon += home > away ? 1 : 0;
-        awayWon += home < away ? 1 : 0;
-    }
-    const std::optional<ScorePair>& wins = game.periodWins;
-    board.homeSets = wins && wins->team ? clamped(wins->team) : homeWon;
-    board.awaySets = wins && wins->opponent ? clamped(wins->opponent) : awayWon;
-}
-
 }  // namespace
-
-Scoreboard LiveGame::scoreboard(const std::string& label, bool enabled, bool stale) const {
-    Scoreboard board;
-    board.enabled = enabled;
-    board.sport = sport;
-    board.stage = stageLabel();
-    const std::string shortName = team.scoreboardName ? text::trimmed(*team.scoreboardName) : "";
-    board.home = shortName.empty() ? team.name : shortName;
-    board.away = opponent;
-    board.volleyball = sport == "volleyball";
-    if ((sport == "baseball" || sport == "softball") && status == "live" && metadata) {
-        board.diamondSituation = metadata->situation;
-    }
-    if (board.volleyball) {
-        applyVolleyballScores(*this, board);
-    } else {
-        board.homeScore = clamped(teamScore);
-        board.awayScore = clamped(opponentScore);
-    }
-    board.detail.clear();
-    for (const std::string* part : {&*std::as_const(board).stage, &label}) {
-        if (part->empty()) continue;
-        if (!board.detail.empty()) board.detail += " · ";
-        board.detail += *part;
-    }
-    board.stale = stale;
-    return board;
-}
 
 std::string LiveGame::stageLabel() const {
     const std::int64_t p = currentPeriod.value_or(0);

@@ -14,8 +14,6 @@
 
 namespace quelvo {
 
-struct Scoreboard;
-
 // One row of the live-game backend's games table, a read-only snapshot replaced whole by the
 // next one. The owning team is always the home side of its scoreboard, the opponent the away side.
 struct LiveGame {
@@ -64,10 +62,6 @@ struct LiveGame {
 
     // The scoreboard's short period text: "Q3", "TOP 2", "SET 1", "PRE-GAME", "FINAL".
     std::string stageLabel() const;
-
-    // The game's fields of a scoreboard; everything else keeps the default board's values.
-    // `label` becomes the second part of the detail line.
-    Scoreboard scoreboard(const std::string& label, bool enabled, bool stale) const;
 
     friend bool operator==(const LiveGame&, const LiveGame&) = default;
 };

@@ -1,6 +1,6 @@
 #include "games/LocalTeamProfile.hpp"
 
-#include "graphics/LogoImage.hpp"
+#include "media/LogoImage.hpp"
 
 namespace quelvo {
 

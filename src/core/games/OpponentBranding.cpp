@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/Text.hpp"
-#include "graphics/Scoreboard.hpp"
 
 namespace quelvo {
 
@@ -37,11 +36,6 @@ std::string OpponentBranding::displayName() const {
         if (!trimmed.empty()) return trimmed;
     }
     return name;
-}
-
-void OpponentBranding::apply(Scoreboard& scoreboard) const {
-    scoreboard.away = displayName();
-    scoreboard.awayBranding = *this;
 }
 
 bool operator==(const OpponentBranding& a, const OpponentBranding& b) {

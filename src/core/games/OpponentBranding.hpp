@@ -11,8 +11,6 @@
 
 namespace quelvo {
 
-struct Scoreboard;
-
 // An entry of the game service's opponent directory: the away team's names, colours, badge and
 // logo. Colour and address texts are kept as the directory sent them, unchecked.
 struct OpponentBranding {
@@ -34,8 +32,6 @@ struct OpponentBranding {
     // The first of the short, long and full name that is not blank, trimmed; the full name as
     // stored when all three are blank.
     std::string displayName() const;
-    // Makes this entry the scoreboard's away team; the home side and the scores stay.
-    void apply(Scoreboard& scoreboard) const;
 
     // Texts compare by canonical equivalence.
     friend bool operator==(const OpponentBranding& a, const OpponentBranding& b);

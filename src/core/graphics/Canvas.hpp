@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "graphics/Geometry.hpp"
-#include "graphics/LogoImage.hpp"
 #include "graphics/ScoreboardColors.hpp"
 #include "graphics/StillImage.hpp"
 #include "graphics/TextLayout.hpp"
+#include "media/LogoImage.hpp"
 
 struct _cairo;
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/ByteEncoding.hpp"
-#include "graphics/LogoImage.hpp"
+#include "media/LogoImage.hpp"
 
 namespace quelvo {
 

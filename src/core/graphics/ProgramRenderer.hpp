@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "engine/ProgramComposer.hpp"
 #include "graphics/BreakMessage.hpp"
 #include "graphics/BreakScreenDetails.hpp"
 #include "graphics/BroadcastBanner.hpp"
 #include "graphics/LogoCache.hpp"
 #include "graphics/PictureInPicture.hpp"
+#include "graphics/ProgramComposer.hpp"
 #include "graphics/Scoreboard.hpp"
 #include "graphics/ScoreboardPlacement.hpp"
 #include "graphics/StillImage.hpp"

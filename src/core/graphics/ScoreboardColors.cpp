@@ -12,14 +12,6 @@ namespace {
 constexpr std::string_view neutralOneHex = "#272B32";
 constexpr std::string_view neutralTwoHex = "#F2F3F5";
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 double linearised(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
@@ -28,21 +20,10 @@ double linearised(double c) {
 
 ScoreboardColors::ScoreboardColors(std::optional<std::string_view> primary,
                                    std::optional<std::string_view> secondary)
-    : primary_(validHex(primary)), secondary_(validHex(secondary)) {}
-
-std::optional<std::string> ScoreboardColors::validHex(std::optional<std::string_view> text) {
-    if (!text) return std::nullopt;
-    std::string hex = text::trimmed(*text);
-    if (hex.size() != 7 || hex[0] != '#') return std::nullopt;
-    for (std::size_t i = 1; i < hex.size(); ++i) {
-        if (!isHexDigit(hex[i])) return std::nullopt;
-        hex[i] = upper(hex[i]);
-    }
-    return hex;
-}
+    : primary_(text::colorHex(primary)), secondary_(text::colorHex(secondary)) {}
 
 SrgbColor ScoreboardColors::color(std::string_view text) {
-    const std::string hex = validHex(text).value_or(std::string(quelvoDefault));
+    const std::string hex = text::colorHex(text).value_or(std::string(quelvoDefault));
     const auto value = static_cast<std::uint32_t>(std::stoul(hex.substr(1), nullptr, 16));
     return {((value >> 16) & 255) / 255.0, ((value >> 8) & 255) / 255.0, (value & 255) / 255.0,
             1.0};
@@ -56,7 +37,7 @@ bool ScoreboardColors::usesDarkText(std::string_view text) {
 }
 
 std::string ScoreboardColors::hex(ScoreboardColorChoice choice, std::string_view quelvo) const {
-    const std::string base = validHex(quelvo).value_or(std::string(quelvoDefault));
+    const std::string base = text::colorHex(quelvo).value_or(std::string(quelvoDefault));
     switch (choice) {
         case ScoreboardColorChoice::quelvo:
             return base;

@@ -23,16 +23,13 @@ struct ScoreboardColors {
     static constexpr std::string_view quelvoDefault = "#091626";
 
     ScoreboardColors() = default;
-    // Each argument through validHex: a missing or invalid colour becomes none.
+    // Each argument through text::colorHex: a missing or invalid colour becomes none.
     ScoreboardColors(std::optional<std::string_view> primary,
                      std::optional<std::string_view> secondary);
 
     const std::optional<std::string>& primary() const { return primary_; }
     const std::optional<std::string>& secondary() const { return secondary_; }
 
-    // "#" and exactly six hexadecimal digits once white space is trimmed from both ends, in
-    // upper case; anything else (a sign, five or seven digits, no "#") is none.
-    static std::optional<std::string> validHex(std::optional<std::string_view> text);
     // The colour of the text, or of the default colour when the text is invalid.
     static SrgbColor color(std::string_view text);
     // Black text contrasts at least as well as white on this colour (WCAG relative luminance).

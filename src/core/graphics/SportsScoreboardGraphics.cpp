@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Text.hpp"
 #include "graphics/ScoreboardDrawing.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 
@@ -166,8 +167,7 @@ void drawStaleTag(Canvas& canvas, const Scoreboard& score, bool isTop) {
 
 TeamColors teamColors(const Scoreboard& score) {
     const auto valid = [](const std::optional<std::string>& text) {
-        return ScoreboardColors::validHex(text ? std::optional<std::string_view>(*text)
-                                               : std::nullopt);
+        return text::colorHex(text ? std::optional<std::string_view>(*text) : std::nullopt);
     };
     std::optional<std::string> brandingPrimary;
     if (score.awayBranding) brandingPrimary = score.awayBranding->primaryColor;

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/ProgramPublishing.hpp"
+#include "outputs/ProgramPublishing.hpp"
 
 namespace quelvo {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/Uuid.hpp"
-#include "engine/ProgramPublishing.hpp"
 #include "games/PublishDestination.hpp"
 #include "outputs/AudioEncoderSession.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/ProgramMailbox.hpp"
+#include "outputs/ProgramPublishing.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "outputs/VideoEncoderSession.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"

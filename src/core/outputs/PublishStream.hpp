@@ -6,10 +6,10 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/ProgramPublishing.hpp"
 #include "outputs/AudioEncoderSession.hpp"
 #include "outputs/MonitorStrategy.hpp"
 #include "outputs/PrivateTransportLog.hpp"
+#include "outputs/ProgramPublishing.hpp"
 #include "outputs/PublishVideoEncoder.hpp"
 #include "outputs/rtmp/FlvTags.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"

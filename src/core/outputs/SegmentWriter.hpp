@@ -9,9 +9,9 @@
 #include <string>
 
 #include "media/AudioSampleBuffer.hpp"
+#include "media/I420Frame.hpp"
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 
 namespace quelvo {
 

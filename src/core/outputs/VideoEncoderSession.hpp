@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "media/I420Frame.hpp"
 #include "outputs/VideoEncoderSettings.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 
 namespace quelvo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CapturePlatform.hpp"
+#include "platform/CapturePlatform.hpp"
 #include "platform/Clock.hpp"
 
 namespace quelvo {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture/CapturePlatform.hpp"
+#include "platform/CapturePlatform.hpp"
 #include "platform/V4l2Io.hpp"
 
 namespace quelvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CapturePlatform.hpp"
+#include "platform/CapturePlatform.hpp"
 #include "platform/V4l2Io.hpp"
 
 namespace quelvo {

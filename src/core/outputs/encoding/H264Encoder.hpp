@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outputs/encoding/I420Frame.hpp"
+#include "media/I420Frame.hpp"
 
 struct x264_t;
 

@@ -1,4 +1,4 @@
-#include "capture/CapturedVideoFrame.hpp"
+#include "media/CapturedVideoFrame.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/QuelvoError.hpp"
-#include "capture/CapturedVideoFrame.hpp"
+#include "media/CapturedVideoFrame.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/TemporaryFolder.hpp"
 

@@ -1,9 +1,10 @@
-#include "graphics/SchoolRecordReader.hpp"
+#include "games/SchoolRecordReader.hpp"
 
 #include <utility>
 #include <vector>
 
 #include "base/JsonReader.hpp"
+#include "base/Text.hpp"
 
 namespace quelvo {
 
@@ -17,14 +18,14 @@ struct NameRow {
     std::optional<std::string> scoreboardName;
 };
 
-struct SchoolColors {
+struct ColorTexts {
     std::optional<std::string> primary;
     std::optional<std::string> secondary;
     std::optional<std::string> accent;
 };
 
 struct ColorsRow {
-    std::optional<SchoolColors> colors;
+    std::optional<ColorTexts> colors;
 };
 
 struct ScorekeeperColors {
@@ -62,8 +63,8 @@ struct JsonDecode<NameRow> {
 };
 
 template <>
-struct JsonDecode<SchoolColors> {
-    static SchoolColors decode(const JsonNode& node) {
+struct JsonDecode<ColorTexts> {
+    static ColorTexts decode(const JsonNode& node) {
         const JsonObjectReader object = node.object();
         return {object.optional<std::string>("primary"), object.optional<std::string>("secondary"),
                 object.optional<std::string>("accent")};
@@ -73,7 +74,7 @@ struct JsonDecode<SchoolColors> {
 template <>
 struct JsonDecode<ColorsRow> {
     static ColorsRow decode(const JsonNode& node) {
-        return {node.object().optional<SchoolColors>("colors")};
+        return {node.object().optional<ColorTexts>("colors")};
     }
 };
 
@@ -130,16 +131,16 @@ void SchoolRecordReader::schoolBroadcastBranding(
           });
 }
 
-void SchoolRecordReader::scoreboardColors(const Uuid& schoolID, Executor& executor,
-                                          Completion<ScoreboardColors> completion) const {
+void SchoolRecordReader::schoolColors(const Uuid& schoolID, Executor& executor,
+                                      Completion<SchoolColors> completion) const {
     fetch("colors", schoolID, executor,
           interpreting(std::move(completion), [](const std::string& body) {
               const auto found = GameService::decodeRows<ColorsRow>(body);
-              if (found.size() != 1 || !found.front().colors) return ScoreboardColors();
-              const SchoolColors& colors = *found.front().colors;
+              if (found.size() != 1 || !found.front().colors) return SchoolColors();
+              const ColorTexts& colors = *found.front().colors;
               // The accent stands in only for a missing secondary, not for an invalid one.
-              return ScoreboardColors(colors.primary,
-                                      colors.secondary ? colors.secondary : colors.accent);
+              return SchoolColors{colors.primary,
+                                  colors.secondary ? colors.secondary : colors.accent};
           }));
 }
 
@@ -151,8 +152,7 @@ void SchoolRecordReader::scorekeeperBranding(const Uuid& schoolID, Executor& exe
               if (found.size() != 1) return ScorekeeperBranding();
               const ScorekeeperRow& row = found.front();
               return ScorekeeperBranding{
-                  row.colors ? ScoreboardColors::validHex(row.colors->primary) : std::nullopt,
-                  row.logoUrl};
+                  row.colors ? text::colorHex(row.colors->primary) : std::nullopt, row.logoUrl};
           }));
 }
 

@@ -1,4 +1,4 @@
-#include "capture/CaptureDevice.hpp"
+#include "platform/CaptureDevice.hpp"
 
 namespace quelvo {
 

@@ -6,8 +6,7 @@
 
 #include "base/Uuid.hpp"
 #include "games/GameService.hpp"
-#include "graphics/SchoolBroadcastBranding.hpp"
-#include "graphics/ScoreboardColors.hpp"
+#include "games/SchoolBroadcastBranding.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -19,6 +18,14 @@ struct ScorekeeperBranding {
     std::optional<std::string> logo;
 
     friend bool operator==(const ScorekeeperBranding&, const ScorekeeperBranding&) = default;
+};
+
+// The school's colour texts as the table holds them, unchecked.
+struct SchoolColors {
+    std::optional<std::string> primary;
+    std::optional<std::string> secondary;
+
+    friend bool operator==(const SchoolColors&, const SchoolColors&) = default;
 };
 
 // The game service's school table, read for the home school's branding and colours. Each read
@@ -38,8 +45,8 @@ class SchoolRecordReader {
         const Uuid& schoolID, Executor& executor,
         Completion<std::optional<SchoolBroadcastBranding>> completion) const;
     // The primary colour, and the secondary colour or, when the row has none, its accent.
-    void scoreboardColors(const Uuid& schoolID, Executor& executor,
-                          Completion<ScoreboardColors> completion) const;
+    void schoolColors(const Uuid& schoolID, Executor& executor,
+                      Completion<SchoolColors> completion) const;
     void scorekeeperBranding(const Uuid& schoolID, Executor& executor,
                              Completion<ScorekeeperBranding> completion) const;
 

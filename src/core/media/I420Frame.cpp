@@ -1,4 +1,4 @@
-#include "outputs/encoding/I420Frame.hpp"
+#include "media/I420Frame.hpp"
 
 #include <libyuv/convert.h>
 

@@ -1,4 +1,4 @@
-#include "engine/CaptureTimestampMapper.hpp"
+#include "capture/CaptureTimestampMapper.hpp"
 
 #include <cmath>
 

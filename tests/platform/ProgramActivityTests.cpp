@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/ProgramActivity.hpp"
 #include "peers/PrivateMessageBus.hpp"
+#include "platform/ProgramActivity.hpp"
 
 namespace quelvo {
 namespace {
@@ -44,6 +45,11 @@ class FakeLogind {
         std::lock_guard lock(mutex_);
         return calls_;
     }
+    // Bounded: a client that never calls fails the test instead of hanging it.
+    bool waitForCall() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return !calls_.empty(); });
+    }
     int lastReadEnd() {
         std::lock_guard lock(mutex_);
         return readEnds_.empty() ? -1 : readEnds_.back();
@@ -73,6 +79,7 @@ class FakeLogind {
             fake.calls_.push_back({what, who, why, mode});
             fake.readEnds_.push_back(ends[0]);
         }
+        fake.changed_.notify_all();
         g_dbus_method_invocation_return_value_with_unix_fd_list(
             invocation, g_variant_new("(h)", index), descriptors);
         g_object_unref(descriptors);
@@ -152,6 +159,21 @@ TEST(ProgramActivityTest, HoldsTheInhibitorUntilDestroyed) {
     // moment after delivering the reply, hence the bounded wait.
     pollfd ready{logind.lastReadEnd(), POLLIN, 0};
     ASSERT_EQ(::poll(&ready, 1, 2000), 1);
+    EXPECT_EQ(::read(logind.lastReadEnd(), &byte, 1), 0) << "closed: the inhibitor is released";
+}
+
+// Gone before or after logind's answer arrives, the activity leaves no inhibitor behind.
+TEST(ProgramActivityTest, ReleasesABackgroundInhibitorWhenDestroyed) {
+    peers::PrivateMessageBus bus;
+    FakeLogind logind(bus.address());
+    ASSERT_TRUE(logind.serving());
+    auto activity = ProgramActivity::beginInBackground(ProgramActivity::reason, bus.address());
+    ASSERT_TRUE(logind.waitForCall());
+    EXPECT_EQ(logind.calls().size(), 1u);
+    activity.reset();
+    pollfd ready{logind.lastReadEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 2000), 1);
+    char byte;
     EXPECT_EQ(::read(logind.lastReadEnd(), &byte, 1), 0) << "closed: the inhibitor is released";
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureDevice.hpp"
-#include "capture/CapturedAudioBuffer.hpp"
-#include "capture/CapturedVideoFrame.hpp"
-#include "capture/VideoInputMode.hpp"
+#include "media/CapturedAudioBuffer.hpp"
+#include "media/CapturedVideoFrame.hpp"
+#include "media/VideoInputMode.hpp"
+#include "platform/CaptureDevice.hpp"
 
 namespace quelvo {
 

@@ -1,11 +1,11 @@
-#include "games/DemoTeamLogos.hpp"
+#include "graphics/DemoTeamLogos.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "graphics/LogoImage.hpp"
+#include "media/LogoImage.hpp"
 
 namespace quelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "graphics/LogoImage.hpp"
+#include "media/LogoImage.hpp"
 
 #include <cairo.h>
 

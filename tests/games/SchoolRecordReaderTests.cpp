@@ -1,4 +1,4 @@
-#include "graphics/SchoolRecordReader.hpp"
+#include "games/SchoolRecordReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
+#include "graphics/GameScoreboard.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "platform/ManualExecutor.hpp"
 
@@ -91,9 +92,9 @@ class SchoolRecordReaderTest : public ::testing::Test {
         return reported;
     }
 
-    Reported<ScoreboardColors> colors() {
-        return run<ScoreboardColors>(
-            [&](auto done) { reader().scoreboardColors(schoolID, executor, done); });
+    Reported<SchoolColors> colors() {
+        return run<SchoolColors>(
+            [&](auto done) { reader().schoolColors(schoolID, executor, done); });
     }
 
     Reported<std::optional<SchoolBroadcastBranding>> branding() {
@@ -165,8 +166,9 @@ TEST_F(SchoolRecordReaderTest, ReadsTheColoursOfTheSingleRow) {
         serve({{"colors", StandInReply::json(c.body)}});
         const auto reported = colors();
         EXPECT_EQ(reported.error, "") << c.name;
-        EXPECT_EQ(reported.value.primary(), c.primary) << c.name;
-        EXPECT_EQ(reported.value.secondary(), c.secondary) << c.name;
+        const ScoreboardColors board = scoreboardColorsOf(reported.value);
+        EXPECT_EQ(board.primary(), c.primary) << c.name;
+        EXPECT_EQ(board.secondary(), c.secondary) << c.name;
     }
 }
 
@@ -208,7 +210,7 @@ TEST_F(SchoolRecordReaderTest, CapsTheReplyAtOneMebibyte) {
     serve({{"colors", StandInReply::json(padded(GameService::maximumTableBytes))}});
     const auto atTheCap = colors();
     EXPECT_EQ(atTheCap.error, "");
-    EXPECT_EQ(atTheCap.value.primary(), "#111111");
+    EXPECT_EQ(atTheCap.value.primary, "#111111");
 
     serve({{"colors", StandInReply::json(padded(GameService::maximumTableBytes + 1))}});
     EXPECT_EQ(colors().error, "QuelvoError: " + unavailable);
@@ -252,9 +254,9 @@ TEST_F(SchoolRecordReaderTest, GivesUpAfterTenSeconds) {
 
 TEST_F(SchoolRecordReaderTest, ReportsATransportFailureUnchanged) {
     HttpsTransport untrusting;  // the stand-in's authority is not in the system store
-    Reported<ScoreboardColors> reported = run<ScoreboardColors>([&](auto done) {
+    Reported<SchoolColors> reported = run<SchoolColors>([&](auto done) {
         SchoolRecordReader(GameService(configuration(standIn, "k"), untrusting))
-            .scoreboardColors(schoolID, executor, done);
+            .schoolColors(schoolID, executor, done);
     });
     EXPECT_EQ(reported.error, "HttpsFailure: " + std::string(toString(HttpsError::tlsFailure)));
 }

@@ -1,4 +1,4 @@
-#include "capture/CapturedAudioBuffer.hpp"
+#include "media/CapturedAudioBuffer.hpp"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "games/DemoTeamLogos.hpp"
+#include "graphics/DemoTeamLogos.hpp"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,4 +1,4 @@
-#include "graphics/SchoolBroadcastBranding.hpp"
+#include "games/SchoolBroadcastBranding.hpp"
 
 #include <gtest/gtest.h>
 

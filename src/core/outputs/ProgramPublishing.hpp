@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/I420Frame.hpp"
 #include "media/ProgramFrame.hpp"
-#include "outputs/encoding/I420Frame.hpp"
 
 namespace quelvo {
 

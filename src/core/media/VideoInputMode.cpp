@@ -1,4 +1,4 @@
-#include "capture/VideoInputMode.hpp"
+#include "media/VideoInputMode.hpp"
 
 namespace quelvo {
 namespace {
