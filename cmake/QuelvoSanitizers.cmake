@@ -6,3 +6,11 @@ if(QUELVO_SANITIZERS)
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${QUELVO_SANITIZERS})
 endif()
+
+# Where GCC warns under a sanitizer about code that is sound, the warning goes for the files
+# named alone; each caller says why. quelvo_quiet_under_sanitizer(SANITIZER WARNING FILE...)
+function(quelvo_quiet_under_sanitizer sanitizer warning)
+  if(QUELVO_SANITIZERS MATCHES "${sanitizer}")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-${warning})
+  endif()
+endfunction()
