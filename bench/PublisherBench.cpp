@@ -36,6 +36,7 @@
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
+#include "outputs/PublishCongestionPolicy.hpp"
 #include "outputs/PublishVideoEncoder.hpp"
 #include "outputs/rtmp/RtmpChunkStream.hpp"
 #include "peers/NginxRtmpServer.hpp"
@@ -299,7 +300,7 @@ void BM_PublishVideoEncode(benchmark::State& state) {
     PublishVideoEncoder encoder(factory, log);
     VideoEncoderSettings settings;
     settings.videoSize = {double(QuelvoFormat::width), double(QuelvoFormat::height)};
-    settings.bitRate = ProgramPublisher::maximumVideoBitrate;
+    settings.bitRate = PublishCongestionPolicy::maximumVideoBitrate;
     settings.allowFrameReordering = false;
     settings.expectedFrameRate = double(QuelvoFormat::fps);
     encoder.setSettings(settings);

@@ -3,20 +3,22 @@ function(quelvo_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# One test program per folder of tests/; its CTest label is the folder's name (the area),
-# so `ctest -L <area>` runs one area alone.
-function(quelvo_add_test_area area)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+# One test program per folder of tests/ (or of tests/app/); its CTest label is the folder's own
+# name (the area), so `ctest -L <area>` runs one area alone.
+function(quelvo_add_test_area folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  get_filename_component(area ${folder} NAME)
   set(target quelvo_${area}_tests)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
   # Runs that measure ticks on real time (the whole program, live publishing with the real
-  # encoders) run alone, as on an idle machine; everything else runs side by side.
-  set(alone "ProgramEndToEndTest.*:PublisherNginxTest.*")
+  # encoders, the media queue's 30 Hz schedule) run alone, as on an idle machine; everything
+  # else runs side by side.
+  set(alone "ProgramEndToEndTest.*:PublisherNginxTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)

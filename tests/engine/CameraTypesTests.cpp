@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
-#include "capture/CaptureTimestampMapper.hpp"
 #include "engine/CameraRouting.hpp"
 #include "engine/CameraSignal.hpp"
 #include "engine/CameraSlot.hpp"
@@ -90,44 +86,6 @@ TEST(CameraRoutingTest, SwapsDevices) {
         {{"A", "B", "C"}, {"", "", ""}, false}, {{"", "", ""}, {"A", "B", "C"}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(CameraRouting::swapsDevices(c.from, c.to), c.swaps);
-}
-
-TEST(CaptureTimestampMapperTest, PassesHostTimesAndReanchorsForeignClocks) {
-    CaptureTimestampMapper mapper;
-    EXPECT_DOUBLE_EQ(*mapper.map(100.0, 100.04), 100.0);
-    EXPECT_EQ(mapper.offset(), 0.0);
-    EXPECT_DOUBLE_EQ(*mapper.map(100.033, 100.2), 100.033);
-    EXPECT_DOUBLE_EQ(*mapper.map(50.0, 100.3), 100.3);
-    EXPECT_DOUBLE_EQ(mapper.offset(), 50.3);
-    EXPECT_FALSE(mapper.map(std::numeric_limits<double>::quiet_NaN(), 100.4));
-    EXPECT_FALSE(mapper.map(50.1, std::numeric_limits<double>::infinity()));
-    EXPECT_DOUBLE_EQ(mapper.offset(), 50.3);
-    EXPECT_DOUBLE_EQ(*mapper.map(50.1, 100.45), 100.4);
-}
-
-TEST(CaptureTimestampMapperTest, DriftAndJumpThresholds) {
-    struct Case {
-        const char* name;
-        double firstSource, firstReceived, source, received;
-        double expected;
-    };
-    const Case cases[] = {
-        {"back exactly 1.0 s is no jump", 10.0, 10.0, 9.0, 9.2, 9.0},
-        {"back 1.001 s re-anchors", 10.0, 10.0, 8.999, 10.1, 10.1},
-        {"5 s late passes", 10.0, 10.0, 11.0, 16.0, 11.0},
-        {"more than 5 s late re-anchors", 10.0, 10.0, 11.0, 16.01, 16.01},
-        {"0.5 s early passes", 10.0, 10.0, 11.0, 10.5, 11.0},
-        {"more than 0.5 s early re-anchors", 10.0, 10.0, 11.0, 10.49, 10.49},
-    };
-    for (const Case& c : cases) {
-        CaptureTimestampMapper mapper;
-        mapper.map(c.firstSource, c.firstReceived);
-        EXPECT_NEAR(*mapper.map(c.source, c.received), c.expected, 1e-9) << c.name;
-    }
-    CaptureTimestampMapper mapper;
-    mapper.map(50.0, 100.3);
-    mapper.reset();
-    EXPECT_DOUBLE_EQ(*mapper.map(100.0, 100.0), 100.0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/QuelvoError.hpp"
 #include "graphics/DemoTeamLogos.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "graphics/ScoreboardPrinter.hpp"
 
 namespace quelvo {
 namespace {
@@ -235,20 +236,17 @@ TEST(AdHocBroadcast, StartsTheScoreboard) {
          false, "generic", false, "PRE-GAME \u00B7 Volleyball"},
     };
     for (const Case& c : cases) {
-        const Scoreboard board = scoreboardOf(AdHocBroadcast(edited(c.edit)));
-        EXPECT_EQ(board.enabled, c.enabled) << c.name;
-        EXPECT_EQ(board.sport, c.sport) << c.name;
-        EXPECT_EQ(board.volleyball, c.volleyball) << c.name;
-        EXPECT_EQ(board.detail, c.detail) << c.name;
-        EXPECT_EQ(board.stage, "PRE-GAME") << c.name;
-        EXPECT_EQ(board.home, "Tigers");
-        EXPECT_EQ(board.homeScore, 0);
-        EXPECT_EQ(board.awayScore, 0);
-        EXPECT_EQ(board.homeSets, 0);
-        EXPECT_EQ(board.awaySets, 0);
-        EXPECT_EQ(board.homeLogo, std::nullopt) << c.name;
-        EXPECT_EQ(board.awayLogo, std::nullopt) << c.name;
-        EXPECT_EQ(board.homePrimaryHex, std::nullopt) << c.name;
+        Scoreboard expected;
+        expected.enabled = c.enabled;
+        expected.home = "Tigers";
+        expected.away = "Bulldogs";
+        expected.homeScore = 0;
+        expected.awayScore = 0;
+        expected.sport = c.sport;
+        expected.volleyball = c.volleyball;
+        expected.stage = "PRE-GAME";
+        expected.detail = c.detail;
+        EXPECT_EQ(scoreboardOf(AdHocBroadcast(edited(c.edit))), expected) << c.name;
         EXPECT_EQ(scoreboardColorsOf(AdHocBroadcast(edited(c.edit))), ScoreboardColors()) << c.name;
     }
 }
@@ -288,22 +286,24 @@ TEST(AdHocBroadcast, SampleBroadcast) {
     EXPECT_NE(sample.id(), AdHocBroadcast::demo().id());
     EXPECT_EQ(scoreboardColorsOf(sample), ScoreboardColors("#17365D", "#F0B429"));
 
-    const Scoreboard board = scoreboardOf(sample);
-    EXPECT_TRUE(board.enabled);
-    EXPECT_TRUE(board.volleyball);
-    EXPECT_EQ(board.home, "Tigers");
-    EXPECT_EQ(board.away, "Bulldogs");
-    EXPECT_EQ(board.homeScore, 18);
-    EXPECT_EQ(board.awayScore, 16);
-    EXPECT_EQ(board.homeSets, 1);
-    EXPECT_EQ(board.awaySets, 0);
-    EXPECT_EQ(board.stage, "SET 2");
-    EXPECT_EQ(board.homePrimaryHex, "#17365D");
-    EXPECT_EQ(board.awayPrimaryHex, "#509FD0");
-    EXPECT_EQ(board.detail, "SET 2 \u00B7 Girls Varsity Volleyball \u00B7 DEMO");
-    ASSERT_TRUE(board.homeLogo.has_value());
-    EXPECT_EQ(board.homeLogo, DemoTeamLogos::home());
-    EXPECT_EQ(board.awayLogo, DemoTeamLogos::away());
+    ASSERT_TRUE(DemoTeamLogos::home().has_value());
+    Scoreboard expected;
+    expected.enabled = true;
+    expected.volleyball = true;
+    expected.home = "Tigers";
+    expected.away = "Bulldogs";
+    expected.homeScore = 18;
+    expected.awayScore = 16;
+    expected.homeSets = 1;
+    expected.awaySets = 0;
+    expected.sport = "Volleyball";
+    expected.stage = "SET 2";
+    expected.homePrimaryHex = "#17365D";
+    expected.awayPrimaryHex = "#509FD0";
+    expected.detail = "SET 2 \u00B7 Girls Varsity Volleyball \u00B7 DEMO";
+    expected.homeLogo = DemoTeamLogos::home();
+    expected.awayLogo = DemoTeamLogos::away();
+    EXPECT_EQ(scoreboardOf(sample), expected);
 }
 
 }  // namespace

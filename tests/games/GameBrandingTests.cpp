@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graphics/GameScoreboard.hpp"
+#include "graphics/ScoreboardPrinter.hpp"
 
 namespace quelvo {
 namespace {
@@ -99,12 +100,11 @@ TEST(OpponentBranding, ApplyMakesItTheAwayTeam) {
     board.home = "TIGERS";
     board.homeScore = 12;
     board.awayScore = 9;
+    Scoreboard expected = board;
+    expected.away = "CEN";
+    expected.awayBranding = reply.opponent;
     applyBranding(*reply.opponent, board);
-    EXPECT_EQ(board.away, "CEN");
-    EXPECT_EQ(board.awayBranding, reply.opponent);
-    EXPECT_EQ(board.home, "TIGERS");
-    EXPECT_EQ(board.homeScore, 12);
-    EXPECT_EQ(board.awayScore, 9);
+    EXPECT_EQ(board, expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/JsonWriter.hpp"
+#include "graphics/ScoreboardPrinter.hpp"
 
 namespace quelvo {
 namespace {

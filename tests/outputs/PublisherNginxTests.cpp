@@ -7,6 +7,7 @@
 #include "peers/ChildProcess.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/ProgramStreamCheck.hpp"
 #include "peers/TestCertificateAuthority.hpp"
 #include "platform/SerialQueue.hpp"
 
@@ -192,15 +193,11 @@ TEST_F(PublisherNginxTest, EncodesTheProgramWithX264AndAac) {
 
 void expectPublishingFormat(const std::string& recording) {
     const peers::MediaProbe probe = peers::MediaProbe::ofFile(recording);
+    peers::expectPublishedProgram(probe);
     const peers::ProbedStream& picture = probe.firstStream("video");
-    EXPECT_EQ(picture.codecName, "h264");
-    EXPECT_EQ(picture.profile, "Constrained Baseline");
-    EXPECT_EQ(picture.width, 1280);
-    EXPECT_EQ(picture.height, 720);
     EXPECT_NEAR(picture.averageFrameRate, 30, 1.5);
     EXPECT_EQ(picture.hasBFrames, 0);
     const peers::ProbedStream& sound = probe.firstStream("audio");
-    EXPECT_EQ(sound.codecName, "aac");
     EXPECT_EQ(sound.sampleRate, 48000);
     EXPECT_EQ(sound.channels, 2);
     const RecordedFrames frames = RecordedFrames::of(recording);

@@ -6,7 +6,7 @@
 
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
-#include "peers/ScratchFilesystem.hpp"
+#include "peers/ScratchDisk.hpp"
 
 namespace quelvo::testing {
 namespace {
@@ -77,9 +77,8 @@ TEST_F(RecorderFailureTest, AKilledWriterLeavesWholeSegmentsAndAPlayableOpenOne)
 }
 
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::tmpfs(3'500'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 3'500'000);
+    if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 2);
 
@@ -156,9 +155,8 @@ TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
 }
 
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::ext4(64'000'000, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 90);

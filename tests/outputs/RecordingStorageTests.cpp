@@ -11,7 +11,7 @@
 #include "outputs/RecordingManifest.hpp"
 #include "outputs/RecordingStorage.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
-#include "peers/ScratchFilesystem.hpp"
+#include "peers/ScratchDisk.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
@@ -301,9 +301,8 @@ TEST(RecordingStorageSpaceTest, FormatsInDecimalUnits) {
 }
 
 TEST(RecordingStorageSpaceTest, MeasuresTheNearestExistingFolderOfAMissingRoot) {
-    std::string refusal;
-    auto disk = peers::ScratchFilesystem::tmpfs(4 * 1024 * 1024, refusal);
-    if (!disk) GTEST_SKIP() << refusal;
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 4 * 1024 * 1024);
+    if (!disk) return;
     const auto space = RecordingStorageSpace::read(disk->path() / "Videos" / "Zorvanta Quelvo");
     EXPECT_EQ(space.availableBytes, std::optional<std::int64_t>(4 * 1024 * 1024));
     EXPECT_TRUE(space.blocksRecording());

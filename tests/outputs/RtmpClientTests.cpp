@@ -5,6 +5,7 @@
 #include "FixtureEncoders.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/ProgramStreamCheck.hpp"
 #include "peers/TestCertificateAuthority.hpp"
 
 #include <gtest/gtest.h>
@@ -77,13 +78,8 @@ void sendFixture(RtmpClient& client) {
 void expectFixtureRecorded(const peers::NginxRtmpServer& server, const std::string& key) {
     const peers::MediaProbe probe = peers::MediaProbe::ofFile(server.waitForRecording(key, 10s));
     EXPECT_EQ(probe.formatName, "flv");
-    const peers::ProbedStream& video = probe.firstStream("video");
-    EXPECT_EQ(video.codecName, "h264");
-    EXPECT_EQ(video.profile, "Constrained Baseline");
-    EXPECT_EQ(video.width, 1280);
-    EXPECT_EQ(video.height, 720);
-    EXPECT_NEAR(video.readFrames, 60, 1);
-    EXPECT_EQ(probe.firstStream("audio").codecName, "aac");
+    peers::expectPublishedProgram(probe);
+    EXPECT_NEAR(probe.firstStream("video").readFrames, 60, 1);
     EXPECT_NEAR(probe.duration, 2.0, 0.2);
 }
 

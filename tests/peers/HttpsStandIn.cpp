@@ -42,6 +42,9 @@ HttpsStandIn::HttpsStandIn()
     // Enough threads that many parallel connections never queue behind kept-alive ones.
     server_->new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
     server_->set_keep_alive_timeout(1);
+    // A reply's header and body go out as separate writes: without this, Nagle and the client's
+    // delayed acknowledgement hold each reply for about 40 ms.
+    server_->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response);
     };
@@ -124,7 +127,8 @@ StandInReply HttpsStandIn::replyFor(const StandInRequest& request) const {
 }
 
 void HttpsStandIn::serve(const httplib::Request& request, httplib::Response& response) {
-    StandInRequest received{request.method, request.path, "", {}, request.body};
+    StandInRequest received{request.method, request.path,       "", {},
+                            request.body,   request.remote_port};
     if (const auto question = request.target.find('?'); question != std::string::npos) {
         received.query = request.target.substr(question + 1);
     }

@@ -53,6 +53,8 @@ struct StandInRequest {
     std::string query;
     HttpsHeaders headers;
     std::string body;
+    // The client's port: requests on one kept connection share it.
+    int remotePort = 0;
 };
 
 using StandInHandler = std::function<StandInReply(const StandInRequest&)>;

@@ -10,6 +10,11 @@ namespace linuxPlaces {
 
 // Where a folder is looked at and tidied by hand (the Finder elsewhere).
 inline const std::string fileManager = "the file manager";
+// Where the desktop lets programs use the cameras and microphones (the system's privacy
+// settings elsewhere).
+inline const std::string cameraPrivacy = "the system's privacy settings for the camera";
+inline const std::string microphonePrivacy =
+    "the system's privacy settings for the microphone";
 
 }  // namespace linuxPlaces
 

@@ -2,7 +2,6 @@
 
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
-#include "games/BroadcastSport.hpp"
 #include "games/GameService.hpp"
 
 namespace quelvo {

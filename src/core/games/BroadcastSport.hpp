@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/JsonReader.hpp"
+#include "base/EnumTable.hpp"
 
 namespace quelvo {
 
@@ -30,25 +30,54 @@ enum class BroadcastSport {
     other,
 };
 
-// Every case in declaration order, the order in which the event step lists them.
-inline constexpr std::array<BroadcastSport, 14> allBroadcastSports{
-    BroadcastSport::volleyball,    BroadcastSport::water_polo,   BroadcastSport::basketball,
-    BroadcastSport::soccer,        BroadcastSport::field_hockey, BroadcastSport::football,
-    BroadcastSport::flag_football, BroadcastSport::baseball,     BroadcastSport::softball,
-    BroadcastSport::lacrosse,      BroadcastSport::rugby,        BroadcastSport::hockey,
-    BroadcastSport::tennis,        BroadcastSport::other,
+// The raw value ("water_polo") is the key on the wire and the sport's identity.
+struct BroadcastSportRow {
+    BroadcastSport value;
+    std::string_view raw;
+    bool supportsLocalScoring;
+    // The metadata key of a locally kept game that holds the sport's format, if it has one.
+    std::optional<std::string_view> localFormatField;
 };
 
-// "water_polo": the key on the wire and the sport's identity.
-std::string_view rawValue(BroadcastSport sport);
+template <>
+struct EnumRows<BroadcastSport> {
+    static constexpr EnumTable table{std::array<BroadcastSportRow, 14>{{
+        {BroadcastSport::volleyball, "volleyball", true, "period_format"},
+        {BroadcastSport::water_polo, "water_polo", true, std::nullopt},
+        {BroadcastSport::basketball, "basketball", true, "period_structure"},
+        {BroadcastSport::soccer, "soccer", true, std::nullopt},
+        {BroadcastSport::field_hockey, "field_hockey", true, "period_structure"},
+        {BroadcastSport::football, "football", true, "period_structure"},
+        {BroadcastSport::flag_football, "flag_football", true, "period_structure"},
+        {BroadcastSport::baseball, "baseball", true, "scheduled_innings"},
+        {BroadcastSport::softball, "softball", true, "scheduled_innings"},
+        {BroadcastSport::lacrosse, "lacrosse", true, std::nullopt},
+        {BroadcastSport::rugby, "rugby", false, std::nullopt},
+        {BroadcastSport::hockey, "hockey", false, std::nullopt},
+        {BroadcastSport::tennis, "tennis", false, std::nullopt},
+        {BroadcastSport::other, "other", false, std::nullopt},
+    }}};
+    static constexpr std::string_view refusal = "is not a sport of the catalogue";
+};
+
+// Every case in declaration order, the order in which the event step lists them.
+inline constexpr auto allBroadcastSports = EnumRows<BroadcastSport>::table.values();
+
 // "Water Polo": the raw value with blanks for "_", each word capitalised.
 std::string title(BroadcastSport sport);
-bool supportsLocalScoring(BroadcastSport sport);
-// The metadata key of a locally kept game that holds the sport's format, if it has one.
-std::optional<std::string_view> localFormatField(BroadcastSport sport);
+
+inline bool supportsLocalScoring(BroadcastSport sport) {
+    return EnumRows<BroadcastSport>::table[sport].supportsLocalScoring;
+}
+
+inline std::optional<std::string_view> localFormatField(BroadcastSport sport) {
+    return EnumRows<BroadcastSport>::table[sport].localFormatField;
+}
 
 // The case whose raw value is exactly the text (case counts).
-std::optional<BroadcastSport> broadcastSportFromRawValue(std::string_view text);
+inline std::optional<BroadcastSport> broadcastSportFromRawValue(std::string_view text) {
+    return enumFromRaw<BroadcastSport>(text);
+}
 // The case for free sport text: trimmed, lower-cased, each blank turned into "_", then compared
 // with the raw values. "Field Hockey" and "field_hockey" match; "field-hockey" does not.
 std::optional<BroadcastSport> matchingBroadcastSport(std::string_view text);
@@ -56,10 +85,5 @@ std::optional<BroadcastSport> matchingBroadcastSport(std::string_view text);
 inline void to_json(nlohmann::json& json, BroadcastSport sport) {
     json = std::string(rawValue(sport));
 }
-
-template <>
-struct JsonDecode<BroadcastSport> {
-    static BroadcastSport decode(const JsonNode& node);
-};
 
 }  // namespace quelvo

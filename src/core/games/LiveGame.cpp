@@ -1,11 +1,6 @@
 #include "games/LiveGame.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <ostream>
-#include <utility>
-
-#include "base/Text.hpp"
 
 namespace quelvo {
 

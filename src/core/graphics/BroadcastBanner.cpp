@@ -50,19 +50,4 @@ bool operator==(const BroadcastBanner& a, const BroadcastBanner& b) {
            text::canonicallyEquivalent(a.backgroundHex, b.backgroundHex) && a.logo == b.logo;
 }
 
-std::string_view rawValue(BroadcastBanner::Position position) {
-    return position == BroadcastBanner::Position::top ? "top" : "bottom";
-}
-
-std::optional<BroadcastBanner::Position> bannerPosition(std::string_view text) {
-    for (BroadcastBanner::Position position : allBannerPositions) {
-        if (rawValue(position) == text) return position;
-    }
-    return std::nullopt;
-}
-
-std::string_view title(BroadcastBanner::Position position) {
-    return position == BroadcastBanner::Position::top ? "Top" : "Bottom";
-}
-
 }  // namespace quelvo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ByteEncoding.hpp"
+#include "base/EnumTable.hpp"
 #include "graphics/Geometry.hpp"
 
 namespace quelvo {
@@ -39,12 +40,18 @@ struct BroadcastBanner {
     friend bool operator==(const BroadcastBanner& a, const BroadcastBanner& b);
 };
 
-inline constexpr std::array<BroadcastBanner::Position, 2> allBannerPositions{
-    BroadcastBanner::Position::top, BroadcastBanner::Position::bottom};
+template <>
+struct EnumRows<BroadcastBanner::Position> {
+    static constexpr EnumTable table{std::array<EnumName<BroadcastBanner::Position>, 2>{{
+        {BroadcastBanner::Position::top, "top", "Top"},
+        {BroadcastBanner::Position::bottom, "bottom", "Bottom"},
+    }}};
+};
 
-std::string_view rawValue(BroadcastBanner::Position position);
-std::optional<BroadcastBanner::Position> bannerPosition(std::string_view rawValue);
-// "Top", "Bottom".
-std::string_view title(BroadcastBanner::Position position);
+inline constexpr auto allBannerPositions = EnumRows<BroadcastBanner::Position>::table.values();
+
+inline std::optional<BroadcastBanner::Position> bannerPosition(std::string_view raw) {
+    return enumFromRaw<BroadcastBanner::Position>(raw);
+}
 
 }  // namespace quelvo

@@ -5,24 +5,28 @@
 #include <string>
 #include <string_view>
 
-#include "base/JsonReader.hpp"
+#include "base/EnumTable.hpp"
 
 namespace quelvo {
 
 // The corner of the picture-in-picture inset. Raw value: the case name.
 enum class PiPCorner { topLeft, topRight, bottomLeft, bottomRight };
 
-inline constexpr std::array<PiPCorner, 4> allPiPCorners{
-    PiPCorner::topLeft, PiPCorner::topRight, PiPCorner::bottomLeft, PiPCorner::bottomRight};
-
-std::string_view rawValue(PiPCorner corner);
-std::optional<PiPCorner> pipCorner(std::string_view rawValue);
-std::string_view title(PiPCorner corner);
-
-// In JSON, the raw value; any other string is refused.
 template <>
-struct JsonDecode<PiPCorner> {
-    static PiPCorner decode(const JsonNode& node);
+struct EnumRows<PiPCorner> {
+    static constexpr EnumTable table{std::array<EnumName<PiPCorner>, 4>{{
+        {PiPCorner::topLeft, "topLeft", "Top left"},
+        {PiPCorner::topRight, "topRight", "Top right"},
+        {PiPCorner::bottomLeft, "bottomLeft", "Bottom left"},
+        {PiPCorner::bottomRight, "bottomRight", "Bottom right"},
+    }}};
+    static constexpr std::string_view refusal = "is not a picture-in-picture corner";
 };
+
+inline constexpr auto allPiPCorners = EnumRows<PiPCorner>::table.values();
+
+inline std::optional<PiPCorner> pipCorner(std::string_view raw) {
+    return enumFromRaw<PiPCorner>(raw);
+}
 
 }  // namespace quelvo

@@ -29,49 +29,6 @@ Column column(ScoreboardPlacement placement) {
 
 }  // namespace
 
-std::string_view rawValue(ScoreboardPlacement placement) {
-    switch (placement) {
-        case ScoreboardPlacement::topLeft:
-            return "topLeft";
-        case ScoreboardPlacement::topCenter:
-            return "topCenter";
-        case ScoreboardPlacement::topRight:
-            return "topRight";
-        case ScoreboardPlacement::bottomLeft:
-            return "bottomLeft";
-        case ScoreboardPlacement::bottomCenter:
-            return "bottomCenter";
-        case ScoreboardPlacement::bottomRight:
-            return "bottomRight";
-    }
-    return "topLeft";
-}
-
-std::optional<ScoreboardPlacement> scoreboardPlacement(std::string_view text) {
-    for (ScoreboardPlacement placement : allScoreboardPlacements) {
-        if (rawValue(placement) == text) return placement;
-    }
-    return std::nullopt;
-}
-
-std::string_view title(ScoreboardPlacement placement) {
-    switch (placement) {
-        case ScoreboardPlacement::topLeft:
-            return "Top left";
-        case ScoreboardPlacement::topCenter:
-            return "Top center";
-        case ScoreboardPlacement::topRight:
-            return "Top right";
-        case ScoreboardPlacement::bottomLeft:
-            return "Bottom left";
-        case ScoreboardPlacement::bottomCenter:
-            return "Bottom center";
-        case ScoreboardPlacement::bottomRight:
-            return "Bottom right";
-    }
-    return "Top left";
-}
-
 bool isTop(ScoreboardPlacement placement) {
     return placement == ScoreboardPlacement::topLeft ||
            placement == ScoreboardPlacement::topCenter ||

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/EnumTable.hpp"
 #include "graphics/Geometry.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 
@@ -19,15 +20,24 @@ enum class ScoreboardPlacement {
     bottomRight
 };
 
-inline constexpr std::array<ScoreboardPlacement, 6> allScoreboardPlacements{
-    ScoreboardPlacement::topLeft,      ScoreboardPlacement::topCenter,
-    ScoreboardPlacement::topRight,     ScoreboardPlacement::bottomLeft,
-    ScoreboardPlacement::bottomCenter, ScoreboardPlacement::bottomRight};
+template <>
+struct EnumRows<ScoreboardPlacement> {
+    static constexpr EnumTable table{std::array<EnumName<ScoreboardPlacement>, 6>{{
+        {ScoreboardPlacement::topLeft, "topLeft", "Top left"},
+        {ScoreboardPlacement::topCenter, "topCenter", "Top center"},
+        {ScoreboardPlacement::topRight, "topRight", "Top right"},
+        {ScoreboardPlacement::bottomLeft, "bottomLeft", "Bottom left"},
+        {ScoreboardPlacement::bottomCenter, "bottomCenter", "Bottom center"},
+        {ScoreboardPlacement::bottomRight, "bottomRight", "Bottom right"},
+    }}};
+};
 
-std::string_view rawValue(ScoreboardPlacement placement);
+inline constexpr auto allScoreboardPlacements = EnumRows<ScoreboardPlacement>::table.values();
+
 // Exact and case-sensitive; "automatic" is no placement.
-std::optional<ScoreboardPlacement> scoreboardPlacement(std::string_view rawValue);
-std::string_view title(ScoreboardPlacement placement);
+inline std::optional<ScoreboardPlacement> scoreboardPlacement(std::string_view raw) {
+    return enumFromRaw<ScoreboardPlacement>(raw);
+}
 bool isTop(ScoreboardPlacement placement);
 
 // The board in the frame, 16 pixels from the edges it stands against.

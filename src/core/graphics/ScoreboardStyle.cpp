@@ -4,41 +4,6 @@
 
 namespace quelvo {
 
-std::string_view rawValue(ScoreboardStyle style) {
-    switch (style) {
-        case ScoreboardStyle::classic:
-            return "classic";
-        case ScoreboardStyle::sportsTV:
-            return "sportsTV";
-        case ScoreboardStyle::clear:
-            return "clear";
-        case ScoreboardStyle::compact:
-            return "compact";
-    }
-    return "classic";
-}
-
-std::optional<ScoreboardStyle> scoreboardStyle(std::string_view text) {
-    for (ScoreboardStyle style : allScoreboardStyles) {
-        if (rawValue(style) == text) return style;
-    }
-    return std::nullopt;
-}
-
-std::string_view title(ScoreboardStyle style) {
-    switch (style) {
-        case ScoreboardStyle::classic:
-            return "Quelvo Classic";
-        case ScoreboardStyle::sportsTV:
-            return "Quelvo SportsTV";
-        case ScoreboardStyle::clear:
-            return "Quelvo Clear";
-        case ScoreboardStyle::compact:
-            return "Quelvo Compact";
-    }
-    return "Quelvo Classic";
-}
-
 Size baseSize(ScoreboardStyle style, std::optional<std::string_view> sport) {
     switch (style) {
         case ScoreboardStyle::classic:

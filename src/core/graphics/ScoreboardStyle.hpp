@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/EnumTable.hpp"
 #include "graphics/Geometry.hpp"
 
 namespace quelvo {
@@ -11,14 +12,22 @@ namespace quelvo {
 // How the score overlay is drawn. The raw value is the case name.
 enum class ScoreboardStyle { classic, sportsTV, clear, compact };
 
-inline constexpr std::array<ScoreboardStyle, 4> allScoreboardStyles{
-    ScoreboardStyle::classic, ScoreboardStyle::sportsTV, ScoreboardStyle::clear,
-    ScoreboardStyle::compact};
+template <>
+struct EnumRows<ScoreboardStyle> {
+    static constexpr EnumTable table{std::array<EnumName<ScoreboardStyle>, 4>{{
+        {ScoreboardStyle::classic, "classic", "Quelvo Classic"},
+        {ScoreboardStyle::sportsTV, "sportsTV", "Quelvo SportsTV"},
+        {ScoreboardStyle::clear, "clear", "Quelvo Clear"},
+        {ScoreboardStyle::compact, "compact", "Quelvo Compact"},
+    }}};
+};
 
-std::string_view rawValue(ScoreboardStyle style);
+inline constexpr auto allScoreboardStyles = EnumRows<ScoreboardStyle>::table.values();
+
 // Exact and case-sensitive: "Classic" is no style.
-std::optional<ScoreboardStyle> scoreboardStyle(std::string_view rawValue);
-std::string_view title(ScoreboardStyle style);
+inline std::optional<ScoreboardStyle> scoreboardStyle(std::string_view raw) {
+    return enumFromRaw<ScoreboardStyle>(raw);
+}
 
 // The design size of the board; compact for volleyball stacks two rows with a set column.
 Size baseSize(ScoreboardStyle style, std::optional<std::string_view> sport = std::nullopt);

@@ -13,6 +13,8 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "base/ByteOrder.hpp"
+
 namespace quelvo {
 
 std::string_view describe(LogoImageError code) {
@@ -35,12 +37,6 @@ namespace {
     throw CodedError<LogoImageError>(code);
 }
 
-std::uint32_t bigEndian(ByteView bytes, std::size_t at, std::size_t count) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < count; ++i) value = value << 8 | bytes[at + i];
-    return value;
-}
-
 constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool startsWith(ByteView bytes, ByteView prefix) {
@@ -50,11 +46,11 @@ bool startsWith(ByteView bytes, ByteView prefix) {
 // The signature, then the IHDR chunk, which must come first.
 LogoImage::Header pngHeader(ByteView file) {
     constexpr std::size_t ihdrEnd = 24;
-    if (file.size() < ihdrEnd || bigEndian(file, 8, 4) != 13 ||
+    if (file.size() < ihdrEnd || readBigEndian(file, 8, 4) != 13 ||
         !startsWith(file.subspan(12), asBytes("IHDR"))) {
         fail(LogoImageError::damaged);
     }
-    return {LogoImage::Format::png, bigEndian(file, 16, 4), bigEndian(file, 20, 4)};
+    return {LogoImage::Format::png, readBigEndian(file, 16, 4), readBigEndian(file, 20, 4)};
 }
 
 bool isStartOfFrame(std::uint8_t marker) {
@@ -77,12 +73,12 @@ LogoImage::Header jpegHeader(ByteView file) {
         if (standsAlone(marker)) continue;
         if (marker == 0xd8 || marker == 0xd9 || marker == 0xda) break;
         if (at + 2 > file.size()) break;
-        const std::size_t length = bigEndian(file, at, 2);
+        const std::size_t length = readBigEndian(file, at, 2);
         if (length < 2 || at + length > file.size()) break;
         if (isStartOfFrame(marker)) {
             if (length < 8) break;
-            return {LogoImage::Format::jpeg, bigEndian(file, at + 5, 2),
-                    bigEndian(file, at + 3, 2)};
+            return {LogoImage::Format::jpeg, readBigEndian(file, at + 5, 2),
+                    readBigEndian(file, at + 3, 2)};
         }
         at += length;
     }

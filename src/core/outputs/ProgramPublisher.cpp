@@ -8,6 +8,7 @@
 #include "outputs/FfmpegLogRoute.hpp"
 #include "outputs/MonitorStrategy.hpp"
 #include "outputs/NetworkHealth.hpp"
+#include "outputs/PublishCongestionPolicy.hpp"
 #include "outputs/PublishStream.hpp"
 
 namespace quelvo {
@@ -192,10 +193,11 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         video.expectedFrameRate = double(QuelvoFormat::fps);
         attempt.stream->setVideoSettings(video);
         AudioEncoderSettings audio = attempt.stream->audioSettings();
-        audio.bitRate = audioBitrate;
+        audio.bitRate = PublishCongestionPolicy::audioBitrate;
         attempt.stream->setAudioSettings(audio);
 
-        const MonitorStrategy strategy{maximumVideoBitrate, audioBitrate, attempt.health};
+        const MonitorStrategy strategy{PublishCongestionPolicy::maximumVideoBitrate,
+                                       PublishCongestionPolicy::audioBitrate, attempt.health};
         std::weak_ptr<PublishStream> stream = attempt.stream;
         client.setMonitor([strategy, stream](MonitorEvent event, const NetworkMeasurement& sample) {
             if (auto alive = stream.lock()) strategy.adjustBitrate(event, sample, *alive);
@@ -205,7 +207,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
             [&](Completion<void> done) { client.connect(target.server, std::move(done)); });
         const RtmpStreamMetadata metadata{int(QuelvoFormat::width), int(QuelvoFormat::height),
                                           double(QuelvoFormat::fps), status.targetVideoBitrate,
-                                          audioBitrate};
+                                          PublishCongestionPolicy::audioBitrate};
         co_await completionOf<void>([&](Completion<void> done) {
             client.publish(target.streamKey, metadata, std::move(done));
         });
@@ -259,7 +261,7 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         status.queueBytes = snapshot.queue;
         if (attempt.sent >= sendingAfterTicks && status.kbps >= 1) {
             status.state = "sending";
-            status.message = snapshot.bitrate < maximumVideoBitrate
+            status.message = snapshot.bitrate < PublishCongestionPolicy::maximumVideoBitrate
                                  ? PublisherStatus::reducedMessage
                                  : PublisherStatus::sendingMessage;
         }

@@ -41,9 +41,6 @@ class ProgramPublisher final : public ProgramPublishing {
         RtmpClientConfiguration client;
     };
 
-    static constexpr std::int64_t maximumVideoBitrate = 3'500'000;
-    static constexpr std::int64_t audioBitrate = 128'000;
-
     // Everything in `dependencies` outlives the publisher and its last run.
     explicit ProgramPublisher(Dependencies dependencies);
     ~ProgramPublisher() override;

@@ -12,13 +12,14 @@ namespace quelvo {
 // a monotonic clock. Pure: the caller guards it.
 struct PublishCongestionPolicy {
     static constexpr std::array<std::int64_t, 4> rates{1'200'000, 1'800'000, 2'500'000, 3'500'000};
+    static constexpr std::int64_t maximumVideoBitrate = rates.back();
     static constexpr std::int64_t audioBitrate = 128'000;
     static constexpr double reductionSpacing = 2.0;
     static constexpr double healthyStepUp = 30.0;
     static constexpr std::int64_t healthyQueueBytes = 32'000;
     static constexpr double persistentBacklogSeconds = 6.0;
 
-    std::int64_t videoBitrate = rates.back();
+    std::int64_t videoBitrate = maximumVideoBitrate;
     double lastReduction = -std::numeric_limits<double>::infinity();
     std::optional<double> healthySince;
     std::optional<double> backlogSince;

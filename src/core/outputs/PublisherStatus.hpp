@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "outputs/PublishCongestionPolicy.hpp"
+
 namespace quelvo {
 
 // What the publisher reports to the app model.
@@ -25,7 +27,7 @@ struct PublisherStatus {
     std::int64_t kbps = 0;
     std::int64_t queueBytes = 0;
     std::int64_t skippedFrames = 0;
-    std::int64_t targetVideoBitrate = 3'500'000;
+    std::int64_t targetVideoBitrate = PublishCongestionPolicy::maximumVideoBitrate;
     std::string lastReconnectReason = "none";
 
     bool active() const { return state != "idle"; }

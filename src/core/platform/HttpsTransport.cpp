@@ -436,6 +436,11 @@ class HttpsTransport::Worker {
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!configuration_.caFile.empty()) set(CURLOPT_CAINFO, configuration_.caFile.c_str());
+        if (request.freshConnection) {
+            set(CURLOPT_FRESH_CONNECT, 1L);
+            set(CURLOPT_FORBID_REUSE, 1L);
+            set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        }
         set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
         set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
         set(CURLOPT_WRITEFUNCTION, onBody);

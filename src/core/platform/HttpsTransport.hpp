@@ -51,6 +51,9 @@ struct HttpsRequest {
     // Off: a 3xx reply is delivered as it is. On: followed, to https addresses only; such a
     // request carries no header fields of its own, so that none reaches another host.
     bool followRedirects = false;
+    // On: a connection and TLS session of its own, neither taken from nor left to another
+    // request, so nothing of one exchange carries over to the next.
+    bool freshConnection = false;
     // Empty: the body is kept in memory. Otherwise it is written to this new file (made here,
     // never replaced), which is removed again when the transfer fails.
     std::filesystem::path bodyFile;

@@ -45,6 +45,12 @@ const nlohmann::json* InfoDictionary::find(const std::string& key) const {
     return found == object_.end() ? nullptr : &*found;
 }
 
+std::vector<std::string> InfoDictionary::keys() const {
+    std::vector<std::string> result;
+    for (const auto& [key, value] : object_.items()) result.push_back(key);
+    return result;
+}
+
 std::optional<bool> InfoDictionary::boolean(const std::string& key) const {
     return typed::ifPresent(find(key), typed::boolean);
 }

@@ -31,6 +31,8 @@ class InfoDictionary {
 
     bool empty() const { return object_.empty(); }
     bool contains(const std::string& key) const { return object_.contains(key); }
+    // Every key, whatever its value, in key order.
+    std::vector<std::string> keys() const;
 
     std::optional<bool> boolean(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;

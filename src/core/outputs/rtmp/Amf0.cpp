@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/ByteOrder.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -20,18 +22,9 @@ enum Marker : std::uint8_t {
 
 constexpr int maximumDepth = 16;
 
-void putU16(std::vector<std::uint8_t>& out, std::size_t value) {
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::size_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(value >> shift));
-}
-
 void putName(std::vector<std::uint8_t>& out, const std::string& text) {
     if (text.size() > 0xFFFF) throw Amf0Error("AMF0 property name too long");
-    putU16(out, text.size());
+    appendBigEndian(out, text.size(), 2);
     out.insert(out.end(), text.begin(), text.end());
 }
 
@@ -42,7 +35,7 @@ void encodeProperties(std::vector<std::uint8_t>& out, const Amf0Object& object) 
         putName(out, name);
         encodeValue(out, property);
     }
-    putU16(out, 0);
+    appendBigEndian(out, 0, 2);
     out.push_back(Marker::objectEnd);
 }
 
@@ -57,10 +50,10 @@ void encodeValue(std::vector<std::uint8_t>& out, const Amf0Value& value) {
     } else if (const std::string* s = std::get_if<std::string>(&value.value)) {
         if (s->size() <= 0xFFFF) {
             out.push_back(Marker::string);
-            putU16(out, s->size());
+            appendBigEndian(out, s->size(), 2);
         } else {
             out.push_back(Marker::longString);
-            putU32(out, s->size());
+            appendBigEndian(out, s->size(), 4);
         }
         out.insert(out.end(), s->begin(), s->end());
     } else if (const Amf0Object* o = std::get_if<Amf0Object>(&value.value)) {
@@ -68,7 +61,7 @@ void encodeValue(std::vector<std::uint8_t>& out, const Amf0Value& value) {
         encodeProperties(out, *o);
     } else if (const Amf0EcmaArray* a = std::get_if<Amf0EcmaArray>(&value.value)) {
         out.push_back(Marker::ecmaArray);
-        putU32(out, a->properties.size());
+        appendBigEndian(out, a->properties.size(), 4);
         encodeProperties(out, a->properties);
     } else if (std::holds_alternative<Amf0Undefined>(value.value)) {
         out.push_back(Marker::undefined);
@@ -88,11 +81,7 @@ class Reader {
         offset_ += count;
         return part;
     }
-    std::uint32_t unsignedOf(std::size_t width) {
-        std::uint32_t value = 0;
-        for (std::uint8_t byte : take(width)) value = value << 8 | byte;
-        return value;
-    }
+    std::uint32_t unsignedOf(std::size_t width) { return readBigEndian(take(width), 0, width); }
     std::string text(std::size_t length) {
         auto part = take(length);
         return {part.begin(), part.end()};
@@ -102,9 +91,7 @@ class Reader {
         if (depth > maximumDepth) throw Amf0Error("AMF0 values nest too deeply");
         switch (unsignedOf(1)) {
             case Marker::number: {
-                std::uint64_t bits = 0;
-                for (std::uint8_t byte : take(8)) bits = bits << 8 | byte;
-                return std::bit_cast<double>(bits);
+                return std::bit_cast<double>(readBigEndian<std::uint64_t>(take(8), 0, 8));
             }
             case Marker::boolean:
                 return unsignedOf(1) != 0;

@@ -1,5 +1,7 @@
 #include "outputs/rtmp/FlvTags.hpp"
 
+#include "base/ByteOrder.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -15,10 +17,9 @@ std::uint8_t nalType(std::span<const std::uint8_t> unit) {
     return unit[0] & 0x1F;
 }
 
-void putU16(std::vector<std::uint8_t>& out, std::size_t value) {
+void putParameterSetSize(std::vector<std::uint8_t>& out, std::size_t value) {
     if (value > 0xFFFF) throw FlvError("parameter set too long");
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
+    appendBigEndian(out, value, 2);
 }
 
 // The offset of the next start code at or after `from`, and its length.
@@ -75,10 +76,10 @@ std::vector<std::uint8_t> avcSequenceHeader(std::span<const std::uint8_t> sps,
     out.push_back(sps[3]);  // level
     out.push_back(0xFF);    // four-byte NAL lengths
     out.push_back(0xE1);    // one SPS
-    putU16(out, sps.size());
+    putParameterSetSize(out, sps.size());
     out.insert(out.end(), sps.begin(), sps.end());
     out.push_back(1);  // one PPS
-    putU16(out, pps.size());
+    putParameterSetSize(out, pps.size());
     out.insert(out.end(), pps.begin(), pps.end());
     return out;
 }
@@ -96,7 +97,7 @@ std::vector<std::uint8_t> avcFrame(std::span<const std::uint8_t> annexB, bool ke
             continue;
         }
         const std::size_t size = unit.size();
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(size >> shift));
+        appendBigEndian(out, size, 4);
         out.insert(out.end(), unit.begin(), unit.end());
     }
     return out;

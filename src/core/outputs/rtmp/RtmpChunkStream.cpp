@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "base/ByteOrder.hpp"
+
 namespace quelvo {
 namespace {
 
 constexpr std::uint32_t extendedMarker = 0xFFFFFF;
-
-void putBig(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out.push_back(std::uint8_t(value >> shift));
-}
 
 void putBasicHeader(std::vector<std::uint8_t>& out, std::uint8_t format, std::uint32_t id) {
     if (id < 64) {
@@ -23,12 +20,6 @@ void putBasicHeader(std::vector<std::uint8_t>& out, std::uint8_t format, std::ui
         out.push_back(std::uint8_t((id - 64) & 0xFF));
         out.push_back(std::uint8_t((id - 64) >> 8));
     }
-}
-
-std::uint32_t readBig(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | bytes[at + i];
-    return value;
 }
 
 }  // namespace
@@ -48,19 +39,19 @@ std::vector<std::uint8_t> RtmpChunkStream::encode(std::uint32_t chunkStreamId,
     std::vector<std::uint8_t> out;
     out.reserve(message.payload.size() + 16 + message.payload.size() / outgoingChunkSize_ * 8);
     putBasicHeader(out, 0, chunkStreamId);
-    putBig(out, extended ? extendedMarker : message.timestamp, 3);
-    putBig(out, std::uint32_t(message.payload.size()), 3);
+    appendBigEndian(out, extended ? extendedMarker : message.timestamp, 3);
+    appendBigEndian(out, std::uint32_t(message.payload.size()), 3);
     out.push_back(message.type);
     // The message stream id alone is little-endian.
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(std::uint8_t(message.streamId >> shift));
-    if (extended) putBig(out, message.timestamp, 4);
+    if (extended) appendBigEndian(out, message.timestamp, 4);
 
     std::size_t offset = 0;
     do {
         if (offset > 0) {
             putBasicHeader(out, 3, chunkStreamId);
-            if (extended) putBig(out, message.timestamp, 4);
+            if (extended) appendBigEndian(out, message.timestamp, 4);
         }
         const std::size_t count =
             std::min<std::size_t>(outgoingChunkSize_, message.payload.size() - offset);
@@ -98,9 +89,9 @@ bool RtmpChunkStream::decodeChunk(std::vector<RtmpMessage>& complete) {
     if (!known && format != 0) throw RtmpProtocolError("chunk continues an unknown chunk stream");
     Incoming state = incoming_[id];
     std::uint32_t timeField = 0;
-    if (format <= 2) timeField = readBig(bytes, at, 3);
+    if (format <= 2) timeField = readBigEndian(bytes, at, 3);
     if (format <= 1) {
-        state.length = readBig(bytes, at + 3, 3);
+        state.length = readBigEndian(bytes, at + 3, 3);
         state.type = bytes[at + 6];
         if (state.length > maximumIncomingMessage) throw RtmpProtocolError("message too long");
     }
@@ -112,7 +103,7 @@ bool RtmpChunkStream::decodeChunk(std::vector<RtmpMessage>& complete) {
     if (format <= 2) state.extended = timeField == extendedMarker;
     if (state.extended) {
         if (bytes.size() < at + 4) return false;
-        timeField = readBig(bytes, at, 4);
+        timeField = readBigEndian(bytes, at, 4);
         at += 4;
     }
     const bool starts = state.payload.empty();
@@ -138,7 +129,7 @@ bool RtmpChunkStream::decodeChunk(std::vector<RtmpMessage>& complete) {
         RtmpMessage message{state.type, state.streamId, state.timestamp, std::move(state.payload)};
         state.payload.clear();
         if (message.type == RtmpMessageType::setChunkSize && message.payload.size() >= 4) {
-            const std::uint32_t size = readBig(message.payload, 0, 4) & 0x7FFFFFFF;
+            const std::uint32_t size = readBigEndian(message.payload, 0, 4) & 0x7FFFFFFF;
             if (size < 1 || size > maximumChunkSize)
                 throw RtmpProtocolError("chunk size out of range");
             incomingChunkSize_ = size;

@@ -1,0 +1,121 @@
+#include "model/BroadcastState.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace quelvo {
+
+BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMode) {}
+
+void BroadcastState::setNotice(std::optional<std::string> text) {
+    notice_.assign(text);
+    if (text) showDismissedAgain(*text);
+}
+
+void BroadcastState::setCheckResult(std::string text) {
+    checkResult_.assign(text);
+    if (text == checksPending || text == relayChecksPending) {
+        checkFeedback_.assign(std::nullopt);
+        return;
+    }
+    const bool demo = adHocSession.get() && adHocSession.get()->isDemo();
+    const auto severity = checksPassed.get() || demo ? OperatorMessage::Severity::info
+                                                     : OperatorMessage::Severity::warning;
+    checkFeedback_.assign(OperatorMessage{text, severity, false});
+    showDismissedAgain(text);
+}
+
+void BroadcastState::showDismissedAgain(const std::string& text) {
+    std::vector<OperatorMessage> dismissed = dismissedOperatorMessages.get();
+    const auto removed = std::erase_if(
+        dismissed, [&](const OperatorMessage& message) { return message.text == text; });
+    if (removed > 0) dismissedOperatorMessages.assign(std::move(dismissed));
+}
+
+bool BroadcastState::isLocalOnly() const {
+    const auto& adHoc = adHocSession.get();
+    if (adHoc && adHoc->isDemo()) return true;
+    if (scoringRehearsalSelected.get()) return true;
+    return adHoc && !adHoc->destination();
+}
+
+bool BroadcastState::hasLoadedSession() const {
+    if (relayTestMode_) return relaySession.get().has_value();
+    return gameSession.get() || adHocSession.get() || scoringRehearsalSelected.get();
+}
+
+bool BroadcastState::assignmentLocked() const {
+    return gameLoading.get() || checksRunning.get() || outputStarting.get() || youtubeBusy.get() ||
+           publisherStatus->active() || status->recording || status->finalizing;
+}
+
+std::optional<PublishDestination> BroadcastState::destination() const {
+    if (adHocSession.get() && adHocSession.get()->destination()) {
+        return adHocSession.get()->destination();
+    }
+    if (gameSession.get()) return gameSession.get()->destination;
+    return std::nullopt;
+}
+
+std::optional<Url> BroadcastState::watchURL() const {
+    if (adHocSession.get() && adHocSession.get()->watchURL()) {
+        return adHocSession.get()->watchURL();
+    }
+    if (gameSession.get()) return gameSession.get()->watchURL;
+    return std::nullopt;
+}
+
+bool BroadcastState::youtubeEventComplete() const {
+    return youtubeState.get() && youtubeState.get()->approved && youtubeState.get()->is("complete");
+}
+
+bool BroadcastState::sendingPaused() const {
+    return broadcastWasStarted.get() && !isLocalOnly() && !youtubeEndConfirmed.get() &&
+           !youtubeEventComplete() && !publisherStatus->active() && !outputStarting.get();
+}
+
+std::string BroadcastState::broadcastTitle() const {
+    if (scoringRehearsalSelected.get()) {
+        const auto& game = latestGame.get();
+        if (!game) return "Local scoring rehearsal";
+        return game->team.name + " vs " + game->opponent + " · Scoring rehearsal";
+    }
+    if (adHocSession.get()) return adHocSession.get()->title();
+    if (gameSession.get()) return gameSession.get()->title();
+    if (relaySession.get()) return relaySession.get()->title;
+    return "";
+}
+
+bool BroadcastState::canResetBroadcast() const {
+    return !status->running && !assignmentLocked() && !busy.get();
+}
+
+bool BroadcastState::isNFHS() const {
+    return gameSession.get() &&
+           gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
+}
+
+bool BroadcastState::checklistBusy() const {
+    return busy.get() || youtubeBusy.get() || checksRunning.get() || outputStarting.get() ||
+           gameLoading.get() || status->finalizing;
+}
+
+void BroadcastState::confirmReadiness(bool manualEnding) {
+    preflightConfirmed.assign(true);
+    if (manualEnding) manualYouTubeEndingAccepted.assign(true);
+}
+
+void BroadcastState::clearOperatorMessageRetention() {
+    dismissedOperatorMessages.assign({});
+}
+
+void BroadcastState::resetYouTubeControl() {
+    manualYouTubeEndingAccepted.assign(false);
+    showYouTubeLaptopApproval.assign(false);
+    youtubeStatusChecking.assign(false);
+    youtubeState.assign(std::nullopt);
+    youtubeCheckedAt.assign(std::nullopt);
+    youtubeLiveAt.assign(std::nullopt);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Url.hpp"
+#include "base/Uuid.hpp"
+#include "engine/EngineStatus.hpp"
+#include "games/AdHocBroadcast.hpp"
+#include "games/GameSession.hpp"
+#include "games/LiveGame.hpp"
+#include "games/PublishDestination.hpp"
+#include "model/OperatorMessage.hpp"
+#include "model/Published.hpp"
+#include "model/RelayResolvedSession.hpp"
+#include "model/YouTubeControlState.hpp"
+#include "outputs/PublisherStatus.hpp"
+#include "platform/Clock.hpp"
+
+namespace quelvo {
+
+// The model's broadcast state: the engine and publisher snapshots, the flags of the steps done
+// so far, the operator notice, the last checks' result and the loaded broadcast, with what
+// follows from them. Lives on the main executor.
+class BroadcastState {
+  public:
+    static constexpr const char* checksPending = "Run checks after connecting your inputs.";
+    static constexpr const char* relayChecksPending =
+        "Load the isolated test, apply inputs, then run checks.";
+
+    // In relay test mode the loaded broadcast is the relay test session alone.
+    explicit BroadcastState(bool relayTestMode);
+
+    Published<EngineStatus> status;
+    Published<PublisherStatus> publisherStatus;
+    Published<std::optional<WallTime>> onAirStartedAt;
+
+    Published<bool> busy;
+    Published<bool> applyingInputs;
+    Published<bool> outputStarting;
+    Published<bool> checksRunning;
+    Published<bool> youtubeBusy;
+    Published<bool> updateSessionActive;
+    Published<bool> gameLoading;
+    Published<bool> checksPassed;
+    Published<bool> preflightConfirmed;
+    Published<bool> broadcastWasStarted;
+    Published<bool> archiveWasStarted;
+    Published<bool> returnConfirmed;
+    Published<bool> youtubeEndConfirmed;
+    Published<bool> showBroadcastSettings;
+
+    Published<std::optional<GameSession>> gameSession;
+    Published<std::optional<AdHocBroadcast>> adHocSession;
+    Published<std::optional<RelayResolvedSession>> relaySession;
+    Published<std::optional<int>> relaySecondsRemaining;
+    Published<std::string> gameCode;
+    Published<bool> scoringRehearsalSelected;
+    // The game of the last score read.
+    Published<std::optional<LiveGame>> latestGame;
+    Published<std::string> scoreStatus{"No game loaded"};
+    Published<std::string> brandingStatus;
+
+    Published<std::optional<YouTubeControlState>> youtubeState;
+    Published<bool> youtubeStatusChecking;
+    Published<std::optional<WallTime>> youtubeCheckedAt;
+    Published<std::optional<WallTime>> youtubeLiveAt;
+    Published<bool> showYouTubeLaptopApproval;
+    Published<bool> manualYouTubeEndingAccepted;
+    Published<bool> showManualBroadcastEnd;
+
+    Published<std::vector<OperatorMessage>> dismissedOperatorMessages;
+
+    // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
+    // started for the old one drops its results.
+    Uuid sessionRevision = Uuid::random();
+
+    const Published<std::optional<std::string>>& notice() const { return notice_; }
+    // A notice the operator dismissed earlier shows again when it is set again.
+    void setNotice(std::optional<std::string> text);
+    const Published<std::string>& checkResult() const { return checkResult_; }
+    // Takes the feedback's severity from `checksPassed` as it stands now.
+    void setCheckResult(std::string text);
+    const Published<std::optional<OperatorMessage>>& checkFeedback() const {
+        return checkFeedback_;
+    }
+
+    bool relayTestMode() const { return relayTestMode_; }
+    bool isLocalOnly() const;
+    bool hasLoadedSession() const;
+    bool assignmentLocked() const;
+    std::optional<PublishDestination> destination() const;
+    std::optional<Url> watchURL() const;
+    bool sendingPaused() const;
+    std::string broadcastTitle() const;
+    bool canResetBroadcast() const;
+    bool youtubeEventComplete() const;
+    // The loaded broadcast publishes to NFHS.
+    bool isNFHS() const;
+    // Some operation of the broadcast runs, or the engine finishes a recording.
+    bool checklistBusy() const;
+
+    // The operator's readiness, and whether the YouTube event will be ended by hand.
+    void confirmReadiness(bool manualEnding);
+    // Forgets the dismissed messages.
+    void clearOperatorMessageRetention();
+
+    // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
+    void resetYouTubeControl();
+
+  private:
+    void showDismissedAgain(const std::string& text);
+
+    bool relayTestMode_;
+    Published<std::optional<std::string>> notice_;
+    Published<std::string> checkResult_{checksPending};
+    Published<std::optional<OperatorMessage>> checkFeedback_;
+};
+
+}  // namespace quelvo

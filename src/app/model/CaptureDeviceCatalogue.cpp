@@ -1,0 +1,17 @@
+#include "model/CaptureDeviceCatalogue.hpp"
+
+namespace quelvo {
+
+CaptureDeviceCatalogue::CaptureDeviceCatalogue(VideoCaptureDirectory& video,
+                                               AudioCaptureDirectory& audio)
+    : video_(video), audio_(audio) {}
+
+std::vector<CaptureDevice> CaptureDeviceCatalogue::videoDevices() {
+    return video_.devices();
+}
+
+std::vector<CaptureDevice> CaptureDeviceCatalogue::audioDevices() {
+    return audio_.devices();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "base/Uuid.hpp"
+#include "engine/ScoreboardRenderTrace.hpp"
+#include "graphics/BreakMessage.hpp"
+#include "graphics/BreakScreenDetails.hpp"
+#include "graphics/PregameScreen.hpp"
+#include "graphics/Scoreboard.hpp"
+#include "graphics/ScoreboardColorChoice.hpp"
+#include "graphics/ScoreboardColors.hpp"
+#include "graphics/ScoreboardPlacement.hpp"
+#include "graphics/ScoreboardPreferences.hpp"
+#include "graphics/ScoreboardStyle.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/EngineControl.hpp"
+#include "model/Published.hpp"
+#include "model/WebPregameSource.hpp"
+#include "platform/Clock.hpp"
+#include "platform/DefaultsStore.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+#include "replays/HighlightPlaylist.hpp"
+
+namespace quelvo {
+
+// What the operator puts over or in place of the camera picture: the scoreboard's look and the
+// waiting and break screens. Lasting settings are stored as they change; every change reaches
+// the engine.
+class ContentControls {
+  public:
+    static constexpr const char* noPlaylistMessage =
+        "Choose local clips or a Zorvanta playlist URL.";
+    static constexpr const char* waitingScreenFailed =
+        "Waiting screen could not load. Check its URL in Settings. The current picture is "
+        "unchanged.";
+    // The web page gets this many checks, 0.2 s apart.
+    static constexpr int waitingChecks = 100;
+
+    struct Dependencies {
+        Executor& main;
+        EngineControl& engine;
+        DefaultsStore& defaults;
+        WebPregameSource& pregame;
+        BroadcastState& broadcast;
+        const ContinuousClock& continuousClock;
+        const WallClock& wallClock;
+        // Keeps a trace of every board handed to the renderer.
+        bool scoreboardDiagnostics = false;
+    };
+
+    // Reads the lasting settings, and removes a stored waiting page equal to the address that
+    // was once seeded, once per user.
+    explicit ContentControls(Dependencies dependencies);
+    ~ContentControls();
+    ContentControls(const ContentControls&) = delete;
+    ContentControls& operator=(const ContentControls&) = delete;
+
+    ScoreboardPreferences scoreboardPreferences;
+    Published<ScoreboardColors> teamScoreboardColors;
+    // The controller clock's text as the board shows it.
+    Published<std::optional<std::string>> controllerClockText;
+    Published<bool> waitingRequested;
+    Published<std::optional<HighlightPlaylist>> highlightPlaylist;
+    Published<bool> highlightLoading;
+    Published<std::string> highlightLoadMessage{noPlaylistMessage};
+    // Names the highlight load under way; a load that finds it replaced is outdated.
+    Uuid highlightLoadRevision = Uuid::random();
+    std::stop_source highlightTask;
+    // Emitted when the board turns on, so that its score is read again.
+    sigc::signal<void()> scoreRefreshRequested;
+
+    const Published<Scoreboard>& scoreboard() const { return scoreboard_; }
+    const Published<ScoreboardColorChoice>& scoreboardColorChoice() const {
+        return scoreboardColorChoice_;
+    }
+    const Published<std::string>& quelvoScoreboardColor() const { return quelvoScoreboardColor_; }
+    const Published<bool>& uppercaseScoreboardNames() const { return uppercaseScoreboardNames_; }
+    const Published<PregameScreen>& pregameScreen() const { return pregameScreen_; }
+    const Published<std::string>& pregameURL() const { return pregameURL_; }
+    const Published<BreakMessage>& breakMessage() const { return breakMessage_; }
+    const Published<std::string>& highlightURL() const { return highlightURL_; }
+    const std::optional<ScoreboardRenderTrace>& submittedTrace() const { return submittedTrace_; }
+
+    void setScoreboard(Scoreboard board);
+    void setScoreboardColorChoice(ScoreboardColorChoice choice);
+    // An invalid colour is neither stored nor applied.
+    void setQuelvoScoreboardColor(const std::string& text);
+    void setUppercaseScoreboardNames(bool on);
+    void setPregameScreen(PregameScreen screen);
+    void setPregameURL(std::string url);
+    void setBreakMessage(BreakMessage message);
+    // Only a different address drops the prepared playlist.
+    void setHighlightURL(std::string url);
+
+    std::vector<ScoreboardColorChoice> scoreboardColorChoices() const;
+    bool scoreboardColorAvailable(ScoreboardColorChoice choice) const;
+    ScoreboardStyle scoreboardStyle() const;
+    void setScoreboardStyle(ScoreboardStyle style);
+    ScoreboardPlacement scoreboardPlacement() const;
+    void setScoreboardPlacement(ScoreboardPlacement placement);
+    Scoreboard styledScoreboard() const;
+    // Hands the styled board, its placement and the break details to the engine.
+    void refreshScoreboardColor();
+    void loadScoreboardColors(ScoreboardColors colors);
+    void applyInitialScoreboardVisibility();
+    void useSportScoreboardDefaults();
+
+    void togglePregame();
+    void cancelWaitingRequest();
+    void previewPregame();
+    BreakScreenDetails breakScreenDetails() const;
+    void cancelHighlightLoad();
+    // Cancels any load and forgets the playlist, with the message that says none is ready.
+    void forgetHighlightPlaylist();
+
+  private:
+    std::optional<std::string> sportKey() const;
+    void takePregameOff();
+    void putPregameOn();
+    Task<void> waitForPage();
+    void readStoredSettings();
+
+    Dependencies deps_;
+    Published<Scoreboard> scoreboard_;
+    Published<ScoreboardColorChoice> scoreboardColorChoice_{ScoreboardColorChoice::quelvo};
+    Published<std::string> quelvoScoreboardColor_;
+    Published<bool> uppercaseScoreboardNames_;
+    Published<PregameScreen> pregameScreen_{PregameScreen::quelvo};
+    Published<std::string> pregameURL_;
+    Published<BreakMessage> breakMessage_{BreakMessage::startingSoon};
+    Published<std::string> highlightURL_;
+    std::stop_source waitingTask_;
+    std::uint64_t traceRevision_ = 0;
+    std::optional<ScoreboardRenderTrace> submittedTrace_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/QuelvoEngine.hpp"
+#include "model/EngineControl.hpp"
+
+namespace quelvo {
+
+// The real program engine behind the model's engine interface.
+class QuelvoEngineControl final : public EngineControl {
+  public:
+    explicit QuelvoEngineControl(std::unique_ptr<QuelvoEngine> engine);
+
+    QuelvoEngine& engine() { return *engine_; }
+
+    void setOnStatus(StatusCallback callback) override;
+    void start(ProgramInputs inputs) override;
+    void stop(std::function<void()> completion) override;
+    void startRecording(std::filesystem::path root) override;
+    void stopRecording(std::function<void()> completion) override;
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
+    void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) override;
+    void setAmbient(float gainDB, bool muted, std::int64_t delayMS) override;
+    void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
+    void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
+    void setScoreboardPlacement(ScoreboardPlacement placement) override;
+    void setBreakMessage(BreakMessage message) override;
+    void setBreakDetails(BreakScreenDetails details) override;
+    void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                    std::optional<HighlightPlaylist> playlist) override;
+    void clearClipPlayback() override;
+
+  private:
+    std::unique_ptr<QuelvoEngine> engine_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,346 @@
+#include "model/QuelvoModel.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/LinuxPlaces.hpp"
+#include "base/QuelvoError.hpp"
+#include "model/ScopedFlag.hpp"
+#include "platform/UserFolders.hpp"
+
+namespace quelvo {
+namespace {
+
+const std::string cameraPermissionOff =
+    "Camera permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::cameraPrivacy + ".";
+const std::string microphonePermissionOff =
+    "Microphone permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::microphonePrivacy +
+    ".";
+
+// A phone camera on the local network needs no capture permission.
+bool needsCameraPermission(const ProgramInputs& inputs) {
+    for (const std::string* id : {&inputs.video, &inputs.secondaryVideo, &inputs.thirdVideo}) {
+        if (!id->empty() && !isLocalCameraIdentifier(*id)) return true;
+    }
+    return false;
+}
+
+bool needsMicrophonePermission(const ProgramInputs& inputs) {
+    return !inputs.audio.empty() || !inputs.ambient.empty();
+}
+
+Published<bool>& busyFlag(QuelvoModel& model) {
+    return model.broadcast().busy;
+}
+
+Published<bool>& applyingFlag(QuelvoModel& model) {
+    return model.broadcast().applyingInputs;
+}
+
+}  // namespace
+
+std::filesystem::path QuelvoModel::standardRecordingRoot() {
+    return UserFolders::videosFolder() / "Zorvanta Quelvo";
+}
+
+std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
+    std::shared_ptr<QuelvoModel> model(new QuelvoModel(std::move(dependencies)));
+    model->start();
+    return model;
+}
+
+QuelvoModel::QuelvoModel(Dependencies dependencies)
+    : deps_(std::move(dependencies)),
+      broadcast_(deps_.relayTestMode),
+      inputs_(*deps_.engine, *deps_.defaults, *deps_.devices, broadcast_),
+      content_({deps_.main, *deps_.engine, *deps_.defaults, *deps_.pregame, broadcast_,
+                *deps_.continuousClock, *deps_.wallClock,
+                deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
+                    deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
+      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot) {}
+
+QuelvoModel::~QuelvoModel() {
+    tasks_.request_stop();
+    deps_.engine->setOnStatus(nullptr);
+}
+
+void QuelvoModel::start() {
+    Executor& main = deps_.main;
+    deps_.engine->setOnStatus([weak = weak_from_this(), &main](EngineStatus status) {
+        main.post([weak, status = std::move(status)]() mutable {
+            if (auto model = weak.lock()) model->acceptStatus(std::move(status));
+        });
+    });
+    deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
+    if (deps_.discoverDevices) inputs_.refreshDevices();
+}
+
+void QuelvoModel::acceptStatus(EngineStatus status) {
+    const bool recording = status.recording;
+    broadcast_.status.assign(std::move(status));
+    if (recording && !broadcast_.archiveWasStarted.get()) broadcast_.archiveWasStarted.assign(true);
+}
+
+void QuelvoModel::spawnTask(Task<void> task) {
+    spawn(
+        deps_.main, std::move(task),
+        [weak = weak_from_this()](Outcome<void> outcome) {
+            auto model = weak.lock();
+            if (!model || outcome.ok() || outcome.cancelled()) return;
+            try {
+                std::rethrow_exception(outcome.error());
+            } catch (const std::exception& error) {
+                model->broadcast_.setNotice(error.what());
+            }
+        },
+        tasks_.get_token());
+}
+
+std::optional<std::string> QuelvoModel::inputConflict() const {
+    std::vector<std::string> chosen;
+    for (CameraSlot slot : CameraSlots::allCases) {
+        if (!inputs_.cameraID(slot).empty()) chosen.push_back(inputs_.cameraID(slot));
+    }
+    std::sort(chosen.begin(), chosen.end());
+    if (std::adjacent_find(chosen.begin(), chosen.end()) != chosen.end()) {
+        return "Choose a different device for each camera slot.";
+    }
+    if (broadcast_.status->running) {
+        for (CameraSlot slot : CameraSlots::allCases) {
+            const std::string& id = inputs_.cameraID(slot);
+            for (CameraSlot other : CameraSlots::allCases) {
+                if (other == slot || id.empty()) continue;
+                if (inputs_.appliedCameraID(other) == id) {
+                    return "Stop the program before moving devices between camera slots. Use "
+                           "camera buttons for live cuts.";
+                }
+            }
+        }
+    }
+    const std::string& ambient = inputs_.ambientID().get();
+    if (!ambient.empty() && ambient == inputs_.audioID().get()) {
+        return "Choose different devices for Ambient and Commentator 1.";
+    }
+    return std::nullopt;
+}
+
+void QuelvoModel::connect() {
+    if (broadcast_.updateSessionActive.get()) {
+        broadcast_.setNotice("Finish or dismiss the update before starting the program.");
+        return;
+    }
+    if (broadcast_.busy.get() || broadcast_.outputStarting.get() ||
+        broadcast_.checksRunning.get()) {
+        return;
+    }
+    if (auto conflict = inputConflict()) {
+        broadcast_.setNotice(std::move(conflict));
+        return;
+    }
+    broadcast_.busy.assign(true);
+    broadcast_.applyingInputs.assign(true);
+    broadcast_.setNotice(std::nullopt);
+    broadcast_.setCheckResult(BroadcastState::checksPending);
+    broadcast_.checksPassed.assign(false);
+    broadcast_.preflightConfirmed.assign(false);
+    spawnTask(applyInputs(inputs_.programInputs()));
+}
+
+// Past each await the model is still there: its going stops the task first.
+Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
+    ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
+    ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
+    std::shared_ptr<CapturePermission> permission = deps_.permission;
+    if (needsCameraPermission(chosen) && !co_await permission->authorize(CaptureMediaType::video)) {
+        broadcast_.setNotice(cameraPermissionOff);
+        co_return;
+    }
+    if (needsMicrophonePermission(chosen) &&
+        !co_await permission->authorize(CaptureMediaType::audio)) {
+        broadcast_.setNotice(microphonePermissionOff);
+        co_return;
+    }
+    inputs_.refreshDevices();
+    deps_.engine->start(chosen);
+    inputs_.appliedInputs = InputSettings::selectionOf(chosen);
+    inputs_.updateAudio();
+    inputs_.updatePiP();
+    content_.refreshScoreboardColor();
+}
+
+void QuelvoModel::record() {
+    if (broadcast_.status->recording) {
+        deps_.engine->stopRecording(nullptr);
+        return;
+    }
+    if (broadcast_.updateSessionActive.get()) return;
+    if (content_.highlightLoading.get()) {
+        broadcast_.setNotice("Finish loading highlights, or cancel loading, before recording.");
+        return;
+    }
+    spawnTask(startRecording());
+}
+
+Task<void> QuelvoModel::startRecording() {
+    co_await storage_.requireRecordingSpace();
+    deps_.engine->startRecording(storage_.recordingRoot());
+}
+
+void QuelvoModel::stop() {
+    if (broadcast_.publisherStatus->active() || broadcast_.outputStarting.get()) {
+        broadcast_.setNotice("Stop publishing before stopping the program.");
+        return;
+    }
+    content_.cancelWaitingRequest();
+    deps_.pregame->stop();
+    broadcast_.busy.assign(true);
+    Executor& main = deps_.main;
+    deps_.engine->stop([weak = weak_from_this(), &main] {
+        main.post([weak] {
+            if (auto model = weak.lock()) model->broadcast_.busy.assign(false);
+        });
+    });
+}
+
+void QuelvoModel::cleanup() {
+    if (!broadcast_.canResetBroadcast()) {
+        broadcast_.setNotice(
+            "Stop output, finalize the archive, and stop the program before clearing the "
+            "session.");
+        return;
+    }
+    content_.controllerClockText.assign(std::nullopt);
+
+    broadcast_.scoringRehearsalSelected.assign(false);
+    content_.cancelWaitingRequest();
+    deps_.pregame->stop();
+    deps_.engine->setPregame(false, nullptr, std::nullopt);
+
+    deps_.engine->clearClipPlayback();
+
+    content_.forgetHighlightPlaylist();
+    content_.setHighlightURL("");
+
+    broadcast_.sessionRevision = Uuid::random();
+
+    broadcast_.gameSession.assign(std::nullopt);
+    broadcast_.adHocSession.assign(std::nullopt);
+    broadcast_.latestGame.assign(std::nullopt);
+
+    broadcast_.resetYouTubeControl();
+
+    broadcast_.relaySession.assign(std::nullopt);
+
+    broadcast_.gameCode.assign("");
+    broadcast_.preflightConfirmed.assign(false);
+
+    Scoreboard cleared;
+    cleared.enabled = false;
+    content_.setScoreboard(std::move(cleared));
+    content_.loadScoreboardColors(ScoreboardColors());
+
+    broadcast_.returnConfirmed.assign(false);
+    broadcast_.youtubeEndConfirmed.assign(false);
+    broadcast_.broadcastWasStarted.assign(false);
+    broadcast_.archiveWasStarted.assign(false);
+    inputs_.setPipVisibility(false);
+
+    broadcast_.checksPassed.assign(false);
+    broadcast_.setCheckResult(BroadcastState::checksPending);
+
+    broadcast_.scoreStatus.assign("No game loaded");
+    broadcast_.brandingStatus.assign("");
+    broadcast_.setNotice(std::nullopt);
+
+    broadcast_.clearOperatorMessageRetention();
+
+    deps_.engine->setRecordingGame(std::nullopt);
+}
+
+void QuelvoModel::openWatch() {
+    if (const auto url = broadcast_.watchURL()) deps_.urlOpener->open(*url);
+}
+
+bool QuelvoModel::canApplyInputs() const {
+    const EngineStatus& status = broadcast_.status.get();
+    if (!status.running) return false;
+    if (broadcast_.busy.get() || status.finalizing || broadcast_.outputStarting.get() ||
+        broadcast_.checksRunning.get() || broadcast_.updateSessionActive.get()) {
+        return false;
+    }
+    const InputApplicationState application = inputs_.inputApplication();
+    if (!application.running) return false;
+    if (application.selected != application.applied) return true;
+    // Applying the same inputs again is how a failing input recovers.
+    return !application.applying && !application.healthy;
+}
+
+std::optional<std::string> QuelvoModel::inputChecklistHint() const {
+    if (inputs_.inputsReady()) return std::nullopt;
+    const EngineStatus& status = broadcast_.status.get();
+    const bool noVideo = inputs_.videoID()->empty();
+    const bool noAudio = inputs_.audioID()->empty();
+    if (noVideo && noAudio) return "Select inputs";
+    if (noAudio) return "Select audio";
+    if (noVideo) return "Select camera";
+    if (!status.running) return "Start Program";
+    if (inputs_.inputSelection() != inputs_.appliedInputs) return "Apply Inputs";
+    if (!status.cameraHealthy) return "No video";
+    if (!status.audioHealthy) return "No audio";
+    if (!inputs_.pipReadyForChecks()) return "Check PiP";
+    return std::nullopt;
+}
+
+bool QuelvoModel::usesVerifiedYouTubeLifecycle() const {
+    const auto& state = broadcast_.youtubeState.get();
+    return (supportsYouTubeControl() && !schoolYouTubeEndControl()) ||
+           (schoolYouTubeEndControl() && state && state->approved);
+}
+
+bool QuelvoModel::needsSchoolEndingChoice() const {
+    const auto& state = broadcast_.youtubeState.get();
+    return schoolYouTubeEndControl() && !(state && state->approved) &&
+           !broadcast_.manualYouTubeEndingAccepted.get();
+}
+
+QuelvoModel::NextAction QuelvoModel::nextAction() const {
+    const BroadcastState& b = broadcast_;
+    const EngineStatus& status = b.status.get();
+    if (b.checklistBusy()) return NextAction::wait;
+    if (!b.hasLoadedSession()) return NextAction::newBroadcast;
+    const auto& youtube = b.youtubeState.get();
+    const auto finish = [&] {
+        return status.running || status.recording ? NextAction::saveAndFinish
+                                                  : NextAction::reviewFiles;
+    };
+    if (b.publisherStatus->active()) {
+        const bool live = youtube && youtube->approved && youtube->is("live");
+        if (usesVerifiedYouTubeLifecycle() && !live) {
+            return canStartYouTube() ? NextAction::startYouTube : NextAction::wait;
+        }
+        return b.returnConfirmed.get() ? NextAction::wait : NextAction::openViewer;
+    }
+    if (b.broadcastWasStarted.get()) {
+        if (b.youtubeEndConfirmed.get()) return finish();
+        if (b.isLocalOnly() || b.youtubeEventComplete()) return NextAction::finishBroadcast;
+    }
+    if (!b.isLocalOnly()) {
+        if (!status.running) return NextAction::startProgram;
+        if (!inputs_.inputsReady()) return NextAction::selectInputs;
+        if (!b.checksPassed.get()) return NextAction::runChecks;
+        if (!b.archiveWasStarted.get() && !status.recording) return NextAction::startRecording;
+        if (!b.preflightConfirmed.get() || needsSchoolEndingChoice()) {
+            return NextAction::confirmReadiness;
+        }
+        if (supportsYouTubeControl() && !schoolYouTubeEndControl() &&
+            !(youtube && youtube->approved)) {
+            return NextAction::connectYouTube;
+        }
+        // The checks' publish blocker joins here once the checks are built.
+        return NextAction::startSending;
+    }
+    if (status.recording || b.archiveWasStarted.get()) return finish();
+    return status.running ? NextAction::startRecording : NextAction::startProgram;
+}
+
+}  // namespace quelvo

@@ -1,0 +1,48 @@
+#include "model/RecordingStorageState.hpp"
+
+#include <utility>
+
+#include "base/QuelvoError.hpp"
+#include "platform/WeakOwner.hpp"
+
+namespace quelvo {
+
+RecordingStorageState::RecordingStorageState(Executor& main, WorkerPool& workers,
+                                             StorageReader reader,
+                                             std::filesystem::path recordingRoot)
+    : main_(main),
+      workers_(workers),
+      reader_(std::move(reader)),
+      recordingRoot_(std::move(recordingRoot)),
+      self_(this, [](RecordingStorageState*) {}) {}
+
+RecordingStorageState::~RecordingStorageState() = default;
+
+void RecordingStorageState::refreshStorage() {
+    if (storageRefreshing.get()) return;
+    storageRefreshing.assign(true);
+    runOn(
+        workers_, [reader = reader_, root = recordingRoot_] { return reader(root); }, main_,
+        WeakOwner<RecordingStorageState>(self_).bind(
+            [](RecordingStorageState& state, Outcome<RecordingStorageSpace> space) {
+                state.publish(space.ok() ? space.value() : RecordingStorageSpace());
+                state.storageRefreshing.assign(false);
+            }));
+}
+
+Task<void> RecordingStorageState::requireRecordingSpace() {
+    auto read = [reader = reader_, root = recordingRoot_] { return reader(root); };
+    const RecordingStorageSpace space = co_await onPool(workers_, std::move(read));
+    publish(space);
+    if (space.availableBytes && *space.availableBytes > RecordingStorageSpace::minimumBytes) {
+        co_return;
+    }
+    throw QuelvoError(space.warning().value_or("Check recording storage before continuing."));
+}
+
+void RecordingStorageState::publish(RecordingStorageSpace space) {
+    storageSpace.assign(std::move(space));
+    storageChecked.assign(true);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "model/Published.hpp"
+#include "outputs/RecordingStorageSpace.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+#include "platform/WorkerPool.hpp"
+
+namespace quelvo {
+
+// The free space of the volume that receives the recordings. A volume read may hang (a network
+// mount), so it runs on a worker, never on the main executor.
+class RecordingStorageState {
+  public:
+    // Thread-safe: called on workers.
+    using StorageReader = std::function<RecordingStorageSpace(const std::filesystem::path&)>;
+
+    RecordingStorageState(Executor& main, WorkerPool& workers, StorageReader reader,
+                          std::filesystem::path recordingRoot);
+    ~RecordingStorageState();
+    RecordingStorageState(const RecordingStorageState&) = delete;
+    RecordingStorageState& operator=(const RecordingStorageState&) = delete;
+
+    Published<RecordingStorageSpace> storageSpace;
+    Published<bool> storageChecked;
+    Published<bool> storageRefreshing;
+
+    const std::filesystem::path& recordingRoot() const { return recordingRoot_; }
+
+    // One reading at a time; a call while one runs is dropped.
+    void refreshStorage();
+    // Reads the space now and fails with the reading's warning when recording must not start:
+    // at most 10,000,000,000 free bytes, or a volume that could not be read.
+    Task<void> requireRecordingSpace();
+
+  private:
+    void publish(RecordingStorageSpace space);
+
+    Executor& main_;
+    WorkerPool& workers_;
+    StorageReader reader_;
+    std::filesystem::path recordingRoot_;
+    // Held weakly by readings under way, so that a reading outliving this part writes nothing.
+    std::shared_ptr<RecordingStorageState> self_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "ModelDoubles.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using Action = QuelvoModel::NextAction;
+
+GameSession youtubeGame() {
+    return {
+        LiveGame{}, std::nullopt,
+        PublishDestination::validated("rtmp://a.rtmp.youtube.com/live2", Secret("abcd-efgh-ijkl"),
+                                      false, BroadcastProvider::youtube),
+        *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt};
+}
+
+class BroadcastLifecycleTest : public ::testing::Test {
+  protected:
+    QuelvoModel& model() { return harness.model(); }
+    BroadcastState& broadcast() { return model().broadcast(); }
+    InputSettings& inputs() { return model().inputs(); }
+    std::optional<std::string> notice() { return broadcast().notice().get(); }
+
+    ModelHarness harness;
+};
+
+TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelHarness&)> arrange;
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {"update before all",
+         [](ModelHarness& h) {
+             h.model().broadcast().updateSessionActive.assign(true);
+             h.model().broadcast().busy.assign(true);
+             h.model().inputs().setSecondaryVideoID("cam-1");
+             h.model().inputs().setVideoID("cam-1");
+         },
+         "Finish or dismiss the update before starting the program."},
+        {"busy says nothing, even with equal devices",
+         [](ModelHarness& h) {
+             h.model().broadcast().checksRunning.assign(true);
+             h.model().inputs().setVideoID("cam-1");
+             h.model().inputs().setThirdVideoID("cam-1");
+         },
+         std::nullopt},
+        {"slot one and three share a device",
+         [](ModelHarness& h) {
+             h.model().inputs().setVideoID("cam-1");
+             h.model().inputs().setThirdVideoID("cam-1");
+             h.model().inputs().setAudioID("mic");
+             h.model().inputs().setAmbientID("mic");
+         },
+         "Choose a different device for each camera slot."},
+        {"an applied device moves to another slot while running",
+         [](ModelHarness& h) {
+             h.model().inputs().setVideoID("cam-1");
+             h.runWithAppliedInputs();
+             h.model().inputs().setVideoID("cam-2");
+             h.model().inputs().setSecondaryVideoID("cam-1");
+             h.model().inputs().setAudioID("mic");
+             h.model().inputs().setAmbientID("mic");
+         },
+         "Stop the program before moving devices between camera slots. Use camera buttons for "
+         "live cuts."},
+        {"ambient equals commentary",
+         [](ModelHarness& h) {
+             h.model().inputs().setVideoID("cam-1");
+             h.model().inputs().setAudioID("mic");
+             h.model().inputs().setAmbientID("mic");
+         },
+         "Choose different devices for Ambient and Commentator 1."},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        c.arrange(h);
+        const bool wasBusy = h.model().broadcast().busy.get();
+        h.model().connect();
+        h.main.runUntilIdle();
+        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_TRUE(h.engine->starts.empty()) << c.name;
+        EXPECT_EQ(h.model().broadcast().busy.get(), wasBusy) << c.name;
+    }
+}
+
+TEST_F(BroadcastLifecycleTest, ConnectAcceptsEmptySlotsAndADeviceNoSlotUses) {
+    inputs().setVideoID("cam-1");
+    harness.runWithAppliedInputs();
+    inputs().setSecondaryVideoID("cam-2");
+    model().connect();
+    harness.main.runUntilIdle();
+    EXPECT_EQ(notice(), std::nullopt);
+    ASSERT_EQ(harness.engine->starts.size(), 1u);
+    EXPECT_EQ(harness.engine->starts[0].secondaryVideo, "cam-2");
+}
+
+TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineInStep) {
+    inputs().setVideoID("cam-1");
+    inputs().setVideoMode(VideoInputMode::hd1080p50);
+    inputs().setAudioID("mic-1");
+    inputs().setThirdVideoID("cam-3");
+    broadcast().checksPassed.assign(true);
+    broadcast().setCheckResult("Checks passed.");
+
+    model().connect();
+    EXPECT_TRUE(broadcast().busy.get());
+    EXPECT_TRUE(broadcast().applyingInputs.get());
+    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_EQ(broadcast().checkResult().get(), "Run checks after connecting your inputs.");
+    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    inputs().setVideoID("cam-changed-meanwhile");
+    const std::size_t before = harness.engine->calls.size();
+    harness.main.runUntilIdle();
+
+    EXPECT_EQ(harness.engine->calls[before],
+              "start cam-1|mic-1|hd1080p50|||automatic|cam-3|automatic");
+    EXPECT_EQ(
+        harness.engine->callNamesFrom(before + 1),
+        (std::vector<std::string>{"setAudio", "setAmbient", "setPictureInPicture",
+                                  "setScoreboardPlacement", "setScoreboard", "setBreakDetails"}));
+    EXPECT_EQ(inputs().appliedInputs,
+              (std::vector<std::string>{"cam-1", "hd1080p50", "mic-1", "", "", "automatic", "cam-3",
+                                        "automatic"}));
+    EXPECT_FALSE(broadcast().busy.get());
+    EXPECT_FALSE(broadcast().applyingInputs.get());
+}
+
+TEST_F(BroadcastLifecycleTest, OnlyLocalDevicesAskForPermission) {
+    inputs().setVideoID("lan:phone-1");
+    inputs().setSecondaryVideoID("lan:phone-2");
+    model().connect();
+    harness.main.runUntilIdle();
+    EXPECT_TRUE(harness.permission->asked.empty());
+    EXPECT_EQ(harness.engine->starts.size(), 1u);
+
+    inputs().setThirdVideoID("/dev/video2");
+    inputs().setAmbientID("crowd");
+    model().connect();
+    harness.main.runUntilIdle();
+    EXPECT_EQ(harness.permission->asked,
+              (std::vector<CaptureMediaType>{CaptureMediaType::video, CaptureMediaType::audio}));
+}
+
+TEST_F(BroadcastLifecycleTest, ARefusedPermissionEndsConnectWithTheDesktopsPlaceAndClearsTheFlags) {
+    struct Case {
+        CaptureMediaType refused;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {CaptureMediaType::video,
+         "Camera permission is off. Allow Zorvanta Quelvo in the system's privacy settings for "
+         "the camera."},
+        {CaptureMediaType::audio,
+         "Microphone permission is off. Allow Zorvanta Quelvo in the system's privacy settings "
+         "for the microphone."},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        h.permission->answers[c.refused] = false;
+        h.model().inputs().setVideoID("/dev/video0");
+        h.model().inputs().setAudioID("mic-1");
+        h.model().connect();
+        h.main.runUntilIdle();
+        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice);
+        EXPECT_TRUE(h.engine->starts.empty());
+        EXPECT_FALSE(h.model().broadcast().busy.get());
+        EXPECT_FALSE(h.model().broadcast().applyingInputs.get());
+    }
+}
+
+TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAboveTheFloor) {
+    harness.freeBytes = 10'000'000'000;
+    model().record();
+    ASSERT_TRUE(harness.settleUntil([&] { return notice().has_value(); }));
+    EXPECT_EQ(*notice(),
+              "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
+              "Storage to review saved broadcasts.");
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_TRUE(model().storage().storageChecked.get());
+
+    harness.freeBytes = 10'000'000'001;
+    model().record();
+    ASSERT_TRUE(harness.settleUntil(
+        [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
+    EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
+              std::vector<std::string>{"startRecording /recordings/Zorvanta Quelvo"});
+    EXPECT_EQ(harness.readRoots().back(), harness.recordingRoot);
+}
+
+TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights) {
+    EngineStatus status = harness.healthyStatus();
+    status.recording = true;
+    harness.report(status);
+    model().record();
+    EXPECT_EQ(harness.engine->callsStartingWith("stopRecording").size(), 1u);
+    EXPECT_TRUE(harness.readRoots().empty());
+    EXPECT_TRUE(broadcast().archiveWasStarted.get());
+
+    status.recording = false;
+    harness.report(status);
+    model().content().highlightLoading.assign(true);
+    model().record();
+    EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before recording.");
+    EXPECT_TRUE(harness.readRoots().empty());
+}
+
+TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTheMainExecutor) {
+    PublisherStatus reconnecting;
+    reconnecting.state = "reconnecting";
+    broadcast().publisherStatus.assign(reconnecting);
+    model().stop();
+    EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
+    EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
+
+    broadcast().publisherStatus.assign(PublisherStatus());
+    model().stop();
+    EXPECT_TRUE(broadcast().busy.get());
+    EXPECT_EQ(harness.web->calls.back(), "stop");
+    std::thread([&] { harness.engine->stopCompletion(); }).join();
+    EXPECT_TRUE(broadcast().busy.get());
+    harness.main.runUntilIdle();
+    EXPECT_FALSE(broadcast().busy.get());
+}
+
+TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
+    EngineStatus status;
+    status.finalizing = true;
+    harness.report(status);
+    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    model().cleanup();
+    EXPECT_EQ(notice(),
+              "Stop output, finalize the archive, and stop the program before clearing the "
+              "session.");
+    EXPECT_TRUE(broadcast().adHocSession.get().has_value());
+}
+
+TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
+    broadcast().gameSession.assign(youtubeGame());
+    broadcast().broadcastWasStarted.assign(true);
+    broadcast().checksPassed.assign(true);
+    broadcast().setCheckResult("Checks passed.");
+    broadcast().setNotice("Something to say.");
+    model().content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
+    HighlightPlaylist playlist;
+    playlist.clips.resize(3);
+    model().content().highlightPlaylist.assign(playlist);
+    model().content().cancelHighlightLoad();
+    ASSERT_EQ(model().content().highlightLoadMessage.get(), "3 clips ready");
+    const Uuid revision = broadcast().sessionRevision;
+    const std::size_t before = harness.engine->calls.size();
+
+    model().cleanup();
+
+    EXPECT_FALSE(broadcast().hasLoadedSession());
+    EXPECT_FALSE(broadcast().broadcastWasStarted.get());
+    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    EXPECT_EQ(notice(), std::nullopt);
+    EXPECT_NE(broadcast().sessionRevision, revision);
+    EXPECT_FALSE(model().content().scoreboard()->enabled);
+    EXPECT_EQ(model().content().scoreboardColorChoice().get(), ScoreboardColorChoice::quelvo);
+    EXPECT_EQ(model().content().highlightLoadMessage.get(),
+              "Choose local clips or a Zorvanta playlist URL.");
+    EXPECT_EQ(harness.engine->calls.back(), "setRecordingGame none");
+    const auto names = harness.engine->callNamesFrom(before);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+              (std::vector<std::string>{"setPregame", "clearClipPlayback"}));
+}
+
+TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
+    broadcast().dismissedOperatorMessages.assign(
+        {{"Disk is full.", OperatorMessage::Severity::error, false},
+         {"Other.", OperatorMessage::Severity::warning, false}});
+    broadcast().setNotice("Disk is full.");
+    EXPECT_EQ(
+        broadcast().dismissedOperatorMessages.get(),
+        (std::vector<OperatorMessage>{{"Other.", OperatorMessage::Severity::warning, false}}));
+}
+
+TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) {
+    broadcast().setCheckResult("Inputs changed.");
+    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
+    broadcast().checksPassed.assign(true);
+    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
+    broadcast().setCheckResult("Ready.");
+    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::info);
+    broadcast().setCheckResult("Load the isolated test, apply inputs, then run checks.");
+    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+}
+
+TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
+    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    EXPECT_TRUE(broadcast().isLocalOnly());
+    EXPECT_EQ(model().nextAction(), Action::startProgram);
+    harness.report(harness.healthyStatus());
+    EXPECT_EQ(model().nextAction(), Action::startRecording);
+    EngineStatus recording = harness.healthyStatus();
+    recording.recording = true;
+    harness.report(recording);
+    EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
+    harness.report(EngineStatus());
+    EXPECT_EQ(model().nextAction(), Action::reviewFiles);
+}
+
+TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatPublishes) {
+    EXPECT_EQ(model().nextAction(), Action::newBroadcast);
+    broadcast().gameSession.assign(youtubeGame());
+    EXPECT_EQ(model().nextAction(), Action::startProgram);
+    inputs().setVideoID("cam-1");
+    inputs().setAudioID("mic-1");
+    harness.report(harness.healthyStatus());
+    EXPECT_EQ(model().nextAction(), Action::selectInputs);
+    EXPECT_EQ(model().inputChecklistHint(), "Apply Inputs");
+    harness.runWithAppliedInputs();
+    EXPECT_EQ(model().inputChecklistHint(), std::nullopt);
+    EXPECT_EQ(model().nextAction(), Action::runChecks);
+    broadcast().checksPassed.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::startRecording);
+    broadcast().archiveWasStarted.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
+    broadcast().preflightConfirmed.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::startSending);
+
+    PublisherStatus sending;
+    sending.state = "sending";
+    broadcast().publisherStatus.assign(sending);
+    broadcast().broadcastWasStarted.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::openViewer);
+    broadcast().returnConfirmed.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::wait);
+
+    broadcast().publisherStatus.assign(PublisherStatus());
+    EXPECT_TRUE(broadcast().sendingPaused());
+    broadcast().checksPassed.assign(false);
+    EXPECT_EQ(model().nextAction(), Action::runChecks);
+    broadcast().checksPassed.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::startSending);
+
+    broadcast().youtubeEndConfirmed.assign(true);
+    EXPECT_FALSE(broadcast().sendingPaused());
+    EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
+    broadcast().outputStarting.assign(true);
+    EXPECT_EQ(model().nextAction(), Action::wait);
+}
+
+TEST_F(BroadcastLifecycleTest, ReadinessMayAcceptEndingTheEventByHand) {
+    broadcast().confirmReadiness(false);
+    EXPECT_TRUE(broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+    broadcast().confirmReadiness(true);
+    EXPECT_TRUE(broadcast().manualYouTubeEndingAccepted.get());
+    model().cleanup();
+    EXPECT_FALSE(broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+}
+
+TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {
+    EXPECT_FALSE(broadcast().checklistBusy());
+    EngineStatus finishing;
+    finishing.finalizing = true;
+    harness.report(finishing);
+    EXPECT_TRUE(broadcast().checklistBusy());
+    EXPECT_EQ(model().nextAction(), Action::wait);
+}
+
+TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {
+    broadcast().gameSession.assign(youtubeGame());
+    EXPECT_FALSE(broadcast().isNFHS());
+    GameSession nfhs = youtubeGame();
+    nfhs.destination =
+        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
+                                      false, BroadcastProvider::nfhs);
+    broadcast().gameSession.assign(nfhs);
+    EXPECT_TRUE(broadcast().isNFHS());
+}
+
+TEST_F(BroadcastLifecycleTest, TheInputHintNamesWhatIsMissingFirst) {
+    EXPECT_EQ(model().inputChecklistHint(), "Select inputs");
+    inputs().setVideoID("cam-1");
+    EXPECT_EQ(model().inputChecklistHint(), "Select audio");
+    inputs().setVideoID("");
+    inputs().setAudioID("mic-1");
+    EXPECT_EQ(model().inputChecklistHint(), "Select camera");
+    inputs().setVideoID("cam-1");
+    EXPECT_EQ(model().inputChecklistHint(), "Start Program");
+    EngineStatus status = harness.healthyStatus();
+    status.cameraHealthy = false;
+    inputs().appliedInputs = inputs().inputSelection();
+    harness.report(status);
+    EXPECT_EQ(model().inputChecklistHint(), "No video");
+}
+
+TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingInput) {
+    inputs().setVideoID("cam-1");
+    EXPECT_FALSE(model().canApplyInputs());
+    harness.runWithAppliedInputs();
+    EXPECT_FALSE(model().canApplyInputs());
+    inputs().setVideoMode(VideoInputMode::hd1080p60);
+    EXPECT_TRUE(model().canApplyInputs());
+    broadcast().checksRunning.assign(true);
+    EXPECT_FALSE(model().canApplyInputs());
+    broadcast().checksRunning.assign(false);
+    inputs().appliedInputs = inputs().inputSelection();
+    EngineStatus failing = harness.healthyStatus();
+    failing.signal(CameraSlot::one).healthy = false;
+    harness.report(failing);
+    EXPECT_TRUE(model().canApplyInputs());
+}
+
+TEST_F(BroadcastLifecycleTest, InRelayTestModeOnlyTheRelaySessionCounts) {
+    harness.relayTestMode = true;
+    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    EXPECT_FALSE(broadcast().hasLoadedSession());
+    broadcast().relaySession.assign(RelayResolvedSession{Uuid::random(), "40619", "Relay", "in"});
+    EXPECT_TRUE(broadcast().hasLoadedSession());
+}
+
+TEST_F(BroadcastLifecycleTest, OpenWatchOpensTheLoadedBroadcastsPage) {
+    model().openWatch();
+    EXPECT_TRUE(harness.urls->opened.empty());
+    broadcast().gameSession.assign(youtubeGame());
+    model().openWatch();
+    EXPECT_EQ(harness.urls->opened,
+              std::vector<std::string>{"https://www.youtube.com/watch?v=dQw4w9WgXcQ"});
+}
+
+TEST_F(BroadcastLifecycleTest, TheStreamKeyNeverPrintsInADescriptionOfTheBroadcast) {
+    const GameSession session = youtubeGame();
+    std::ostringstream session_text, destination_text;
+    session_text << session;
+    destination_text << session.destination;
+    EXPECT_EQ(session_text.str().find("abcd-efgh-ijkl"), std::string::npos);
+    EXPECT_NE(destination_text.str().find("[redacted]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

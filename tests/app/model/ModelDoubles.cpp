@@ -1,0 +1,180 @@
+#include "ModelDoubles.hpp"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+namespace quelvo::model_test {
+
+void ScriptedEngine::start(ProgramInputs inputs) {
+    calls.push_back(fmt::format("start {}|{}|{}|{}|{}|{}|{}|{}", inputs.video, inputs.audio,
+                                rawValue(inputs.videoMode), inputs.ambient, inputs.secondaryVideo,
+                                rawValue(inputs.secondaryMode), inputs.thirdVideo,
+                                rawValue(inputs.thirdMode)));
+    starts.push_back(std::move(inputs));
+}
+
+void ScriptedEngine::stop(std::function<void()> completion) {
+    calls.push_back("stop");
+    stopCompletion = std::move(completion);
+}
+
+void ScriptedEngine::startRecording(std::filesystem::path root) {
+    calls.push_back("startRecording " + root.string());
+}
+
+void ScriptedEngine::stopRecording(std::function<void()>) {
+    calls.push_back("stopRecording");
+}
+
+void ScriptedEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
+    calls.push_back("setRecordingGame " + (game ? game->title : std::string("none")));
+}
+
+void ScriptedEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
+    calls.push_back(fmt::format("setAudio {} {} {} {}", gainDB, muted, testTone, delayMS));
+}
+
+void ScriptedEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
+    calls.push_back(fmt::format("setAmbient {:.4f} {} {}", gainDB, muted, delayMS));
+}
+
+void ScriptedEngine::setPictureInPicture(PictureInPicture pip, CameraSlot camera) {
+    calls.push_back(fmt::format("setPictureInPicture {} {} {}", pip.visible, rawValue(pip.corner),
+                                CameraSlots::rawValue(camera)));
+}
+
+void ScriptedEngine::setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) {
+    calls.push_back("setScoreboard");
+    lastBoard = std::move(board);
+    lastTraceRevision = traceRevision;
+}
+
+void ScriptedEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
+    calls.push_back(fmt::format("setScoreboardPlacement {}", rawValue(placement)));
+}
+
+void ScriptedEngine::setBreakMessage(BreakMessage message) {
+    calls.push_back(fmt::format("setBreakMessage {}", rawValue(message)));
+}
+
+void ScriptedEngine::setBreakDetails(BreakScreenDetails details) {
+    calls.push_back("setBreakDetails");
+    lastDetails = std::move(details);
+}
+
+void ScriptedEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                                std::optional<HighlightPlaylist> playlist) {
+    calls.push_back(fmt::format("setPregame {}{}{}", on ? "on" : "off", source ? " page" : "",
+                                playlist ? " playlist" : ""));
+    lastPregameSource = std::move(source);
+    lastPregamePlaylist = std::move(playlist);
+}
+
+std::vector<std::string> ScriptedEngine::callsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls) {
+        if (call.rfind(prefix, 0) == 0) found.push_back(call);
+    }
+    return found;
+}
+
+std::vector<std::string> ScriptedEngine::callNamesFrom(std::size_t skip) const {
+    std::vector<std::string> names;
+    for (std::size_t i = skip; i < calls.size(); ++i) {
+        names.push_back(calls[i].substr(0, calls[i].find(' ')));
+    }
+    return names;
+}
+
+void ListedDevices::retainLocalCameras(const std::set<std::string>& ids) {
+    std::erase_if(local, [&](const CaptureDevice& camera) { return !ids.contains(camera.id); });
+}
+
+Task<bool> ScriptedPermission::authorize(CaptureMediaType type) {
+    asked.push_back(type);
+    const auto answer = answers.find(type);
+    co_return answer == answers.end() || answer->second;
+}
+
+void ScriptedWebSource::load(const std::string& text) {
+    calls.push_back("load " + text);
+    loadingFlag.assign(true);
+}
+
+void ScriptedWebSource::stop() {
+    calls.push_back("stop");
+    loadingFlag.assign(false);
+    readyFlag.assign(false);
+}
+
+void ScriptedWebSource::previewDefault(BreakMessage message, BreakScreenDetails details) {
+    calls.push_back(fmt::format("previewDefault {} {}", rawValue(message), details.title));
+}
+
+ModelHarness::ModelHarness() = default;
+ModelHarness::~ModelHarness() {
+    model_.reset();
+    main.runUntilIdle();
+}
+
+QuelvoModel& ModelHarness::model() {
+    if (model_) return *model_;
+    model_ = QuelvoModel::create(
+        {main, workers, engine, devices, defaults, info,
+         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
+         web, wallClock, continuousClock, recordingRoot, relayTestMode});
+    return *model_;
+}
+
+RecordingStorageSpace ModelHarness::readVolume(const std::filesystem::path& root) {
+    beforeRead();
+    std::lock_guard lock(readsMutex_);
+    readRoots_.push_back(root);
+    return RecordingStorageSpace(freeBytes);
+}
+
+std::vector<std::filesystem::path> ModelHarness::readRoots() const {
+    std::lock_guard lock(readsMutex_);
+    return readRoots_;
+}
+
+QuelvoModel& ModelHarness::restart() {
+    model_.reset();
+    main.runUntilIdle();
+    return model();
+}
+
+bool ModelHarness::settleUntil(const std::function<bool()>& done) {
+    return main.runUntil(done, std::chrono::seconds(20));
+}
+
+void ModelHarness::report(const EngineStatus& status) {
+    model();
+    engine->report(status);
+    main.runUntilIdle();
+}
+
+EngineStatus ModelHarness::healthyStatus() const {
+    EngineStatus status;
+    status.running = true;
+    status.cameraHealthy = true;
+    status.audioHealthy = true;
+    status.ambientHealthy = true;
+    for (CameraSignal& signal : status.cameras) signal.healthy = true;
+    return status;
+}
+
+std::vector<std::string> ModelHarness::engineCallsOf(const std::function<void()>& action) {
+    model();
+    const std::size_t before = engine->calls.size();
+    action();
+    return {engine->calls.begin() + before, engine->calls.end()};
+}
+
+void ModelHarness::runWithAppliedInputs() {
+    model().inputs().appliedInputs = model().inputs().inputSelection();
+    report(healthyStatus());
+}
+
+}  // namespace quelvo::model_test

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/CapturePermission.hpp"
+#include "model/DeviceCatalogue.hpp"
+#include "model/EngineControl.hpp"
+#include "model/QuelvoModel.hpp"
+#include "model/UrlOpener.hpp"
+#include "model/WebPregameSource.hpp"
+#include "platform/InMemoryDefaultsStore.hpp"
+#include "platform/ManualExecutor.hpp"
+
+namespace quelvo::model_test {
+
+// An engine that writes down every call, in order, and reports the statuses a test gives it.
+class ScriptedEngine final : public EngineControl {
+  public:
+    void setOnStatus(StatusCallback callback) override { onStatus = std::move(callback); }
+    void start(ProgramInputs inputs) override;
+    void stop(std::function<void()> completion) override;
+    void startRecording(std::filesystem::path root) override;
+    void stopRecording(std::function<void()> completion) override;
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
+    void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) override;
+    void setAmbient(float gainDB, bool muted, std::int64_t delayMS) override;
+    void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
+    void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
+    void setScoreboardPlacement(ScoreboardPlacement placement) override;
+    void setBreakMessage(BreakMessage message) override;
+    void setBreakDetails(BreakScreenDetails details) override;
+    void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                    std::optional<HighlightPlaylist> playlist) override;
+    void clearClipPlayback() override { calls.push_back("clearClipPlayback"); }
+
+    // Reports as the engine does, from its own queue: the model must move it to its executor.
+    void report(const EngineStatus& status) const { onStatus(status); }
+    // The calls whose text begins with `prefix`.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+    // The calls after the first `skip`, each cut to its first word.
+    std::vector<std::string> callNamesFrom(std::size_t skip) const;
+
+    StatusCallback onStatus;
+    std::vector<std::string> calls;
+    std::vector<ProgramInputs> starts;
+    std::function<void()> stopCompletion;
+    std::optional<Scoreboard> lastBoard;
+    std::optional<std::uint64_t> lastTraceRevision;
+    std::optional<BreakScreenDetails> lastDetails;
+    std::shared_ptr<ProgramFrameStore> lastPregameSource;
+    std::optional<HighlightPlaylist> lastPregamePlaylist;
+};
+
+class ListedDevices final : public DeviceCatalogue {
+  public:
+    std::vector<CaptureDevice> videoDevices() override { return video; }
+    std::vector<CaptureDevice> audioDevices() override { return audio; }
+    std::vector<CaptureDevice> localCameras() override { return local; }
+    void retainLocalCameras(const std::set<std::string>& ids) override;
+
+    std::vector<CaptureDevice> video;
+    std::vector<CaptureDevice> audio;
+    std::vector<CaptureDevice> local;
+};
+
+// Answers each kind as told (granted unless told otherwise) and remembers what was asked.
+class ScriptedPermission final : public CapturePermission {
+  public:
+    Task<bool> authorize(CaptureMediaType type) override;
+
+    std::map<CaptureMediaType, bool> answers;
+    std::vector<CaptureMediaType> asked;
+};
+
+class OpenedUrls final : public UrlOpener {
+  public:
+    void open(const Url& url) override { opened.push_back(url.text()); }
+    std::vector<std::string> opened;
+};
+
+class ScriptedWebSource final : public WebPregameSource {
+  public:
+    void load(const std::string& text) override;
+    void stop() override;
+    void previewDefault(BreakMessage message, BreakScreenDetails details) override;
+    const Published<bool>& ready() const override { return readyFlag; }
+    const Published<bool>& loading() const override { return loadingFlag; }
+    std::shared_ptr<ProgramFrameStore> frames() override { return store; }
+
+    Published<bool> readyFlag;
+    Published<bool> loadingFlag;
+    std::shared_ptr<ProgramFrameStore> store = std::make_shared<ProgramFrameStore>();
+    std::vector<std::string> calls;
+};
+
+// Time that counts suspend, following the test's executor, plus whatever time slept away.
+class FollowingContinuousClock final : public ContinuousClock {
+  public:
+    explicit FollowingContinuousClock(const ManualExecutor& executor) : executor_(executor) {}
+    Nanoseconds now() const override { return executor_.now() + slept; }
+    Nanoseconds slept{0};
+
+  private:
+    const ManualExecutor& executor_;
+};
+
+// A model on virtual time over doubles. Built on first use, so a test can arrange its parts.
+struct ModelHarness {
+    ModelHarness();
+    ~ModelHarness();
+
+    QuelvoModel& model();
+    // Builds the model again over the same settings, as at the next start of the program.
+    QuelvoModel& restart();
+    // Runs the main executor until `done` holds, waiting (on real time, bounded) for replies of
+    // the worker pool; true when it came to hold.
+    bool settleUntil(const std::function<bool()>& done);
+    // Hands the engine a status and lets it reach the model.
+    void report(const EngineStatus& status);
+    // A running program whose applied inputs are the current choice, all healthy.
+    void runWithAppliedInputs();
+    EngineStatus healthyStatus() const;
+    // The engine calls that `action` makes, once the model exists.
+    std::vector<std::string> engineCallsOf(const std::function<void()>& action);
+
+    ManualExecutor main;
+    WorkerPool workers{1};
+    std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
+    std::shared_ptr<ListedDevices> devices = std::make_shared<ListedDevices>();
+    std::shared_ptr<DefaultsStore> defaults = std::make_shared<InMemoryDefaultsStore>();
+    std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
+    std::shared_ptr<OpenedUrls> urls = std::make_shared<OpenedUrls>();
+    std::shared_ptr<ScriptedWebSource> web = std::make_shared<ScriptedWebSource>();
+    std::shared_ptr<ManualWallClock> wallClock = std::make_shared<ManualWallClock>();
+    std::shared_ptr<FollowingContinuousClock> continuousClock =
+        std::make_shared<FollowingContinuousClock>(main);
+    InfoDictionary info;
+    std::optional<std::int64_t> freeBytes = std::int64_t(50'000'000'000);
+    // Runs on the worker at the start of each volume read.
+    std::function<void()> beforeRead = [] {};
+    // The folders whose volume was read, in order; read on the worker, so behind a lock.
+    std::vector<std::filesystem::path> readRoots() const;
+    bool relayTestMode = false;
+    std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
+
+  private:
+    RecordingStorageSpace readVolume(const std::filesystem::path& root);
+
+    mutable std::mutex readsMutex_;
+    std::vector<std::filesystem::path> readRoots_;
+    std::shared_ptr<QuelvoModel> model_;
+};
+
+}  // namespace quelvo::model_test

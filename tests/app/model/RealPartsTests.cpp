@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+#include "ModelDoubles.hpp"
+#include "engine/EngineAssembly.hpp"
+#include "model/CaptureDeviceCatalogue.hpp"
+#include "model/QuelvoEngineControl.hpp"
+#include "peers/AbsentParts.hpp"
+#include "peers/ScratchFilesystem.hpp"
+#include "peers/TemporaryFolder.hpp"
+#include "platform/FileDefaultsStore.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The settings folder of this test process: the desktop reads it once, so it is set once.
+const std::filesystem::path& configHome() {
+    static const peers::TemporaryFolder folder;
+    static const bool set = setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1) == 0;
+    EXPECT_TRUE(set);
+    return folder.path();
+}
+
+class DefaultsFileTest : public ::testing::Test {
+  protected:
+    DefaultsFileTest() {
+        std::filesystem::remove_all(configHome() / "zorvanta-quelvo");
+        openStore();
+    }
+    void openStore() {
+        harness.defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
+    }
+    nlohmann::json file() const {
+        std::ifstream in(configHome() / "zorvanta-quelvo" / "defaults.json");
+        return nlohmann::json::parse(in);
+    }
+
+    ModelHarness harness;
+};
+
+TEST_F(DefaultsFileTest, ADelayLandsUnderItsExactKeyAndIsReadBackAfterARestart) {
+    InputSettings& inputs = harness.model().inputs();
+    inputs.setVideoID("cam-1");
+    inputs.setVideoMode(VideoInputMode::hd1080p50);
+    inputs.setAudioID("mic-2");
+    inputs.setDelayMS(140);
+    EXPECT_EQ(file().at("audioDelay.v1.commentary.cam-1.hd1080p50.mic-2"), 140);
+
+    openStore();
+    InputSettings& restarted = harness.restart().inputs();
+    EXPECT_EQ(restarted.delayMS().get(), 0);
+    restarted.setVideoID("cam-1");
+    restarted.setVideoMode(VideoInputMode::hd1080p50);
+    restarted.setAudioID("mic-2");
+    EXPECT_EQ(restarted.delayMS().get(), 140);
+}
+
+TEST_F(DefaultsFileTest, DeviceIdentifiersWithSlashesColonsAndDotsStayOpaqueKeys) {
+    const std::string camera = "/dev/v4l/by-id/usb-Cam_1.2:3-video-index0";
+    const std::string microphone = "alsa_input.usb-0d8c:0014.analog-stereo";
+    InputSettings& inputs = harness.model().inputs();
+    inputs.setVideoID(camera);
+    inputs.setAmbientID(microphone);
+    inputs.setAmbientDelayMS(80);
+    const std::string key = "audioDelay.v1.ambient." + camera + ".automatic." + microphone;
+    EXPECT_EQ(file().at(key), 80);
+
+    openStore();
+    InputSettings& restarted = harness.restart().inputs();
+    restarted.setVideoID(camera);
+    restarted.setAmbientID(microphone);
+    EXPECT_EQ(restarted.ambientDelayMS().get(), 80);
+    restarted.setAmbientID("alsa_input.usb-0d8c:0014");
+    EXPECT_EQ(restarted.ambientDelayMS().get(), 0);
+}
+
+// The real engine on its own queue, with no devices and nothing to publish to.
+class RealEngineTest : public ::testing::Test {
+  protected:
+    RealEngineTest() {
+        EngineAssembly parts{CapturePlatform{video, audio, localCameras},
+                             std::make_shared<peers::IdlePublisher>(),
+                             std::make_unique<peers::IdleReplayBuffer>(),
+                             [] { return std::shared_ptr<ReplayPlayback>(); },
+                             imports,
+                             [](Executor&) { return std::make_unique<peers::NoClips>(); },
+                             imports,
+                             [] { return std::shared_ptr<HighlightPlayback>(); }};
+        harness.engine.reset();
+        control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+    }
+
+    QuelvoModel& model() {
+        if (!model_) {
+            model_ = QuelvoModel::create(
+                {harness.main, harness.workers, control,
+                 std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
+                 InfoDictionary(),
+                 [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
+                 harness.permission, harness.urls, harness.web, harness.wallClock,
+                 harness.continuousClock, "/nonexistent/recordings"});
+        }
+        return *model_;
+    }
+
+    peers::NoDevices<VideoCaptureDevice> video;
+    peers::NoDevices<AudioCaptureDevice> audio;
+    peers::NoLocalCameras localCameras;
+    std::shared_ptr<peers::NoImports> imports = std::make_shared<peers::NoImports>();
+    ModelHarness harness;
+    std::shared_ptr<QuelvoEngineControl> control;
+    std::shared_ptr<QuelvoModel> model_;
+};
+
+TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
+    model().inputs().setTestTone(true);
+    model().connect();
+    ASSERT_TRUE(harness.main.runUntil(
+        [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
+        20s));
+    EXPECT_TRUE(harness.permission->asked.empty());
+    const InputApplicationState application = model().inputs().inputApplication();
+    EXPECT_EQ(application.label(), "Test slate active");
+    EXPECT_EQ(application.symbol(), "checkmark.circle.fill");
+    EXPECT_TRUE(model().inputs().canCutCamera(CameraSlot::one));
+
+    model().stop();
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().busy.get(); }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().status->running; }, 20s));
+}
+
+TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
+    std::string refusal;
+    auto volume = peers::ScratchFilesystem::tmpfs(64 * 1024 * 1024, refusal);
+    if (!volume) GTEST_SKIP() << refusal;
+    ModelHarness harness;
+    harness.recordingRoot = volume->path() / "Videos" / "Zorvanta Quelvo";
+    QuelvoModel& model = harness.model();
+    // The real reader walks up from a folder that does not exist yet.
+    model.storage().storageSpace.assign(RecordingStorageSpace::read(harness.recordingRoot));
+    ASSERT_TRUE(model.storage().storageSpace->availableBytes.has_value());
+    harness.freeBytes = model.storage().storageSpace->availableBytes;
+    model.record();
+    ASSERT_TRUE(harness.settleUntil([&] { return model.broadcast().notice()->has_value(); }));
+    const std::string notice = *model.broadcast().notice().get();
+    EXPECT_EQ(notice.rfind("Recording disk: ", 0), 0u) << notice;
+    EXPECT_NE(notice.find(" MB available. Free more than 10 GB before recording."),
+              std::string::npos)
+        << notice;
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+}
+
+TEST(RecordingSpaceTest, AnUnreadableVolumeRefusesTheRecording) {
+    ModelHarness harness;
+    harness.freeBytes = std::nullopt;
+    harness.model().record();
+    ASSERT_TRUE(
+        harness.settleUntil([&] { return harness.model().broadcast().notice()->has_value(); }));
+    EXPECT_EQ(harness.model().broadcast().notice().get(),
+              "Recording disk space could not be checked. Open Storage and refresh before "
+              "recording.");
+}
+
+TEST(RecordingSpaceTest, AHangingVolumeReadNeverHoldsUpTheMainExecutor) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ModelHarness harness;
+    harness.beforeRead = [released] { released.wait(); };
+    QuelvoModel& model = harness.model();
+    model.record();
+    model.storage().refreshStorage();
+    model.storage().refreshStorage();
+    bool ran = false;
+    harness.main.post([&] { ran = true; });
+    harness.main.runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(model.storage().storageChecked.get());
+    EXPECT_TRUE(model.storage().storageRefreshing.get());
+
+    release.set_value();
+    ASSERT_TRUE(harness.settleUntil([&] {
+        return !harness.engine->callsStartingWith("startRecording").empty() &&
+               !model.storage().storageRefreshing.get();
+    }));
+    EXPECT_EQ(harness.readRoots().size(), 2u);
+    EXPECT_TRUE(model.storage().storageChecked.get());
+}
+
+}  // namespace
+}  // namespace quelvo::model_test
