@@ -160,17 +160,17 @@ void BM_EngineTick(benchmark::State& state) {
         return std::unique_ptr<ProgramRecording>();
     };
     dependencies.beginActivity = [] { return std::make_unique<ProgramActivity>(); };
-    QuelvoEngine engine(std::move(dependencies));
-    engine.start({.video = "",
-                  .audio = "mic",
-                  .videoMode = VideoInputMode::automatic,
-                  .ambient = "amb",
-                  .secondaryVideo = "",
-                  .secondaryMode = VideoInputMode::automatic,
-                  .thirdVideo = "",
-                  .thirdMode = VideoInputMode::automatic});
-    engine.setAmbient(-26.0f, false, 0);
-    engine.setAudio(0.0f, false, false, 120);
+    auto engine = std::make_unique<QuelvoEngine>(std::move(dependencies));
+    engine->start({.video = "",
+                   .audio = "mic",
+                   .videoMode = VideoInputMode::automatic,
+                   .ambient = "amb",
+                   .secondaryVideo = "",
+                   .secondaryMode = VideoInputMode::automatic,
+                   .thirdVideo = "",
+                   .thirdMode = VideoInputMode::automatic});
+    engine->setAmbient(-26.0f, false, 0);
+    engine->setAudio(0.0f, false, false, 120);
     executor->runUntilIdle();
     const std::vector<float> block = noise(captureBlockFrames, 0.3f);
     const Nanoseconds period(33'333'333);
@@ -185,6 +185,9 @@ void BM_EngineTick(benchmark::State& state) {
         executor->advance(period);
     }
     reportBudget(state);
+    // The engine's state goes on its executor's next turn.
+    engine.reset();
+    executor->runUntilIdle();
 }
 BENCHMARK(BM_EngineTick)->ArgName("publishing")->Arg(0)->Arg(1);
 

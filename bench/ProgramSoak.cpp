@@ -1,12 +1,12 @@
 // The whole program for a long run, as on air: the test pattern and tone on slot one, a
 // 1080p synthetic camera on slot two as picture-in-picture, the scoreboard and the banner,
-// recorded and published to a local nginx at once. Prints CPU per program second, resident
-// memory at start and end, the render and drop counters, and the CPU of ffmpeg making the same
-// two encodes of a test picture beside it. Not part of CI.
+// recorded and published to a local nginx at once. Prints CPU per program second, minor page
+// faults per tick, resident memory after warm-up and its growth per recorded segment, the render
+// and drop counters, and the CPU of ffmpeg making the same two encodes of a test picture at the
+// same preset beside it. Not part of CI.
 //
 //   ProgramSoak [seconds]   (600 by default)
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +24,7 @@
 #include "peers/AbsentParts.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/SerialQueue.hpp"
 
@@ -38,13 +39,6 @@ using peers::NoLocalCameras;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -128,7 +122,7 @@ void waitFor(const std::function<void(std::function<void()>)>& operation) {
 
 // ffmpeg encoding the same two outputs of a test picture and tone for as long, in real time.
 double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::path& folder) {
-    const double before = cpuSeconds(RUSAGE_CHILDREN);
+    const double before = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds;
     const std::string duration = std::to_string(seconds);
     peers::ChildProcess::run({"ffmpeg",
                               "-v",
@@ -152,6 +146,8 @@ double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::pa
                               "1:a",
                               "-c:v",
                               "libx264",
+                              "-preset",
+                              "veryfast",
                               "-b:v",
                               "4M",
                               "-g",
@@ -171,6 +167,8 @@ double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::pa
                               "1:a",
                               "-c:v",
                               "libx264",
+                              "-preset",
+                              "veryfast",
                               "-profile:v",
                               "baseline",
                               "-b:v",
@@ -189,7 +187,7 @@ double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::pa
                               "flv",
                               rtmpURL + "/ffmpeg"},
                              std::chrono::milliseconds(std::int64_t(seconds * 1000) + 60'000));
-    return cpuSeconds(RUSAGE_CHILDREN) - before;
+    return peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - before;
 }
 
 int soak(double seconds) {
@@ -237,15 +235,17 @@ int soak(double seconds) {
                    .thirdVideo = "",
                    .thirdMode = VideoInputMode::automatic});
     engine->startRecording(root.path());
-    publishing.publisher->start(RelayContributionConnection{server.rtmpURL(), Secret("soak")});
+    publishing.publisher->start(PublishTarget{server.rtmpURL(), Secret("soak")});
 
     // Memory is judged from the end of the warm-up: encoders and pools are full by then.
     std::this_thread::sleep_for(5s);
     const double warmMemory = residentMegabytes();
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
+    const long faultsBefore = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults;
     const double began = hostSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(seconds * 1000)));
-    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
+    const long faults = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults - faultsBefore;
     const double programSeconds = hostSeconds() - began;
     const double endMemory = residentMegabytes();
     bool pipOnAir = false;
@@ -264,12 +264,17 @@ int soak(double seconds) {
     const double ffmpeg = ffmpegCpuSeconds(seconds, server.rtmpURL(), root.path());
     const double perSecond = cpu / programSeconds;
     const double ffmpegPerSecond = ffmpeg / seconds;
+    const double segments = programSeconds / 60.0;
     std::printf("program seconds          %.1f\n", programSeconds);
-    std::printf("CPU per program second   %.3f cores (target < 1.5)\n", perSecond);
+    std::printf("CPU per program second   %.3f cores (goal <= 0.6)\n", perSecond);
+    std::printf("minor page faults        %.1f per tick (goal < 20)\n",
+                double(faults) / (programSeconds * 30.0));
     std::printf(
-        "resident memory          %.1f MB before start, %.1f MB after warm-up, %.1f MB "
-        "at end\n",
+        "resident memory          %.1f MB before start, %.1f MB after warm-up (goal <= 350), "
+        "%.1f MB at end\n",
         startMemory, warmMemory, endMemory);
+    std::printf("memory growth            %.1f MB per 60 s segment\n",
+                segments > 0 ? (endMemory - warmMemory) / segments : 0.0);
     std::printf("picture-in-picture       %s\n", pipOnAir ? "on air" : "not on air");
     std::printf("overBudgetFrames         %lld\n",
                 static_cast<long long>(status.renderTiming.overBudgetFrames));

@@ -1,12 +1,14 @@
 // A 60-second synthetic program published in real time to nginx on loopback, through a tap that
 // reads the RTMP stream on its way and notes when each video tag has fully arrived: CPU seconds
-// per program second and the latency from a tick's submission to its tag reaching the server.
-// Beside it, in the same run, ffmpeg publishes the same frames with the same settings:
+// (getrusage) per program second and the latency from a tick's submission to its tag reaching
+// the server, at the median and the 99th percentile. Beside it, in the same run, ffmpeg
+// publishes the same frames at the same preset, once with x264's defaults and once tuned for
+// zero latency ("zl"):
 //   ffmpeg -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - -f lavfi -i sine=...
-//          -c:v libx264 -pix_fmt yuv420p -preset veryfast -profile:v baseline -level 3.1
-//          -b:v 3500k -g 60 -bf 0
+//          -c:v libx264 -pix_fmt yuv420p -preset veryfast [-tune zerolatency]
+//          -profile:v baseline -level 3.1 -b:v 3500k -g 60 -bf 0
 //          -c:a aac -b:a 128k -f flv rtmp://127.0.0.1:PORT/live/reference
-// "cpu_ratio" and "latency_ratio" are publisher / ffmpeg.
+// "cpu_ratio" is publisher / ffmpeg at the defaults.
 // Beside them, per frame: the program picture's conversion into the encoders' form, which the
 // engine does once a tick on the media queue, and the publisher's encoding of a converted frame
 // on its own queue.
@@ -141,7 +143,11 @@ class RtmpTap {
                 const std::size_t handshake = std::min(handshakeBytes - skipped, bytes.size());
                 skipped += handshake;
                 for (const RtmpMessage& message : chunks.decode(bytes.subspan(handshake))) {
-                    if (message.type != RtmpMessageType::video) continue;
+                    // Pictures only: the AVC sequence header carries no tick.
+                    if (message.type != RtmpMessageType::video || message.payload.size() < 2 ||
+                        message.payload[1] != 1) {
+                        continue;
+                    }
                     std::lock_guard guard(lock_);
                     arrivals_.emplace(message.timestamp, now);
                 }
@@ -162,26 +168,36 @@ class RtmpTap {
     std::thread thread_;
 };
 
-struct Measure {
-    double cpuPerProgramSecond = 0;
-    double medianLatency = 0;
+struct Latency {
+    double median = 0;
+    double p99 = 0;
 };
 
-// The median over ticks of arrival minus submission; `submitted[i]` is tick i's time, and a tag
-// stamped `t` ms carries tick (t - `firstStamp`) * 30 / 1000.
-double medianLatency(const std::map<std::uint32_t, Clock::time_point>& arrivals,
-                     const std::vector<Clock::time_point>& submitted, std::uint32_t firstStamp) {
+struct Measure {
+    double cpuPerProgramSecond = 0;
+    Latency latency;
+};
+
+// Over ticks, arrival minus submission; `submitted[i]` is tick i's time, and a tag stamped `t` ms
+// carries tick (t - first) * 30 / 1000, where the first tick has the earliest stamp (ffmpeg moves
+// its pictures by the AAC priming).
+Latency latencyOf(const std::map<std::uint32_t, Clock::time_point>& arrivals,
+                  const std::vector<Clock::time_point>& submitted) {
+    if (arrivals.empty()) throw std::runtime_error("no video tag arrived");
+    const std::uint32_t firstStamp = arrivals.begin()->first;
     std::vector<double> latencies;
     for (const auto& [stamp, arrival] : arrivals) {
-        if (stamp < firstStamp) continue;
         const auto tick = std::size_t(std::llround(double(stamp - firstStamp) * 30.0 / 1000.0));
         if (tick >= submitted.size()) continue;
         latencies.push_back(std::chrono::duration<double>(arrival - submitted[tick]).count());
     }
     if (latencies.empty()) throw std::runtime_error("no video tag arrived");
-    std::nth_element(latencies.begin(), latencies.begin() + std::ptrdiff_t(latencies.size() / 2),
-                     latencies.end());
-    return latencies[latencies.size() / 2];
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies[std::min(latencies.size() - 1,
+                                  std::size_t(share * double(latencies.size())))];
+    };
+    return {at(0.5), at(0.99)};
 }
 
 Measure publisher(const peers::NginxRtmpServer& server) {
@@ -201,8 +217,8 @@ Measure publisher(const peers::NginxRtmpServer& server) {
         reconnected |= status.state == "reconnecting";
         changed.notify_all();
     });
-    publisher.start(RelayContributionConnection{
-        "rtmp://127.0.0.1:" + std::to_string(tap.port()) + "/live", Secret("publisher")});
+    publisher.start(PublishTarget{"rtmp://127.0.0.1:" + std::to_string(tap.port()) + "/live",
+                                  Secret("publisher")});
     {
         std::unique_lock guard(lock);
         // Ticks submitted from now on are the connection's, the first one stamped 1 s.
@@ -220,27 +236,28 @@ Measure publisher(const peers::NginxRtmpServer& server) {
         deadline += tickPeriod;
         std::this_thread::sleep_until(deadline);
     }
-    std::this_thread::sleep_for(2s);
+    // The stop sends what is still on its way; idle comes once it has.
     publisher.stop();
-    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
     {
         std::unique_lock guard(lock);
         changed.wait_for(guard, 10s, [&] { return state == "idle"; });
         if (state != "idle") throw std::runtime_error("the publisher did not stop");
         if (reconnected) throw std::runtime_error("the publisher reconnected");
     }
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
     const auto arrivals = tap.arrivals();
     return {(cpu - tap.cpuSeconds()) / (double(programTicks) / 30.0),
-            medianLatency(arrivals, submitted, 1000)};
+            latencyOf(arrivals, submitted)};
 }
 
-Measure reference(const peers::NginxRtmpServer& server) {
+Measure reference(const peers::NginxRtmpServer& server, const std::string& tune) {
     RtmpTap tap(RtmpEndpoint::parse(server.rtmpURL()).port);
     const std::string command =
         "ffmpeg -v error -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - "
         "-f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -shortest "
-        "-c:v libx264 -pix_fmt yuv420p -preset veryfast -profile:v baseline -level 3.1 -b:v 3500k "
-        "-g 60 -bf 0 "
+        "-c:v libx264 -pix_fmt yuv420p -preset veryfast " +
+        tune +
+        " -profile:v baseline -level 3.1 -b:v 3500k -g 60 -bf 0 "
         "-c:a aac -b:a 128k -f flv rtmp://127.0.0.1:" +
         std::to_string(tap.port()) + "/live/reference";
     const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -260,8 +277,9 @@ Measure reference(const peers::NginxRtmpServer& server) {
     }
     if (::pclose(ffmpeg) != 0) throw std::runtime_error("ffmpeg failed");
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+    // ffmpeg has ended: what it sent is with the tap or on its way through loopback.
     std::this_thread::sleep_for(1s);
-    return {cpu / (double(programTicks) / 30.0), medianLatency(tap.arrivals(), submitted, 0)};
+    return {cpu / (double(programTicks) / 30.0), latencyOf(tap.arrivals(), submitted)};
 }
 
 void PublisherVersusFfmpeg(benchmark::State& state) {
@@ -269,17 +287,23 @@ void PublisherVersusFfmpeg(benchmark::State& state) {
     peers::NginxRtmpServer server;
     Measure ours;
     Measure theirs;
+    Measure tuned;
     for (auto _ : state) {
         ours = publisher(server);
-        theirs = reference(server);
+        theirs = reference(server, "");
+        tuned = reference(server, "-tune zerolatency");
         state.SetIterationTime(double(programTicks) / 30.0);
     }
     state.counters["cpu_s_per_program_s"] = ours.cpuPerProgramSecond;
     state.counters["ffmpeg_cpu_s_per_program_s"] = theirs.cpuPerProgramSecond;
+    state.counters["ffmpeg_zl_cpu_s_per_program_s"] = tuned.cpuPerProgramSecond;
     state.counters["cpu_ratio"] = ours.cpuPerProgramSecond / theirs.cpuPerProgramSecond;
-    state.counters["latency_ms"] = ours.medianLatency * 1000;
-    state.counters["ffmpeg_latency_ms"] = theirs.medianLatency * 1000;
-    state.counters["latency_ratio"] = ours.medianLatency / theirs.medianLatency;
+    state.counters["latency_p50_ms"] = ours.latency.median * 1000;
+    state.counters["latency_p99_ms"] = ours.latency.p99 * 1000;
+    state.counters["ffmpeg_latency_p50_ms"] = theirs.latency.median * 1000;
+    state.counters["ffmpeg_latency_p99_ms"] = theirs.latency.p99 * 1000;
+    state.counters["ffmpeg_zl_latency_p50_ms"] = tuned.latency.median * 1000;
+    state.counters["ffmpeg_zl_latency_p99_ms"] = tuned.latency.p99 * 1000;
 }
 
 BENCHMARK(PublisherVersusFfmpeg)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

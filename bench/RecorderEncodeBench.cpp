@@ -1,8 +1,10 @@
-// Encoding cost per tick of the segment recorder (BGRA→I420, H.264 at 4 Mb/s, AAC, fragmented
-// MOV to a file), beside ffmpeg's libx264 at "veryfast" on the same BGRA frames:
+// CPU cost per tick of the segment recorder (BGRA→I420, H.264 at 4 Mb/s, AAC, fragmented MOV
+// to a file), beside ffmpeg's libx264 at the same preset ("veryfast") on the same BGRA frames:
 //   ffmpeg -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - -c:v libx264 -preset veryfast
 //          -b:v 4M -g 60 -bf 0 -f null -
-// Both are measured in the same run; "ratio" is recorder time / ffmpeg time per tick.
+// Both are measured in the same run in CPU seconds (getrusage: this process for the recorder,
+// its reaped children for ffmpeg), so a loaded machine slows them without changing the figures
+// much; "ratio" is recorder CPU / ffmpeg CPU per tick.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "outputs/SegmentRecorder.hpp"
+#include "peers/ResourceUsage.hpp"
 #include "peers/SyntheticProgram.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -21,7 +24,6 @@ namespace quelvo {
 namespace {
 
 constexpr std::int64_t ticks = 600;
-using Clock = std::chrono::steady_clock;
 
 const std::vector<FrameRef>& frames() {
     static const std::vector<FrameRef> made = [] {
@@ -38,11 +40,12 @@ double recorderSecondsPerTick() {
     ManualExecutor queue;
     SystemWallClock wall;
     SegmentRecorder recorder(folder.path() / "session", queue, 60, std::nullopt, wall);
-    const auto start = Clock::now();
+    I420FramePool pool;
+    const double start = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
     for (std::int64_t tick = 0; tick < ticks; ++tick) {
         while (!recorder.readyForMoreVideo())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        recorder.append(I420Frame::fromBGRA(*frames()[std::size_t(tick)]),
+        recorder.append(I420Frame::fromBGRA(*frames()[std::size_t(tick)], pool),
                         peers::SyntheticProgram::audio(tick), tick);
         queue.runUntilIdle();
     }
@@ -52,11 +55,11 @@ double recorderSecondsPerTick() {
         throw std::runtime_error("the recorder did not stop");
     }
     if (recorder.manifest().droppedVideoFrames != 0) throw std::runtime_error("frames dropped");
-    return std::chrono::duration<double>(Clock::now() - start).count() / double(ticks);
+    return (peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - start) / double(ticks);
 }
 
 double ffmpegSecondsPerTick() {
-    const auto start = Clock::now();
+    const double start = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds;
     FILE* ffmpeg = ::popen(
         "ffmpeg -v error -f rawvideo -pix_fmt bgra -s 1280x720 -r 30 -i - -c:v libx264 "
         "-preset veryfast -b:v 4M -g 60 -bf 0 -f null -",
@@ -69,7 +72,7 @@ double ffmpegSecondsPerTick() {
         }
     }
     if (::pclose(ffmpeg) != 0) throw std::runtime_error("ffmpeg failed");
-    return std::chrono::duration<double>(Clock::now() - start).count() / double(ticks);
+    return (peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - start) / double(ticks);
 }
 
 void RecorderVersusFfmpeg(benchmark::State& state) {
@@ -81,8 +84,8 @@ void RecorderVersusFfmpeg(benchmark::State& state) {
         reference = ffmpegSecondsPerTick();
         state.SetIterationTime(recorder * double(ticks));
     }
-    state.counters["recorder_ms_per_tick"] = recorder * 1000;
-    state.counters["ffmpeg_ms_per_tick"] = reference * 1000;
+    state.counters["recorder_cpu_ms_per_tick"] = recorder * 1000;
+    state.counters["ffmpeg_cpu_ms_per_tick"] = reference * 1000;
     state.counters["ratio"] = recorder / reference;
 }
 

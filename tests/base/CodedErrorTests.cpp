@@ -40,5 +40,15 @@ TEST(CodedError, CarriesItsCodeAndDescribesIt) {
     }
 }
 
+TEST(CodedError, CodeOfFindsOnlyItsOwnEnumeration) {
+    enum class OtherError { unavailable };
+    const auto coded = std::make_exception_ptr(CodedError{sample::PairingError::unauthorized});
+    EXPECT_EQ(codeOf<sample::PairingError>(coded), sample::PairingError::unauthorized);
+    EXPECT_EQ(codeOf<OtherError>(coded), std::nullopt);
+    EXPECT_EQ(codeOf<sample::PairingError>(std::make_exception_ptr(std::runtime_error("plain"))),
+              std::nullopt);
+    EXPECT_EQ(codeOf<sample::PairingError>(nullptr), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quelvo

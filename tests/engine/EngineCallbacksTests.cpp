@@ -122,6 +122,35 @@ TEST_F(EngineCallbacksTest, CompositionFailureSkipsTheOutputsOfThatTickOnly) {
     EXPECT_GT(lastStatus().elapsed, 1.0 / 30) << "elapsed advances through a failed tick";
 }
 
+TEST_F(EngineCallbacksTest, AFailedLocalInsetCameraLosesItsFramesAtOnce) {
+    struct Case {
+        CameraSlot slot;
+        ProgramInputs inputs;
+        bool keepsFrame;
+    };
+    const Case cases[] = {
+        {CameraSlot::two, {.secondaryVideo = "cam2"}, false},
+        {CameraSlot::three, {.thirdVideo = "cam3"}, false},
+        {CameraSlot::three, {.thirdVideo = "lan:phone"}, true},
+        {CameraSlot::one, {.video = "cam1"}, true},
+    };
+    for (const Case& c : cases) {
+        build();
+        start(c.inputs);
+        FakeCapture& capture = *captures.at(c.slot == CameraSlot::one   ? 0
+                                            : c.slot == CameraSlot::two ? 2
+                                                                        : 3);
+        const ProgramFrameStore& preview = engine->cameraPreviews()[CameraSlots::index(c.slot)];
+        const FrameRef picture = frame();
+        capture.callbacks_.onVideo(picture, frameTime(1));
+        renderThrough(1);
+        ASSERT_EQ(preview.latest(), picture);
+        capture.callbacks_.onStatus("video", false, "Device cannot be opened");
+        nextEvents(1);
+        EXPECT_EQ(preview.latest() == picture, c.keepsFrame) << CameraSlots::title(c.slot);
+    }
+}
+
 TEST_F(EngineCallbacksTest, CaptureStatusLinesReachTheirSlots) {
     start({.video = "cam",
            .audio = "mic",

@@ -74,7 +74,11 @@ void RecorderLog::answerStop() {
     if (pendingStops.empty()) return;
     auto completion = std::move(pendingStops.front());
     pendingStops.pop_front();
-    completion(stopFailure);
+    if (stopFailure) {
+        completion(RecordingResult(std::make_exception_ptr(QuelvoError(*stopFailure))));
+    } else {
+        completion(RecordingResult(std::filesystem::path()));
+    }
 }
 
 void FakeRecorder::append(const I420FrameRef& video, std::span<const float> audio,
@@ -85,8 +89,8 @@ void FakeRecorder::append(const I420FrameRef& video, std::span<const float> audi
     log_->pictures.push_back(video);
 }
 
-void FakeRecorder::stop(const std::optional<std::string>& error, StopCompletion completion) {
-    log_->stops.push_back(error);
+void FakeRecorder::stop(std::optional<QuelvoError> error, StopCompletion completion) {
+    log_->stops.push_back(error ? std::optional(error->message()) : std::nullopt);
     log_->pendingStops.push_back(std::move(completion));
     if (log_->answerStopAtOnce) log_->answerStop();
 }

@@ -49,10 +49,13 @@ class FakeCapture final : public MediaCapture {
     };
     struct Log {
         std::vector<std::string> events;  // "select <slot>", "stop <slot>" in call order
+        // Whether each capture was destroyed on the media executor, in destruction order.
+        std::vector<bool> destroyedOnMedia;
     };
 
     FakeCapture(Executor& media, std::string name, std::shared_ptr<Log> log)
         : media_(media), name_(std::move(name)), log_(std::move(log)) {}
+    ~FakeCapture() override { log_->destroyedOnMedia.push_back(media_.isCurrent()); }
 
     void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
     void select(const std::string& video, const std::string& audio, VideoInputMode mode,
@@ -185,7 +188,7 @@ class FakeRecorder final : public ProgramRecording {
                 std::int64_t tick) override;
     std::int64_t droppedVideoFrames() const override { return log_->droppedVideoFrames; }
     std::int64_t droppedAudioBuffers() const override { return 0; }
-    void stop(const std::optional<std::string>& error, StopCompletion completion) override;
+    void stop(std::optional<QuelvoError> error, StopCompletion completion) override;
 
   private:
     std::shared_ptr<RecorderLog> log_;

@@ -6,7 +6,13 @@
 
 namespace quelvo {
 
+void EngineFixture::destroyEngine() {
+    engine.reset();
+    if (executor) executor->runUntilIdle();
+}
+
 void EngineFixture::build() {
+    destroyEngine();
     executor = std::make_shared<ManualExecutor>(Nanoseconds(100'150'000'000));
     clock = std::make_shared<JumpingClock>(*executor);
     log = std::make_shared<FakeCapture::Log>();

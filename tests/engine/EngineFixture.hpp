@@ -22,8 +22,11 @@ class EngineFixture : public ::testing::Test {
     static constexpr Nanoseconds period{33'333'333};
 
     EngineFixture() { build(); }
+    ~EngineFixture() override { destroyEngine(); }
 
     void build();
+    // Lets go of the engine and runs the media executor until its state is gone.
+    void destroyEngine();
     void start(ProgramInputs inputs = {});
     // Stops and runs the media executor until the stop's completion ran.
     void stopAndWait();

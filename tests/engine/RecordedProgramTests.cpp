@@ -1,7 +1,11 @@
+#include <future>
+#include <thread>
+
 #include "EngineFixture.hpp"
 #include "engine/SegmentRecording.hpp"
 #include "peers/MediaProbe.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/SerialQueue.hpp"
 
 namespace quelvo {
 namespace {
@@ -18,6 +22,10 @@ class RecordedProgramTest : public EngineFixture {
             settings.writer.video.preset = "ultrafast";
             dependencies.makeRecording = SegmentRecording::factory(wallClock, settings);
         };
+        buildAtProgramSize();
+    }
+
+    void buildAtProgramSize() {
         build();
         composer->frameWidth = 1280;
         composer->frameHeight = 720;
@@ -62,6 +70,51 @@ TEST_F(RecordedProgramTest, EveryRecordedTickIsInTheFileOrCountedAsDropped) {
     EXPECT_EQ(video.readFrames + status.droppedFrames, last - first + 1);
     EXPECT_GT(video.readFrames, 0);
     EXPECT_EQ(probe.firstStream("audio").sampleRate, 48000);
+}
+
+// The real segment recorder on a real media queue: the engine is destroyed on another thread
+// while a segment finalizes. Run under ThreadSanitizer, this shows no race.
+class EngineTeardownTest : public RecordedProgramTest {
+  protected:
+    EngineTeardownTest() {
+        customize = [this, recorded = customize](QuelvoEngine::Dependencies& dependencies) {
+            recorded(dependencies);
+            dependencies.media = queue;
+            dependencies.clock = nullptr;
+        };
+        buildAtProgramSize();
+    }
+
+    // Runs on the queue after everything posted to it so far.
+    void drainQueue() {
+        std::promise<void> drained;
+        queue->post([&] { drained.set_value(); });
+        ASSERT_EQ(drained.get_future().wait_for(30s), std::future_status::ready);
+    }
+
+    std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("quelvo.media");
+};
+
+TEST_F(EngineTeardownTest, DestroyingARecordingEngineFromAnotherThreadIsSafe) {
+    std::promise<void> recorded;
+    bool signalled = false;
+    engine->setOnStatus([&](EngineStatus status) {
+        if (signalled || status.recordingSeconds < 0.5) return;
+        signalled = true;
+        recorded.set_value();
+    });
+    engine->start({});
+    engine->setAudio(0.0f, false, true, 0);
+    engine->startRecording(root->path());
+    ASSERT_EQ(recorded.get_future().wait_for(30s), std::future_status::ready);
+
+    engine->stopRecording(nullptr);
+    std::thread([doomed = std::move(engine)]() mutable { doomed.reset(); }).join();
+    // Work that ran as the engine went may have held its state to its end; the state then goes
+    // on a later turn.
+    drainQueue();
+    drainQueue();
+    EXPECT_EQ(log->destroyedOnMedia, std::vector<bool>(4, true));
 }
 
 }  // namespace

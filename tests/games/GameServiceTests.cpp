@@ -51,7 +51,7 @@ std::string failure(Reported<T> reported) {
     } catch (const JsonError&) {
         return "JsonError";
     } catch (const HttpsFailure& error) {
-        return "HttpsFailure " + std::string(toString(error.error()));
+        return "HttpsFailure " + std::string(describe(error.code()));
     }
 }
 
@@ -318,9 +318,9 @@ TEST_F(GameServiceTest, AStallPastTheReadDeadlineIsATimeout) {
     stall.delay = 3s;
     standIn.answer("GET", GameServiceStandIn::gamesPath, stall);
     EXPECT_EQ(failure(score(gameID, quick)),
-              "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
+              "HttpsFailure " + std::string(describe(HttpsError::timedOut)));
     EXPECT_EQ(failure(resolve("52817", quick)),
-              "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
+              "HttpsFailure " + std::string(describe(HttpsError::timedOut)));
 
     // A body that trickles past the deadline counts too: the deadline is total, not idle.
     standIn.addGame(liveGameRow());
@@ -331,7 +331,7 @@ TEST_F(GameServiceTest, AStallPastTheReadDeadlineIsATimeout) {
     trickle.tricklePause = 50ms;
     standIn.answer("GET", GameServiceStandIn::schoolEventsPath, trickle);
     EXPECT_EQ(failure(resolve("52817", quick)),
-              "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
+              "HttpsFailure " + std::string(describe(HttpsError::timedOut)));
 }
 
 const char* const directoryUnavailable = "Opponent directory unavailable; using game branding.";
@@ -420,7 +420,7 @@ TEST_F(GameServiceTest, AStallPastTheBrandingDeadlineIsATimeout) {
     stall.delay = 3s;
     standIn.answer("POST", GameServiceStandIn::brandingPath, stall);
     EXPECT_EQ(failure(branding(gameID, quick)),
-              "HttpsFailure " + std::string(toString(HttpsError::timedOut)));
+              "HttpsFailure " + std::string(describe(HttpsError::timedOut)));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string describe(const std::exception_ptr& error) {
     } catch (const QuelvoError& e) {
         return "QuelvoError: " + e.message();
     } catch (const HttpsFailure& e) {
-        return "HttpsFailure: " + std::string(toString(e.error()));
+        return "HttpsFailure: " + std::string(describe(e.code()));
     } catch (const JsonError& e) {
         return "JsonError: " + e.path();
     } catch (...) {
@@ -249,7 +249,7 @@ TEST_F(SchoolRecordReaderTest, GivesUpAfterTenSeconds) {
     stalled.delay = 12s;
     serve({{"colors", stalled}});
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(colors().error, "HttpsFailure: " + std::string(toString(HttpsError::timedOut)));
+    EXPECT_EQ(colors().error, "HttpsFailure: " + std::string(describe(HttpsError::timedOut)));
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, 9s);
     EXPECT_LT(waited, 12s);
@@ -261,7 +261,7 @@ TEST_F(SchoolRecordReaderTest, ReportsATransportFailureUnchanged) {
         SchoolRecordReader(GameService(configuration(standIn, "k"), untrusting))
             .schoolColors(schoolID, executor, done);
     });
-    EXPECT_EQ(reported.error, "HttpsFailure: " + std::string(toString(HttpsError::tlsFailure)));
+    EXPECT_EQ(reported.error, "HttpsFailure: " + std::string(describe(HttpsError::tlsFailure)));
 }
 
 TEST_F(SchoolRecordReaderTest, ReadsTheBrandingInTwoSteps) {

@@ -154,7 +154,7 @@ TEST_F(BoundedHTTPTransferTest, PassesTheTransportsOwnFailuresOnUnchanged) {
     standIn.on("POST", "/ok", StandInReply::json("{}"));
     const auto result = runToEnd(
         executor, BoundedHTTPTransfer::send(untrusting, executor, post("/ok"), 20s, limit));
-    EXPECT_EQ(outcomeName(result), "transport: " + std::string(toString(HttpsError::tlsFailure)));
+    EXPECT_EQ(outcomeName(result), "transport: " + std::string(describe(HttpsError::tlsFailure)));
 }
 
 TEST_F(BoundedHTTPTransferTest, EveryRequestHasAConnectionOfItsOwn) {

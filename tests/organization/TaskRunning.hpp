@@ -57,7 +57,7 @@ inline std::string outcomeName(const std::exception_ptr& error) {
     } catch (const JsonError&) {
         return "decodingFailed";
     } catch (const HttpsFailure& failure) {
-        return "transport: " + std::string(toString(failure.error()));
+        return "transport: " + std::string(describe(failure.code()));
     } catch (const std::exception& other) {
         return std::string("other: ") + other.what();
     }

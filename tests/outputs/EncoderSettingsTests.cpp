@@ -140,6 +140,7 @@ class RecordingSession final : public VideoEncoderSession {
         log_.encodedTicks.push_back(tick);
         return {EncodedVideoFrame{{0, 0, 0, 1, 0x65}, tick, tick, true}};
     }
+    std::vector<EncodedVideoFrame> flush() override { return {}; }
 
   private:
     SessionLog& log_;
@@ -278,6 +279,7 @@ TEST(H264EncoderFactory, PublishingSettingsBecomeABaselineEncoderWithKeyFramesEv
         EXPECT_EQ(made.fps, 30);
         EXPECT_EQ(made.bitRate, 2'500'000);
         EXPECT_EQ(made.dataRateLimit, (DataRateLimit{468'750, 1}));
+        EXPECT_EQ(made.delay, H264Delay::none) << "a real-time session holds no picture back";
     }
     VideoSessionRequest hevc{1280, 720, VideoFormat::hevc, 30, false, publishing(1).makeOptions()};
     EXPECT_THROW(H264EncoderFactory::encoderSettings(hevc), QuelvoError);

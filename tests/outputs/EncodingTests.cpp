@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/QuelvoError.hpp"
@@ -58,6 +59,31 @@ TEST(AudioFrameFifoTest, AGapBetweenTicksStaysAGapInTime) {
 
     EXPECT_THROW(fifo.push(ramp(10, 0), 0), std::invalid_argument);  // before the last block
     EXPECT_THROW(fifo.push(std::vector<float>(3), 99999), std::invalid_argument);
+}
+
+bool samePlanes(const I420Frame& a, const I420Frame& b) {
+    return std::ranges::equal(a.y(), b.y()) && std::ranges::equal(a.u(), b.u()) &&
+           std::ranges::equal(a.v(), b.v());
+}
+
+TEST(I420FrameTest, PooledConversionsReuseAReleasedFrameAndOverwriteAllOfIt) {
+    peers::SyntheticProgram program;
+    I420FramePool pool;
+    const I420Frame* first = nullptr;
+    for (std::int64_t tick = 0; tick < 5; ++tick) {
+        const auto frame = program.frame(tick * 37);
+        const I420FrameRef pooled = I420Frame::fromBGRA(*frame, pool);
+        if (first == nullptr) first = pooled.get();
+        EXPECT_EQ(pooled.get(), first);
+        EXPECT_TRUE(samePlanes(*pooled, *I420Frame::fromBGRA(*frame))) << tick;
+    }
+    EXPECT_EQ(pool.createdCount(), 1u);
+
+    // A frame still held by an encoder is never handed out again.
+    const I420FrameRef held = I420Frame::fromBGRA(*program.frame(0), pool);
+    const I420FrameRef next = I420Frame::fromBGRA(*program.frame(1), pool);
+    EXPECT_NE(held.get(), next.get());
+    EXPECT_TRUE(samePlanes(*held, *I420Frame::fromBGRA(*program.frame(0))));
 }
 
 TEST(AacEncoderTest, EncodesTicksIntoStampedFramesAfterItsPriming) {
@@ -128,6 +154,30 @@ TEST_F(H264EncoderTest, ALiveBitRateChangeNeedsADataRateLimitAndARefusalIsSeen) 
     encode(limited, 5);
     EXPECT_EQ(limited.changeBitRate(1'200'000, DataRateLimit{225'000, 1.0}), 0);
     EXPECT_EQ(limited.settings().bitRate, 1'200'000);
+}
+
+// What a stop or a crash can lose: the pictures taken and not yet given out.
+TEST_F(H264EncoderTest, PicturesStayInsideTheEncoderNoLongerThanItsDelayAllows) {
+    struct Case {
+        H264Delay delay;
+        int mostHeld;
+    };
+    for (const Case c : {Case{H264Delay::none, 0}, Case{H264Delay::bounded, 5}}) {
+        H264EncoderSettings settings;
+        settings.delay = c.delay;
+        H264Encoder encoder(settings);
+        int held = 0, mostHeld = 0, given = 0;
+        for (int pts = 0; pts < 20; ++pts) {
+            const int out =
+                int(encoder.encode(*I420Frame::fromBGRA(*program.frame(pts)), pts).size());
+            given += out;
+            held += 1 - out;
+            mostHeld = std::max(mostHeld, held);
+        }
+        given += int(encoder.flush().size());
+        EXPECT_EQ(mostHeld, c.mostHeld) << int(c.delay);
+        EXPECT_EQ(given, 20) << "the flush gives out every picture still held";
+    }
 }
 
 TEST_F(H264EncoderTest, RefusesWhatItCannotEncode) {

@@ -102,6 +102,7 @@ class FixtureVideoSession final : public VideoEncoderSession {
         const Bytes& unit = units[next_++ % units.size()];
         return {EncodedVideoFrame{unit, tick, tick, isKeyFrame(unit)}};
     }
+    std::vector<EncodedVideoFrame> flush() override { return {}; }
 
   private:
     EncoderRecord& record_;
@@ -135,6 +136,7 @@ class FixtureAudioSession final : public AudioEncoderSession {
         }
         return frames;
     }
+    std::vector<EncodedAudioFrame> flush() override { return {}; }
 
   private:
     EncoderRecord& record_;

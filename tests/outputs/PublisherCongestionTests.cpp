@@ -27,6 +27,15 @@ class JumpingHostClock final : public MonotonicClock {
     std::atomic<std::int64_t> offset_{0};
 };
 
+std::string trace(const StatusLog& statuses) {
+    std::string lines;
+    for (const PublisherStatus& s : statuses.all()) {
+        lines += s.state + " " + std::to_string(s.targetVideoBitrate) + " " +
+                 s.lastReconnectReason + " " + std::to_string(s.frames) + "\n";
+    }
+    return lines;
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -49,11 +58,12 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     FixtureAudioEncoders audio{video.record};
     RtmpClientConfiguration configuration;
     configuration.monitorInterval = 250ms;
-    ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
+    // Made before the publisher, so that it outlives every report.
     StatusLog statuses;
+    ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
     publisher.setOnStatus(statuses.callback());
-    publisher.start(RelayContributionConnection{
-        "rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live", Secret("congested")});
+    publisher.start(PublishTarget{"rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live",
+                                  Secret("congested")});
     const TickFeeder feeder(publisher, 0);
 
     const std::vector<std::int64_t> down{2'500'000, 1'800'000, 1'200'000};
@@ -65,7 +75,7 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
             return s.state == "sending" && s.targetVideoBitrate < 3'500'000;
         },
         10s);
-    ASSERT_TRUE(reduced);
+    ASSERT_TRUE(reduced) << trace(statuses);
     EXPECT_EQ(reduced->message, "Sending • reduced video bandwidth for connection stability");
 
     proxy.setUpstreamRate(0);

@@ -10,7 +10,7 @@
 
 #include "media/ProgramFrame.hpp"
 #include "outputs/ProgramPublisher.hpp"
-#include "relay/RelayContributionClient.hpp"
+#include "relay/RelayPublishTargets.hpp"
 
 namespace quelvo {
 

@@ -8,12 +8,16 @@
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/ProgramStreamCheck.hpp"
+#include "peers/TemporaryFolder.hpp"
 #include "peers/TestCertificateAuthority.hpp"
 #include "platform/SerialQueue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
 #include <sstream>
 
 namespace quelvo {
@@ -62,6 +66,53 @@ struct RecordedFrames {
 // H.264 Baseline 1280x720 at 30 fps, key frames at most 60 frames apart, no B-frames, and AAC.
 void expectPublishingFormat(const std::string& recording);
 
+// The program's own encoder, counting the pictures each of its sessions (one per connection
+// attempt) was given.
+class CountingVideoEncoders final : public VideoEncoderFactory {
+  public:
+    std::unique_ptr<VideoEncoderSession> make(const VideoSessionRequest& request) override {
+        std::lock_guard guard(lock_);
+        counts_.push_back(std::make_shared<std::atomic<long>>(0));
+        return std::make_unique<Counting>(x264_.make(request), counts_.back());
+    }
+    std::vector<long> picturesPerSession() const {
+        std::lock_guard guard(lock_);
+        std::vector<long> counts;
+        for (const auto& count : counts_) counts.push_back(count->load());
+        return counts;
+    }
+
+  private:
+    class Counting final : public VideoEncoderSession {
+      public:
+        Counting(std::unique_ptr<VideoEncoderSession> inner,
+                 std::shared_ptr<std::atomic<long>> count)
+            : inner_(std::move(inner)), count_(std::move(count)) {}
+        std::int32_t applyBitrate(const BitrateOptions& options) override {
+            return inner_->applyBitrate(options);
+        }
+        void setExpectedFrameRate(double rate) override { inner_->setExpectedFrameRate(rate); }
+        std::vector<EncodedVideoFrame> encode(const I420Frame& picture,
+                                              std::int64_t presentationTick) override {
+            ++*count_;
+            return inner_->encode(picture, presentationTick);
+        }
+        std::vector<EncodedVideoFrame> flush() override { return inner_->flush(); }
+
+      private:
+        std::unique_ptr<VideoEncoderSession> inner_;
+        std::shared_ptr<std::atomic<long>> count_;
+    };
+
+    H264EncoderFactory x264_;
+    mutable std::mutex lock_;
+    std::vector<std::shared_ptr<std::atomic<long>>> counts_;
+};
+
+long recordedPictures(const std::string& recording) {
+    return peers::MediaProbe::ofFile(recording).firstStream("video").readFrames;
+}
+
 // A publisher on its own queue, publishing the fixture encoders' output to a real nginx.
 class PublisherNginxTest : public ::testing::Test {
   protected:
@@ -84,7 +135,16 @@ class PublisherNginxTest : public ::testing::Test {
         const std::size_t before = statuses.size();
         publisher->stop();
         ASSERT_TRUE(
-            waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before));
+            waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s, before))
+            << statesSeen();
+    }
+
+    std::string statesSeen() const {
+        std::string states;
+        for (const PublisherStatus& s : statuses.all()) {
+            states += s.state + " (" + std::to_string(s.attempts) + ") ";
+        }
+        return states;
     }
 
     void makeEncodingPublisher() {
@@ -93,11 +153,24 @@ class PublisherNginxTest : public ::testing::Test {
         publisher->setOnStatus(statuses.callback());
     }
 
+    void makeCountingPublisher() {
+        publisher = std::make_unique<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, counting, aac, {}});
+        publisher->setOnStatus(statuses.callback());
+    }
+
+    bool noReconnection() const {
+        const std::vector<PublisherStatus> all = statuses.all();
+        return std::none_of(all.begin(), all.end(),
+                            [](const PublisherStatus& s) { return isState(s, "reconnecting"); });
+    }
+
     SerialQueue queue{"quelvo.publish"};
     SystemMonotonicClock clock;
     FixtureVideoEncoders video;
     FixtureAudioEncoders audio{video.record};
     H264EncoderFactory x264;
+    CountingVideoEncoders counting;
     AacEncoderFactory aac;
     StatusLog statuses;
     std::unique_ptr<ProgramPublisher> publisher;
@@ -112,8 +185,8 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     RtmpClientConfiguration configuration;
     if (rtmps) configuration.caFile = server.caCertificatePath();
     makePublisher(configuration);
-    publisher->start(RelayContributionConnection{rtmps ? server.rtmpsURL() : server.rtmpURL(),
-                                                 Secret(streamKey)});
+    publisher->start(
+        PublishTarget{rtmps ? server.rtmpsURL() : server.rtmpURL(), Secret(streamKey)});
     // One scheme is fed the engine's conversion, the other converts on its own.
     const bool converted = rtmps;
     const I420Frame* conversion = nullptr;
@@ -171,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, PublisherOverEachScheme, ::testing::Values(fal
 TEST_F(PublisherNginxTest, EncodesTheProgramWithX264AndAac) {
     peers::NginxRtmpServer server;
     makeEncodingPublisher();
-    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
     {
         const TickFeeder feeder(*publisher, 0);
         ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }))
@@ -206,10 +279,57 @@ void expectPublishingFormat(const std::string& recording) {
     EXPECT_FALSE(frames.anyBFrame);
 }
 
+TEST_F(PublisherNginxTest, AStopDeliversEveryPicturePublished) {
+    peers::NginxRtmpServer server;
+    makeCountingPublisher();
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
+    {
+        const TickFeeder feeder(*publisher, 0);
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 20 * 30; }, 60s))
+            << server.errorLog();
+        stopAndWaitForIdle();
+    }
+    EXPECT_TRUE(noReconnection()) << statesSeen();
+    const std::vector<long> published = counting.picturesPerSession();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_NEAR(recordedPictures(server.waitForRecording(streamKey, 10s)), published[0], 1);
+}
+
+// The encoder holds no picture back, so what a lost server takes with it is only what was on
+// its way: what the socket buffers and the encode queue hold, half a second at the very most.
+TEST_F(PublisherNginxTest, AReconnectionLosesOnlyThePicturesInFlight) {
+    peers::NginxRtmpServer server;
+    makeCountingPublisher();
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
+    const peers::TemporaryFolder kept;
+    const std::string firstRecording = (kept.path() / "first.flv").string();
+    {
+        const TickFeeder feeder(*publisher, 0);
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 5 * 30; }, 60s))
+            << server.errorLog();
+        server.kill();
+        ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); }));
+        std::filesystem::copy_file(server.recordingPath(streamKey), firstRecording);
+        server.restart();
+        const std::size_t resumed = statuses.size();
+        ASSERT_TRUE(
+            waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }, 30s, resumed))
+            << server.errorLog();
+        ASSERT_TRUE(waitFor([&](const PublisherStatus& s) { return s.frames >= 10 * 30; }, 60s));
+        stopAndWaitForIdle();
+    }
+    const std::vector<long> published = counting.picturesPerSession();
+    ASSERT_EQ(published.size(), 2u) << statesSeen();
+    const long lost = published[0] - recordedPictures(firstRecording);
+    EXPECT_GE(lost, 0);
+    EXPECT_LE(lost, 15) << "of " << published[0];
+    EXPECT_NEAR(recordedPictures(server.waitForRecording(streamKey, 10s)), published[1], 1);
+}
+
 TEST_F(PublisherNginxTest, ServerLossIsAnInterruptionAndSendingResumesWhenItIsBack) {
     peers::NginxRtmpServer server;
     makePublisher({});
-    publisher->start(RelayContributionConnection{server.rtmpURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
     const TickFeeder feeder(*publisher, 100);
     ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }));
 
@@ -233,7 +353,7 @@ TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
     RtmpClientConfiguration configuration;
     configuration.caFile = stranger.caCertificatePath();
     makePublisher(configuration);
-    publisher->start(RelayContributionConnection{server.rtmpsURL(), Secret(streamKey)});
+    publisher->start(PublishTarget{server.rtmpsURL(), Secret(streamKey)});
     const auto refused =
         waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); });
     ASSERT_TRUE(refused);

@@ -41,7 +41,7 @@ const std::string interrupted = "Output interrupted — local program and record
 
 TEST_F(PublisherRunTest, AnUnavailableRelayIsRetriedEveryTwoSeconds) {
     RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
-    publisher.start(relay, "12345", session, "camera-1");
+    publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
     executor.runUntilIdle();
     EXPECT_EQ(reported(), (std::vector<std::string>{
                               "connecting | " + connecting + " | 1 | none",
@@ -59,7 +59,7 @@ TEST_F(PublisherRunTest, AnUnavailableRelayIsRetriedEveryTwoSeconds) {
 TEST_F(PublisherRunTest, RelayRefusalEndsTheRunForGoodWithoutReconnecting) {
     RelayDouble relay({RelayDouble::failing(RelayContributionError::invalidResponse),
                        RelayDouble::failing(RelayContributionError::approvalRequired)});
-    publisher.start(relay, "12345", session, "camera-1");
+    publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
     executor.runUntilIdle();
     executor.advance(2s);
     EXPECT_EQ(reported(2), (std::vector<std::string>{
@@ -74,12 +74,12 @@ TEST_F(PublisherRunTest, RelayRefusalEndsTheRunForGoodWithoutReconnecting) {
 TEST_F(PublisherRunTest, StopDuringTheWaitEndsAtOnceAndAStartAfterItRunsNext) {
     RelayDouble first({RelayDouble::failing(RelayContributionError::unavailable)});
     RelayDouble second({RelayDouble::failing(RelayContributionError::unavailable)});
-    publisher.start(first, "11111", session, "camera-1");
+    publisher.start(RelayPublishTargets(first, "11111", session, "camera-1"));
     executor.runUntilIdle();
     const std::size_t before = statuses.size();
     // The old run has not yet wound down when the operator starts again.
     publisher.stop();
-    publisher.start(second, "22222", session, "camera-1");
+    publisher.start(RelayPublishTargets(second, "22222", session, "camera-1"));
     executor.runUntilIdle();
     EXPECT_EQ(reported(before),
               (std::vector<std::string>{
@@ -93,10 +93,10 @@ TEST_F(PublisherRunTest, StopDuringTheWaitEndsAtOnceAndAStartAfterItRunsNext) {
 TEST_F(PublisherRunTest, AStopAfterTheKeptStartCancelsIt) {
     RelayDouble first({RelayDouble::failing(RelayContributionError::unavailable)});
     RelayDouble second({RelayDouble::failing(RelayContributionError::unavailable)});
-    publisher.start(first, "11111", session, "camera-1");
+    publisher.start(RelayPublishTargets(first, "11111", session, "camera-1"));
     executor.runUntilIdle();
     publisher.stop();
-    publisher.start(second, "22222", session, "camera-1");
+    publisher.start(RelayPublishTargets(second, "22222", session, "camera-1"));
     publisher.stop();
     executor.runUntilIdle();
     executor.advance(10s);
@@ -107,8 +107,8 @@ TEST_F(PublisherRunTest, AStopAfterTheKeptStartCancelsIt) {
 TEST_F(PublisherRunTest, ASecondStartWhileRunningIsIgnored) {
     RelayDouble first({RelayDouble::failing(RelayContributionError::unavailable)});
     RelayDouble second({RelayDouble::failing(RelayContributionError::unavailable)});
-    publisher.start(first, "11111", session, "camera-1");
-    publisher.start(second, "22222", session, "camera-1");
+    publisher.start(RelayPublishTargets(first, "11111", session, "camera-1"));
+    publisher.start(RelayPublishTargets(second, "22222", session, "camera-1"));
     executor.runUntilIdle();
     executor.advance(2s);
     EXPECT_EQ(first.calls(), 2);
@@ -118,7 +118,7 @@ TEST_F(PublisherRunTest, ASecondStartWhileRunningIsIgnored) {
 TEST_F(PublisherRunTest, TicksAreDiscardedUncountedWhileNotConnected) {
     publisher.submit(ProgramPacket{nullptr, {}, 1, nullptr});
     RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
-    publisher.start(relay, "12345", session, "camera-1");
+    publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
     executor.runUntilIdle();
     publisher.submit(ProgramPacket{nullptr, {}, 2, nullptr});
     EXPECT_EQ(publisher.dropped(), 0);
@@ -129,7 +129,7 @@ TEST_F(PublisherRunTest, ARefusedConnectionIsRetriedAndTheKeyStaysSecret) {
     const std::string url = server.rtmpURL();
     server.stop();
     const std::string key = "live-key-do-not-log?user=publisher&pass=t0ken";
-    publisher.start(RelayContributionConnection{url, Secret(key)});
+    publisher.start(PublishTarget{url, Secret(key)});
     ASSERT_TRUE(executor.runUntil([&] { return statuses.size() >= 2; }, 10s));
     EXPECT_EQ(reported(1), (std::vector<std::string>{"reconnecting | " + interrupted +
                                                      " | 1 | transport_interrupted"}));
@@ -145,16 +145,16 @@ TEST_F(PublisherRunTest, ARefusedConnectionIsRetriedAndTheKeyStaysSecret) {
 TEST_F(PublisherRunTest, AFourthWaitingTickEndsTheAttemptAsEncoderBacklog) {
     FixtureMedia::shared();
     peers::NginxRtmpServer server;
-    publisher.start(RelayContributionConnection{server.rtmpURL(), Secret("backlog")});
+    publisher.start(PublishTarget{server.rtmpURL(), Secret("backlog")});
     ASSERT_TRUE(executor.runUntil(
         [&] { return statuses.size() > 0 && statuses.all().back().state == "priming"; }, 10s))
         << server.errorLog();
-    // The send loop waits on virtual time, so these four arrive before it looks again.
+    // The send loop runs only when the test runs the executor: these four arrive before it looks.
     const auto frame = std::make_shared<ProgramFrame>(1280, 720);
     for (std::int64_t tick = 1; tick <= 4; ++tick) {
         publisher.submit(ProgramPacket{frame, std::vector<float>(3200), tick, nullptr});
     }
-    executor.advance(5ms);
+    executor.runUntilIdle();
     EXPECT_EQ(reported().back(), "reconnecting | " + interrupted + " | 1 | encoder_backlog");
     EXPECT_EQ(publisher.dropped(), 3);
     publisher.stop();

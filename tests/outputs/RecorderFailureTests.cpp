@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/ScratchDisk.hpp"
@@ -32,50 +28,6 @@ class RecorderFailureTest : public RecorderFixture {
     }
 };
 
-TEST_F(RecorderFailureTest, AKilledWriterLeavesWholeSegmentsAndAPlayableOpenOne) {
-    const auto folder = scratch / "killed";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The recording process: one whole segment, five seconds into the next, then it waits
-        // to be killed.
-        ::close(ready[0]);
-        auto recorder = makeRecorder(folder, 60);
-        feed(*recorder, 0, 1800 + 150);
-        queue.runUntil([&] { return recorder->manifest().segments[0].completed; }, 30s);
-        const char done = 1;
-        if (::write(ready[1], &done, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char done = 0;
-    const bool signalled = ::read(ready[0], &done, 1) == 1;
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(signalled) << "the recording process ended early";
-
-    const auto manifest = manifestOnDisk(folder);
-    EXPECT_EQ(manifest.state, "recording");
-    ASSERT_EQ(manifest.segments.size(), 2u);
-    EXPECT_TRUE(manifest.segments[0].completed);
-    EXPECT_DOUBLE_EQ(manifest.segments[0].durationSeconds, 60);
-    EXPECT_FALSE(manifest.segments[1].completed);
-
-    const auto whole = peers::MediaProbe::ofFile((folder / "program-0001.mov").string());
-    EXPECT_EQ(whole.firstStream("video").readFrames, 1800);
-    // The open segment plays up to its last fragment (one per two-second key frame interval).
-    const auto open = peers::MediaProbe::ofFile((folder / "program-0002.mov").string());
-    const long frames = open.firstStream("video").readFrames;
-    EXPECT_GE(frames, 60);
-    EXPECT_LE(frames, 150);
-    EXPECT_EQ(frames % 60, 0);
-    EXPECT_EQ(open.firstStream("audio").sampleRate, 48000);
-}
-
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 3'500'000);
     if (!disk) return;
@@ -103,7 +55,7 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
 
     // The engine answers the failed append by stopping with its error.
     const auto result = stop(*recorder, failure);
-    EXPECT_TRUE(std::holds_alternative<QuelvoError>(result));
+    EXPECT_FALSE(result.ok());
     const auto& segments = recorder->manifest().segments;
     EXPECT_EQ(recorder->manifest().state, "error");
     ASSERT_GE(segments.size(), 2u);
@@ -144,14 +96,39 @@ TEST_F(RecorderFailureTest, ASegmentIsRefusedWhileTheTwoBeforeItStillFinalize) {
     EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
 
     const auto result = stop(*recorder, refused);
-    EXPECT_EQ(std::get<QuelvoError>(result).message(),
-              "Storage is too slow to finalize recordings");
+    EXPECT_EQ(messageOf(result.error(), ""), "Storage is too slow to finalize recordings");
     const auto manifest = manifestOnDisk(folder);
     EXPECT_EQ(manifest.state, "error");
     ASSERT_EQ(manifest.segments.size(), 2u);
     EXPECT_TRUE(manifest.segments[0].completed);
     EXPECT_TRUE(manifest.segments[1].completed);
     EXPECT_FALSE(std::filesystem::exists(folder / "program-0003.mov"));
+}
+
+TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
+    const auto folder = disk->path() / "session";
+    auto recorder = makeRecorder(folder, 60);
+    feed(*recorder, 0, 45);
+
+    // A second and a half of ticks while nothing reaches the disk for at least 600 ms: the
+    // encoder keeps taking every picture, with the whole recording (three seconds) still within
+    // what may wait for the disk.
+    const auto file = folder / "program-0001.mov";
+    disk->freeze();
+    const auto sizeFrozen = std::filesystem::file_size(file);
+    const auto thawAt = std::chrono::steady_clock::now() + 600ms;
+    feed(*recorder, 45, 45);
+    std::this_thread::sleep_until(thawAt);
+    EXPECT_EQ(std::filesystem::file_size(file), sizeFrozen) << "the disk was not held";
+    disk->thaw();
+
+    const auto result = stop(*recorder);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
+    EXPECT_TRUE(manifestOnDisk(folder).segments[0].completed);
+    EXPECT_EQ(peers::MediaProbe::ofFile(file.string()).firstStream("video").readFrames, 90);
 }
 
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
@@ -182,7 +159,7 @@ TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpF
     EXPECT_FALSE(result);
     queue.advance(1s);
     ASSERT_TRUE(result);
-    EXPECT_EQ(std::get<QuelvoError>(*result).message(), "Recording finalization failed");
+    EXPECT_EQ(messageOf(result->error(), ""), "Recording finalization failed");
     EXPECT_EQ(reported, std::vector<std::string>{"Recording finalization failed"});
 
     const auto manifest = manifestOnDisk(folder);

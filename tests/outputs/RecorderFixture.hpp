@@ -49,6 +49,7 @@ class RecorderFixture : public ::testing::Test {
     void feed(SegmentRecorder& recorder, std::int64_t first, std::int64_t count) {
         for (std::int64_t tick = first; tick < first + count; ++tick) {
             waitUntilReady(recorder);
+            if (HasFatalFailure()) return;
             recorder.append(pictures[std::size_t(tick % pictureCount)],
                             peers::SyntheticProgram::audio(tick), tick);
             queue.runUntilIdle();
@@ -69,7 +70,7 @@ class RecorderFixture : public ::testing::Test {
         std::optional<RecordingResult> result;
         recorder.stop(std::move(error), [&](RecordingResult r) { result = std::move(r); });
         EXPECT_TRUE(queue.runUntil([&] { return result.has_value(); }, std::chrono::seconds(60)));
-        return result.value_or(QuelvoError("no answer"));
+        return result.value_or(RecordingResult(std::make_exception_ptr(QuelvoError("no answer"))));
     }
 
     static RecordingManifest manifestOnDisk(const std::filesystem::path& directory) {

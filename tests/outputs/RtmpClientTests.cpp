@@ -7,11 +7,13 @@
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/ProgramStreamCheck.hpp"
 #include "peers/TestCertificateAuthority.hpp"
+#include "peers/ThrottlingProxy.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <future>
+#include <mutex>
 
 namespace quelvo {
 namespace {
@@ -48,12 +50,15 @@ std::exception_ptr publish(RtmpClient& client, const std::string& key) {
     return waiter.wait();
 }
 
+// Ends the connection once the server has what was queued (or the drain timeout passed).
+void finish(RtmpClient& client) {
+    Waiter waiter;
+    client.finish(waiter.done());
+    EXPECT_FALSE(waiter.wait());
+}
+
 RtmpError errorOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RtmpFailure& failure) {
-        return failure.code();
-    }
+    return codeOf<RtmpError>(error).value();
 }
 
 // Two seconds of the fixture, tagged as the publishing stream tags it.
@@ -83,23 +88,86 @@ void expectFixtureRecorded(const peers::NginxRtmpServer& server, const std::stri
     EXPECT_NEAR(probe.duration, 2.0, 0.2);
 }
 
-TEST(RtmpClient, PublishesFlvTagsThatNginxRecords) {
+// What the client's monitor measured, from the client's thread.
+class Measurements {
+  public:
+    RtmpClient::Monitor monitor() {
+        return [this](MonitorEvent event, const NetworkMeasurement& measurement) {
+            std::lock_guard guard(lock_);
+            if (event != MonitorEvent::reset) queued_.push_back(measurement.queuedBytes);
+        };
+    }
+    std::vector<std::int64_t> queued() const {
+        std::lock_guard guard(lock_);
+        return queued_;
+    }
+
+  private:
+    mutable std::mutex lock_;
+    std::vector<std::int64_t> queued_;
+};
+
+TEST(RtmpClient, PublishesFlvTagsThatNginxRecordsAndFinishesOnlyOnceTheyAreSent) {
     peers::NginxRtmpServer server;
     const auto log = std::make_shared<PrivateTransportLog>();
+    Measurements measurements;
     {
-        RtmpClient client({}, log);
+        RtmpClientConfiguration configuration;
+        configuration.monitorInterval = 20ms;
+        RtmpClient client(configuration, log);
+        client.setMonitor(measurements.monitor());
         ASSERT_FALSE(connect(client, server.rtmpURL())) << server.errorLog();
         ASSERT_FALSE(publish(client, "plain-key")) << server.errorLog();
         EXPECT_TRUE(client.connected());
         sendFixture(client);
-        // Closing drops what is still queued: let it drain first.
-        std::this_thread::sleep_for(500ms);
-        client.close();
+        finish(client);
+        EXPECT_FALSE(client.connected());
     }
     expectFixtureRecorded(server, "plain-key");
     for (const std::string& line : log->lines()) {
         EXPECT_EQ(line.find("plain-key"), std::string::npos) << line;
     }
+    // The connect and publish commands were queued and sent before the measuring began.
+    const std::vector<std::int64_t> queued = measurements.queued();
+    ASSERT_FALSE(queued.empty());
+    EXPECT_GE(*std::min_element(queued.begin(), queued.end()), 0);
+}
+
+TEST(RtmpClient, FinishingGivesUpOnAServerThatStopsReadingAfterTheDrainTimeout) {
+    peers::NginxRtmpServer server;
+    peers::ThrottlingProxy proxy(RtmpEndpoint::parse(server.rtmpURL()).port);
+    const auto log = std::make_shared<PrivateTransportLog>();
+    RtmpClientConfiguration configuration;
+    configuration.drainTimeout = 300ms;
+    RtmpClient client(configuration, log);
+    const std::string url = "rtmp://127.0.0.1:" + std::to_string(proxy.port()) + "/live";
+    ASSERT_FALSE(connect(client, url)) << server.errorLog();
+    ASSERT_FALSE(publish(client, "stuck-key")) << server.errorLog();
+    proxy.setUpstreamRate(1);
+    sendFixture(client);
+    const auto started = std::chrono::steady_clock::now();
+    finish(client);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "the drain is bounded";
+    EXPECT_FALSE(client.connected());
+    const std::vector<std::string> lines = log->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Closed before the end was sent") != std::string::npos;
+    }));
+}
+
+TEST(RtmpClient, ConnectsAgainAfterTheServerWentAway) {
+    peers::NginxRtmpServer server;
+    const auto log = std::make_shared<PrivateTransportLog>();
+    RtmpClient client({}, log);
+    ASSERT_FALSE(connect(client, server.rtmpURL())) << server.errorLog();
+    ASSERT_FALSE(publish(client, "first-key"));
+    server.kill();
+    server.restart();
+    ASSERT_FALSE(connect(client, server.rtmpURL())) << server.errorLog();
+    ASSERT_FALSE(publish(client, "second-key")) << server.errorLog();
+    sendFixture(client);
+    finish(client);
+    expectFixtureRecorded(server, "second-key");
 }
 
 TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
@@ -110,7 +178,7 @@ TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
         ASSERT_FALSE(connect(client, server.rtmpsURL())) << server.errorLog();
         ASSERT_FALSE(publish(client, "tls-key"));
         sendFixture(client);
-        std::this_thread::sleep_for(500ms);
+        finish(client);
     }
     expectFixtureRecorded(server, "tls-key");
 }
@@ -126,8 +194,10 @@ TEST(RtmpClient, RefusesAnUntrustedCertificateBeforeSendingAnything) {
         EXPECT_EQ(errorOf(error), RtmpError::untrustedPeer);
         EXPECT_FALSE(client.connected());
     }
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(std::filesystem::exists(server.recordingPath("tls-key")));
+    // Neither session got as far as the RTMP server: not one byte was passed on to it.
+    for (const std::string& session : server.waitForTlsSessions(2, 10s)) {
+        EXPECT_EQ(session.substr(session.find(' ') + 1), "-") << session;
+    }
 }
 
 TEST(RtmpClient, ConnectionFailuresAreReportedByKind) {
@@ -145,17 +215,17 @@ TEST(RtmpClient, ConnectionFailuresAreReportedByKind) {
     EXPECT_EQ(errorOf(publish(unpublished, "key")), RtmpError::disconnected);
 }
 
-TEST(RtmpClient, PlainTcpToATlsPortTimesOutOnTheHandshake) {
+TEST(RtmpClient, PlainTcpToATlsPortFailsTheHandshake) {
     peers::NginxRtmpServer server({.rtmps = true});
     const auto log = std::make_shared<PrivateTransportLog>();
+    // Long enough that only the server's answer can end the handshake.
     RtmpClientConfiguration configuration;
-    configuration.replyTimeout = 500ms;
+    configuration.replyTimeout = 30s;
     RtmpClient client(configuration, log);
     const std::string plain = "rtmp" + server.rtmpsURL().substr(5);
     const std::exception_ptr error = connect(client, plain);
     ASSERT_TRUE(error);
-    const RtmpError kind = errorOf(error);
-    EXPECT_TRUE(kind == RtmpError::timedOut || kind == RtmpError::handshakeFailed) << int(kind);
+    EXPECT_EQ(errorOf(error), RtmpError::handshakeFailed);
 }
 
 }  // namespace

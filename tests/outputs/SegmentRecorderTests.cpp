@@ -13,11 +13,11 @@ namespace {
 using Segment = RecordingManifest::Segment;
 
 const std::filesystem::path& folderOf(const RecordingResult& result) {
-    return std::get<std::filesystem::path>(result);
+    return result.value();
 }
 
 std::string errorOf(const RecordingResult& result) {
-    return std::get<QuelvoError>(result).message();
+    return messageOf(result.error(), "not a failure");
 }
 
 void expectProgramFile(const std::filesystem::path& file, double seconds) {
@@ -85,7 +85,7 @@ TEST_F(SegmentRecorderTest, LargeBlocksFreedByASegmentGoBackToTheSystem) {
 #endif
     auto recorder = makeRecorder(scratch / "session");
     recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0);
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(stop(*recorder)));
+    ASSERT_TRUE(stop(*recorder).ok());
 
     // Through a volatile pointer, so that the compiler keeps every call.
     void* (*volatile allocate)(std::size_t) = std::malloc;
@@ -104,7 +104,7 @@ TEST_F(SegmentRecorderTest, SegmentLengthBelowOneSecondActsAsOneSecond) {
         const auto folder = scratch / ("short" + std::to_string(seconds));
         auto recorder = makeRecorder(folder, seconds);
         feed(*recorder, 0, 31);
-        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(stop(*recorder)));
+        ASSERT_TRUE(stop(*recorder).ok());
         const auto& segments = recorder->manifest().segments;
         ASSERT_EQ(segments.size(), 2u);
         EXPECT_DOUBLE_EQ(segments[0].durationSeconds, 1.0);
@@ -118,7 +118,7 @@ TEST_F(SegmentRecorderTest, AGapInTicksLeavesAHoleAndCountsToTheLastTick) {
     auto recorder = makeRecorder(folder);
     feed(*recorder, 0, 30);
     feed(*recorder, 60, 30);  // one second missing
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(stop(*recorder)));
+    ASSERT_TRUE(stop(*recorder).ok());
     ASSERT_EQ(recorder->manifest().segments.size(), 1u);
     EXPECT_DOUBLE_EQ(recorder->manifest().segments[0].durationSeconds, 3.0);
     const auto probe = peers::MediaProbe::ofFile((folder / "program-0001.mov").string());

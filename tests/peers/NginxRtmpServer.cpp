@@ -141,6 +141,22 @@ std::string NginxRtmpServer::waitForRecording(std::string_view streamKey,
     return path;
 }
 
+std::vector<std::string> NginxRtmpServer::waitForTlsSessions(
+    std::size_t count, std::chrono::milliseconds timeout) const {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        std::vector<std::string> sessions;
+        std::istringstream lines(readFile(folder_ + "/tls-sessions.log"));
+        for (std::string line; std::getline(lines, line);) sessions.push_back(line);
+        if (sessions.size() >= count) return sessions;
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error(fmt::format("nginx logged {} of {} TLS sessions: {}",
+                                                 sessions.size(), count, errorLog()));
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
 std::string NginxRtmpServer::errorLog() const {
     std::string log = readFile(folder_ + "/error.log");
     if (nginx_) log += nginx_->standardError();
@@ -226,6 +242,8 @@ void NginxRtmpServer::writeConfiguration() const {
     if (authority_) {
         configuration += fmt::format(
             "stream {{\n"
+            "  log_format sessions \"$status $upstream_bytes_sent\";\n"
+            "  access_log \"{4}/tls-sessions.log\" sessions;\n"
             "  server {{\n"
             "    listen 127.0.0.1:{0} ssl;\n"
             "    ssl_certificate \"{1}\";\n"
@@ -233,8 +251,8 @@ void NginxRtmpServer::writeConfiguration() const {
             "    proxy_pass 127.0.0.1:{3};\n"
             "  }}\n"
             "}}\n",
-            rtmpsPort_, authority_->serverCertificatePath(), authority_->serverKeyPath(),
-            rtmpPort_);
+            rtmpsPort_, authority_->serverCertificatePath(), authority_->serverKeyPath(), rtmpPort_,
+            folder_);
     }
     std::ofstream(folder_ + "/nginx.conf") << configuration;
 }

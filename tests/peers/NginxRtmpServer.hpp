@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelvo::peers {
 
@@ -44,6 +45,12 @@ class NginxRtmpServer {
     // went away); returns its path, or throws with the error log.
     std::string waitForRecording(std::string_view streamKey,
                                  std::chrono::milliseconds timeout) const;
+
+    // Waits at most `timeout` until nginx has logged `count` ended RTMPS sessions (only with
+    // `rtmps`); each line is "STATUS BYTES", the bytes it passed on to the RTMP server ("-" when
+    // it never reached it).
+    std::vector<std::string> waitForTlsSessions(std::size_t count,
+                                                std::chrono::milliseconds timeout) const;
 
     std::string errorLog() const;
     // The nginx master process; its workers share its process group.

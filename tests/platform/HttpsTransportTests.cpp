@@ -21,7 +21,7 @@
 namespace quelvo {
 
 void PrintTo(HttpsError error, std::ostream* out) {
-    *out << toString(error);
+    *out << describe(error);
 }
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(HttpsTransportTest, GetsAJsonReplyAndSendsItsHeaders) {
     request.headers.add("Authorization", "Bearer client-key");
     const HttpsResult result = fetch(request);
 
-    ASSERT_TRUE(result.ok()) << toString(result.error());
+    ASSERT_TRUE(result.ok()) << describe(result.error());
     EXPECT_EQ(result.reply().status, 200);
     EXPECT_EQ(result.reply().body, R"([{"id":"g1"}])");
     EXPECT_EQ(result.reply().mediaType(), "application/json");
@@ -124,7 +124,7 @@ TEST_F(HttpsTransportTest, IgnoresProxySettingsOfTheEnvironment) {
     for (const char* name : names) ::setenv(name, "http://127.0.0.1:9", 1);
     const HttpsResult result = fetch(get("/direct"));
     for (const char* name : names) ::unsetenv(name);
-    ASSERT_TRUE(result.ok()) << toString(result.error());
+    ASSERT_TRUE(result.ok()) << describe(result.error());
     EXPECT_EQ(standIn.requestsTo("/direct").size(), 1u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(HttpsTransportTest, PostsTheBodyWithOnlyTheContentTypeTheCallerGave) {
         request.body = body;
         if (c.contentType) request.headers.add("Content-Type", *c.contentType);
         const HttpsResult result = fetch(request);
-        ASSERT_TRUE(result.ok()) << toString(result.error());
+        ASSERT_TRUE(result.ok()) << describe(result.error());
         EXPECT_EQ(result.reply().body, R"({"ok":true})");
 
         const StandInRequest received = standIn.requests().back();
@@ -157,7 +157,7 @@ TEST_F(HttpsTransportTest, DeliversEveryRedirectAsItsStatusWithoutFollowingIt) {
         const std::string path = "/moved-" + std::to_string(status);
         standIn.on("GET", path, StandInReply::redirect(status, standIn.url("/target")));
         const HttpsResult result = fetch(get(path));
-        ASSERT_TRUE(result.ok()) << toString(result.error());
+        ASSERT_TRUE(result.ok()) << describe(result.error());
         EXPECT_EQ(result.reply().status, status);
         EXPECT_EQ(result.reply().headers.find("Location"), standIn.url("/target"));
         EXPECT_EQ(result.reply().url, standIn.url(path));
@@ -175,7 +175,7 @@ TEST_F(HttpsTransportTest, FollowsAnAllowedRedirectOnlyToHttps) {
     HttpsRequest request = get("/to-https");
     request.followRedirects = true;
     const HttpsResult followed = fetch(request);
-    ASSERT_TRUE(followed.ok()) << toString(followed.error());
+    ASSERT_TRUE(followed.ok()) << describe(followed.error());
     EXPECT_EQ(followed.reply().status, 200);
     EXPECT_EQ(followed.reply().body, R"({"here":1})");
     EXPECT_EQ(followed.reply().url, standIn.url("/target"));
@@ -261,7 +261,7 @@ TEST_F(HttpsTransportTest, HoldsTheBodyToItsLimitWithAndWithoutAnnouncedLength) 
         request.maximumBytes = limit;
         const HttpsResult result = fetch(request);
         if (c.accepted) {
-            ASSERT_TRUE(result.ok()) << toString(result.error());
+            ASSERT_TRUE(result.ok()) << describe(result.error());
             EXPECT_EQ(result.reply().body.size(), c.size);
         } else {
             ASSERT_FALSE(result.ok());
@@ -293,7 +293,7 @@ TEST_F(HttpsTransportTest, IdleDeadlineRestartsWithEveryByte) {
     HttpsRequest request = get("/steady");
     request.idleDeadline = 400ms;
     const HttpsResult result = fetch(request);
-    ASSERT_TRUE(result.ok()) << toString(result.error());
+    ASSERT_TRUE(result.ok()) << describe(result.error());
     EXPECT_EQ(result.reply().body.size(), 10u);
 }
 
@@ -496,7 +496,7 @@ TEST_F(HttpsTransportFileTest, WritesTheBodyToANewFileKeptOnlyOnSuccess) {
     request.maximumBytes = 100000;
     request.bodyFile = folder / "clip.mp4";
     const HttpsResult written = fetch(request);
-    ASSERT_TRUE(written.ok()) << toString(written.error());
+    ASSERT_TRUE(written.ok()) << describe(written.error());
     EXPECT_TRUE(written.reply().body.empty());
     EXPECT_EQ(contents(request.bodyFile), std::string(100000, 'x'));
 

@@ -192,7 +192,7 @@ class PublishingRun {
 TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedAndPublishedAtOnce) {
     peers::NginxRtmpServer server;
     PublishingRun publishing;
-    publishing.publisher->start(RelayContributionConnection{server.rtmpURL(), Secret("program")});
+    publishing.publisher->start(PublishTarget{server.rtmpURL(), Secret("program")});
     ASSERT_TRUE(publishing.waitForState("priming", 20s)) << server.errorLog();
 
     auto engine = assemble(publishing.publisher);

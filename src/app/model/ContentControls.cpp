@@ -55,6 +55,12 @@ void ContentControls::setScoreboard(Scoreboard board) {
     if (turnedOn) scoreRefreshRequested.emit();
 }
 
+void ContentControls::clearScoreboard() {
+    Scoreboard cleared;
+    cleared.enabled = false;
+    setScoreboard(std::move(cleared));
+}
+
 void ContentControls::setScoreboardColorChoice(ScoreboardColorChoice choice) {
     scoreboardColorChoice_.assign(choice);
     refreshScoreboardColor();
@@ -160,15 +166,18 @@ Scoreboard ContentControls::styledScoreboard() const {
     return styled;
 }
 
+ScoreboardTraceValues traceValuesOf(const Scoreboard& board) {
+    return ScoreboardTraceValues::make(board.homeScore, board.awayScore, board.homeSets,
+                                       board.awaySets, board.stage);
+}
+
 void ContentControls::refreshScoreboardColor() {
     Scoreboard styled = styledScoreboard();
     if (deps_.scoreboardDiagnostics) {
         ++traceRevision_;
-        submittedTrace_ = ScoreboardRenderTrace::make(
-            traceRevision_,
-            ScoreboardTraceValues::make(styled.homeScore, styled.awayScore, styled.homeSets,
-                                        styled.awaySets, styled.stage),
-            styled.enabled, styled.controllerClock, deps_.wallClock.now());
+        submittedTrace_ =
+            ScoreboardRenderTrace::make(traceRevision_, traceValuesOf(styled), styled.enabled,
+                                        styled.controllerClock, deps_.wallClock.now());
     }
     deps_.engine.setScoreboardPlacement(scoreboardPlacement());
     const auto revision =

@@ -29,6 +29,9 @@
 
 namespace quelvo {
 
+// The values a scoreboard diagnostic follows from the model to the air.
+ScoreboardTraceValues traceValuesOf(const Scoreboard& board);
+
 // What the operator puts over or in place of the camera picture: the scoreboard's look and the
 // waiting and break screens. Lasting settings are stored as they change; every change reaches
 // the engine.
@@ -86,8 +89,11 @@ class ContentControls {
     const Published<BreakMessage>& breakMessage() const { return breakMessage_; }
     const Published<std::string>& highlightURL() const { return highlightURL_; }
     const std::optional<ScoreboardRenderTrace>& submittedTrace() const { return submittedTrace_; }
+    bool diagnosticsEnabled() const { return deps_.scoreboardDiagnostics; }
 
     void setScoreboard(Scoreboard board);
+    // The default board, hidden.
+    void clearScoreboard();
     void setScoreboardColorChoice(ScoreboardColorChoice choice);
     // An invalid colour is neither stored nor applied.
     void setQuelvoScoreboardColor(const std::string& text);

@@ -12,6 +12,7 @@
 #include "engine/ProgramInputs.hpp"
 #include "graphics/BreakMessage.hpp"
 #include "graphics/BreakScreenDetails.hpp"
+#include "graphics/BroadcastBanner.hpp"
 #include "graphics/PictureInPicture.hpp"
 #include "graphics/Scoreboard.hpp"
 #include "graphics/ScoreboardPlacement.hpp"
@@ -44,6 +45,7 @@ class EngineControl {
 
     virtual void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) = 0;
     virtual void setScoreboardPlacement(ScoreboardPlacement placement) = 0;
+    virtual void setBanner(BroadcastBanner banner) = 0;
     virtual void setBreakMessage(BreakMessage message) = 0;
     virtual void setBreakDetails(BreakScreenDetails details) = 0;
     virtual void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,

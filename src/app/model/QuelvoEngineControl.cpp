@@ -52,6 +52,10 @@ void QuelvoEngineControl::setScoreboardPlacement(ScoreboardPlacement placement) 
     engine_->setScoreboardPlacement(placement);
 }
 
+void QuelvoEngineControl::setBanner(BroadcastBanner banner) {
+    engine_->setBanner(std::move(banner));
+}
+
 void QuelvoEngineControl::setBreakMessage(BreakMessage message) {
     engine_->setBreakMessage(message);
 }

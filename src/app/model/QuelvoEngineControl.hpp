@@ -25,6 +25,7 @@ class QuelvoEngineControl final : public EngineControl {
     void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
     void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
     void setScoreboardPlacement(ScoreboardPlacement placement) override;
+    void setBanner(BroadcastBanner banner) override;
     void setBreakMessage(BreakMessage message) override;
     void setBreakDetails(BreakScreenDetails details) override;
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,

@@ -5,6 +5,8 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
+#include "base/Text.hpp"
+#include "graphics/GameScoreboard.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/UserFolders.hpp"
 
@@ -57,7 +59,12 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 *deps_.continuousClock, *deps_.wallClock,
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
-      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot) {}
+      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
+      banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
+      scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
+               content_.diagnosticsEnabled()}),
+      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders,
+                *deps_.wallClock}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
@@ -72,6 +79,7 @@ void QuelvoModel::start() {
         });
     });
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
+    content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     if (deps_.discoverDevices) inputs_.refreshDevices();
 }
 
@@ -221,7 +229,8 @@ void QuelvoModel::cleanup() {
     content_.forgetHighlightPlaylist();
     content_.setHighlightURL("");
 
-    broadcast_.sessionRevision = Uuid::random();
+    loading_.cancel();
+    banner_.resetBanner();
 
     broadcast_.gameSession.assign(std::nullopt);
     broadcast_.adHocSession.assign(std::nullopt);
@@ -234,9 +243,7 @@ void QuelvoModel::cleanup() {
     broadcast_.gameCode.assign("");
     broadcast_.preflightConfirmed.assign(false);
 
-    Scoreboard cleared;
-    cleared.enabled = false;
-    content_.setScoreboard(std::move(cleared));
+    content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
 
     broadcast_.returnConfirmed.assign(false);
@@ -255,6 +262,83 @@ void QuelvoModel::cleanup() {
     broadcast_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
+}
+
+void QuelvoModel::openOrganizationGame(const QuelvoOrganizationScope& scope,
+                                       const QuelvoOrganizationGame& game) {
+    if (!game.liveGameId) return;
+    scores_.privateBroadcastGameID = *game.liveGameId;
+    loadGame(scope);
+}
+
+void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
+    if (broadcast_.assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
+        broadcast_.scoringRehearsalSelected.get()) {
+        broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
+        return;
+    }
+    std::string code = text::trimmed(broadcast_.gameCode.get());
+    if (!privateScope && deps_.relayTestMode) {
+        loadRelayTest(code);
+        return;
+    }
+    if (!privateScope && code == GameService::sampleBroadcastCode) {
+        loadSample();
+        return;
+    }
+    loading_.load(std::move(code), std::move(privateScope));
+}
+
+void QuelvoModel::loadSample() {
+    try {
+        createAdHoc(AdHocBroadcast::demo());
+        broadcast_.gameCode.assign(std::string(GameService::sampleBroadcastCode));
+    } catch (const QuelvoError& error) {
+        broadcast_.setNotice(error.message());
+    } catch (const std::exception&) {
+        broadcast_.setNotice("Reset the current broadcast before loading the sample.");
+    }
+}
+
+void QuelvoModel::loadRelayTest(const std::string& code) {
+    broadcast_.relaySecondsRemaining.assign(std::nullopt);
+    loading_.cancel();
+    broadcast_.relaySession.assign(std::nullopt);
+    loading_.forgetGame();
+    content_.clearScoreboard();
+    deps_.engine->setRecordingGame(std::nullopt);
+    broadcast_.checksPassed.assign(false);
+    broadcast_.preflightConfirmed.assign(false);
+    broadcast_.setNotice(std::nullopt);
+    broadcast_.setCheckResult(BroadcastState::relayChecksPending);
+    broadcast_.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
+    // The configured test's own resolution comes with the relay client.
+    if (code != GameService::relayTestCode) {
+        broadcast_.setNotice(
+            "This test build accepts only isolated Pelvarks code 40619. No production broadcast "
+            "was contacted.");
+    }
+}
+
+void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
+    if (!deps_.info.boolean("QuelvoAdHocEnabled").value_or(true) && !adHoc.isDemo()) {
+        throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
+    }
+    if (deps_.relayTestMode || !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+        throw QuelvoError(
+            "Reset the existing broadcast first. Stop output, recording and program before "
+            "resetting.");
+    }
+    cleanup();
+    broadcast_.adHocSession.assign(adHoc);
+    content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
+    content_.setScoreboard(scoreboardOf(adHoc));
+    if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
+    broadcast_.scoreStatus.assign(adHoc.isDemo()
+                                      ? "Sample scores \u2014 edit locally with Simple scoreboard"
+                                      : "Manual scoreboard \u2014 update scores in Quelvo");
+    deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
+        adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }
 
 void QuelvoModel::openWatch() {

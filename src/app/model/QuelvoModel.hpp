@@ -6,15 +6,20 @@
 #include <stop_token>
 #include <string>
 
+#include "model/BannerControls.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ContentControls.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
@@ -58,6 +63,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<CapturePermission> permission;
         std::shared_ptr<UrlOpener> urlOpener;
         std::shared_ptr<WebPregameSource> pregame;
+        GameLoaders loaders;
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
@@ -82,6 +88,19 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ContentControls& content() const { return content_; }
     RecordingStorageState& storage() { return storage_; }
     const RecordingStorageState& storage() const { return storage_; }
+    BannerControls& banner() { return banner_; }
+    const BannerControls& banner() const { return banner_; }
+    LiveScoreLoop& scores() { return scores_; }
+    const LiveScoreLoop& scores() const { return scores_; }
+
+    // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
+    // assignment of the organization game named by the scores part.
+    void loadGame(std::optional<QuelvoOrganizationScope> privateScope = std::nullopt);
+    // Loads the server-assigned broadcast of an organization game that has one.
+    void openOrganizationGame(const QuelvoOrganizationScope& scope,
+                              const QuelvoOrganizationGame& game);
+    // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
+    void createAdHoc(const AdHocBroadcast& broadcast);
 
     // Applies the chosen inputs and starts the program; finishes in a task.
     void connect();
@@ -115,12 +134,18 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
+    void loadSample();
+    // A relay test build loads nothing but its isolated test, never a production broadcast.
+    void loadRelayTest(const std::string& code);
 
     Dependencies deps_;
     BroadcastState broadcast_;
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
+    BannerControls banner_;
+    LiveScoreLoop scores_;
+    GameLoading loading_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

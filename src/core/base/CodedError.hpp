@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -24,5 +26,18 @@ class CodedError : public std::runtime_error {
   private:
     Code code_;
 };
+
+// The code of `error` when it is a CodedError<Code>; none for anything else, or no error.
+template <class Code>
+std::optional<Code> codeOf(const std::exception_ptr& error) {
+    if (!error) return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CodedError<Code>& coded) {
+        return coded.code();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace quelvo

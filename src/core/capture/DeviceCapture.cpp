@@ -7,6 +7,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "capture/CaptureTimestampMapper.hpp"
+#include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 namespace {
@@ -82,19 +83,12 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
     CaptureTimestampMapper videoClock;
     CaptureTimestampMapper audioClock;
 
-    std::weak_ptr<State> weak() { return weak_from_this(); }
+    WeakOwner<State> owner() { return WeakOwner(weak_from_this()); }
 
     // The capture is only ever locked on its executors: a platform thread that kept it alive
     // could end up destroying the device whose thread it is.
-    static void postTo(Executor& executor, std::weak_ptr<State> weak,
-                       std::function<void(State&)> work) {
-        executor.post([weak = std::move(weak), work = std::move(work)] {
-            if (auto state = weak.lock()) work(*state);
-        });
-    }
-
-    void onMedia(std::function<void(State&)> work) { postTo(media, weak(), std::move(work)); }
-    void onControl(std::function<void(State&)> work) { postTo(control, weak(), std::move(work)); }
+    void onMedia(std::function<void(State&)> work) { owner().post(media, std::move(work)); }
+    void onControl(std::function<void(State&)> work) { owner().post(control, std::move(work)); }
 
     void report(std::string kind, bool ok, std::string message) {
         onMedia([kind = std::move(kind), ok, message = std::move(message)](State& state) {
@@ -156,14 +150,15 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
     }
 
     void connectLocalCamera(const std::string& id, std::uint64_t generation) {
-        auto onFrame = [&media = media, weak = weak(), generation](CapturedVideoFrame frame,
-                                                                   double arrival) {
-            postTo(media, weak, [generation, frame = std::move(frame), arrival](State& s) {
+        auto onFrame = [&media = media, owner = owner(), generation](CapturedVideoFrame frame,
+                                                                     double arrival) {
+            owner.post(media, [generation, frame = std::move(frame), arrival](State& s) {
                 s.handleLocalFrame(generation, frame, arrival);
             });
         };
-        auto onStatus = [&media = media, weak = weak(), generation](bool ok, std::string message) {
-            postTo(media, weak, [generation, ok, message = std::move(message)](State& s) {
+        auto onStatus = [&media = media, owner = owner(), generation](bool ok,
+                                                                      std::string message) {
+            owner.post(media, [generation, ok, message = std::move(message)](State& s) {
                 if (s.localGeneration != generation || !s.callbacks.onStatus) return;
                 s.callbacks.onStatus(videoKind, ok, message);
             });
@@ -207,19 +202,19 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
     }
 
     void startVideo() {
-        auto onFrame = [&media = media, weak = weak()](CapturedVideoFrame frame,
-                                                       std::optional<double> time) {
-            postTo(media, weak,
-                   [frame = std::move(frame), time](State& s) { s.handleVideo(frame, time); });
+        auto onFrame = [&media = media, owner = owner()](CapturedVideoFrame frame,
+                                                         std::optional<double> time) {
+            owner.post(media,
+                       [frame = std::move(frame), time](State& s) { s.handleVideo(frame, time); });
         };
         const bool running = videoDevice->start(std::move(onFrame), interruption(videoKind));
         report(videoKind, running, running ? videoDevice->name() : "Could not start device");
     }
 
     InterruptionHandler interruption(const char* kind) {
-        return [&media = media, weak = weak(), kind](std::optional<std::string> description) {
+        return [&media = media, owner = owner(), kind](std::optional<std::string> description) {
             std::string message = description.value_or("Capture interrupted — reconnect source");
-            postTo(media, weak, [kind, message = std::move(message)](State& s) {
+            owner.post(media, [kind, message = std::move(message)](State& s) {
                 if (s.callbacks.onStatus) s.callbacks.onStatus(kind, false, message);
             });
         };
@@ -248,10 +243,11 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
     }
 
     void startAudio() {
-        auto onBuffer = [&media = media, weak = weak()](CapturedAudioBuffer buffer,
-                                                        std::optional<double> time) {
-            postTo(media, weak,
-                   [buffer = std::move(buffer), time](State& s) { s.handleAudio(buffer, time); });
+        auto onBuffer = [&media = media, owner = owner()](CapturedAudioBuffer buffer,
+                                                          std::optional<double> time) {
+            owner.post(media, [buffer = std::move(buffer), time](State& s) {
+                s.handleAudio(buffer, time);
+            });
         };
         const bool running = audioDevice->start(std::move(onBuffer), interruption(audioKind));
         report(audioKind, running, running ? audioDevice->name() : "Could not start device");
@@ -352,8 +348,8 @@ struct DeviceCapture::State : std::enable_shared_from_this<DeviceCapture::State>
 
 DeviceCapture::DeviceCapture(Executor& media, Executor& control, CapturePlatform platform)
     : state_(std::make_shared<State>(media, control, platform)) {
-    auto onChange = [&control, weak = state_->weak()](const DeviceChange& change) {
-        State::postTo(control, weak, [id = change.id](State& s) { s.deviceChanged(id); });
+    auto onChange = [&control, owner = state_->owner()](const DeviceChange& change) {
+        owner.post(control, [id = change.id](State& s) { s.deviceChanged(id); });
     };
     state_->observers.push_back(platform.video.watch(onChange));
     state_->observers.push_back(platform.audio.watch(onChange));
@@ -373,8 +369,8 @@ void DeviceCapture::select(std::string video, std::string audio, VideoInputMode 
 
 void DeviceCapture::stop(std::function<void()> completion) {
     Executor& media = state_->media;
-    state_->control.post([weak = state_->weak(), &media, completion = std::move(completion)] {
-        if (auto state = weak.lock()) state->stop();
+    state_->control.post([owner = state_->owner(), &media, completion = std::move(completion)] {
+        if (auto state = owner.lock()) state->stop();
         if (completion) media.post(completion);
     });
 }

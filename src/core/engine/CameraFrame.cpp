@@ -13,8 +13,10 @@ CameraFrame::CameraFrame(FrameRef picture) : state_(std::make_shared<State>()) {
     state_->picture = std::move(picture);
 }
 
-CameraFrame::CameraFrame(CapturedVideoFrame captured) : state_(std::make_shared<State>()) {
+CameraFrame::CameraFrame(CapturedVideoFrame captured, std::shared_ptr<FramePool> pool)
+    : state_(std::make_shared<State>()) {
     state_->captured = std::move(captured);
+    state_->pool = std::move(pool);
 }
 
 FrameRef CameraFrame::picture() const {
@@ -26,7 +28,7 @@ FrameRef CameraFrame::picture() const {
                                   double(QuelvoFormat::height) / captured.height);
     const int width = std::max(1, int(std::lround(captured.width * scale)));
     const int height = std::max(1, int(std::lround(captured.height * scale)));
-    auto frame = std::make_shared<ProgramFrame>(width, height);
+    auto frame = std::exchange(state_->pool, nullptr)->make(width, height);
     try {
         captured.convertToBGRA(reinterpret_cast<std::uint8_t*>(frame->bytes().data()),
                                int(frame->bytesPerRow()), width, height);

@@ -20,9 +20,9 @@ MediaCapture::Factory DeviceMediaCapture::factory(CapturePlatform platform) {
 void DeviceMediaCapture::setCallbacks(Callbacks callbacks) {
     DeviceCapture::Callbacks& device = device_.callbacks();
     if (callbacks.onVideo) {
-        device.onVideo = [onVideo = std::move(callbacks.onVideo)](const CapturedVideoFrame& frame,
-                                                                  double hostSeconds) {
-            onVideo(CameraFrame(frame), hostSeconds);
+        device.onVideo = [onVideo = std::move(callbacks.onVideo), pool = conversions_](
+                             const CapturedVideoFrame& frame, double hostSeconds) {
+            onVideo(CameraFrame(frame, pool), hostSeconds);
         };
     }
     device.onAudio = std::move(callbacks.onAudio);

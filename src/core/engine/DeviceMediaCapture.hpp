@@ -4,6 +4,7 @@
 
 #include "capture/DeviceCapture.hpp"
 #include "engine/MediaCapture.hpp"
+#include "media/FramePool.hpp"
 
 namespace quelvo {
 
@@ -28,6 +29,8 @@ class DeviceMediaCapture final : public MediaCapture {
     // Declared first: the device capture works on it until it is gone.
     std::shared_ptr<Executor> control_;
     DeviceCapture device_;
+    // The frames its pictures are converted into, reused from tick to tick.
+    std::shared_ptr<FramePool> conversions_ = std::make_shared<FramePool>();
 };
 
 }  // namespace quelvo

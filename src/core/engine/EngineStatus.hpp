@@ -57,6 +57,9 @@ struct EngineStatus {
     std::array<CameraSignal, 3> cameras{};
 
     CameraSignal& signal(CameraSlot slot) { return cameras[CameraSlots::index(slot)]; }
+    // The flat fields of the camera on air and of slot two as their signals read now; between
+    // ticks they may also say what the program is doing to them ("Connecting…", "Stopped").
+    void mirrorCameras();
     const CameraSignal& signal(CameraSlot slot) const { return cameras[CameraSlots::index(slot)]; }
 };
 

@@ -10,6 +10,7 @@
 
 #include "media/I420Frame.hpp"
 #include "outputs/RecordingManifest.hpp"
+#include "outputs/SegmentRecorder.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -28,8 +29,8 @@ class ProgramRecording {
     // Creates the recording and its first manifest; throws with the operator's text.
     using Factory =
         std::function<std::unique_ptr<ProgramRecording>(Executor& media, Settings settings)>;
-    // None when the files are finished, else the error's text.
-    using StopCompletion = std::function<void(std::optional<std::string> error)>;
+    // The folder once the files are finished, else the QuelvoError that ended them.
+    using StopCompletion = std::function<void(RecordingResult result)>;
 
     virtual ~ProgramRecording() = default;
 
@@ -39,7 +40,7 @@ class ProgramRecording {
     virtual std::int64_t droppedVideoFrames() const = 0;
     virtual std::int64_t droppedAudioBuffers() const = 0;
     // Finishes the segments and the manifest, in the error state when `error` is set.
-    virtual void stop(const std::optional<std::string>& error, StopCompletion completion) = 0;
+    virtual void stop(std::optional<QuelvoError> error, StopCompletion completion) = 0;
 };
 
 }  // namespace quelvo

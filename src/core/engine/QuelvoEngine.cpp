@@ -10,17 +10,14 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "engine/AudioInput.hpp"
 #include "engine/CameraRouting.hpp"
 #include "engine/FrameClock.hpp"
 #include "engine/RecordingSession.hpp"
 #include "engine/ReplayControl.hpp"
 #include "graphics/PiPFrames.hpp"
-#include "media/AudioDelay.hpp"
-#include "media/AudioGain.hpp"
 #include "media/AudioMix.hpp"
-#include "media/AudioTimeline.hpp"
-#include "media/QuelvoFormat.hpp"
-#include "media/TestTone.hpp"
+#include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 
@@ -44,18 +41,46 @@ double maximumAge(const std::string& identifier) {
     return isNetworkCamera(identifier) ? networkSlotMaximumAge : slotMaximumAge;
 }
 
+// The captures in stop order: slot one with the commentary microphone, the ambient microphone,
+// slot two, slot three.
+constexpr std::size_t commentaryCapture = 0;
+constexpr std::size_t ambientCapture = 1;
+
+std::optional<CameraSlot> slotOf(std::size_t capture) {
+    constexpr std::array<std::optional<CameraSlot>, 4> slots{CameraSlot::one, std::nullopt,
+                                                             CameraSlot::two, CameraSlot::three};
+    return slots.at(capture);
+}
+
+CameraRouting::SlotDevices slotDevices(const ProgramInputs& inputs) {
+    return {inputs.video, inputs.secondaryVideo, inputs.thirdVideo};
+}
+
+// Why the operator cannot have `inputs`, if so; a `running` selection's devices may not move
+// between slots.
+std::optional<std::string> refusalOf(const ProgramInputs& inputs, const ProgramInputs* running) {
+    if (!CameraRouting::distinct(slotDevices(inputs))) {
+        return "Choose a different device for each camera slot.";
+    }
+    if (running && CameraRouting::swapsDevices(slotDevices(*running), slotDevices(inputs))) {
+        return "Stop the program before moving devices between camera slots. Use camera buttons "
+               "for live cuts.";
+    }
+    if (!inputs.ambient.empty() && inputs.ambient == inputs.audio) {
+        return "Choose different devices for Ambient and Commentator 1.";
+    }
+    return std::nullopt;
+}
+
 // The single-precision value of 20 log10(0.05).
 constexpr float defaultAmbientGain = std::bit_cast<float>(0xC1D02A30u);
 static_assert(defaultAmbientGain == -26.020599365234375f);
 
 }  // namespace
 
-class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
+class QuelvoEngine::State : public std::enable_shared_from_this<State> {
   public:
-    explicit Core(Dependencies dependencies);
-    // Parts that hop back through the engine need its weak self, which exists only once the
-    // engine is owned.
-    void assemble();
+    static std::shared_ptr<State> make(Dependencies dependencies);
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
@@ -66,7 +91,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
     void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
     void startRecording(const std::filesystem::path& root);
-    void finishRecording(const std::optional<std::string>& error, std::function<void()> completion);
+    void finishRecording(std::optional<QuelvoError> error, std::function<void()> completion);
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
     void toggleClip(const BroadcastClip& clip, int slot);
     void clearClipPlayback();
@@ -77,7 +102,7 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     void setOnStatus(StatusCallback callback) { onStatus_ = std::move(callback); }
 
     // Runs `work` on the media executor while the engine still exists.
-    void enqueue(std::function<void(Core&)> work);
+    void enqueue(std::function<void(State&)> work);
 
     ProgramFrameStore frames;
     std::array<ProgramFrameStore, 3> cameraPreviews;
@@ -87,6 +112,11 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<ReplayControl> replay;
 
   private:
+    explicit State(Dependencies dependencies);
+    // Parts that hop back through the engine need its weak self, which exists only once the
+    // engine is owned.
+    void assemble();
+
     double now() const { return toSeconds(clock_->now()); }
     void report() {
         if (onStatus_) onStatus_(status_);
@@ -102,6 +132,15 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
     MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
     MediaCapture::Callbacks callbacksFor(std::size_t capture);
+    AudioInput* audioOf(std::size_t capture);
+    const std::string& deviceOf(CameraSlot slot) const;
+    void takeFrame(CameraSlot slot, const CameraFrame& frame, double time);
+    void resetFrames(CameraSlot slot);
+    void takeFormat(CameraSlot slot, const std::string& format);
+    void captureStatus(std::size_t capture, const std::string& kind, bool ok,
+                       const std::string& message);
+    void cameraStatus(CameraSlot slot, bool ok, const std::string& message);
+    bool refused(const ProgramInputs& inputs, const ProgramInputs* running);
     void clearMedia();
     void stopCaptures(std::size_t next, std::function<void()> completion);
     void stopFinished();
@@ -111,8 +150,6 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::array<FrameRef, 3> sourceFrames(double frameTime, double now);
     void updateSignals(const std::array<FrameRef, 3>& sources, double now);
     void updateLiveness(double now);
-    std::vector<float> commentaryAudio(double frameTime);
-    std::vector<float> ambientAudio(double frameTime);
     FrameRef compose(const FrameRef& camera, const FrameRef& inset, const FrameRef& highlight);
     FrameRef overlayReplay(FrameRef program, const FrameRef& replayPicture);
     void traceScoreboard(bool covered);
@@ -150,22 +187,14 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
     std::unique_ptr<ProgramActivity> programActivity_;
     std::optional<double> lastRenderCallback_;
 
-    AudioTimeline timeline_;
-    AudioTimeline ambientTimeline_;
-    AudioDelay audioDelay_;
-    AudioDelay ambientDelay_;
+    AudioInput commentary_;
+    AudioInput ambient_{defaultAmbientGain, true};
     std::deque<std::pair<double, CameraFrame>> cameras_;
     PiPFrames<CameraFrame> secondaryFrames_;
     PiPFrames<CameraFrame> thirdFrames_;
     double lastVideoTime_ = minusInfinity;
-    double lastAudioTime_ = minusInfinity;
-    double lastAmbientTime_ = minusInfinity;
     FrameClock frameClock_;
 
-    float gain_ = 0;
-    bool muted_ = false;
-    float ambientGain_ = defaultAmbientGain;
-    bool ambientMuted_ = true;
     bool tone_ = false;
     ProgramInputs selected_;
     CameraRouting cameraRouting_;
@@ -174,12 +203,12 @@ class QuelvoEngine::Core : public std::enable_shared_from_this<Core> {
 
     EngineStatus status_;
     double reportedAt_ = 0;
-    AudioLevel meterWindow_;
-    AudioLevel ambientMeterWindow_;
     AudioLevel mixMeterWindow_;
+    // Enough idle pictures for every encoder queue to be full at once.
+    I420FramePool i420Pool_{QuelvoFormat::width, QuelvoFormat::height, 16};
 };
 
-QuelvoEngine::Core::Core(Dependencies dependencies)
+QuelvoEngine::State::State(Dependencies dependencies)
     : publisher(std::move(dependencies.publisher)),
       composer(std::move(dependencies.composer)),
       media_(std::move(dependencies.media)),
@@ -204,25 +233,24 @@ QuelvoEngine::Core::Core(Dependencies dependencies)
     if (!wallClock_) wallClock_ = std::make_shared<SystemWallClock>();
 }
 
-EngineContext QuelvoEngine::Core::context() {
+EngineContext QuelvoEngine::State::context() {
     return EngineContext{
         status_,
         [this] { report(); },
         [this] { return frameClock_.tick(); },
-        [weak = weak_from_this(), media = media_](std::function<void()> work,
-                                                  std::function<void()> whenGone) {
-            media->post([weak, work = std::move(work), whenGone = std::move(whenGone)] {
-                if (auto core = weak.lock()) {
-                    work();
-                } else if (whenGone) {
-                    whenGone();
-                }
-            });
+        // The executor is held weakly: a hop may wait in the executor's own queue (a
+        // finalization deadline) and would otherwise keep it alive forever.
+        [owner = WeakOwner(weak_from_this()), media = std::weak_ptr<Executor>(media_)](
+            std::function<void()> work, std::function<void()> whenGone) {
+            auto executor = media.lock();
+            if (!executor) return;
+            owner.post(
+                *executor, [work](State&) { work(); }, std::move(whenGone));
         },
     };
 }
 
-void QuelvoEngine::Core::assemble() {
+void QuelvoEngine::State::assemble() {
     recording_ = std::make_unique<RecordingSession>(context(), *media_, makeRecording_, wallClock_);
     highlights = std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
     replay = std::make_unique<ReplayControl>(
@@ -236,19 +264,17 @@ void QuelvoEngine::Core::assemble() {
         });
 }
 
-void QuelvoEngine::Core::enqueue(std::function<void(Core&)> work) {
-    media_->post([weak = weak_from_this(), work = std::move(work)] {
-        if (auto core = weak.lock()) work(*core);
-    });
+void QuelvoEngine::State::enqueue(std::function<void(State&)> work) {
+    WeakOwner(weak_from_this()).post(*media_, std::move(work));
 }
 
-ClipPlayout& QuelvoEngine::Core::clipPlayout() {
+ClipPlayout& QuelvoEngine::State::clipPlayout() {
     if (!clipPlayout_) clipPlayout_ = makeClipPlayout_(*media_);
     return *clipPlayout_;
 }
 
 // A capture gets its callbacks as soon as it exists, before its first selection.
-MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot) {
+MediaCapture& QuelvoEngine::State::captureFor(std::unique_ptr<MediaCapture>& slot) {
     if (!slot) {
         slot = makeCapture_(*media_);
         slot->setCallbacks(callbacksFor(std::size_t(&slot - captures_.data())));
@@ -256,140 +282,138 @@ MediaCapture& QuelvoEngine::Core::captureFor(std::unique_ptr<MediaCapture>& slot
     return *slot;
 }
 
-// Captures call back on the media executor; each callback holds the engine weakly.
-MediaCapture::Callbacks QuelvoEngine::Core::callbacksFor(std::size_t capture) {
-    auto weak = weak_from_this();
-    auto on = [weak](auto handler) {
-        return [weak, handler](auto&&... arguments) {
-            if (auto core = weak.lock()) handler(*core, arguments...);
-        };
-    };
-
-    MediaCapture::Callbacks third;
-    third.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.signal(CameraSlot::three).format = format;
-    });
-    third.onVideo = on(
-        [](Core& c, const CameraFrame& frame, double time) { c.thirdFrames_.append(frame, time); });
-    third.onVideoReset = on([](Core& c) { c.thirdFrames_ = {}; });
-    third.onStatus = on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-        if (kind != "video") return;
-        c.status_.signal(CameraSlot::three).message = message;
-        if (!ok && !isNetworkCamera(c.selected_.thirdVideo)) {
-            c.status_.signal(CameraSlot::three).healthy = false;
-        }
-        c.report();
-    });
-    if (capture == 3) return third;
-
-    MediaCapture::Callbacks secondary;
-    secondary.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.secondaryFormat = format;
-        c.status_.signal(CameraSlot::two).format = format;
-    });
-    secondary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
-        c.secondaryFrames_.append(frame, time);
-    });
-    secondary.onVideoReset = on([](Core& c) { c.secondaryFrames_ = {}; });
-    secondary.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind != "video") return;
-            c.status_.secondaryCamera = message;
-            c.status_.signal(CameraSlot::two).message = message;
-            if (!ok && !isNetworkCamera(c.selected_.secondaryVideo)) {
-                c.status_.secondaryHealthy = false;
-                c.status_.pipOnAir = false;
-            }
-            c.report();
+// Captures call back on the media executor; each callback holds the engine weakly. Every
+// capture feeds its camera slot, its microphone line, or both.
+MediaCapture::Callbacks QuelvoEngine::State::callbacksFor(std::size_t capture) {
+    const WeakOwner<State> owner(weak_from_this());
+    MediaCapture::Callbacks callbacks;
+    if (const std::optional<CameraSlot> slot = slotOf(capture)) {
+        callbacks.onVideoFormat =
+            owner.bind([slot = *slot](State& state, const std::string& format) {
+                state.takeFormat(slot, format);
+            });
+        callbacks.onVideo =
+            owner.bind([slot = *slot](State& state, const CameraFrame& frame, double time) {
+                state.takeFrame(slot, frame, time);
+            });
+        callbacks.onVideoReset =
+            owner.bind([slot = *slot](State& state) { state.resetFrames(slot); });
+    }
+    if (audioOf(capture)) {
+        callbacks.onAudio =
+            owner.bind([capture](State& state, const std::vector<float>& samples, double time) {
+                state.audioOf(capture)->take(samples, time);
+            });
+        callbacks.onAudioReset =
+            owner.bind([capture](State& state) { state.audioOf(capture)->clear(); });
+    }
+    callbacks.onStatus = owner.bind(
+        [capture](State& state, const std::string& kind, bool ok, const std::string& message) {
+            state.captureStatus(capture, kind, ok, message);
         });
-    if (capture == 2) return secondary;
-
-    MediaCapture::Callbacks primary;
-    primary.onVideoFormat = on([](Core& c, const std::string& format) {
-        c.status_.signal(CameraSlot::one).format = format;
-    });
-    primary.onVideoReset = on([](Core& c) {
-        c.cameras_.clear();
-        c.lastVideoTime_ = minusInfinity;
-    });
-    // Media without a usable time stamp cannot be placed on the program's clock.
-    primary.onVideo = on([](Core& c, const CameraFrame& frame, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastVideoTime_ = time;
-        c.cameras_.emplace_back(time, frame);
-        while (c.cameras_.size() > slotOneHistory) c.cameras_.pop_front();
-    });
-    primary.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastAudioTime_ = time;
-        c.timeline_.enqueue(samples, time);
-    });
-    primary.onAudioReset = on([](Core& c) {
-        c.timeline_.clear();
-        c.audioDelay_.clear();
-        c.lastAudioTime_ = minusInfinity;
-    });
-    primary.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind == "video") {
-                c.status_.signal(CameraSlot::one).message = message;
-            } else {
-                c.status_.audio = message;
-                c.status_.audioHealthy = ok;
-            }
-            c.report();
-        });
-
-    MediaCapture::Callbacks ambient;
-    ambient.onAudio = on([](Core& c, const std::vector<float>& samples, double time) {
-        if (!std::isfinite(time)) return;
-        c.lastAmbientTime_ = time;
-        c.ambientTimeline_.enqueue(samples, time);
-    });
-    ambient.onAudioReset = on([](Core& c) {
-        c.ambientTimeline_.clear();
-        c.ambientDelay_.clear();
-        c.lastAmbientTime_ = minusInfinity;
-    });
-    ambient.onStatus =
-        on([](Core& c, const std::string& kind, bool ok, const std::string& message) {
-            if (kind != "audio") return;
-            c.status_.ambient = message;
-            c.status_.ambientHealthy = ok;
-            c.report();
-        });
-
-    return capture == 0 ? primary : ambient;
+    return callbacks;
 }
 
-void QuelvoEngine::Core::clearMedia() {
-    cameras_.clear();
-    secondaryFrames_ = {};
-    thirdFrames_ = {};
-    timeline_.clear();
-    ambientTimeline_.clear();
-    audioDelay_.clear();
-    ambientDelay_.clear();
+AudioInput* QuelvoEngine::State::audioOf(std::size_t capture) {
+    if (capture == commentaryCapture) return &commentary_;
+    if (capture == ambientCapture) return &ambient_;
+    return nullptr;
 }
 
-void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
+const std::string& QuelvoEngine::State::deviceOf(CameraSlot slot) const {
+    switch (slot) {
+        case CameraSlot::one:
+            return selected_.video;
+        case CameraSlot::two:
+            return selected_.secondaryVideo;
+        case CameraSlot::three:
+            return selected_.thirdVideo;
+    }
+    return selected_.video;
+}
+
+void QuelvoEngine::State::takeFrame(CameraSlot slot, const CameraFrame& frame, double time) {
+    switch (slot) {
+        case CameraSlot::one:
+            // Media without a usable time stamp cannot be placed on the program's clock.
+            if (!std::isfinite(time)) return;
+            lastVideoTime_ = time;
+            cameras_.emplace_back(time, frame);
+            while (cameras_.size() > slotOneHistory) cameras_.pop_front();
+            return;
+        case CameraSlot::two:
+            return secondaryFrames_.append(frame, time);
+        case CameraSlot::three:
+            return thirdFrames_.append(frame, time);
+    }
+}
+
+void QuelvoEngine::State::resetFrames(CameraSlot slot) {
+    switch (slot) {
+        case CameraSlot::one:
+            cameras_.clear();
+            lastVideoTime_ = minusInfinity;
+            return;
+        case CameraSlot::two:
+            secondaryFrames_ = {};
+            return;
+        case CameraSlot::three:
+            thirdFrames_ = {};
+            return;
+    }
+}
+
+void QuelvoEngine::State::takeFormat(CameraSlot slot, const std::string& format) {
+    status_.signal(slot).format = format;
+    if (slot == CameraSlot::two) status_.secondaryFormat = format;
+}
+
+// A capture's own line about its camera or its microphone, reported at once; a line of a kind
+// the capture does not feed is ignored.
+void QuelvoEngine::State::captureStatus(std::size_t capture, const std::string& kind, bool ok,
+                                        const std::string& message) {
+    const std::optional<CameraSlot> slot = slotOf(capture);
+    if (kind == "video" && slot) {
+        cameraStatus(*slot, ok, message);
+    } else if (kind == "audio" && capture == commentaryCapture) {
+        status_.audio = message;
+        status_.audioHealthy = ok;
+    } else if (kind == "audio" && capture == ambientCapture) {
+        status_.ambient = message;
+        status_.ambientHealthy = ok;
+    } else {
+        return;
+    }
+    report();
+}
+
+// A failed inset camera drops its frames at once; a network camera reconnects by itself, and
+// slot one's health follows its frames alone.
+void QuelvoEngine::State::cameraStatus(CameraSlot slot, bool ok, const std::string& message) {
+    status_.signal(slot).message = message;
+    if (slot == CameraSlot::two) status_.secondaryCamera = message;
+    if (ok || slot == CameraSlot::one || isNetworkCamera(deviceOf(slot))) return;
+    resetFrames(slot);
+    status_.signal(slot).healthy = false;
+    if (slot == CameraSlot::two) {
+        status_.secondaryHealthy = false;
+        status_.pipOnAir = false;
+    }
+}
+
+void QuelvoEngine::State::clearMedia() {
+    for (const CameraSlot slot : CameraSlots::allCases) resetFrames(slot);
+    commentary_.clear();
+    ambient_.clear();
+}
+
+void QuelvoEngine::State::start(const ProgramInputs& inputs) {
     // A running program keeps its epoch, tick and status and takes the inputs as a selection.
     if (status_.running && stopsInFlight_ == 0) {
         select(inputs, false);
         return;
     }
-    const CameraRouting::SlotDevices slots{inputs.video, inputs.secondaryVideo, inputs.thirdVideo};
-    std::optional<std::string> refusal;
-    if (!CameraRouting::distinct(slots)) {
-        refusal = "Choose a different device for each camera slot.";
-    } else if (!inputs.ambient.empty() && inputs.ambient == inputs.audio) {
-        refusal = "Choose different devices for Ambient and Commentator 1.";
-    }
-    if (refusal) {
-        status_.lastError = refusal;
-        report();
-        return;
-    }
+    if (refused(inputs, nullptr)) return;
     if (stopsInFlight_ > 0) {
         startAfterStop_ = inputs;
         return;
@@ -401,8 +425,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
 
     frameClock_.start(now());
     clearMedia();
-    meterWindow_ = ambientMeterWindow_ = mixMeterWindow_ = AudioLevel{};
-    lastVideoTime_ = lastAudioTime_ = lastAmbientTime_ = minusInfinity;
+    commentary_.meter = ambient_.meter = mixMeterWindow_ = AudioLevel{};
 
     // A loaded replay clip survives a restart; the rest of the replay state starts fresh.
     const ReplayStatus kept = status_.replay;
@@ -434,8 +457,8 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
     timer_ = std::make_shared<TimerHandle>();
     *timer_ = media_->repeat(media_->clock().now(), framePeriod, frameLeeway,
                              [weak = weak_from_this(), timer = timer_] {
-                                 if (auto core = weak.lock()) {
-                                     core->renderTick();
+                                 if (auto state = weak.lock()) {
+                                     state->renderTick();
                                  } else {
                                      timer->cancel();
                                  }
@@ -443,7 +466,7 @@ void QuelvoEngine::Core::start(const ProgramInputs& inputs) {
     report();
 }
 
-void QuelvoEngine::Core::stop(std::function<void()> completion) {
+void QuelvoEngine::State::stop(std::function<void()> completion) {
     startAfterStop_.reset();
     ++stopsInFlight_;
     if (timer_) timer_->cancel();
@@ -475,66 +498,50 @@ void QuelvoEngine::Core::stop(std::function<void()> completion) {
 }
 
 // One capture after the other, each when the previous one's completion came back.
-void QuelvoEngine::Core::stopCaptures(std::size_t next, std::function<void()> completion) {
+void QuelvoEngine::State::stopCaptures(std::size_t next, std::function<void()> completion) {
     if (next == captures_.size()) {
         clearMedia();
         finishRecording(std::nullopt,
                         [weak = weak_from_this(), completion = std::move(completion)] {
-                            auto core = weak.lock();
-                            if (core) core->report();
+                            auto state = weak.lock();
+                            if (state) state->report();
                             if (completion) completion();
-                            if (core) core->stopFinished();
+                            if (state) state->stopFinished();
                         });
         return;
     }
     captureFor(captures_[next])
-        .stop([weak = weak_from_this(), next, completion = std::move(completion)]() mutable {
-            if (auto core = weak.lock()) core->stopCaptures(next + 1, std::move(completion));
-        });
+        .stop(WeakOwner(weak_from_this())
+                  .bind([next, completion = std::move(completion)](State& state) mutable {
+                      state.stopCaptures(next + 1, std::move(completion));
+                  }));
 }
 
-void QuelvoEngine::Core::stopFinished() {
+void QuelvoEngine::State::stopFinished() {
     if (--stopsInFlight_ > 0 || !startAfterStop_) return;
     start(*std::exchange(startAfterStop_, std::nullopt));
 }
 
-void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
-    const CameraRouting::SlotDevices to{in.video, in.secondaryVideo, in.thirdVideo};
-    const CameraRouting::SlotDevices from{selected_.video, selected_.secondaryVideo,
-                                          selected_.thirdVideo};
-    std::optional<std::string> refusal;
-    if (!CameraRouting::distinct(to)) {
-        refusal = "Choose a different device for each camera slot.";
-    } else if (CameraRouting::swapsDevices(from, to)) {
-        refusal =
-            "Stop the program before moving devices between camera slots. Use camera buttons "
-            "for live cuts.";
-    } else if (!in.ambient.empty() && in.ambient == in.audio) {
-        refusal = "Choose different devices for Ambient and Commentator 1.";
-    }
-    if (refusal) {
-        status_.lastError = refusal;
-        report();
-        return;
-    }
+// A refusal leaves its reason in `lastError`.
+bool QuelvoEngine::State::refused(const ProgramInputs& inputs, const ProgramInputs* running) {
+    const std::optional<std::string> refusal = refusalOf(inputs, running);
+    if (!refusal) return false;
+    status_.lastError = refusal;
+    report();
+    return true;
+}
+
+void QuelvoEngine::State::select(const ProgramInputs& in, bool forceVideo) {
+    if (refused(in, &selected_)) return;
 
     if (in.video != selected_.video || in.videoMode != selected_.videoMode || forceVideo) {
-        cameras_.clear();
-        lastVideoTime_ = minusInfinity;
+        resetFrames(CameraSlot::one);
         status_.cameraHealthy = false;
         status_.cameraFormat.clear();
         status_.camera = in.video.empty() ? "Test slate" : "Connecting…";
     }
-    if (in.audio != selected_.audio) {
-        timeline_.clear();
-        audioDelay_.clear();
-        lastAudioTime_ = minusInfinity;
-    }
-    if (in.ambient != selected_.ambient) {
-        ambientTimeline_.clear();
-        ambientDelay_.clear();
-        lastAmbientTime_ = minusInfinity;
-    }
+    if (in.audio != selected_.audio) commentary_.clear();
+    if (in.ambient != selected_.ambient) ambient_.clear();
     selected_.video = in.video;
     selected_.audio = in.audio;
     selected_.ambient = in.ambient;
@@ -544,17 +551,18 @@ void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
 
     if (in.secondaryVideo != selected_.secondaryVideo ||
         in.secondaryMode != selected_.secondaryMode) {
-        secondaryFrames_ = {};
+        resetFrames(CameraSlot::two);
         status_.secondaryHealthy = false;
         status_.pipOnAir = false;
         status_.secondaryFormat.clear();
+        status_.signal(CameraSlot::two).format.clear();
         status_.secondaryCamera = in.secondaryVideo.empty() ? "Off" : "Connecting…";
     }
     selected_.secondaryVideo = in.secondaryVideo;
     selected_.secondaryMode = in.secondaryMode;
 
     if (in.thirdVideo != selected_.thirdVideo || in.thirdMode != selected_.thirdMode) {
-        thirdFrames_ = {};
+        resetFrames(CameraSlot::three);
         status_.signal(CameraSlot::three) = CameraSignal{};
     }
     selected_.thirdVideo = in.thirdVideo;
@@ -566,13 +574,13 @@ void QuelvoEngine::Core::select(const ProgramInputs& in, bool forceVideo) {
     captureFor(thirdCapture_).select(in.thirdVideo, "", in.thirdMode, false);
 }
 
-void QuelvoEngine::Core::takeWaitingScreenOff() {
+void QuelvoEngine::State::takeWaitingScreenOff() {
     status_.pregame = false;
     pregameSource_.reset();
     highlights->stop();
 }
 
-void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
+void QuelvoEngine::State::cutCamera(CameraSlot slot) {
     if (!status_.running) return;
     const auto sources = sourceFrames(frameClock_.frameTime(frameClock_.tick()), now());
     const bool available =
@@ -586,26 +594,26 @@ void QuelvoEngine::Core::cutCamera(CameraSlot slot) {
     report();
 }
 
-void QuelvoEngine::Core::setPictureInPicture(const PictureInPicture& pip, CameraSlot inset) {
+void QuelvoEngine::State::setPictureInPicture(const PictureInPicture& pip, CameraSlot inset) {
     pictureInPicture_ = pip;
     cameraRouting_.inset = inset;
 }
 
-void QuelvoEngine::Core::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
-    gain_ = gainDB;
-    muted_ = muted;
+void QuelvoEngine::State::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
+    commentary_.gain = gainDB;
+    commentary_.muted = muted;
     tone_ = testTone;
-    audioDelay_.set(delayMS);
+    commentary_.delay.set(delayMS);
 }
 
-void QuelvoEngine::Core::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
-    ambientGain_ = gainDB;
-    ambientMuted_ = muted;
-    ambientDelay_.set(delayMS);
+void QuelvoEngine::State::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
+    ambient_.gain = gainDB;
+    ambient_.muted = muted;
+    ambient_.delay.set(delayMS);
 }
 
-void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
-                                       std::optional<std::uint64_t> revision) {
+void QuelvoEngine::State::setScoreboard(const Scoreboard& board,
+                                        std::optional<std::uint64_t> revision) {
     composer->update(board);
     if (!revision) {
         status_.scoreboardRendered.reset();
@@ -618,22 +626,22 @@ void QuelvoEngine::Core::setScoreboard(const Scoreboard& board,
         board.enabled, board.controllerClock, wallClock_->now());
 }
 
-void QuelvoEngine::Core::startRecording(const std::filesystem::path& root) {
+void QuelvoEngine::State::startRecording(const std::filesystem::path& root) {
     if (!status_.running) return;
     recording_->start(root, frameClock_.tick() + 1);
 }
 
-void QuelvoEngine::Core::finishRecording(const std::optional<std::string>& error,
-                                         std::function<void()> completion) {
-    recording_->finish(error, std::move(completion));
+void QuelvoEngine::State::finishRecording(std::optional<QuelvoError> error,
+                                          std::function<void()> completion) {
+    recording_->finish(std::move(error), std::move(completion));
 }
 
-void QuelvoEngine::Core::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
+void QuelvoEngine::State::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     if (!recording_->setGame(std::move(game))) return;
     replay->forgetAll(status_.running);
 }
 
-void QuelvoEngine::Core::toggleClip(const BroadcastClip& clip, int slot) {
+void QuelvoEngine::State::toggleClip(const BroadcastClip& clip, int slot) {
     if (!status_.running) return;
     const ReplayStatus& r = status_.replay;
     const bool replayBusy = r.playing || r.preparing || r.capturing || r.saving;
@@ -643,7 +651,7 @@ void QuelvoEngine::Core::toggleClip(const BroadcastClip& clip, int slot) {
     report();
 }
 
-void QuelvoEngine::Core::clearClipPlayback() {
+void QuelvoEngine::State::clearClipPlayback() {
     clipPlayout().stopVisual();
     clipPlayout().stopAudio();
     clipPlayout().clearIssue();
@@ -651,9 +659,9 @@ void QuelvoEngine::Core::clearClipPlayback() {
     report();
 }
 
-void QuelvoEngine::Core::importBroadcastClip(const std::filesystem::path& source,
-                                             const std::filesystem::path& root,
-                                             BroadcastClipPreparer::Completion completion) {
+void QuelvoEngine::State::importBroadcastClip(const std::filesystem::path& source,
+                                              const std::filesystem::path& root,
+                                              BroadcastClipPreparer::Completion completion) {
     std::filesystem::path folder;
     try {
         folder = recording_->sessionFolder(root);
@@ -664,8 +672,8 @@ void QuelvoEngine::Core::importBroadcastClip(const std::filesystem::path& source
     clipPreparer_->prepare(source, folder / "Clips", std::move(completion));
 }
 
-void QuelvoEngine::Core::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
-                                    std::optional<HighlightPlaylist> playlist) {
+void QuelvoEngine::State::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
+                                     std::optional<HighlightPlaylist> playlist) {
     if (on) {
         if (!status_.running || replay->blocksWaitingScreen()) return;
         replay->returnToLiveOnQueue();
@@ -682,7 +690,7 @@ void QuelvoEngine::Core::setPregame(bool on, std::shared_ptr<ProgramFrameStore> 
     report();
 }
 
-void QuelvoEngine::Core::renderTick() {
+void QuelvoEngine::State::renderTick() {
     if (!status_.running) return;
     const double eventNow = now();
     if (lastRenderCallback_) status_.renderTiming.callbackGap(eventNow - *lastRenderCallback_);
@@ -692,8 +700,8 @@ void QuelvoEngine::Core::renderTick() {
     if (!due) return;
     if (due->missed > 0) status_.recoveredTicks += due->missed;
     if (due->paused) {
-        status_.lastError = QuelvoError(pauseMessage).message();
-        finishRecording(status_.lastError, nullptr);
+        status_.lastError = pauseMessage;
+        finishRecording(QuelvoError(pauseMessage), nullptr);
         frameClock_.skipTo(due->target);
     }
     // Every tick of this event is judged against the event's one `now`.
@@ -706,7 +714,7 @@ void QuelvoEngine::Core::renderTick() {
 }
 
 // The newest frame not later than `frameTime` of each slot, trimming the histories.
-std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, double now) {
+std::array<FrameRef, 3> QuelvoEngine::State::sourceFrames(double frameTime, double now) {
     std::array<FrameRef, 3> sources;
     while (cameras_.size() > 1 && frameTime >= cameras_[1].first) cameras_.pop_front();
     if (!selected_.video.empty() && now - lastVideoTime_ < maximumAge(selected_.video) &&
@@ -725,19 +733,18 @@ std::array<FrameRef, 3> QuelvoEngine::Core::sourceFrames(double frameTime, doubl
     return sources;
 }
 
-void QuelvoEngine::Core::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
+void QuelvoEngine::State::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
     double slotOneAge = now - lastVideoTime_;
     if (std::isnan(slotOneAge) || slotOneAge < 0) slotOneAge = 0;
     const std::array<double, 3> ages{slotOneAge, secondaryFrames_.age(now), thirdFrames_.age(now)};
-    const std::array<const std::string*, 3> devices{&selected_.video, &selected_.secondaryVideo,
-                                                    &selected_.thirdVideo};
-    for (std::size_t slot = 0; slot < 3; ++slot) {
-        status_.cameras[slot].observe(*devices[slot], sources[slot] != nullptr, ages[slot], now,
-                                      slot == 0);
+    for (const CameraSlot slot : CameraSlots::allCases) {
+        const std::size_t index = CameraSlots::index(slot);
+        status_.signal(slot).observe(deviceOf(slot), sources[index] != nullptr, ages[index], now,
+                                     slot == CameraSlot::one);
     }
 }
 
-void QuelvoEngine::Core::updateLiveness(double now) {
+void QuelvoEngine::State::updateLiveness(double now) {
     auto update = [now](const std::string& device, double last, std::string& text, bool& healthy) {
         const bool live = !device.empty() && now - last < audioLiveSeconds;
         if (live) {
@@ -747,29 +754,12 @@ void QuelvoEngine::Core::updateLiveness(double now) {
         }
         healthy = live;
     };
-    update(selected_.audio, lastAudioTime_, status_.audio, status_.audioHealthy);
-    status_.cameraHealthy = status_.signal(cameraRouting_.active).healthy;
-    update(selected_.ambient, lastAmbientTime_, status_.ambient, status_.ambientHealthy);
+    update(selected_.audio, commentary_.lastTime, status_.audio, status_.audioHealthy);
+    update(selected_.ambient, ambient_.lastTime, status_.ambient, status_.ambientHealthy);
 }
 
-std::vector<float> QuelvoEngine::Core::commentaryAudio(double frameTime) {
-    std::vector<float> samples = timeline_.render(frameTime, QuelvoFormat::audioFramesPerTick);
-    if (tone_ && selected_.audio.empty()) TestTone::fill(samples, frameClock_.tick());
-    audioDelay_.process(samples);
-    meterWindow_.fold(AudioGain::apply(samples, gain_, muted_));
-    return samples;
-}
-
-std::vector<float> QuelvoEngine::Core::ambientAudio(double frameTime) {
-    std::vector<float> samples =
-        ambientTimeline_.render(frameTime, QuelvoFormat::audioFramesPerTick);
-    ambientDelay_.process(samples);
-    ambientMeterWindow_.fold(AudioGain::apply(samples, ambientGain_, ambientMuted_));
-    return samples;
-}
-
-FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& inset,
-                                     const FrameRef& highlight) {
+FrameRef QuelvoEngine::State::compose(const FrameRef& camera, const FrameRef& inset,
+                                      const FrameRef& highlight) {
     if (status_.pregame) {
         if (highlights->hasPlaylist()) return composer->renderPregame(highlight);
         return composer->renderPregame(pregameSource_ ? pregameSource_->latest() : nullptr);
@@ -778,7 +768,7 @@ FrameRef QuelvoEngine::Core::compose(const FrameRef& camera, const FrameRef& ins
     return composer->render(camera, frameClock_.tick(), testPattern, inset, pictureInPicture_);
 }
 
-FrameRef QuelvoEngine::Core::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
+FrameRef QuelvoEngine::State::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
     if (!replayPicture) return program;
     if (status_.replay.isStill) return replayPicture;
     try {
@@ -790,7 +780,7 @@ FrameRef QuelvoEngine::Core::overlayReplay(FrameRef program, const FrameRef& rep
     }
 }
 
-void QuelvoEngine::Core::traceScoreboard(bool covered) {
+void QuelvoEngine::State::traceScoreboard(bool covered) {
     if (!status_.scoreboardRendered) return;
     if (status_.pregame || covered) {
         status_.scoreboardInProgram = false;
@@ -802,7 +792,14 @@ void QuelvoEngine::Core::traceScoreboard(bool covered) {
     }
 }
 
-void QuelvoEngine::Core::renderFrame(double now) {
+// One tick, all on the media executor: take each slot's newest frame (and show it in its
+// preview), derive the slots' signals, render the microphones' audio and step the replay and
+// the highlights, mix, compose the picture, put the replay, clip and banner over it, then hand
+// the result on. Frames are immutable and shared by reference: the composer's pool owns their
+// pixels, and whoever holds a reference keeps them: the frame store for the monitors on the
+// main thread, the publisher's encoder and the recorder's segment writer each on a thread of
+// its own, fed the one I420 conversion of the tick.
+void QuelvoEngine::State::renderFrame(double now) {
     const std::int64_t tick = frameClock_.tick();
     const double frameTime = frameClock_.frameTime(tick);
 
@@ -817,18 +814,14 @@ void QuelvoEngine::Core::renderFrame(double now) {
     const FrameRef inset = pictureInPicture_.visible && cameraRouting_.inset != active
                                ? sources[CameraSlots::index(cameraRouting_.inset)]
                                : nullptr;
-    const CameraSignal& onAir = status_.signal(active);
     status_.activeCamera = active;
-    status_.camera =
-        "Camera " + std::to_string(CameraSlots::rawValue(active) + 1) + " · " + onAir.message;
-    status_.cameraFormat = onAir.format;
-    status_.secondaryHealthy = status_.signal(CameraSlot::two).healthy;
+    status_.mirrorCameras();
     status_.pipOnAir = inset && !status_.pregame;
-    status_.secondaryCamera = status_.signal(CameraSlot::two).message;
     updateLiveness(now);
 
-    const std::vector<float> commentary = commentaryAudio(frameTime);
-    std::vector<float> ambient = ambientAudio(frameTime);
+    const std::vector<float> commentary =
+        commentary_.render(frameTime, tone_ && selected_.audio.empty(), tick);
+    std::vector<float> ambient = ambient_.render(frameTime, false, tick);
     const FrameRef replayPicture = replay->step(tick);
     HighlightPlayer::Step highlight = highlights->step(tick);
 
@@ -865,32 +858,42 @@ void QuelvoEngine::Core::renderFrame(double now) {
         traceScoreboard(clip.picture || replayPicture);
         // One conversion a tick, shared by every encoder that takes the tick.
         const I420FrameRef i420 = recording_->recording() || publisher->active()
-                                      ? I420Frame::fromBGRA(*picture)
+                                      ? I420Frame::fromBGRA(*picture, i420Pool_)
                                       : nullptr;
         publisher->submit(ProgramPacket{picture, samples, tick, i420});
         recording_->append(i420, samples, tick);
     } catch (const std::exception& error) {
         status_.lastError = error.what();
-        finishRecording(status_.lastError, nullptr);
+        finishRecording(QuelvoError(error.what()), nullptr);
     }
 
     status_.elapsed = double(tick) / FrameClock::ticksPerSecond;
     reportPeriodically(now);
 }
 
-void QuelvoEngine::Core::reportPeriodically(double now) {
+void QuelvoEngine::State::reportPeriodically(double now) {
     if (!(now - reportedAt_ > reportInterval)) return;
     reportedAt_ = now;
-    status_.level = std::exchange(meterWindow_, AudioLevel{});
-    status_.ambientLevel = std::exchange(ambientMeterWindow_, AudioLevel{});
+    status_.level = std::exchange(commentary_.meter, AudioLevel{});
+    status_.ambientLevel = std::exchange(ambient_.meter, AudioLevel{});
     status_.mixLevel = std::exchange(mixMeterWindow_, AudioLevel{});
     report();
 }
 
-QuelvoEngine::QuelvoEngine(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {
-    core_->assemble();
+std::shared_ptr<QuelvoEngine::State> QuelvoEngine::State::make(Dependencies dependencies) {
+    // Whichever thread lets go of the state last, it is destroyed on the media executor, where
+    // its parts run; work still queued for it finds it gone at once. The deleter lets go of the
+    // executor when it runs, as weak references to the state may wait in the executor's queue.
+    auto release = [media = dependencies.media](State* state) mutable {
+        std::exchange(media, nullptr)->post([state] { delete state; });
+    };
+    auto state = std::shared_ptr<State>(new State(std::move(dependencies)), std::move(release));
+    state->assemble();
+    return state;
 }
+
+QuelvoEngine::QuelvoEngine(Dependencies dependencies)
+    : state_(State::make(std::move(dependencies))) {}
 
 QuelvoEngine::~QuelvoEngine() = default;
 
@@ -903,144 +906,146 @@ std::vector<CaptureDevice> QuelvoEngine::audioDevices(CapturePlatform& platform)
 }
 
 ProgramFrameStore& QuelvoEngine::frames() {
-    return core_->frames;
+    return state_->frames;
 }
 
 std::array<ProgramFrameStore, 3>& QuelvoEngine::cameraPreviews() {
-    return core_->cameraPreviews;
+    return state_->cameraPreviews;
 }
 
 ProgramPublishing& QuelvoEngine::publisher() {
-    return *core_->publisher;
+    return *state_->publisher;
 }
 
 void QuelvoEngine::setOnStatus(StatusCallback callback) {
-    core_->enqueue([callback = std::move(callback)](Core& core) mutable {
-        core.setOnStatus(std::move(callback));
+    state_->enqueue([callback = std::move(callback)](State& state) mutable {
+        state.setOnStatus(std::move(callback));
     });
 }
 
 void QuelvoEngine::start(ProgramInputs inputs) {
-    core_->enqueue([inputs = std::move(inputs)](Core& core) { core.start(inputs); });
+    state_->enqueue([inputs = std::move(inputs)](State& state) { state.start(inputs); });
 }
 
 void QuelvoEngine::stop(std::function<void()> completion) {
-    core_->publisher->stop();
-    core_->enqueue([completion = std::move(completion)](Core& core) mutable {
-        core.stop(std::move(completion));
+    state_->publisher->stop();
+    state_->enqueue([completion = std::move(completion)](State& state) mutable {
+        state.stop(std::move(completion));
     });
 }
 
 void QuelvoEngine::select(ProgramInputs inputs, bool forceVideo) {
-    core_->enqueue(
-        [inputs = std::move(inputs), forceVideo](Core& core) { core.select(inputs, forceVideo); });
+    state_->enqueue([inputs = std::move(inputs), forceVideo](State& state) {
+        state.select(inputs, forceVideo);
+    });
 }
 
 void QuelvoEngine::cutCamera(CameraSlot slot) {
-    core_->enqueue([slot](Core& core) { core.cutCamera(slot); });
+    state_->enqueue([slot](State& state) { state.cutCamera(slot); });
 }
 
 void QuelvoEngine::setPictureInPicture(PictureInPicture pip, CameraSlot inset) {
-    core_->enqueue([pip, inset](Core& core) { core.setPictureInPicture(pip, inset); });
+    state_->enqueue([pip, inset](State& state) { state.setPictureInPicture(pip, inset); });
 }
 
 void QuelvoEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
-    core_->enqueue([=](Core& core) { core.setAudio(gainDB, muted, testTone, delayMS); });
+    state_->enqueue([=](State& state) { state.setAudio(gainDB, muted, testTone, delayMS); });
 }
 
 void QuelvoEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
-    core_->enqueue([=](Core& core) { core.setAmbient(gainDB, muted, delayMS); });
+    state_->enqueue([=](State& state) { state.setAmbient(gainDB, muted, delayMS); });
 }
 
 void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
                                  std::optional<std::uint64_t> traceRevision) {
-    core_->enqueue([scoreboard = std::move(scoreboard), traceRevision](Core& core) {
-        core.setScoreboard(scoreboard, traceRevision);
+    state_->enqueue([scoreboard = std::move(scoreboard), traceRevision](State& state) {
+        state.setScoreboard(scoreboard, traceRevision);
     });
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
-    core_->enqueue([placement](Core& core) { core.composer->update(placement); });
+    state_->enqueue([placement](State& state) { state.composer->update(placement); });
 }
 
 void QuelvoEngine::setBanner(BroadcastBanner banner) {
-    core_->enqueue([banner = std::move(banner)](Core& core) { core.composer->update(banner); });
+    state_->enqueue([banner = std::move(banner)](State& state) { state.composer->update(banner); });
 }
 
 void QuelvoEngine::setBreakMessage(BreakMessage message) {
-    core_->enqueue([message](Core& core) { core.composer->setBreakMessage(message); });
+    state_->enqueue([message](State& state) { state.composer->setBreakMessage(message); });
 }
 
 void QuelvoEngine::setBreakDetails(BreakScreenDetails details) {
-    core_->enqueue(
-        [details = std::move(details)](Core& core) { core.composer->setBreakDetails(details); });
+    state_->enqueue(
+        [details = std::move(details)](State& state) { state.composer->setBreakDetails(details); });
 }
 
 void QuelvoEngine::startRecording(std::filesystem::path root) {
-    core_->enqueue([root = std::move(root)](Core& core) { core.startRecording(root); });
+    state_->enqueue([root = std::move(root)](State& state) { state.startRecording(root); });
 }
 
 void QuelvoEngine::stopRecording(std::function<void()> completion) {
-    core_->enqueue([completion = std::move(completion)](Core& core) mutable {
-        core.finishRecording(std::nullopt, std::move(completion));
+    state_->enqueue([completion = std::move(completion)](State& state) mutable {
+        state.finishRecording(std::nullopt, std::move(completion));
     });
 }
 
 void QuelvoEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
-    core_->enqueue(
-        [game = std::move(game)](Core& core) mutable { core.setRecordingGame(std::move(game)); });
+    state_->enqueue([game = std::move(game)](State& state) mutable {
+        state.setRecordingGame(std::move(game));
+    });
 }
 
 void QuelvoEngine::toggleClip(BroadcastClip clip, int slot) {
-    core_->enqueue([clip = std::move(clip), slot](Core& core) { core.toggleClip(clip, slot); });
+    state_->enqueue([clip = std::move(clip), slot](State& state) { state.toggleClip(clip, slot); });
 }
 
 void QuelvoEngine::clearClipPlayback() {
-    core_->enqueue([](Core& core) { core.clearClipPlayback(); });
+    state_->enqueue([](State& state) { state.clearClipPlayback(); });
 }
 
 void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
                                        BroadcastClipPreparer::Completion completion) {
-    core_->enqueue([source = std::move(source), root = std::move(root),
-                    completion = std::move(completion)](Core& core) mutable {
-        core.importBroadcastClip(source, root, std::move(completion));
+    state_->enqueue([source = std::move(source), root = std::move(root),
+                     completion = std::move(completion)](State& state) mutable {
+        state.importBroadcastClip(source, root, std::move(completion));
     });
 }
 
 void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                               std::optional<HighlightPlaylist> playlist) {
-    core_->enqueue(
-        [on, source = std::move(source), playlist = std::move(playlist)](Core& core) mutable {
-            core.setPregame(on, std::move(source), std::move(playlist));
+    state_->enqueue(
+        [on, source = std::move(source), playlist = std::move(playlist)](State& state) mutable {
+            state.setPregame(on, std::move(source), std::move(playlist));
         });
 }
 
 void QuelvoEngine::setHighlightGain(float decibels) {
-    core_->enqueue([decibels](Core& core) { core.highlights->setGain(decibels); });
+    state_->enqueue([decibels](State& state) { state.highlights->setGain(decibels); });
 }
 
 void QuelvoEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
-    core_->enqueue(
-        [root = std::move(root), options](Core& core) { core.replay->capture(root, options); });
+    state_->enqueue(
+        [root = std::move(root), options](State& state) { state.replay->capture(root, options); });
 }
 
 void QuelvoEngine::playReplay() {
-    core_->enqueue([](Core& core) { core.replay->play(); });
+    state_->enqueue([](State& state) { state.replay->play(); });
 }
 
 void QuelvoEngine::returnToLive() {
-    core_->enqueue([](Core& core) { core.replay->returnToLive(); });
+    state_->enqueue([](State& state) { state.replay->returnToLive(); });
 }
 
 void QuelvoEngine::resetReplay() {
-    core_->enqueue([](Core& core) { core.replay->reset(); });
+    state_->enqueue([](State& state) { state.replay->reset(); });
 }
 
 void QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
                                 std::function<void()> acknowledged) {
-    core_->enqueue([source = std::move(source), root = std::move(root),
-                    acknowledged = std::move(acknowledged)](Core& core) mutable {
-        core.replay->importClip(source, root, std::move(acknowledged));
+    state_->enqueue([source = std::move(source), root = std::move(root),
+                     acknowledged = std::move(acknowledged)](State& state) mutable {
+        state.replay->importClip(source, root, std::move(acknowledged));
     });
 }
 

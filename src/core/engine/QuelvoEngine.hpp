@@ -143,8 +143,8 @@ class QuelvoEngine {
                       std::function<void()> acknowledged);
 
   private:
-    class Core;
-    std::shared_ptr<Core> core_;
+    class State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

@@ -75,8 +75,7 @@ void RecordingSession::append(const I420FrameRef& video, std::span<const float> 
     status.droppedAudioBuffers = recorder_->droppedAudioBuffers();
 }
 
-void RecordingSession::finish(const std::optional<std::string>& error,
-                              std::function<void()> completion) {
+void RecordingSession::finish(std::optional<QuelvoError> error, std::function<void()> completion) {
     EngineStatus& status = context_.status;
     if (status.finalizing) {
         if (completion) finishCallbacks_.push_back(std::move(completion));
@@ -100,7 +99,9 @@ void RecordingSession::finish(const std::optional<std::string>& error,
     });
     // The answer is taken on a later turn of the media executor, so a recorder that answers
     // inside `stop` still finds the engine in a consistent state.
-    finishing_->stop(error, [this, hop, finish, recorder](std::optional<std::string> failure) {
+    finishing_->stop(std::move(error), [this, hop, finish, recorder](RecordingResult result) {
+        std::optional<std::string> failure;
+        if (!result.ok()) failure = messageOf(result.error(), finalizationFailedMessage);
         hop([this, finish, recorder, failure] { finished(finish, recorder, failure); }, nullptr);
     });
 }

@@ -28,7 +28,7 @@ class RecordingSession {
     void start(const std::filesystem::path& root, std::int64_t firstTick);
     // Finishes the running recording with `error`; `completion` runs exactly once on the media
     // executor, after the recording running or finishing now has been finished.
-    void finish(const std::optional<std::string>& error, std::function<void()> completion);
+    void finish(std::optional<QuelvoError> error, std::function<void()> completion);
     // The game of the next session folder; refused (false) while recording or finalizing.
     bool setGame(std::optional<RecordingManifest::GameIdentity> game);
     // The session folder under `root`, made with its "game.json" on first use. Throws with the

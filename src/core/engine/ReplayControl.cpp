@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/FrameClock.hpp"
+#include "platform/Outcome.hpp"
 
 namespace quelvo {
 
@@ -21,15 +22,7 @@ double requiredSeconds(ReplayOptions::Duration duration) {
     return 8.0;
 }
 
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& thrown) {
-        return thrown.what();
-    } catch (...) {
-        return "Video import failed. The current clip is unchanged.";
-    }
-}
+constexpr const char* importFailedMessage = "Video import failed. The current clip is unchanged.";
 
 }  // namespace
 
@@ -205,7 +198,7 @@ void ReplayControl::imported(const Uuid& revision, std::exception_ptr error,
     ReplayStatus& replay = context_.status.replay;
     replay.importing = false;
     if (error) {
-        replay.error = describe(error);
+        replay.error = messageOf(error, importFailedMessage);
     } else {
         replay.clipURL = result.file;
         replay.clipDuration = result.duration;

@@ -1,7 +1,6 @@
 #include "engine/SegmentRecording.hpp"
 
 #include <utility>
-#include <variant>
 
 namespace quelvo {
 
@@ -38,16 +37,8 @@ std::int64_t SegmentRecording::droppedAudioBuffers() const {
     return recorder_.manifest().droppedAudioBuffers;
 }
 
-void SegmentRecording::stop(const std::optional<std::string>& error, StopCompletion completion) {
-    std::optional<QuelvoError> reason;
-    if (error) reason.emplace(*error);
-    recorder_.stop(std::move(reason), [completion = std::move(completion)](RecordingResult result) {
-        if (const auto* failure = std::get_if<QuelvoError>(&result)) {
-            completion(failure->message());
-        } else {
-            completion(std::nullopt);
-        }
-    });
+void SegmentRecording::stop(std::optional<QuelvoError> error, StopCompletion completion) {
+    recorder_.stop(std::move(error), std::move(completion));
 }
 
 }  // namespace quelvo

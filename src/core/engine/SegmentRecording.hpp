@@ -20,7 +20,7 @@ class SegmentRecording final : public ProgramRecording {
                 std::int64_t tick) override;
     std::int64_t droppedVideoFrames() const override;
     std::int64_t droppedAudioBuffers() const override;
-    void stop(const std::optional<std::string>& error, StopCompletion completion) override;
+    void stop(std::optional<QuelvoError> error, StopCompletion completion) override;
 
   private:
     // Declared first: the recorder reads it until it is gone.

@@ -11,31 +11,80 @@
 
 namespace quelvo {
 
-// Frames of one size, reused: a frame goes back to the pool when its last reference is
-// released, so a reader that still holds a published frame never sees it overwritten.
-// The pool may be destroyed before its frames; they are then simply freed.
-class FramePool {
+// Frames reused rather than allocated for each picture: a frame goes back to the pool when its
+// last reference is released, so a reader that still holds a published frame never sees it
+// overwritten. The pool may be destroyed before its frames; they are then simply freed.
+// `Frame` is made from its width and height and tells them back.
+template <typename Frame>
+class FramePoolOf {
   public:
-    explicit FramePool(std::int32_t width = QuelvoFormat::width,
-                       std::int32_t height = QuelvoFormat::height, std::size_t maximumIdle = 8);
+    explicit FramePoolOf(std::int32_t width = QuelvoFormat::width,
+                         std::int32_t height = QuelvoFormat::height, std::size_t maximumIdle = 8)
+        : width_(width), height_(height), state_(std::make_shared<State>()) {
+        state_->maximumIdle = maximumIdle;
+    }
 
-    // A frame for the caller to fill (contents are whatever the last user left).
-    std::shared_ptr<ProgramFrame> make();
+    // A frame of the pool's size for the caller to fill (contents are whatever the last user
+    // left).
+    std::shared_ptr<Frame> make() { return make(width_, height_); }
 
-    std::size_t idleCount() const;
-    std::size_t createdCount() const;
+    // A frame of another size; idle frames of a different size are freed, since a source
+    // changes its size rarely.
+    std::shared_ptr<Frame> make(std::int32_t width, std::int32_t height) {
+        std::unique_ptr<Frame> frame = takeIdle(width, height);
+        if (!frame) {
+            frame = std::make_unique<Frame>(width, height);
+            std::lock_guard lock(state_->mutex);
+            ++state_->created;
+        }
+        std::weak_ptr<State> pool = state_;
+        return std::shared_ptr<Frame>(frame.release(), [pool](Frame* released) {
+            std::unique_ptr<Frame> owned(released);
+            if (auto state = pool.lock()) state->giveBack(std::move(owned));
+        });
+    }
+
+    std::size_t idleCount() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->idle.size();
+    }
+
+    std::size_t createdCount() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->created;
+    }
 
   private:
-    struct Shared {
+    struct State {
         std::mutex mutex;
-        std::vector<std::unique_ptr<ProgramFrame>> idle;
+        std::vector<std::unique_ptr<Frame>> idle;
         std::size_t created = 0;
         std::size_t maximumIdle = 0;
+
+        void giveBack(std::unique_ptr<Frame> frame) {
+            std::lock_guard lock(mutex);
+            if (idle.size() < maximumIdle) idle.push_back(std::move(frame));
+        }
     };
+
+    std::unique_ptr<Frame> takeIdle(std::int32_t width, std::int32_t height) {
+        std::vector<std::unique_ptr<Frame>> stale;
+        std::lock_guard lock(state_->mutex);
+        auto& idle = state_->idle;
+        if (!idle.empty() && (idle.back()->width() != width || idle.back()->height() != height)) {
+            stale.swap(idle);
+        }
+        if (idle.empty()) return nullptr;
+        auto frame = std::move(idle.back());
+        idle.pop_back();
+        return frame;
+    }
 
     std::int32_t width_;
     std::int32_t height_;
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<State> state_;
 };
+
+using FramePool = FramePoolOf<ProgramFrame>;
 
 }  // namespace quelvo

@@ -18,14 +18,19 @@ class AacSession final : public AudioEncoderSession {
 
     std::vector<EncodedAudioFrame> encode(std::span<const float> interleaved,
                                           std::int64_t sampleTime) override {
+        return framesOf(encoder_.encode(interleaved, sampleTime));
+    }
+    std::vector<EncodedAudioFrame> flush() override { return framesOf(encoder_.flush()); }
+
+  private:
+    static std::vector<EncodedAudioFrame> framesOf(std::vector<EncodedAudioPacket> packets) {
         std::vector<EncodedAudioFrame> frames;
-        for (EncodedAudioPacket& packet : encoder_.encode(interleaved, sampleTime)) {
+        for (EncodedAudioPacket& packet : packets) {
             frames.push_back({std::move(packet.data), packet.pts});
         }
         return frames;
     }
 
-  private:
     AacEncoder encoder_;
 };
 

@@ -27,6 +27,8 @@ class AudioEncoderSession {
     virtual std::vector<std::uint8_t> audioSpecificConfig() const = 0;
     virtual std::vector<EncodedAudioFrame> encode(std::span<const float> interleaved,
                                                   std::int64_t sampleTime) = 0;
+    // What it still holds, padded to whole frames, at the end of its stream.
+    virtual std::vector<EncodedAudioFrame> flush() = 0;
 };
 
 class AudioEncoderFactory {

@@ -20,8 +20,14 @@ class H264Session final : public VideoEncoderSession {
 
     std::vector<EncodedVideoFrame> encode(const I420Frame& picture,
                                           std::int64_t presentationTick) override {
+        return framesOf(encoder_.encode(picture, presentationTick));
+    }
+    std::vector<EncodedVideoFrame> flush() override { return framesOf(encoder_.flush()); }
+
+  private:
+    std::vector<EncodedVideoFrame> framesOf(std::vector<EncodedVideoPacket> packets) const {
         std::vector<EncodedVideoFrame> frames;
-        for (EncodedVideoPacket& packet : encoder_.encode(picture, presentationTick)) {
+        for (EncodedVideoPacket& packet : packets) {
             EncodedVideoFrame frame{{}, packet.pts, packet.dts, packet.keyFrame};
             if (packet.keyFrame) frame.annexB = encoder_.parameterSets();
             frame.annexB.insert(frame.annexB.end(), packet.data.begin(), packet.data.end());
@@ -30,7 +36,6 @@ class H264Session final : public VideoEncoderSession {
         return frames;
     }
 
-  private:
     H264Encoder encoder_;
 };
 
@@ -47,6 +52,8 @@ H264EncoderSettings H264EncoderFactory::encoderSettings(const VideoSessionReques
         std::max(1, request.options.maxKeyFrameIntervalDuration * settings.fps);
     settings.allowFrameReordering = request.options.allowFrameReordering;
     settings.dataRateLimit = request.options.bitrate.dataRateLimit;
+    // A live stream cannot wait for the encoder: every picture goes out with its own tick.
+    if (request.options.realTime) settings.delay = H264Delay::none;
     // "H264_Baseline_3_1", "H264_Main_AutoLevel", "H264_High_4_1"
     static const std::regex profileLevel("H264_(Baseline|Main|High)_(AutoLevel|(\\d)_(\\d))");
     std::smatch parts;

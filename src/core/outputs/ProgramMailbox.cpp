@@ -5,6 +5,7 @@ namespace quelvo {
 
 void ProgramMailbox::submit(ProgramPacket packet) {
     std::deque<ProgramPacket> discarded;
+    std::function<void()> wake;
     {
         std::lock_guard guard(lock_);
         if (!enabled_) return;
@@ -14,8 +15,10 @@ void ProgramMailbox::submit(ProgramPacket packet) {
             discarded.swap(packets_);
         }
         packets_.push_back(std::move(packet));
+        wake.swap(wake_);
     }
     // The frames' references are released outside the lock.
+    if (wake) wake();
 }
 
 ProgramMailbox::Taken ProgramMailbox::take() {
@@ -30,6 +33,17 @@ ProgramMailbox::Taken ProgramMailbox::take() {
     return taken;
 }
 
+void ProgramMailbox::whenReady(std::function<void()> wake) {
+    {
+        std::lock_guard guard(lock_);
+        if (enabled_ && packets_.empty()) {
+            wake_ = std::move(wake);
+            return;
+        }
+    }
+    wake();
+}
+
 void ProgramMailbox::enable() {
     std::lock_guard guard(lock_);
     enabled_ = true;
@@ -39,10 +53,15 @@ void ProgramMailbox::enable() {
 
 void ProgramMailbox::disable() {
     std::deque<ProgramPacket> discarded;
-    std::lock_guard guard(lock_);
-    enabled_ = false;
-    discarded.swap(packets_);
-    overflow_ = false;
+    std::function<void()> wake;
+    {
+        std::lock_guard guard(lock_);
+        enabled_ = false;
+        discarded.swap(packets_);
+        overflow_ = false;
+        wake.swap(wake_);
+    }
+    if (wake) wake();
 }
 
 bool ProgramMailbox::enabled() const {

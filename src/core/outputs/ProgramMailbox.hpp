@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace quelvo {
 
 // Hands ticks from the engine to the publishing run. At most 3 wait: a fourth throws away all
 // that wait (counted in `dropped`, never reset) and flags an overflow. While disabled every
-// packet is discarded without being counted.
+// packet is discarded without being counted. The run sleeps until a packet comes.
 class ProgramMailbox {
   public:
     static constexpr std::size_t capacity = 3;
@@ -25,6 +26,9 @@ class ProgramMailbox {
     void submit(ProgramPacket packet);
     // Clears the overflow flag it reports.
     Taken take();
+    // Calls `wake` once, outside the lock, as soon as a packet waits or the mailbox is disabled:
+    // at once when one of them is so already. A later call replaces a wake not yet called.
+    void whenReady(std::function<void()> wake);
     void enable();
     void disable();
     bool enabled() const;
@@ -36,6 +40,7 @@ class ProgramMailbox {
     bool enabled_ = false;
     bool overflow_ = false;
     std::int64_t dropped_ = 0;
+    std::function<void()> wake_;
 };
 
 }  // namespace quelvo

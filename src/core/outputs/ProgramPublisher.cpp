@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/CodedError.hpp"
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
 #include "outputs/FfmpegLogRoute.hpp"
@@ -17,21 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr Nanoseconds retryDelay = 2s;
-constexpr Nanoseconds pollInterval = 5ms;
 constexpr Nanoseconds reportInterval = 500ms;
 constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
 constexpr std::int64_t firstPresentationTick = 30;
-
-bool isApprovalRequired(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RelayContributionFailure& failure) {
-        return failure.code() == RelayContributionError::approvalRequired;
-    } catch (...) {
-        return false;
-    }
-}
 
 // A tick the client cannot be given: no picture of the program's size, or not one tick of audio.
 void checkPacket(const ProgramPacket& packet) {
@@ -44,18 +34,23 @@ void checkPacket(const ProgramPacket& packet) {
 
 }  // namespace
 
-struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
-    explicit Core(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
+struct ProgramPublisher::State : std::enable_shared_from_this<State> {
+    explicit State(Dependencies dependencies) : dependencies(std::move(dependencies)) {}
 
     // One connection attempt's parts and counters.
     struct Attempt {
-        std::shared_ptr<RtmpClient> client;
         std::shared_ptr<NetworkHealth> health;
         std::shared_ptr<PublishStream> stream;
         std::string reason = "transport_interrupted";
         std::optional<Nanoseconds> lastReport;
         std::optional<std::int64_t> firstTick;
         std::int64_t sent = 0;
+    };
+
+    // How a run ended: on the relay's refusal, and the stream a stop left to finish.
+    struct RunEnd {
+        bool denied = false;
+        std::shared_ptr<PublishStream> unfinished;
     };
 
     Dependencies dependencies;
@@ -66,26 +61,30 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
     std::mutex lock;  // guards what follows
     bool running = false;
     std::stop_source stopSource;
-    std::shared_ptr<RtmpClient> connection;
-    std::optional<Resolver> pendingStart;
+    std::optional<PublishTargetSource> pendingStart;
+
+    // Held through every report, so that clearing the callback waits for one in progress; the
+    // callback may itself set it again.
+    std::recursive_mutex reportLock;
     StatusCallback onStatus;
 
     void report(const PublisherStatus& status) {
-        StatusCallback callback;
-        {
-            std::lock_guard guard(lock);
-            callback = onStatus;
-        }
-        if (callback) callback(status);
+        std::lock_guard guard(reportLock);
+        if (onStatus) onStatus(status);
     }
 
-    void startConnection(Resolver resolver) {
+    void setOnStatus(StatusCallback callback) {
+        std::lock_guard guard(reportLock);
+        onStatus = std::move(callback);
+    }
+
+    void startConnection(PublishTargetSource targets) {
         std::stop_token token;
         {
             std::lock_guard guard(lock);
             if (running) {
                 // A run that is winding down after a stop hands over to the latest start.
-                if (stopSource.stop_requested()) pendingStart = std::move(resolver);
+                if (stopSource.stop_requested()) pendingStart = std::move(targets);
                 return;
             }
             running = true;
@@ -94,28 +93,30 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         }
         auto self = shared_from_this();
         spawn(
-            dependencies.executor, run(self, std::move(resolver), token),
-            [self](Outcome<bool> denied) { self->runEnded(denied.ok() && denied.value()); }, token);
+            dependencies.executor, run(self, std::move(targets), token),
+            [self](Outcome<RunEnd> end) {
+                if (!end.ok()) return self->runEnded(false);
+                RunEnd ended = std::move(end).value();
+                if (!ended.unfinished) return self->runEnded(ended.denied);
+                ended.unfinished->finish([self] { self->runEnded(false); });
+            },
+            token);
     }
 
     void stop() {
-        std::shared_ptr<RtmpClient> current;
         {
             std::lock_guard guard(lock);
             pendingStart.reset();
             if (running) stopSource.request_stop();
-            current = connection;
         }
         mailbox.disable();
-        if (current) current->close();
     }
 
     void runEnded(bool denied) {
-        std::optional<Resolver> next;
+        std::optional<PublishTargetSource> next;
         {
             std::lock_guard guard(lock);
             running = false;
-            connection.reset();
             next = std::exchange(pendingStart, std::nullopt);
         }
         PublisherStatus idle;
@@ -126,10 +127,12 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 
     Nanoseconds now() const { return dependencies.executor.clock().now(); }
 
-    // True when the run ended on the relay's refusal of this device.
-    static Task<bool> run(std::shared_ptr<Core> self, Resolver resolver, std::stop_token stop) {
+    // One client for the whole run, connected again for every attempt.
+    static Task<RunEnd> run(std::shared_ptr<State> self, PublishTargetSource targets,
+                            std::stop_token stop) {
+        const auto client = std::make_shared<RtmpClient>(self->dependencies.client, self->log);
         PublisherStatus status;
-        bool denied = false;
+        RunEnd end;
         while (!stop.stop_requested()) {
             status.state = status.attempts == 0 ? "connecting" : "reconnecting";
             status.message = PublisherStatus::connectingMessage;
@@ -139,22 +142,17 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
             self->report(status);
 
             Attempt attempt;
-            attempt.client = std::make_shared<RtmpClient>(self->dependencies.client, self->log);
-            {
-                std::lock_guard guard(self->lock);
-                self->connection = attempt.client;
-            }
             attempt.health = std::make_shared<NetworkHealth>(self->dependencies.healthClock,
                                                              status.targetVideoBitrate);
             std::exception_ptr failure;
             try {
-                co_await self->connectAndSend(resolver, attempt, status, stop);
+                co_await self->connectAndSend(targets, client, attempt, status, stop);
             } catch (...) {
                 failure = std::current_exception();
             }
             if (failure && !stop.stop_requested()) {
-                if (isApprovalRequired(failure)) {
-                    denied = true;
+                if (codeOf<PublishTargetError>(failure) == PublishTargetError::accessDenied) {
+                    end.denied = true;
                 } else {
                     status.state = "reconnecting";
                     status.message = PublisherStatus::interruptedMessage;
@@ -163,27 +161,41 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
                 }
             }
             self->mailbox.disable();
-            attempt.stream.reset();
-            attempt.client->close();
-            if (denied || stop.stop_requested()) break;
+            if (stop.stop_requested()) {
+                end.unfinished = std::move(attempt.stream);
+                if (!end.unfinished) client->close();
+                break;
+            }
             try {
+                co_await finish(std::move(attempt.stream), *client);
+                if (end.denied) break;
                 co_await sleepFor(retryDelay);
             } catch (...) {
-                break;  // stopped during the wait
+                break;  // stopped while the attempt ended or during the wait
             }
         }
-        co_return denied;
+        co_return end;
     }
 
-    Task<void> connectAndSend(const Resolver& resolver, Attempt& attempt, PublisherStatus& status,
-                              const std::stop_token& stop) {
-        RtmpClient& client = *attempt.client;
-        const RelayContributionConnection target =
-            co_await completionOf<RelayContributionConnection>(
-                [&](RelayContributionClient::Completion done) { resolver(std::move(done)); });
+    static Task<void> finish(std::shared_ptr<PublishStream> stream, RtmpClient& client) {
+        if (!stream) {
+            client.close();
+            co_return;
+        }
+        co_await completionOf<void>([&](Completion<void> done) {
+            stream->finish([done = std::move(done)] { done(Outcome<void>()); });
+        });
+    }
+
+    Task<void> connectAndSend(const PublishTargetSource& targets,
+                              const std::shared_ptr<RtmpClient>& connection, Attempt& attempt,
+                              PublisherStatus& status, const std::stop_token& stop) {
+        RtmpClient& client = *connection;
+        const PublishTarget target = co_await completionOf<PublishTarget>(
+            [&](std::function<void(Outcome<PublishTarget>)> done) { targets(std::move(done)); });
         if (stop.stop_requested()) throw TaskCancelled();
 
-        attempt.stream = std::make_shared<PublishStream>(attempt.client, dependencies.videoEncoders,
+        attempt.stream = std::make_shared<PublishStream>(connection, dependencies.videoEncoders,
                                                          dependencies.audioEncoders, *log);
         VideoEncoderSettings video = attempt.stream->videoSettings();
         video.videoSize = {double(QuelvoFormat::width), double(QuelvoFormat::height)};
@@ -208,9 +220,8 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         const RtmpStreamMetadata metadata{int(QuelvoFormat::width), int(QuelvoFormat::height),
                                           double(QuelvoFormat::fps), status.targetVideoBitrate,
                                           PublishCongestionPolicy::audioBitrate};
-        co_await completionOf<void>([&](Completion<void> done) {
-            client.publish(target.streamKey, metadata, std::move(done));
-        });
+        co_await completionOf<void>(
+            [&](Completion<void> done) { client.publish(target.key, metadata, std::move(done)); });
         if (stop.stop_requested()) throw TaskCancelled();
 
         attempt.health->restart();
@@ -237,8 +248,10 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
                 throw QuelvoError("Network congestion");
             }
             if (!taken.packet) {
-                co_await sleepFor(pollInterval);
                 reportIfDue(attempt, status, snapshot);
+                co_await completionOf<void>([&](Completion<void> done) {
+                    mailbox.whenReady([done = std::move(done)] { done(Outcome<void>()); });
+                });
                 continue;
             }
             checkPacket(*taken.packet);
@@ -259,8 +272,10 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
         status.skippedFrames = mailbox.dropped();
         status.kbps = snapshot.kbps;
         status.queueBytes = snapshot.queue;
-        if (attempt.sent >= sendingAfterTicks && status.kbps >= 1) {
-            status.state = "sending";
+        if (attempt.sent >= sendingAfterTicks && status.kbps >= 1) status.state = "sending";
+        // Also in a report whose interval measured nothing: the message never names a rate that
+        // is no longer the one asked for.
+        if (status.state == "sending") {
             status.message = snapshot.bitrate < PublishCongestionPolicy::maximumVideoBitrate
                                  ? PublisherStatus::reducedMessage
                                  : PublisherStatus::sendingMessage;
@@ -271,54 +286,45 @@ struct ProgramPublisher::Core : std::enable_shared_from_this<Core> {
 };
 
 ProgramPublisher::ProgramPublisher(Dependencies dependencies)
-    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+    : state_(std::make_shared<State>(std::move(dependencies))) {}
 
 ProgramPublisher::~ProgramPublisher() {
     setOnStatus(nullptr);
-    core_->stop();
+    state_->stop();
 }
 
 void ProgramPublisher::setOnStatus(StatusCallback callback) {
-    std::lock_guard guard(core_->lock);
-    core_->onStatus = std::move(callback);
+    state_->setOnStatus(std::move(callback));
 }
 
 void ProgramPublisher::submit(ProgramPacket packet) {
-    core_->mailbox.submit(std::move(packet));
+    state_->mailbox.submit(std::move(packet));
 }
 
-void ProgramPublisher::start(const PublishDestination& destination) {
-    start(RelayContributionConnection{destination.server(), destination.streamKey()});
-}
-
-void ProgramPublisher::start(RelayContributionConnection destination) {
-    core_->startConnection([destination](RelayContributionClient::Completion done) {
-        done(Outcome<RelayContributionConnection>(destination));
+void ProgramPublisher::start(PublishTarget target) {
+    start([target](std::function<void(Outcome<PublishTarget>)> done) {
+        done(Outcome<PublishTarget>(target));
     });
 }
 
-void ProgramPublisher::start(RelayContributionClient& relay, std::string code, Uuid sessionID,
-                             std::string inputID) {
-    core_->startConnection(
-        [&relay, code, sessionID, inputID](RelayContributionClient::Completion done) {
-            relay.nextConnection(code, sessionID, inputID, std::move(done));
-        });
+void ProgramPublisher::start(PublishTargetSource targets) {
+    state_->startConnection(std::move(targets));
 }
 
 void ProgramPublisher::stop() {
-    core_->stop();
+    state_->stop();
 }
 
 bool ProgramPublisher::active() const {
-    return core_->mailbox.enabled();
+    return state_->mailbox.enabled();
 }
 
 std::int64_t ProgramPublisher::dropped() const {
-    return core_->mailbox.dropped();
+    return state_->mailbox.dropped();
 }
 
 const PrivateTransportLog& ProgramPublisher::transportLog() const {
-    return *core_->log;
+    return *state_->log;
 }
 
 }  // namespace quelvo

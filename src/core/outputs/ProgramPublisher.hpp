@@ -7,29 +7,28 @@
 #include <stop_token>
 #include <string>
 
-#include "base/Uuid.hpp"
-#include "games/PublishDestination.hpp"
 #include "outputs/AudioEncoderSession.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/ProgramMailbox.hpp"
 #include "outputs/ProgramPublishing.hpp"
+#include "outputs/PublishTarget.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "outputs/VideoEncoderSession.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
-#include "relay/RelayContributionClient.hpp"
 
 namespace quelvo {
 
 // Sends the program as one live RTMP or RTMPS stream without ever holding up the engine: ticks
 // arrive through a mailbox of 3, every network step runs in one run of its own on `executor`,
 // and any failure tears the connection down and tries again 2 seconds later until stopped.
-// A start while a run winds down after a stop is kept and runs once the old run has ended.
+// A stop, and an attempt that ends while still connected, first send what the encoders hold
+// and what waits in the client's queue (for at most the client's drain timeout). A start while
+// a run winds down after a stop is kept and runs once the old run has ended.
 class ProgramPublisher final : public ProgramPublishing {
   public:
     using StatusCallback = std::function<void(const PublisherStatus&)>;
-    using Resolver = std::function<void(RelayContributionClient::Completion)>;
 
     struct Dependencies {
         // Where the run goes; its clock times the status reports, the polls and the retries.
@@ -45,18 +44,17 @@ class ProgramPublisher final : public ProgramPublishing {
     explicit ProgramPublisher(Dependencies dependencies);
     ~ProgramPublisher() override;
 
-    // Set once, before the first start; called from the run, never on the main thread.
+    // Called from the run, never on the main thread, one report at a time. Returns once a
+    // report in progress on another thread has ended, so a callback cleared here is never
+    // called again.
     void setOnStatus(StatusCallback callback);
 
     // The engine's tick, from the media queue; never waits beyond the mailbox lock.
     void submit(ProgramPacket packet) override;
-    // Publishes to `destination.server` under `destination.streamKey` on every attempt.
-    void start(RelayContributionConnection destination);
-    // The game's assigned destination.
-    void start(const PublishDestination& destination);
-    // Asks `relay` for a fresh grant on every attempt; `relay` outlives the run.
-    void start(RelayContributionClient& relay, std::string code, Uuid sessionID,
-               std::string inputID);
+    // Publishes to the same target on every attempt.
+    void start(PublishTarget target);
+    // Asks `targets` for the target of every attempt; what it refers to outlives the run.
+    void start(PublishTargetSource targets);
     void stop() override;
     // While a run takes ticks.
     bool active() const override;
@@ -65,10 +63,10 @@ class ProgramPublisher final : public ProgramPublishing {
     // The client's and encoders' private log.
     const PrivateTransportLog& transportLog() const;
 
-    struct Core;
+    struct State;
 
   private:
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

@@ -18,6 +18,16 @@ std::uint32_t milliseconds(std::int64_t units, std::int64_t perSecond) {
         std::max<std::int64_t>(0, std::llround(double(units) * 1000.0 / double(perSecond))));
 }
 
+// Encoding runs off the send loop, where no one could be told: a failure goes to the log.
+template <typename Work>
+void logFailure(PrivateTransportLog& log, Work work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        log.write(TransportLogLevel::warning, fmt::format("Encoding failed: {}", error.what()));
+    }
+}
+
 }  // namespace
 
 PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFactory& videoFactory,
@@ -57,12 +67,7 @@ void PublishStream::setAudioSettings(AudioEncoderSettings settings) {
 void PublishStream::append(ProgramPacket packet, std::int64_t presentationTick) {
     ++pending_;
     encodeQueue_.post([this, packet = std::move(packet), presentationTick] {
-        try {
-            encode(packet, presentationTick);
-        } catch (const std::exception& error) {
-            log_.write(TransportLogLevel::warning,
-                       fmt::format("Encoding failed: {}", error.what()));
-        }
+        logFailure(log_, [&] { encode(packet, presentationTick); });
         --pending_;
     });
 }
@@ -79,6 +84,18 @@ void PublishStream::encode(const ProgramPacket& packet, std::int64_t presentatio
         sendVideo(frame);
     }
     sendAudio(packet.samples, presentationTick * QuelvoFormat::audioFramesPerTick);
+}
+
+void PublishStream::finish(std::function<void()> done) {
+    encodeQueue_.post([self = shared_from_this(), done = std::move(done)] {
+        logFailure(self->log_, [&] {
+            for (const EncodedVideoFrame& frame : self->video_.flush()) self->sendVideo(frame);
+            if (self->audio_) self->sendAudioFrames(self->audio_->flush());
+        });
+        // The attempt is over: nothing may steer the rate, nor reach what the run leaves behind.
+        self->client_->setMonitor(nullptr);
+        self->client_->finish([done](Outcome<void>) { done(); });
+    });
 }
 
 void PublishStream::sendVideo(const EncodedVideoFrame& frame) {
@@ -101,7 +118,10 @@ void PublishStream::sendAudio(std::span<const float> samples, std::int64_t sampl
         audio_ = audioFactory_.make(audioSettings());
         audioHeaderSent_ = false;
     }
-    std::vector<EncodedAudioFrame> frames = audio_->encode(samples, sampleTime);
+    sendAudioFrames(audio_->encode(samples, sampleTime));
+}
+
+void PublishStream::sendAudioFrames(const std::vector<EncodedAudioFrame>& frames) {
     for (const EncodedAudioFrame& frame : frames) {
         if (!audioHeaderSent_) {
             client_->sendAudio(milliseconds(frame.sampleTime, QuelvoFormat::sampleRate),

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,8 @@ namespace quelvo {
 // The stream of one connection: it encodes each tick on a queue of its own, off the send loop,
 // and hands the FLV tags to the client. Settings may be read and written from any thread; a
 // write takes effect from the next frame encoded.
-class PublishStream final : public VideoSettingsTarget {
+class PublishStream final : public VideoSettingsTarget,
+                            public std::enable_shared_from_this<PublishStream> {
   public:
     // More ticks waiting for the encoder than this is a backlog the publisher reconnects on.
     static constexpr std::int64_t encodeBacklogLimit = 15;
@@ -39,11 +41,16 @@ class PublishStream final : public VideoSettingsTarget {
     // Queues the tick for encoding at presentation tick `presentationTick` (1/30 s).
     void append(ProgramPacket packet, std::int64_t presentationTick);
     std::int64_t pendingTicks() const { return pending_.load(); }
+    // After the ticks already appended: what the encoders still hold goes out, then the client
+    // finishes the connection. `done` is called on the client's thread; the stream keeps itself
+    // alive until then.
+    void finish(std::function<void()> done);
 
   private:
     void encode(const ProgramPacket& packet, std::int64_t presentationTick);
     void sendVideo(const EncodedVideoFrame& frame);
     void sendAudio(std::span<const float> samples, std::int64_t sampleTime);
+    void sendAudioFrames(const std::vector<EncodedAudioFrame>& frames);
 
     std::shared_ptr<RtmpClient> client_;
     AudioEncoderFactory& audioFactory_;

@@ -74,4 +74,9 @@ std::vector<EncodedVideoFrame> PublishVideoEncoder::encode(const I420Frame& pict
     return session_->encode(picture, presentationTick);
 }
 
+std::vector<EncodedVideoFrame> PublishVideoEncoder::flush() {
+    if (!session_) return {};
+    return session_->flush();
+}
+
 }  // namespace quelvo

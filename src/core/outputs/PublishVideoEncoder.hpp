@@ -24,6 +24,8 @@ class PublishVideoEncoder {
 
     // Encodes one tick's frame, unless it comes sooner than the frame interval after the last.
     std::vector<EncodedVideoFrame> encode(const I420Frame& picture, std::int64_t presentationTick);
+    // The session's held frames, at the end of the stream.
+    std::vector<EncodedVideoFrame> flush();
 
     bool hasSession() const { return session_ != nullptr; }
     bool recreationPending() const { return recreate_; }

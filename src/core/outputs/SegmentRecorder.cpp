@@ -11,6 +11,7 @@
 #include "media/QuelvoFormat.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
+#include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 
@@ -28,17 +29,13 @@ QuelvoError writerError(const SegmentWriter& writer, const char* fallback) {
 // The way back to the queue for workers' reports; cut when the recorder goes, so that a report
 // arriving later is dropped.
 struct SegmentRecorder::Liaison {
-    std::mutex mutex;
     Executor* queue = nullptr;
-    SegmentRecorder* recorder = nullptr;
+    WeakOwner<SegmentRecorder> recorder;
+    std::mutex mutex;
 
-    void post(std::function<void(SegmentRecorder&)> work, const std::shared_ptr<Liaison>& self) {
+    void post(std::function<void(SegmentRecorder&)> work) {
         std::lock_guard lock(mutex);
-        if (queue == nullptr) return;
-        queue->post([self, work = std::move(work)] {
-            // Runs on the queue, where the recorder is destroyed too.
-            if (self->recorder != nullptr) work(*self->recorder);
-        });
+        if (queue != nullptr) recorder.post(*queue, std::move(work));
     }
 };
 
@@ -59,9 +56,8 @@ SegmentRecorder::SegmentRecorder(std::filesystem::path directory, Executor& queu
       settings_(std::move(settings)),
       manifest_(RecordingManifest::begun(clock.now(), std::move(game))),
       segmentTicks_(std::max<std::int64_t>(segmentSeconds, 1) * QuelvoFormat::fps),
-      liaison_(std::make_shared<Liaison>()) {
-    liaison_->queue = &queue_;
-    liaison_->recorder = this;
+      alive_(this, [](SegmentRecorder*) {}),
+      liaison_(std::make_shared<Liaison>(&queue_, WeakOwner<SegmentRecorder>(alive_))) {
     std::error_code failure;
     std::filesystem::create_directories(directory_, failure);
     if (failure) {
@@ -74,7 +70,6 @@ SegmentRecorder::SegmentRecorder(std::filesystem::path directory, Executor& queu
 SegmentRecorder::~SegmentRecorder() {
     std::lock_guard lock(liaison_->mutex);
     liaison_->queue = nullptr;
-    liaison_->recorder = nullptr;
 }
 
 bool SegmentRecorder::readyForMoreVideo() const {
@@ -141,23 +136,20 @@ void SegmentRecorder::finishSegment() {
     finishing_ += 1;
     auto finalization = std::make_shared<Finalization>();
     finalization->writer = writer;
-    finalization->deadline =
-        queue_.postAfter(settings_.finalizationDeadline, [liaison = liaison_, index, finalization] {
-            if (liaison->recorder == nullptr) return;
-            liaison->recorder->finalized(index, finalization,
-                                         QuelvoError("Recording finalization failed"));
-        });
+    finalization->deadline = queue_.postAfter(
+        settings_.finalizationDeadline,
+        WeakOwner<SegmentRecorder>(alive_).bind([index, finalization](SegmentRecorder& recorder) {
+            recorder.finalized(index, finalization, QuelvoError("Recording finalization failed"));
+        }));
     writer->finish([liaison = liaison_, index, finalization](
                        SegmentWriter::Status status, const std::optional<std::string>& error) {
         std::optional<QuelvoError> failure;
         if (status != SegmentWriter::Status::completed) {
             failure = QuelvoError(error.value_or("Recording finalization failed"));
         }
-        liaison->post(
-            [index, finalization, failure](SegmentRecorder& recorder) {
-                recorder.finalized(index, finalization, failure);
-            },
-            liaison);
+        liaison->post([index, finalization, failure](SegmentRecorder& recorder) {
+            recorder.finalized(index, finalization, failure);
+        });
     });
 }
 
@@ -205,20 +197,21 @@ void SegmentRecorder::stop(std::optional<QuelvoError> error,
         try {
             persist();
         } catch (const QuelvoError& failure) {
-            completion(failure);
+            completion(RecordingResult(std::current_exception()));
             return;
         }
         if (terminalError_) {
-            completion(*terminalError_);
+            completion(RecordingResult(std::make_exception_ptr(*terminalError_)));
         } else {
-            completion(directory_);
+            completion(RecordingResult(directory_));
         }
     });
 }
 
 void SegmentRecorder::whenFinished(std::function<void()> work) {
     if (finishing_ == 0) {
-        liaison_->post([work = std::move(work)](SegmentRecorder&) { work(); }, liaison_);
+        WeakOwner<SegmentRecorder>(alive_).post(
+            queue_, [work = std::move(work)](SegmentRecorder&) { work(); });
     } else {
         finishedWaiters_.push_back(std::move(work));
     }

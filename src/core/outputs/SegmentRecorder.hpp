@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <variant>
 
 #include "base/QuelvoError.hpp"
 #include "outputs/RecordingManifest.hpp"
 #include "outputs/SegmentWriter.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
+#include "platform/Outcome.hpp"
 
 namespace quelvo {
 
@@ -24,8 +24,8 @@ struct SegmentRecorderSettings {
     Nanoseconds finalizationDeadline = std::chrono::seconds(30);
 };
 
-// The folder of a stopped recording, or the error that ended it.
-using RecordingResult = std::variant<std::filesystem::path, QuelvoError>;
+// The folder of a stopped recording, or the QuelvoError that ended it.
+using RecordingResult = Outcome<std::filesystem::path>;
 
 // Writes the program of one recording into a session folder as numbered segment files of equal
 // length ("program-0001.mov", …), each starting at time zero, and keeps "manifest.json" current.
@@ -85,6 +85,8 @@ class SegmentRecorder {
     int pendingSegments_ = 0;
     std::optional<QuelvoError> terminalError_;
     bool stopped_ = false;
+    // Owns nothing: it expires with the recorder, so that work queued for it is dropped then.
+    std::shared_ptr<SegmentRecorder> alive_;
     std::shared_ptr<Liaison> liaison_;
 };
 

@@ -24,9 +24,10 @@ using Job = std::variant<VideoJob, AudioSampleBuffer>;
 
 }  // namespace
 
-struct SegmentWriter::Core {
-    Core(std::filesystem::path file, SegmentWriterSettings settings)
-        : settings(std::move(settings)), mov(std::move(file)) {}
+struct SegmentWriter::State {
+    State(std::filesystem::path file, SegmentWriterSettings settings)
+        : settings(std::move(settings)),
+          mov(std::move(file), this->settings.unwrittenFragmentLimit) {}
 
     const SegmentWriterSettings settings;
     FragmentedMovWriter mov;  // used by the worker only, once started
@@ -74,120 +75,122 @@ struct SegmentWriter::Core {
 };
 
 SegmentWriter::SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings)
-    : core_(std::make_shared<Core>(std::move(file), std::move(settings))) {
+    : state_(std::make_shared<State>(std::move(file), std::move(settings))) {
     // Each segment's encoders free tens of megabytes when it ends; keep none of it.
     returnLargeBlocksToSystem();
-    core_->worker = std::thread([core = core_] { run(core); });
+    state_->worker = std::thread([state = state_] { run(state); });
 }
 
 SegmentWriter::~SegmentWriter() {
-    std::unique_lock lock(core_->mutex);
-    core_->abandoned = true;
-    core_->wake.notify_all();
-    const bool done = core_->status != Status::writing && core_->completion == nullptr;
+    std::unique_lock lock(state_->mutex);
+    state_->abandoned = true;
+    state_->wake.notify_all();
+    const bool done = state_->status != Status::writing && state_->completion == nullptr;
     lock.unlock();
     // Never wait here for a worker that may hang on a stalled disk: it holds its own state.
-    if (done && core_->worker.get_id() != std::this_thread::get_id()) {
-        core_->worker.join();
+    if (done && state_->worker.get_id() != std::this_thread::get_id()) {
+        state_->worker.join();
     } else {
-        core_->worker.detach();
+        state_->worker.detach();
     }
 }
 
-void SegmentWriter::run(const std::shared_ptr<Core>& core) {
+void SegmentWriter::run(const std::shared_ptr<State>& state) {
     try {
-        H264Encoder video(core->settings.video);
-        AacEncoder audio(core->settings.audio);
-        core->mov.start({core->settings.video.width, core->settings.video.height,
-                         core->settings.video.fps, video.parameterSets()},
-                        {core->settings.audio.sampleRate, core->settings.audio.channels,
-                         audio.frameSize(), audio.initialPadding(), audio.audioSpecificConfig()});
+        H264Encoder video(state->settings.video);
+        AacEncoder audio(state->settings.audio);
+        state->mov.start({state->settings.video.width, state->settings.video.height,
+                          state->settings.video.fps, video.parameterSets()},
+                         {state->settings.audio.sampleRate, state->settings.audio.channels,
+                          audio.frameSize(), audio.initialPadding(), audio.audioSpecificConfig()});
         for (;;) {
-            std::unique_lock lock(core->mutex);
-            core->wake.wait(
-                lock, [&] { return !core->jobs.empty() || core->finishing || core->abandoned; });
-            if (core->jobs.empty()) {
-                if (!core->finishing) return;  // abandoned before it was finished
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(
+                lock, [&] { return !state->jobs.empty() || state->finishing || state->abandoned; });
+            if (state->jobs.empty()) {
+                if (!state->finishing) return;  // abandoned before it was finished
                 lock.unlock();
-                core->end(video, audio);
+                state->end(video, audio);
                 break;
             }
-            if (core->abandoned && !core->finishing) return;
-            Job job = std::move(core->jobs.front());
-            core->jobs.pop_front();
+            if (state->abandoned && !state->finishing) return;
+            Job job = std::move(state->jobs.front());
+            state->jobs.pop_front();
             lock.unlock();
-            core->encode(video, audio, job);
+            state->encode(video, audio, job);
             lock.lock();
             if (std::holds_alternative<VideoJob>(job)) {
-                --core->queuedVideo;
+                --state->queuedVideo;
             } else {
-                --core->queuedAudio;
+                --state->queuedAudio;
             }
         }
-        std::lock_guard lock(core->mutex);
-        core->status = Status::completed;
+        std::lock_guard lock(state->mutex);
+        state->status = Status::completed;
     } catch (const std::exception& failure) {
-        core->fail(failure.what());
+        state->fail(failure.what());
     }
 
     // Report once finishing was asked for; a writer that failed earlier waits for that.
-    std::unique_lock lock(core->mutex);
-    core->wake.wait(lock, [&] { return core->finishing || core->abandoned; });
-    Completion completion = std::move(core->completion);
-    core->completion = nullptr;
-    const Status status = core->status;
-    const auto error = core->error;
+    std::unique_lock lock(state->mutex);
+    state->wake.wait(lock, [&] { return state->finishing || state->abandoned; });
+    Completion completion = std::move(state->completion);
+    state->completion = nullptr;
+    const Status status = state->status;
+    const auto error = state->error;
     lock.unlock();
     if (completion) completion(status, error);
 }
 
 bool SegmentWriter::readyForMoreVideo() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->status == Status::writing && core_->queuedVideo < core_->settings.videoQueueLimit;
+    std::lock_guard lock(state_->mutex);
+    return state_->status == Status::writing &&
+           state_->queuedVideo < state_->settings.videoQueueLimit;
 }
 
 bool SegmentWriter::readyForMoreAudio() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->status == Status::writing && core_->queuedAudio < core_->settings.audioQueueLimit;
+    std::lock_guard lock(state_->mutex);
+    return state_->status == Status::writing &&
+           state_->queuedAudio < state_->settings.audioQueueLimit;
 }
 
 bool SegmentWriter::appendVideo(I420FrameRef picture, std::int64_t pts) {
-    std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::writing || core_->finishing) return false;
-    core_->jobs.push_back(VideoJob{std::move(picture), pts});
-    ++core_->queuedVideo;
-    core_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    if (state_->status != Status::writing || state_->finishing) return false;
+    state_->jobs.push_back(VideoJob{std::move(picture), pts});
+    ++state_->queuedVideo;
+    state_->wake.notify_all();
     return true;
 }
 
 bool SegmentWriter::appendAudio(AudioSampleBuffer audio) {
-    std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::writing || core_->finishing) return false;
-    core_->jobs.push_back(std::move(audio));
-    ++core_->queuedAudio;
-    core_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    if (state_->status != Status::writing || state_->finishing) return false;
+    state_->jobs.push_back(std::move(audio));
+    ++state_->queuedAudio;
+    state_->wake.notify_all();
     return true;
 }
 
 SegmentWriter::Status SegmentWriter::status() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->status;
+    std::lock_guard lock(state_->mutex);
+    return state_->status;
 }
 
 std::optional<std::string> SegmentWriter::error() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->error;
+    std::lock_guard lock(state_->mutex);
+    return state_->error;
 }
 
 void SegmentWriter::finish(Completion completion) {
-    std::lock_guard lock(core_->mutex);
-    core_->completion = std::move(completion);
-    core_->finishing = true;
-    core_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->completion = std::move(completion);
+    state_->finishing = true;
+    state_->wake.notify_all();
 }
 
 const std::filesystem::path& SegmentWriter::file() const {
-    return core_->mov.path();
+    return state_->mov.path();
 }
 
 }  // namespace quelvo

@@ -23,6 +23,9 @@ struct SegmentWriterSettings {
     std::size_t videoQueueLimit = 8;
     // Ticks of audio waiting: generous, since audio that cannot be taken ends the recording.
     std::size_t audioQueueLimit = 150;
+    // Fragments (half a second each) the disk may fall behind before the encoder waits for it:
+    // a disk slower than the program for up to 4 seconds costs no picture.
+    std::size_t unwrittenFragmentLimit = 8;
 };
 
 // Writes one segment file on a worker thread of its own: pictures and audio are queued by the
@@ -36,7 +39,7 @@ class SegmentWriter {
     using Completion = std::function<void(Status, const std::optional<std::string>& error)>;
 
     // Creates the file (throws QuelvoError when it cannot) and starts the worker, which makes
-    // the encoders and writes the file's header.
+    // the encoders; the file's header goes out with the first picture they give.
     SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings);
     // A writer never finished stops where it is (its file keeps its whole fragments). A worker
     // that is still busy is left to end on its own.
@@ -60,10 +63,10 @@ class SegmentWriter {
     const std::filesystem::path& file() const;
 
   private:
-    struct Core;
-    static void run(const std::shared_ptr<Core>& core);
+    struct State;
+    static void run(const std::shared_ptr<State>& state);
 
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

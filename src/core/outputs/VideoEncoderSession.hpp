@@ -40,6 +40,8 @@ class VideoEncoderSession {
     // The access units that are ready after this frame (none while the encoder fills up).
     virtual std::vector<EncodedVideoFrame> encode(const I420Frame& picture,
                                                   std::int64_t presentationTick) = 0;
+    // The access units still held inside the encoder, at the end of its stream.
+    virtual std::vector<EncodedVideoFrame> flush() = 0;
 };
 
 class VideoEncoderFactory {

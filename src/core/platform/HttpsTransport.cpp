@@ -140,7 +140,7 @@ std::string HttpsReply::mediaType() const {
     return result;
 }
 
-std::string_view toString(HttpsError error) {
+std::string_view describe(HttpsError error) {
     switch (error) {
         case HttpsError::invalidURL:
             return "The address is not a valid web address.";
@@ -167,9 +167,6 @@ std::string_view toString(HttpsError error) {
     }
     return "The request failed.";
 }
-
-HttpsFailure::HttpsFailure(HttpsError error)
-    : std::runtime_error(std::string(toString(error))), error_(error) {}
 
 const HttpsReply& HttpsResult::reply() const& {
     if (!ok()) throw HttpsFailure(error());

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/CodedError.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -87,17 +88,10 @@ enum class HttpsError {
     cancelled,
 };
 
-std::string_view toString(HttpsError error);
+std::string_view describe(HttpsError error);
 
 // Thrown by `HttpsResult::reply` for a failed transfer.
-class HttpsFailure : public std::runtime_error {
-  public:
-    explicit HttpsFailure(HttpsError error);
-    HttpsError error() const { return error_; }
-
-  private:
-    HttpsError error_;
-};
+using HttpsFailure = CodedError<HttpsError>;
 
 class HttpsResult {
   public:

@@ -23,19 +23,19 @@ class IoThreads {
     IoThreads(const IoThreads&) = delete;
     IoThreads& operator=(const IoThreads&) = delete;
 
-    asio::io_context& context() { return core_->context; }
-    bool isCurrent() const { return core_->context.get_executor().running_in_this_thread(); }
+    asio::io_context& context() { return state_->context; }
+    bool isCurrent() const { return state_->context.get_executor().running_in_this_thread(); }
 
     static std::string threadName(const std::string& label);
 
   private:
-    struct Core {
-        explicit Core(int concurrencyHint);
+    struct State {
+        explicit State(int concurrencyHint);
         asio::io_context context;
         asio::executor_work_guard<asio::io_context::executor_type> keepRunning;
     };
 
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<State> state_;
     std::vector<std::thread> threads_;
 };
 

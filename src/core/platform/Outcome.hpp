@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +22,17 @@ inline bool isCancellation(const std::exception_ptr& error) {
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+// The text of `error`: a standard exception's what(), else `fallback`.
+inline std::string messageOf(const std::exception_ptr& error, const std::string& fallback) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        return thrown.what();
+    } catch (...) {
+        return fallback;
     }
 }
 
@@ -48,6 +60,10 @@ class Outcome {
 
     // The value; rethrows the error instead when there is one.
     T& value() & {
+        if (error_) std::rethrow_exception(error_);
+        return *value_;
+    }
+    const T& value() const& {
         if (error_) std::rethrow_exception(error_);
         return *value_;
     }

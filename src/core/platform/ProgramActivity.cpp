@@ -46,7 +46,7 @@ int inhibit(const std::string& why, const std::string& busAddress) {
 }  // namespace
 
 // Shared with the thread that asks logind, which may answer after the activity is gone.
-struct ProgramActivity::Hold {
+struct ProgramActivity::State {
     std::mutex mutex;
     int inhibitor = -1;
     bool released = false;
@@ -76,23 +76,23 @@ std::unique_ptr<ProgramActivity> ProgramActivity::begin(const std::string& why,
 std::unique_ptr<ProgramActivity> ProgramActivity::beginInBackground(const std::string& why,
                                                                     const std::string& busAddress) {
     auto activity = std::make_unique<ProgramActivity>();
-    std::thread([hold = activity->hold_, why, busAddress] {
-        hold->adopt(inhibit(why, busAddress));
+    std::thread([state = activity->state_, why, busAddress] {
+        state->adopt(inhibit(why, busAddress));
     }).detach();
     return activity;
 }
 
-ProgramActivity::ProgramActivity(int inhibitor) : hold_(std::make_shared<Hold>()) {
-    hold_->inhibitor = inhibitor;
+ProgramActivity::ProgramActivity(int inhibitor) : state_(std::make_shared<State>()) {
+    state_->inhibitor = inhibitor;
 }
 
 ProgramActivity::~ProgramActivity() {
-    hold_->release();
+    state_->release();
 }
 
 bool ProgramActivity::holdsInhibitor() const {
-    std::lock_guard lock(hold_->mutex);
-    return hold_->inhibitor >= 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->inhibitor >= 0;
 }
 
 }  // namespace quelvo

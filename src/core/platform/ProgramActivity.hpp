@@ -29,8 +29,8 @@ class ProgramActivity {
     bool holdsInhibitor() const;
 
   private:
-    struct Hold;
-    std::shared_ptr<Hold> hold_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace quelvo

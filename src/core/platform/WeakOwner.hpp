@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/Executor.hpp"
 
 namespace quelvo {
 
@@ -32,6 +35,20 @@ class WeakOwner {
         return [self = *this, deliver = std::move(deliver)](auto&&... args) mutable {
             if (auto owner = self.lock()) deliver(*owner, std::forward<decltype(args)>(args)...);
         };
+    }
+
+    // Posts `work(Owner&)` to `executor`, where it runs only if the owner still lives then;
+    // otherwise `whenGone` runs there, when given.
+    template <typename F>
+    void post(Executor& executor, F work, std::function<void()> whenGone = nullptr) const {
+        executor.post(
+            [self = *this, work = std::move(work), whenGone = std::move(whenGone)]() mutable {
+                if (auto owner = self.lock()) {
+                    work(*owner);
+                } else if (whenGone) {
+                    whenGone();
+                }
+            });
     }
 
   private:

@@ -29,6 +29,7 @@ void ScriptedEngine::stopRecording(std::function<void()>) {
 
 void ScriptedEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
     calls.push_back("setRecordingGame " + (game ? game->title : std::string("none")));
+    recordingGame = std::move(game);
 }
 
 void ScriptedEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
@@ -52,6 +53,11 @@ void ScriptedEngine::setScoreboard(Scoreboard board, std::optional<std::uint64_t
 
 void ScriptedEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
     calls.push_back(fmt::format("setScoreboardPlacement {}", rawValue(placement)));
+}
+
+void ScriptedEngine::setBanner(BroadcastBanner banner) {
+    calls.push_back("setBanner");
+    banners.push_back(std::move(banner));
 }
 
 void ScriptedEngine::setBreakMessage(BreakMessage message) {
@@ -118,12 +124,69 @@ ModelHarness::~ModelHarness() {
     main.runUntilIdle();
 }
 
+GameSession sessionOf(const nlohmann::json& game) {
+    return GameService::session(testing::decodeRow<LiveGame>(game),
+                                {testing::decodeRow<SportsGame>(testing::sportsGameRow())});
+}
+
+GameBranding matchedBranding(const char* game) {
+    return testing::decodeRow<GameBranding>({{"game_id", game},
+                                             {"status", "matched"},
+                                             {"opponent",
+                                              {{"id", "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"},
+                                               {"name", "Central Bulldogs"},
+                                               {"scoreboard_short", "CENTRAL"},
+                                               {"revision", 7}}}});
+}
+
+void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
+    model().broadcast().gameCode.assign(code);
+    model().loadGame();
+    main.runUntilIdle();
+    answerLoad(session);
+}
+
+void ModelHarness::answerLoad(const GameSession& session) {
+    games.resolves.reply(session);
+    main.runUntilIdle();
+    games.schoolBrandings.reply(SchoolBroadcastBranding{"NORTH", std::nullopt});
+    main.runUntilIdle();
+    games.schoolColors.reply(SchoolColors{"#112233", "#445566"});
+    main.runUntilIdle();
+    games.brandings.reply(matchedBranding());
+    main.runUntilIdle();
+    games.logos.reply(std::nullopt);
+    games.logos.reply(std::nullopt);
+    main.runUntilIdle();
+}
+
+GameLoaders HeldGameService::loaders() {
+    return GameLoaders{
+        [this](std::string code) { return resolves.call(std::move(code)); },
+        [this](Uuid id) { return scores.call(id.lowerText()); },
+        [this](Uuid id) { return brandings.call(id.lowerText()); },
+        [this](Uuid id) { return schoolBrandings.call(id.lowerText()); },
+        [this](Uuid id) { return schoolColors.call(id.lowerText()); },
+        [this](std::vector<std::string> candidates) {
+            std::string joined;
+            for (const std::string& candidate : candidates) {
+                joined += (joined.empty() ? "" : " ") + candidate;
+            }
+            return logos.call(std::move(joined));
+        },
+        [this](QuelvoOrganizationScope scope, Uuid game) {
+            return assignments.call(scope.organization + " " + game.lowerText());
+        },
+    };
+}
+
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ = QuelvoModel::create(
-        {main, workers, engine, devices, defaults, info,
-         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
-         web, wallClock, continuousClock, recordingRoot, relayTestMode});
+    model_ =
+        QuelvoModel::create({main, workers, engine, devices, defaults, info,
+                             [this](const std::filesystem::path& root) { return readVolume(root); },
+                             permission, urls, web, loaders.value_or(games.loaders()), wallClock,
+                             continuousClock, recordingRoot, relayTestMode});
     return *model_;
 }
 

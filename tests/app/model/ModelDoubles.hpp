@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "games/GameRows.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
@@ -34,6 +36,7 @@ class ScriptedEngine final : public EngineControl {
     void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
     void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
     void setScoreboardPlacement(ScoreboardPlacement placement) override;
+    void setBanner(BroadcastBanner banner) override;
     void setBreakMessage(BreakMessage message) override;
     void setBreakDetails(BreakScreenDetails details) override;
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
@@ -52,6 +55,8 @@ class ScriptedEngine final : public EngineControl {
     std::vector<ProgramInputs> starts;
     std::function<void()> stopCompletion;
     std::optional<Scoreboard> lastBoard;
+    std::vector<BroadcastBanner> banners;
+    std::optional<RecordingManifest::GameIdentity> recordingGame;
     std::optional<std::uint64_t> lastTraceRevision;
     std::optional<BreakScreenDetails> lastDetails;
     std::shared_ptr<ProgramFrameStore> lastPregameSource;
@@ -100,6 +105,64 @@ class ScriptedWebSource final : public WebPregameSource {
     std::vector<std::string> calls;
 };
 
+// Calls of one kind that wait until the test answers them, oldest first.
+template <typename T>
+class HeldCalls {
+  public:
+    Task<T> call(std::string argument) {
+        auto hold = [&](Completion<T> done) {
+            arguments.push_back(argument);
+            pending_.push_back({argument, std::move(done)});
+        };
+        co_return co_await completionOf<T>(hold);
+    }
+
+    std::size_t pending() const { return pending_.size(); }
+    const std::string& argument() const { return pending_.front().argument; }
+    std::vector<std::string> arguments;  // of every call, in order
+
+    void reply(T value) { take()(Outcome<T>(std::move(value))); }
+    void fail(std::exception_ptr error) { take()(Outcome<T>(std::move(error))); }
+    template <typename E>
+    void fail(E error) {
+        fail(std::make_exception_ptr(std::move(error)));
+    }
+
+  private:
+    struct Call {
+        std::string argument;
+        Completion<T> done;
+    };
+    Completion<T> take() {
+        Completion<T> done = std::move(pending_.front().done);
+        pending_.erase(pending_.begin());
+        return done;
+    }
+    std::vector<Call> pending_;
+};
+
+// A game service whose every reply the test holds and gives.
+struct HeldGameService {
+    GameLoaders loaders();
+
+    HeldCalls<GameSession> resolves;
+    HeldCalls<LiveGame> scores;
+    HeldCalls<GameBranding> brandings;
+    HeldCalls<std::optional<SchoolBroadcastBranding>> schoolBrandings;
+    HeldCalls<SchoolColors> schoolColors;
+    // Each call's argument is its candidate addresses joined by spaces.
+    HeldCalls<std::optional<Bytes>> logos;
+    // Each call's argument is the scope's organization and the game, joined by a space.
+    HeldCalls<GameSession> assignments;
+};
+
+inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+
+// The resolved session of a game row, with its one school event.
+GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
+// The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
+GameBranding matchedBranding(const char* game = gameID);
+
 // Time that counts suspend, following the test's executor, plus whatever time slept away.
 class FollowingContinuousClock final : public ContinuousClock {
   public:
@@ -127,6 +190,10 @@ struct ModelHarness {
     // A running program whose applied inputs are the current choice, all healthy.
     void runWithAppliedInputs();
     EngineStatus healthyStatus() const;
+    // Types the code, loads it, and answers every call of the load: the school "NORTH" with
+    // the colours "#112233" and "#445566", and the matched opponent.
+    void loadCode(const std::string& code, const GameSession& session = sessionOf());
+    void answerLoad(const GameSession& session);
     // The engine calls that `action` makes, once the model exists.
     std::vector<std::string> engineCallsOf(const std::function<void()>& action);
 
@@ -138,6 +205,9 @@ struct ModelHarness {
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
     std::shared_ptr<OpenedUrls> urls = std::make_shared<OpenedUrls>();
     std::shared_ptr<ScriptedWebSource> web = std::make_shared<ScriptedWebSource>();
+    HeldGameService games;
+    // The game service the model reads; the held one unless a test gives another.
+    std::optional<GameLoaders> loaders;
     std::shared_ptr<ManualWallClock> wallClock = std::make_shared<ManualWallClock>();
     std::shared_ptr<FollowingContinuousClock> continuousClock =
         std::make_shared<FollowingContinuousClock>(main);

@@ -105,8 +105,8 @@ class RealEngineTest : public ::testing::Test {
                  std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
                  InfoDictionary(),
                  [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
-                 harness.permission, harness.urls, harness.web, harness.wallClock,
-                 harness.continuousClock, "/nonexistent/recordings"});
+                 harness.permission, harness.urls, harness.web, harness.games.loaders(),
+                 harness.wallClock, harness.continuousClock, "/nonexistent/recordings"});
         }
         return *model_;
     }

@@ -5,15 +5,15 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "platform/FileError.hpp"
 
 namespace quelvo {
 
@@ -30,11 +30,17 @@ std::uint8_t* copyForCodec(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+QuelvoError unwritable(const std::filesystem::path& path, const char* reason) {
+    return QuelvoError(fmt::format("Recording file {} could not be written: {}.",
+                                   path.filename().string(), reason));
+}
+
 }  // namespace
 
-FragmentedMovWriter::FragmentedMovWriter(std::filesystem::path path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) failWithErrno(errno);
+FragmentedMovWriter::FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit) try
+    : path_(path), file_(std::move(path), unwrittenLimit) {
+} catch (const FileError& failure) {
+    throw unwritable(failure.path(), std::strerror(failure.errorNumber()));
 }
 
 FragmentedMovWriter::~FragmentedMovWriter() {
@@ -52,24 +58,19 @@ void FragmentedMovWriter::release() {
         format_ = nullptr;
     }
     av_packet_free(&packet_);
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
 }
 
 void FragmentedMovWriter::start(const MovVideoTrack& video, const MovAudioTrack& audio) {
     if (avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr) < 0) fail(0);
     packet_ = av_packet_alloc();
     auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
-    io_ = avio_alloc_context(buffer, ioBufferSize, 1, this, nullptr, &writeBytes, &seekTo);
+    // Not seekable: what reaches the file is only ever appended.
+    io_ = avio_alloc_context(buffer, ioBufferSize, 1, this, nullptr, &writeBytes, nullptr);
     if (packet_ == nullptr || buffer == nullptr || io_ == nullptr) {
         if (io_ == nullptr) av_free(buffer);
         fail(AVERROR(ENOMEM));
     }
     format_->pb = io_;
-    // Hand every finished fragment to the system at once.
-    format_->flush_packets = 1;
 
     AVStream* v = avformat_new_stream(format_, nullptr);
     AVStream* a = avformat_new_stream(format_, nullptr);
@@ -94,21 +95,50 @@ void FragmentedMovWriter::start(const MovVideoTrack& video, const MovAudioTrack&
     a->codecpar->extradata_size = int(audio.audioSpecificConfig.size());
 
     videoTimescale_ = video.fps;
+    framesPerFragment_ = std::max<std::int64_t>(1, std::llround(video.fps * fragmentSeconds));
     audioTimescale_ = audio.sampleRate;
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov", 0);
+    // Fragments are cut here, by the pictures' time, whether or not a key frame comes.
+    av_dict_set(&options, "movflags", "empty_moov+delay_moov+frag_custom", 0);
     const int status = avformat_write_header(format_, &options);
     av_dict_free(&options);
     if (status < 0) fail(status);
 }
 
 void FragmentedMovWriter::writeVideo(const EncodedVideoPacket& packet) {
+    if (headerWritten_ && packet.dts - fragmentStart_ >= framesPerFragment_) {
+        cutFragment();
+        fragmentStart_ = packet.dts;
+    }
     write(packet.data, packet.pts, packet.dts, 1, packet.keyFrame, videoStream, videoTimescale_);
+    if (!videoBegun_) fragmentStart_ = packet.dts;
+    videoBegun_ = true;
+    writeHeaderOnce();
 }
 
 void FragmentedMovWriter::writeAudio(const EncodedAudioPacket& packet) {
     write(packet.data, packet.pts, packet.pts, packet.duration, true, audioStream, audioTimescale_);
+    audioBegun_ = true;
+    writeHeaderOnce();
+}
+
+void FragmentedMovWriter::writeHeaderOnce() {
+    // The header waits for the first packet of each track, whose time stamps tell where each
+    // begins (the audio's priming samples); it then goes out at once with them as the first
+    // fragment, so that the file plays from its first picture.
+    if (headerWritten_ || !videoBegun_ || !audioBegun_) return;
+    headerWritten_ = true;
+    // The first cut writes only the header; the second, the fragment.
+    cutFragment();
+    cutFragment();
+}
+
+void FragmentedMovWriter::cutFragment() {
+    const int status = av_write_frame(format_, nullptr);
+    if (status < 0) fail(status);
+    avio_flush(io_);
+    passOn();
 }
 
 void FragmentedMovWriter::write(const std::vector<std::uint8_t>& data, std::int64_t pts,
@@ -122,68 +152,48 @@ void FragmentedMovWriter::write(const std::vector<std::uint8_t>& data, std::int6
     packet_->stream_index = stream;
     if (keyFrame) packet_->flags |= AV_PKT_FLAG_KEY;
     av_packet_rescale_ts(packet_, AVRational{1, timescale}, format_->streams[stream]->time_base);
-    const int status = av_interleaved_write_frame(format_, packet_);
+    // Each track gathers its own part of a fragment, so packets need no interleaving.
+    const int status = av_write_frame(format_, packet_);
     av_packet_unref(packet_);
     if (status < 0) fail(status);
-    // A fragment reached the system: put it on the disk too, so that a power cut costs at most
-    // the fragment being built, not whatever the page cache still held.
-    if (unsynced_) {
-        if (::fdatasync(fd_) != 0) failWithErrno(errno);
-        unsynced_ = false;
-    }
 }
 
 void FragmentedMovWriter::finish() {
-    int status = av_write_trailer(format_);
+    const int status = av_write_trailer(format_);
     if (status < 0) fail(status);
     avio_flush(io_);
-    if (io_->error < 0) fail(io_->error);
-    if (::fsync(fd_) != 0) failWithErrno(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) failWithErrno(errno);
+    passOn();
+    try {
+        file_.close();
+    } catch (const FileError& failure) {
+        failWithErrno(failure.errorNumber());
+    }
     release();
+}
+
+void FragmentedMovWriter::passOn() {
+    if (muxed_.empty()) return;
+    try {
+        file_.append(std::exchange(muxed_, {}));
+    } catch (const FileError& failure) {
+        failWithErrno(failure.errorNumber());
+    }
 }
 
 int FragmentedMovWriter::writeBytes(void* opaque, std::uint8_t* bytes, int size) {
     auto* self = static_cast<FragmentedMovWriter*>(opaque);
-    int written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(self->fd_, bytes + written, std::size_t(size - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            self->lastErrno_ = errno;
-            return AVERROR(errno);
-        }
-        written += int(n);
-    }
-    self->unsynced_ = true;
-    return written;
-}
-
-std::int64_t FragmentedMovWriter::seekTo(void* opaque, std::int64_t offset, int whence) {
-    auto* self = static_cast<FragmentedMovWriter*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        const off_t here = ::lseek(self->fd_, 0, SEEK_CUR);
-        const off_t end = ::lseek(self->fd_, 0, SEEK_END);
-        ::lseek(self->fd_, here, SEEK_SET);
-        return end;
-    }
-    const off_t result = ::lseek(self->fd_, off_t(offset), whence & ~AVSEEK_FORCE);
-    return result < 0 ? AVERROR(errno) : result;
+    self->muxed_.insert(self->muxed_.end(), bytes, bytes + size);
+    return size;
 }
 
 void FragmentedMovWriter::fail(int status) {
-    if (lastErrno_ != 0) failWithErrno(lastErrno_);
     char text[AV_ERROR_MAX_STRING_SIZE] = "the media library refused the file";
     if (status < 0) av_strerror(status, text, sizeof text);
-    throw QuelvoError(fmt::format("Recording file {} could not be written: {}.",
-                                  path_.filename().string(), text));
+    throw unwritable(path_, text);
 }
 
 void FragmentedMovWriter::failWithErrno(int errorNumber) {
-    throw QuelvoError(fmt::format("Recording file {} could not be written: {}.",
-                                  path_.filename().string(), std::strerror(errorNumber)));
+    throw unwritable(path_, std::strerror(errorNumber));
 }
 
 }  // namespace quelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
+#include "platform/WriteBehindFile.hpp"
 
 struct AVFormatContext;
 struct AVIOContext;
@@ -29,16 +31,21 @@ struct MovAudioTrack {
     std::vector<std::uint8_t> audioSpecificConfig;
 };
 
-// A QuickTime movie of one H.264 and one AAC track, written as fragments (one per key frame)
-// after an empty movie header, so that a file cut off by a crash or power loss stays playable
-// up to its last whole fragment. Time starts at zero in every file. Each fragment is written and
-// flushed to disk as soon as it is complete.
+// A QuickTime movie of one H.264 and one AAC track, written as fragments of `fragmentSeconds`
+// of pictures (cut on time, not at key frames) after an empty movie header, so that a file
+// cut off by a crash or power loss stays playable up to its last whole fragment. Time starts at
+// zero in every file. The header goes out with the first picture and sound the encoders give;
+// it and each fragment are written and synced by a writer thread of their own as soon as they
+// are complete, and the caller waits only when the disk has fallen `unwrittenLimit` fragments
+// behind.
 //
 // Every failure throws QuelvoError naming the file and the system's reason; the file is kept.
 class FragmentedMovWriter {
   public:
     // Creates the file; an existing file or link of that name is never replaced or followed.
-    explicit FragmentedMovWriter(std::filesystem::path path);
+    static constexpr double fragmentSeconds = 0.5;
+
+    FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit);
     ~FragmentedMovWriter();
     FragmentedMovWriter(const FragmentedMovWriter&) = delete;
     FragmentedMovWriter& operator=(const FragmentedMovWriter&) = delete;
@@ -55,18 +62,25 @@ class FragmentedMovWriter {
 
   private:
     static int writeBytes(void* opaque, std::uint8_t* bytes, int size);
-    static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
 
     void write(const std::vector<std::uint8_t>& data, std::int64_t pts, std::int64_t dts,
                std::int64_t duration, bool keyFrame, int stream, int timescale);
+    void writeHeaderOnce();
+    void cutFragment();
+    // Hands what the muxer wrote since the last call (a header or whole fragments) to the disk.
+    void passOn();
     [[noreturn]] void fail(int status);
     [[noreturn]] void failWithErrno(int errorNumber);
     void release();
 
     std::filesystem::path path_;
-    int fd_ = -1;
-    int lastErrno_ = 0;
-    bool unsynced_ = false;
+    WriteBehindFile file_;
+    std::vector<std::uint8_t> muxed_;
+    bool videoBegun_ = false;
+    bool audioBegun_ = false;
+    bool headerWritten_ = false;
+    std::int64_t framesPerFragment_ = 1;
+    std::int64_t fragmentStart_ = 0;  // decoding time of the open fragment's first picture
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
     AVPacket* packet_ = nullptr;

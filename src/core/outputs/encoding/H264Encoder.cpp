@@ -40,6 +40,14 @@ void applyRate(x264_param_t& param, std::int64_t bitRate,
     }
 }
 
+void applyDelay(x264_param_t& param, const H264EncoderSettings& settings) {
+    param.i_threads = settings.threads;
+    if (settings.delay == H264Delay::bounded) {
+        param.rc.i_lookahead = settings.lookahead;
+        param.i_sync_lookahead = 0;
+    }
+}
+
 [[noreturn]] void refuse() {
     throw QuelvoError("Unsupported recording format");
 }
@@ -61,7 +69,9 @@ void collect(int bytes, const x264_nal_t* nals, const x264_picture_t& picture,
 
 H264Encoder::H264Encoder(H264EncoderSettings settings) : settings_(std::move(settings)) {
     x264_param_t param;
-    if (x264_param_default_preset(&param, settings_.preset.c_str(), nullptr) < 0) refuse();
+    const char* tune = settings_.delay == H264Delay::none ? "zerolatency" : nullptr;
+    if (x264_param_default_preset(&param, settings_.preset.c_str(), tune) < 0) refuse();
+    applyDelay(param, settings_);
     param.i_log_level = X264_LOG_NONE;
     param.i_csp = X264_CSP_I420;
     param.i_width = settings_.width;
@@ -70,7 +80,8 @@ H264Encoder::H264Encoder(H264EncoderSettings settings) : settings_(std::move(set
     param.i_fps_den = 1;
     param.i_timebase_num = 1;
     param.i_timebase_den = std::uint32_t(settings_.fps);
-    param.b_vfr_input = 1;
+    // The program's ticks come at a constant rate; a dropped tick is a gap, not a rate change.
+    param.b_vfr_input = 0;
     param.i_keyint_max = settings_.keyFrameInterval;
     if (!settings_.allowFrameReordering) param.i_bframe = 0;
     // The colours libyuv's conversion produces.

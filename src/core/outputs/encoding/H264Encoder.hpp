@@ -13,6 +13,16 @@ namespace quelvo {
 
 enum class H264Profile { baseline, main, high };
 
+// How long a picture may stay inside the encoder, which bounds what a stop or a crash loses.
+enum class H264Delay {
+    // Each picture leaves with the call that takes it: no lookahead, no B-frames, the picture cut
+    // into one slice per thread.
+    none,
+    // The preset's quality with `threads` pictures in flight and `lookahead` pictures of rate
+    // control lookahead.
+    bounded,
+};
+
 // A hard cap on the encoded bytes within any window of `seconds`.
 struct DataRateLimit {
     std::int64_t bytes = 0;
@@ -36,6 +46,10 @@ struct H264EncoderSettings {
     std::optional<DataRateLimit> dataRateLimit;
     // An x264 speed preset ("ultrafast" … "veryslow").
     std::string preset = "veryfast";
+    H264Delay delay = H264Delay::bounded;
+    // Fixed, so that neither the delay nor the memory depend on the machine.
+    std::int32_t threads = 4;
+    std::int32_t lookahead = 2;
 };
 
 // One encoded picture: Annex B NAL units, time stamps in frames (1 / fps seconds).

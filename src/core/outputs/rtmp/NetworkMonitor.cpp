@@ -15,6 +15,12 @@ NetworkMonitor::Report NetworkMonitor::clear(Nanoseconds now) {
     return {MonitorEvent::reset, {}};
 }
 
+void NetworkMonitor::restart(Nanoseconds now) {
+    sentInInterval_ = 0;
+    queuedAtIntervalStart_ = queued_;
+    intervalStart_ = now;
+}
+
 std::optional<NetworkMonitor::Report> NetworkMonitor::sample(Nanoseconds now) {
     const double seconds = toSeconds(now - intervalStart_);
     if (seconds <= 0) return std::nullopt;

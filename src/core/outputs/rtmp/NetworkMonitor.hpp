@@ -33,6 +33,8 @@ class NetworkMonitor {
     void sent(std::int64_t bytes);
     // Drops what is queued (the connection ended): a reset.
     Report clear(Nanoseconds now);
+    // Starts the first interval of measurement; what is queued stays counted until it is sent.
+    void restart(Nanoseconds now);
     std::int64_t queuedBytes() const { return queued_; }
 
     // The measurement of the interval that ends `now`; nothing when no time has passed.

@@ -105,22 +105,24 @@ RtmpMessage command(std::vector<Amf0Value> values, std::uint32_t streamId = 0) {
 
 class RtmpClient::Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(RtmpClientConfiguration configuration, std::shared_ptr<PrivateTransportLog> log)
-        : configuration_(std::move(configuration)),
+    Session(std::shared_ptr<IoThreads> io, RtmpClientConfiguration configuration,
+            std::shared_ptr<PrivateTransportLog> log)
+        : io_(std::move(io)),
+          configuration_(std::move(configuration)),
           logHolder_(std::move(log)),
           log_(*logHolder_),
-          io_("quelvo.rtmp", 1),
           tlsContext_(asio::ssl::context::tls_client),
-          tls_(io_.context(), tlsContext_),
-          wake_(io_.context()),
-          monitorTimer_(io_.context()),
-          deadline_(io_.context()),
+          tls_(io_->context(), tlsContext_),
+          wake_(io_->context()),
+          drained_(io_->context()),
+          monitorTimer_(io_->context()),
+          deadline_(io_->context()),
           monitor_(Nanoseconds(0)) {}
 
     ~Session() = default;
 
     void start(std::function<awaitable<void>(std::shared_ptr<Session>)> flow, Done done) {
-        asio::co_spawn(io_.context(), flow(shared_from_this()),
+        asio::co_spawn(io_->context(), flow(shared_from_this()),
                        [done = std::move(done)](std::exception_ptr error) {
                            done(error ? Outcome<void>(error) : Outcome<void>());
                        });
@@ -171,11 +173,10 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                     command({"publish", nextTransaction(), Amf0Value(), key, "live"}, streamId_));
             co_await awaitPublishStart();
             sendMetadata(metadata);
-            log_.write(TransportLogLevel::info, fmt::format("Publishing under {}", streamKey));
             published_ = true;
-            monitor_.clear(now());
-            asio::co_spawn(io_.context(), readLoop(shared_from_this()), asio::detached);
-            asio::co_spawn(io_.context(), monitorLoop(shared_from_this()), asio::detached);
+            monitor_.restart(now());
+            asio::co_spawn(io_->context(), readLoop(shared_from_this()), asio::detached);
+            asio::co_spawn(io_->context(), monitorLoop(shared_from_this()), asio::detached);
         } catch (...) {
             fail();
             throw;
@@ -183,14 +184,14 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     void setMonitor(Monitor monitor) {
-        asio::post(io_.context(), [self = shared_from_this(), monitor = std::move(monitor)] {
+        asio::post(io_->context(), [self = shared_from_this(), monitor = std::move(monitor)] {
             self->monitorCallback_ = monitor;
         });
     }
 
     void sendMedia(std::uint8_t type, std::uint32_t timestamp, std::vector<std::uint8_t> body) {
-        asio::post(io_.context(), [self = shared_from_this(), type, timestamp,
-                                   body = std::move(body)]() mutable {
+        asio::post(io_->context(), [self = shared_from_this(), type, timestamp,
+                                    body = std::move(body)]() mutable {
             if (!self->published_ || self->closed_) return;
             self->enqueue(type == RtmpMessageType::video ? videoChunkStream : audioChunkStream,
                           {type, self->streamId_, timestamp, std::move(body)});
@@ -198,7 +199,22 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     void close() {
-        asio::post(io_.context(), [self = shared_from_this()] { self->fail(); });
+        asio::post(io_->context(), [self = shared_from_this()] { self->fail(); });
+    }
+
+    awaitable<void> finishFlow() {
+        finishing_ = true;
+        if (published_ && !closed_) {
+            try {
+                co_await within(configuration_.drainTimeout, RtmpError::timedOut,
+                                [this]() -> awaitable<void> { co_await drain(); });
+            } catch (const RtmpFailure& failure) {
+                log_.write(
+                    TransportLogLevel::info,
+                    fmt::format("Closed before the end was sent: {}", describe(failure.code())));
+            }
+        }
+        fail();
     }
 
     bool connected() const { return connected_ && !closed_; }
@@ -206,6 +222,22 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
   private:
     Nanoseconds now() const { return std::chrono::steady_clock::now().time_since_epoch(); }
     double nextTransaction() { return double(++transaction_); }
+
+    // Our queue first; then our end of the stream, and the server's answering close says that it
+    // has read everything up to it.
+    awaitable<void> drain() {
+        while (!queue_.empty() && !closed_) co_await waitForDrained();
+        if (closed_) co_return;
+        std::error_code ignored;
+        tls_.lowest_layer().shutdown(Tcp::socket::shutdown_send, ignored);
+        while (!closed_) co_await waitForDrained();
+    }
+
+    awaitable<void> waitForDrained() {
+        drained_.expires_at(asio::steady_timer::time_point::max());
+        std::error_code ignored;
+        co_await drained_.async_wait(asio::redirect_error(use_awaitable, ignored));
+    }
 
     // Closing the socket is how every wait of this session ends early.
     void fail() {
@@ -215,6 +247,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
         std::error_code ignored;
         tls_.lowest_layer().close(ignored);
         wake_.cancel();
+        drained_.cancel();
         monitorTimer_.cancel();
         deadline_.cancel();
         if (published_ && monitorCallback_) {
@@ -255,7 +288,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     awaitable<void> openSocket() {
         co_await within(configuration_.connectTimeout, RtmpError::connectionFailed,
                         [this]() -> awaitable<void> {
-                            Tcp::resolver resolver(io_.context());
+                            Tcp::resolver resolver(io_->context());
                             auto addresses = co_await resolver.async_resolve(
                                 endpoint_.host, std::to_string(endpoint_.port), use_awaitable);
                             co_await asio::async_connect(tls_.lowest_layer(), addresses,
@@ -351,7 +384,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     void startWriter() {
-        asio::co_spawn(io_.context(), writeLoop(shared_from_this()), asio::detached);
+        asio::co_spawn(io_->context(), writeLoop(shared_from_this()), asio::detached);
     }
 
     static awaitable<void> writeLoop(std::shared_ptr<Session> self) {
@@ -371,6 +404,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                 if (self->frontOffset_ == front.size()) {
                     self->queue_.pop_front();
                     self->frontOffset_ = 0;
+                    if (self->queue_.empty()) self->drained_.cancel();
                 }
             }
         } catch (const std::exception& error) {
@@ -510,7 +544,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                 }
             }
         } catch (const std::exception& error) {
-            if (!self->closed_) {
+            if (!self->closed_ && !self->finishing_) {
                 self->log_.write(TransportLogLevel::warning,
                                  fmt::format("Connection ended: {}", error.what()));
             }
@@ -531,13 +565,15 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
         }
     }
 
+    // First, so that the thread outlives everything of the session that runs on it.
+    std::shared_ptr<IoThreads> io_;
     RtmpClientConfiguration configuration_;
     std::shared_ptr<PrivateTransportLog> logHolder_;
     PrivateTransportLog& log_;
-    IoThreads io_;
     asio::ssl::context tlsContext_;
     asio::ssl::stream<Tcp::socket> tls_;
     asio::steady_timer wake_;
+    asio::steady_timer drained_;
     asio::steady_timer monitorTimer_;
     asio::steady_timer deadline_;
     RtmpEndpoint endpoint_;
@@ -555,26 +591,44 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     std::atomic<bool> connected_{false};
     std::atomic<bool> closed_{false};
     bool published_ = false;
+    bool finishing_ = false;
     bool timedOut_ = false;
     std::uint64_t deadlineGeneration_ = 0;
 };
 
 RtmpClient::RtmpClient(RtmpClientConfiguration configuration,
                        std::shared_ptr<PrivateTransportLog> log)
-    : session_(std::make_shared<Session>(std::move(configuration), std::move(log))) {}
+    : configuration_(std::move(configuration)),
+      log_(std::move(log)),
+      io_(std::make_shared<IoThreads>("quelvo.rtmp", 1)) {}
 
 RtmpClient::~RtmpClient() {
-    session_->close();
+    close();
+}
+
+std::shared_ptr<RtmpClient::Session> RtmpClient::current() const {
+    std::lock_guard guard(lock_);
+    return session_;
 }
 
 void RtmpClient::connect(std::string url, Done done) {
-    session_->start(
+    auto session = std::make_shared<Session>(io_, configuration_, log_);
+    std::shared_ptr<Session> previous;
+    {
+        std::lock_guard guard(lock_);
+        previous = std::exchange(session_, session);
+        if (monitor_) session->setMonitor(monitor_);
+    }
+    if (previous) previous->close();
+    session->start(
         [url = std::move(url)](std::shared_ptr<Session> self) { return self->connectFlow(url); },
         std::move(done));
 }
 
 void RtmpClient::publish(Secret streamKey, RtmpStreamMetadata metadata, Done done) {
-    session_->start(
+    std::shared_ptr<Session> session = current();
+    if (!session) session = std::make_shared<Session>(io_, configuration_, log_);
+    session->start(
         [streamKey = std::move(streamKey), metadata](std::shared_ptr<Session> self) {
             return self->publishFlow(streamKey, metadata);
         },
@@ -582,23 +636,35 @@ void RtmpClient::publish(Secret streamKey, RtmpStreamMetadata metadata, Done don
 }
 
 void RtmpClient::setMonitor(Monitor monitor) {
-    session_->setMonitor(std::move(monitor));
+    std::lock_guard guard(lock_);
+    monitor_ = std::move(monitor);
+    if (session_) session_->setMonitor(monitor_);
 }
 
 bool RtmpClient::connected() const {
-    return session_->connected();
+    const std::shared_ptr<Session> session = current();
+    return session && session->connected();
 }
 
 void RtmpClient::sendVideo(std::uint32_t timestamp, std::vector<std::uint8_t> body) {
-    session_->sendMedia(RtmpMessageType::video, timestamp, std::move(body));
+    if (auto session = current())
+        session->sendMedia(RtmpMessageType::video, timestamp, std::move(body));
 }
 
 void RtmpClient::sendAudio(std::uint32_t timestamp, std::vector<std::uint8_t> body) {
-    session_->sendMedia(RtmpMessageType::audio, timestamp, std::move(body));
+    if (auto session = current())
+        session->sendMedia(RtmpMessageType::audio, timestamp, std::move(body));
 }
 
 void RtmpClient::close() {
-    session_->close();
+    if (auto session = current()) session->close();
+}
+
+void RtmpClient::finish(Done done) {
+    std::shared_ptr<Session> session = current();
+    if (!session) session = std::make_shared<Session>(io_, configuration_, log_);
+    session->start([](std::shared_ptr<Session> self) { return self->finishFlow(); },
+                   std::move(done));
 }
 
 }  // namespace quelvo

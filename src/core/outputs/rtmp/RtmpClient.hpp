@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/Secret.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/rtmp/NetworkMonitor.hpp"
+#include "platform/IoThreads.hpp"
 #include "platform/Outcome.hpp"
 
 namespace quelvo {
@@ -57,6 +59,8 @@ struct RtmpClientConfiguration {
     // Kept small so that a backlog stays in our queue, where the monitor sees it.
     int sendBufferBytes = 64 * 1024;
     std::chrono::milliseconds monitorInterval{1000};
+    // How long `finish` waits for the queue to reach the server before it cuts the connection.
+    std::chrono::milliseconds drainTimeout{3000};
 };
 
 // What the stream announces in its metadata.
@@ -72,7 +76,8 @@ struct RtmpStreamMetadata {
 // A publishing RTMP client over TCP, or TLS for rtmps (the certificate chain and host name are
 // always verified). Every network step runs on the client's own thread; the calls here are safe
 // from any thread and never block. Media goes into our send queue, which the network monitor
-// measures; the completion of `connect` and `publish` is called on the client's thread.
+// measures; completions are called on the client's thread. Each `connect` begins a new
+// connection on the same thread and ends the one before.
 class RtmpClient {
   public:
     using Done = std::function<void(Outcome<void>)>;
@@ -90,7 +95,8 @@ class RtmpClient {
     // releaseStream, FCPublish, createStream and publish as a live stream under `streamKey`; then
     // the metadata, and from then on the send queue and the monitor run.
     void publish(Secret streamKey, RtmpStreamMetadata metadata, Done done);
-    // Called on the client's thread once per monitor interval while published.
+    // Called on the client's thread once per monitor interval while published; kept for every
+    // later connection.
     void setMonitor(Monitor monitor);
 
     bool connected() const;
@@ -99,11 +105,21 @@ class RtmpClient {
     void sendAudio(std::uint32_t timestamp, std::vector<std::uint8_t> body);
     // Ends the connection; safe to call more than once.
     void close();
+    // Ends the connection once the server has everything queued, or after `drainTimeout`; `done`
+    // is always called, also when there was nothing to send.
+    void finish(Done done);
 
     class Session;
 
   private:
+    std::shared_ptr<Session> current() const;
+
+    RtmpClientConfiguration configuration_;
+    std::shared_ptr<PrivateTransportLog> log_;
+    std::shared_ptr<IoThreads> io_;
+    mutable std::mutex lock_;  // guards what follows
     std::shared_ptr<Session> session_;
+    Monitor monitor_;
 };
 
 }  // namespace quelvo

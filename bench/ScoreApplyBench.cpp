@@ -1,0 +1,123 @@
+// One score read's result through the model on the main thread: the live-score apply, the
+// scoreboard setter and the hand-over to the engine. Reference: the same apply without logos,
+// beside it in the same run; the target is well under 1 ms per update, and a logo should cost
+// no copy of its bytes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "games/GameRows.hpp"
+#include "model/ContentControls.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "peers/ResourceUsage.hpp"
+#include "platform/InMemoryDefaultsStore.hpp"
+#include "platform/ManualExecutor.hpp"
+
+namespace {
+
+std::atomic<std::size_t> allocatedBytes{0};
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace quelvo {
+namespace {
+
+// An engine that takes each board as the real one does, by value, and keeps the last.
+class KeepingEngine final : public EngineControl {
+  public:
+    void setOnStatus(StatusCallback) override {}
+    void start(ProgramInputs) override {}
+    void stop(std::function<void()>) override {}
+    void startRecording(std::filesystem::path) override {}
+    void stopRecording(std::function<void()>) override {}
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity>) override {}
+    void setAudio(float, bool, bool, std::int64_t) override {}
+    void setAmbient(float, bool, std::int64_t) override {}
+    void setPictureInPicture(PictureInPicture, CameraSlot) override {}
+    void setScoreboard(Scoreboard board, std::optional<std::uint64_t>) override {
+        last = std::move(board);
+    }
+    void setScoreboardPlacement(ScoreboardPlacement) override {}
+    void setBanner(BroadcastBanner) override {}
+    void setBreakMessage(BreakMessage) override {}
+    void setBreakDetails(BreakScreenDetails) override {}
+    void setPregame(bool, std::shared_ptr<ProgramFrameStore>,
+                    std::optional<HighlightPlaylist>) override {}
+    void clearClipPlayback() override {}
+
+    Scoreboard last;
+};
+
+class NoWebPage final : public WebPregameSource {
+  public:
+    void load(const std::string&) override {}
+    void stop() override {}
+    void previewDefault(BreakMessage, BreakScreenDetails) override {}
+    const Published<bool>& ready() const override { return off; }
+    const Published<bool>& loading() const override { return off; }
+    std::shared_ptr<ProgramFrameStore> frames() override { return nullptr; }
+
+    Published<bool> off;
+};
+
+class StoppedClock final : public ContinuousClock {
+  public:
+    Nanoseconds now() const override { return Nanoseconds(0); }
+};
+
+void applyScore(benchmark::State& state) {
+    const bool withLogos = state.range(0) != 0;
+    ManualExecutor main;
+    KeepingEngine engine;
+    InMemoryDefaultsStore defaults;
+    NoWebPage web;
+    StoppedClock continuous;
+    ManualWallClock wall;
+    BroadcastState broadcast(false);
+    ContentControls content({main, engine, defaults, web, broadcast, continuous, wall});
+    GameLoaders loaders;
+    LiveScoreLoop scores({main, broadcast, content, loaders, wall});
+
+    const LiveGame game = testing::decodeRow<LiveGame>(testing::liveGameRow());
+    broadcast.gameSession.assign(
+        GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
+    broadcast.latestGame.assign(game);
+    if (withLogos) {
+        scores.homeLogo = Bytes(5 << 20, 0x42);
+        scores.awayLogo = Bytes(5 << 20, 0x43);
+    }
+    std::size_t allocated = 0;
+    const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
+    for (auto _ : state) {
+        const std::size_t before = allocatedBytes.load(std::memory_order_relaxed);
+        scores.applyLiveScore(false);
+        allocated += allocatedBytes.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(engine.last.homeScore);
+    }
+    const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
+    const double updates = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_update"] = benchmark::Counter(cpu * 1000.0 / updates);
+    state.counters["bytes_allocated_per_update"] =
+        benchmark::Counter(static_cast<double>(allocated) / updates);
+}
+
+BENCHMARK(applyScore)->Arg(0)->Arg(1)->ArgName("logos")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quelvo

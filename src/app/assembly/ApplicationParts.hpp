@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "assembly/PartsToCome.hpp"
+#include "model/QuelvoEngineControl.hpp"
+#include "model/QuelvoModel.hpp"
+#include "outputs/AacEncoderFactory.hpp"
+#include "outputs/H264EncoderFactory.hpp"
+#include "outputs/ProgramPublisher.hpp"
+#include "platform/Clock.hpp"
+#include "platform/HttpsTransport.hpp"
+#include "platform/PulseAudioDirectory.hpp"
+#include "platform/SerialQueue.hpp"
+#include "platform/UdevVideoDeviceLister.hpp"
+#include "platform/V4l2Io.hpp"
+#include "platform/V4l2VideoDirectory.hpp"
+#include "platform/WorkerPool.hpp"
+
+namespace quelvo {
+
+// The application's model over the real engine, capture layers, publisher, settings file and
+// desktop, each made once for the whole run. Nothing is opened or sent until the model asks.
+class ApplicationParts {
+  public:
+    ApplicationParts(Executor& main, InfoDictionary info);
+    ~ApplicationParts();
+    ApplicationParts(const ApplicationParts&) = delete;
+    ApplicationParts& operator=(const ApplicationParts&) = delete;
+
+    const std::shared_ptr<QuelvoModel>& model() const { return model_; }
+    const std::shared_ptr<QuelvoEngineControl>& engine() const { return engine_; }
+
+  private:
+    std::shared_ptr<QuelvoEngineControl> makeEngine();
+
+    SystemMonotonicClock hostClock_;
+    KernelV4l2Io v4l2_;
+    UdevVideoDeviceLister videoLister_;
+    V4l2VideoDirectory video_{v4l2_, videoLister_};
+    PulseAudioDirectory audio_{hostClock_};
+    NoLocalCameras pairedCameras_;
+    SerialQueue publishQueue_{"quelvo.publish"};
+    H264EncoderFactory videoEncoders_;
+    AacEncoderFactory audioEncoders_;
+    std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
+    WorkerPool workers_{2};
+    HttpsTransport logoTransport_;
+    std::shared_ptr<QuelvoEngineControl> engine_;
+    std::shared_ptr<QuelvoModel> model_;
+};
+
+}  // namespace quelvo

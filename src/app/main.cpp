@@ -1,0 +1,18 @@
+#include <cstdio>
+
+#include "packaging/ResourceFolder.hpp"
+#include "packaging/SelfCheckLaunch.hpp"
+#include "shell/ZorvantaQuelvoApp.hpp"
+
+int main(int argc, char** argv) {
+    if (const auto status = quelvo::SelfCheckLaunch::run(argc, argv)) return *status;
+    // Checked once here, so that a damaged installation never stops a broadcast later.
+    const auto resources = quelvo::ResourceFolder::find();
+    if (!resources) {
+        std::fprintf(stderr, "%s\n", quelvo::ResourceFolder::missingMessage);
+        return 1;
+    }
+    auto application = quelvo::ZorvantaQuelvoApp::create(quelvo::InfoDictionary::installed());
+    application->useIcons(*resources / "icons");
+    return application->run(argc, argv);
+}

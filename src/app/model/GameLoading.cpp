@@ -1,0 +1,227 @@
+#include "model/GameLoading.hpp"
+
+#include <string>
+#include <utility>
+
+#include "base/QuelvoError.hpp"
+#include "graphics/GameScoreboard.hpp"
+#include "organization/OrganizationSettings.hpp"
+
+namespace quelvo {
+namespace {
+
+// What the task ended with; only its cancellation passes on as an exception.
+template <typename T>
+Task<Outcome<T>> outcomeOf(Task<T> task) {
+    try {
+        co_return Outcome<T>(co_await std::move(task));
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (...) {
+        co_return Outcome<T>(std::current_exception());
+    }
+}
+
+struct TeamLogos {
+    std::optional<Bytes> home;
+    std::optional<Bytes> away;
+};
+
+// Both fetches run side by side; the task resumes once both ended.
+Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
+                          Task<std::optional<Bytes>> away, std::stop_token stop) {
+    struct Joined {
+        TeamLogos logos;
+        int left = 2;
+        Completion<TeamLogos> done;
+        void arrived() {
+            if (--left == 0) done(Outcome<TeamLogos>(std::move(logos)));
+        }
+    };
+    auto start = [&](Completion<TeamLogos> done) {
+        auto joined = std::make_shared<Joined>();
+        joined->done = std::move(done);
+        auto homeArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+            if (logo.ok()) joined->logos.home = std::move(logo).value();
+            joined->arrived();
+        };
+        auto awayArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+            if (logo.ok()) joined->logos.away = std::move(logo).value();
+            joined->arrived();
+        };
+        spawn(main, std::move(home), std::move(homeArrived), stop);
+        spawn(main, std::move(away), std::move(awayArrived), stop);
+    };
+    co_return co_await completionOf<TeamLogos>(start);
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+}  // namespace
+
+GameLoading::GameLoading(Dependencies dependencies) : deps_(dependencies) {}
+
+GameLoading::~GameLoading() {
+    scoreTask_.request_stop();
+}
+
+void GameLoading::cancel() {
+    deps_.scores.cancelScoreRefresh();
+    scoreTask_.request_stop();
+    scoreTask_ = std::stop_source();
+    deps_.broadcast.sessionRevision = Uuid::random();
+}
+
+void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> scope) {
+    deps_.scores.privateBroadcastScope = scope;
+    cancel();
+    const Uuid revision = deps_.broadcast.sessionRevision;
+    resetForLoad();
+    const std::stop_token stop = scoreTask_.get_token();
+    spawn(
+        deps_.main, run(std::move(code), std::move(scope), revision, stop), [](Outcome<void>) {},
+        stop);
+}
+
+void GameLoading::forgetGame() {
+    deps_.broadcast.gameSession.assign(std::nullopt);
+    deps_.broadcast.latestGame.assign(std::nullopt);
+    deps_.scores.lastScoreAt.reset();
+    deps_.scores.homeLogo.reset();
+    deps_.scores.awayLogo.reset();
+    deps_.scores.schoolBroadcastBranding.reset();
+}
+
+void GameLoading::resetForLoad() {
+    BroadcastState& broadcast = deps_.broadcast;
+    deps_.banner.resetBanner();
+    broadcast.resetYouTubeControl();
+    broadcast.returnConfirmed.assign(false);
+    broadcast.youtubeEndConfirmed.assign(false);
+    broadcast.broadcastWasStarted.assign(false);
+    broadcast.archiveWasStarted.assign(false);
+    forgetGame();
+    deps_.content.loadScoreboardColors(ScoreboardColors());
+    deps_.scores.opponentBranding.reset();
+    broadcast.brandingStatus.assign("Loading opponent branding\u2026");
+    deps_.engine.setRecordingGame(std::nullopt);
+    Scoreboard hidden = deps_.content.scoreboard().get();
+    hidden.enabled = false;
+    deps_.content.setScoreboard(std::move(hidden));
+    broadcast.preflightConfirmed.assign(false);
+    broadcast.gameLoading.assign(true);
+    broadcast.setNotice(std::nullopt);
+    broadcast.checksPassed.assign(false);
+    broadcast.setCheckResult(BroadcastState::checksPending);
+    broadcast.scoreStatus.assign("Loading\u2026");
+}
+
+bool GameLoading::current(const Uuid& revision, const std::stop_token& stop) const {
+    return !stop.stop_requested() && deps_.broadcast.sessionRevision == revision;
+}
+
+// After each await the frame's stop token is read before anything of the model.
+Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationScope> scope,
+                            Uuid revision, std::stop_token stop) {
+    Outcome<GameSession> resolved = co_await outcomeOf(GameLoaders::resolveBroadcast(
+        deps_.loaders, code, scope, deps_.scores.privateBroadcastGameID));
+    if (!current(revision, stop)) co_return;
+    if (!resolved.ok()) {
+        failed(resolved.error(), scope.has_value());
+        co_return;
+    }
+    GameSession session = std::move(resolved).value();
+    show(session, code);
+    if (scope) deps_.broadcast.gameCode.assign(session.game.broadcastCode.value_or(""));
+    // Another organization's broadcast gets no directory, unless it publishes to NFHS.
+    const bool directory = !scope || scope->binding.resourceId == organization::fixtureSchoolID ||
+                           session.destination.provider() == BroadcastProvider::nfhs;
+    if (directory && session.sports && session.sports->schoolId) {
+        co_await brandSchool(*session.sports->schoolId, revision, stop);
+        if (!current(revision, stop)) co_return;
+    }
+    co_await brandOpponent(session.game.id, directory, revision, stop);
+    if (!current(revision, stop)) co_return;
+    co_await fetchLogos(session.game, revision, stop);
+    if (!current(revision, stop)) co_return;
+    deps_.scores.applyLiveScore(false);
+    deps_.broadcast.gameLoading.assign(false);
+    co_await deps_.scores.follow(std::move(session), std::move(scope), stop);
+}
+
+void GameLoading::show(const GameSession& session, const std::string& code) {
+    deps_.broadcast.gameSession.assign(session);
+    deps_.broadcast.latestGame.assign(session.game);
+    deps_.scores.lastScoreAt = deps_.wallClock.now();
+    deps_.engine.setRecordingGame(
+        RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
+                                        session.title(), session.watchURL.text()});
+    deps_.content.setScoreboard(scoreboardOf(session.game, session.label(), true, false));
+    deps_.content.applyInitialScoreboardVisibility();
+    deps_.broadcast.scoreStatus.assign(LiveScoreLoop::connected);
+}
+
+Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {
+    auto branding = co_await outcomeOf(deps_.loaders.schoolBranding(schoolID));
+    if (!current(revision, stop)) co_return;
+    if (branding.ok()) deps_.scores.schoolBroadcastBranding = std::move(branding).value();
+    auto colors = co_await outcomeOf(deps_.loaders.schoolColors(schoolID));
+    if (!current(revision, stop)) co_return;
+    deps_.content.loadScoreboardColors(colors.ok() ? scoreboardColorsOf(colors.value())
+                                                   : ScoreboardColors());
+}
+
+Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision,
+                                      std::stop_token stop) {
+    std::optional<GameBranding> branding;
+    if (directory) {
+        auto reply = co_await outcomeOf(deps_.loaders.branding(gameID));
+        if (!current(revision, stop)) co_return;
+        if (reply.ok()) branding = std::move(reply).value();
+    }
+    if (!branding) {
+        deps_.broadcast.brandingStatus.assign("Game branding \u00B7 directory unavailable");
+        co_return;
+    }
+    auto opponent = branding->opponentFor(gameID);
+    deps_.broadcast.brandingStatus.assign(
+        opponent ? "Directory: " + opponent->name + " \u00B7 v" + std::to_string(opponent->revision)
+                 : "Game branding \u00B7 no approved directory match");
+    deps_.scores.opponentBranding = std::move(opponent);
+}
+
+Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
+    const auto& school = deps_.scores.schoolBroadcastBranding;
+    const auto& opponent = deps_.scores.opponentBranding;
+    const std::optional<std::string>& awayURL = opponent ? opponent->logoUrl : game.opponentLogoUrl;
+    auto home = deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(
+        viewOf(game.team.logoUrl), school ? viewOf(school->logoUrl) : std::nullopt));
+    auto away =
+        deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(viewOf(awayURL), std::nullopt));
+    TeamLogos logos = co_await fetchBoth(deps_.main, std::move(home), std::move(away), stop);
+    if (!current(revision, stop)) co_return;
+    const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
+    deps_.scores.homeLogo = std::move(logos.home);
+    deps_.scores.awayLogo = std::move(logos.away);
+    if (directoryLogoMissing) {
+        deps_.broadcast.brandingStatus.assign(deps_.broadcast.brandingStatus.get() +
+                                              " \u00B7 logo unavailable, using avatar");
+    }
+}
+
+void GameLoading::failed(const std::exception_ptr& error, bool scoped) {
+    deps_.broadcast.gameLoading.assign(false);
+    deps_.broadcast.scoreStatus.assign("Not connected");
+    deps_.broadcast.brandingStatus.assign("");
+    try {
+        std::rethrow_exception(error);
+    } catch (const QuelvoError& quelvo) {
+        deps_.broadcast.setNotice(quelvo.message());
+    } catch (...) {
+        deps_.broadcast.setNotice(scoped ? couldNotLoadPrivate : couldNotLoad);
+    }
+}
+
+}  // namespace quelvo

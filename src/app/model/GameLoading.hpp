@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "base/Uuid.hpp"
+#include "games/GameSession.hpp"
+#include "model/BannerControls.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+
+namespace quelvo {
+
+// Puts a broadcast resolved by its code into the model: the assignment, the recording identity,
+// the board, the school's branding and colours and the opponent's, then follows its score. Each
+// load names itself by a new session revision and stops writing once that is replaced.
+class GameLoading {
+  public:
+    static constexpr const char* couldNotLoad =
+        "Could not load game. Check your connection and the game code.";
+    static constexpr const char* couldNotLoadPrivate =
+        "Could not load this broadcast. Refresh the school connection and check that coverage is "
+        "prepared in Velkaro and this laptop has broadcast access.";
+
+    struct Dependencies {
+        Executor& main;
+        EngineControl& engine;
+        BroadcastState& broadcast;
+        ContentControls& content;
+        LiveScoreLoop& scores;
+        BannerControls& banner;
+        const GameLoaders& loaders;
+        const WallClock& wallClock;
+    };
+
+    explicit GameLoading(Dependencies dependencies);
+    ~GameLoading();
+    GameLoading(const GameLoading&) = delete;
+    GameLoading& operator=(const GameLoading&) = delete;
+
+    // Resets what the previous broadcast left and starts the load of `code`, or with a scope of
+    // the organization game the scores part names.
+    void load(std::string code, std::optional<QuelvoOrganizationScope> scope);
+    // Retires the load or score loop that runs, with any read in flight.
+    void cancel();
+    // Forgets the loaded game, its last score, its school branding and both logos.
+    void forgetGame();
+
+  private:
+    void resetForLoad();
+    Task<void> run(std::string code, std::optional<QuelvoOrganizationScope> scope, Uuid revision,
+                   std::stop_token stop);
+    void show(const GameSession& session, const std::string& code);
+    Task<void> brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop);
+    Task<void> brandOpponent(Uuid gameID, bool directory, Uuid revision, std::stop_token stop);
+    Task<void> fetchLogos(LiveGame game, Uuid revision, std::stop_token stop);
+    void failed(const std::exception_ptr& error, bool scoped);
+    bool current(const Uuid& revision, const std::stop_token& stop) const;
+
+    Dependencies deps_;
+    std::stop_source scoreTask_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
+
+#include "base/Uuid.hpp"
+#include "engine/ScoreboardTraceValues.hpp"
+#include "games/GameSession.hpp"
+#include "games/OpponentBranding.hpp"
+#include "games/SchoolBroadcastBranding.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/Published.hpp"
+#include "model/ScoreUpdateDiagnostics.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
+
+namespace quelvo {
+
+// Keeps the scoreboard in step with the loaded game's live score: one read at a time, every 3 s
+// from the end of the last, with the operator's status line and the reads' counters. A read
+// whose broadcast was replaced, or that was cancelled, leaves no trace.
+class LiveScoreLoop {
+  public:
+    static constexpr Nanoseconds readGap = std::chrono::seconds(3);
+    static constexpr const char* connected = "Live score connected";
+
+    struct Dependencies {
+        Executor& main;
+        BroadcastState& broadcast;
+        ContentControls& content;
+        const GameLoaders& loaders;
+        const WallClock& wallClock;
+        bool scoreboardDiagnostics = false;
+    };
+
+    explicit LiveScoreLoop(Dependencies dependencies);
+    ~LiveScoreLoop();
+    LiveScoreLoop(const LiveScoreLoop&) = delete;
+    LiveScoreLoop& operator=(const LiveScoreLoop&) = delete;
+
+    Published<bool> refreshingScore;
+    std::optional<WallTime> lastScoreAt;
+    // On the main executor's clock.
+    std::optional<Nanoseconds> scoreReadStartedUptime;
+    std::optional<Nanoseconds> scoreLastSuccessUptime;
+    std::optional<ScoreboardTraceValues> receivedScoreboardValues;
+    // The loaded broadcast's branding, which every score keeps on the board.
+    std::optional<SchoolBroadcastBranding> schoolBroadcastBranding;
+    std::optional<OpponentBranding> opponentBranding;
+    std::optional<Bytes> homeLogo;
+    std::optional<Bytes> awayLogo;
+    // The organization of the loaded broadcast and its game; no scope for a code broadcast.
+    std::optional<QuelvoOrganizationScope> privateBroadcastScope;
+    Uuid privateBroadcastGameID = Uuid::random();
+
+    const ScoreUpdateDiagnostics& diagnostics() const { return diagnostics_; }
+
+    // Reads until `stop` is triggered, the first read one gap from now.
+    Task<void> follow(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                      std::stop_token stop);
+    // One read for the session: with a scope the assignment is resolved again and must be
+    // unchanged. Never throws but for the cancellation of `stop`.
+    Task<void> refreshLiveScore(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                                std::stop_token stop);
+    void applyLiveScore(bool stale);
+
+    bool canRefreshScore() const;
+    void requestScoreRefresh();
+    // Drops the read in flight and starts the counters afresh.
+    void cancelScoreRefresh();
+
+  private:
+    Task<void> manualRefresh(GameSession session, std::optional<QuelvoOrganizationScope> scope,
+                             Uuid revision, std::stop_token stop);
+    Task<LiveGame> readScore(const GameSession& session,
+                             const std::optional<QuelvoOrganizationScope>& scope) const;
+    void settle(const GameSession& session, Outcome<LiveGame> outcome, Nanoseconds started);
+    void accept(const GameSession& session, LiveGame game, Nanoseconds started);
+    void fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started);
+    void finishRead(const Uuid& readID);
+    std::int64_t millisecondsSince(Nanoseconds started) const;
+
+    Dependencies deps_;
+    ScoreUpdateDiagnostics diagnostics_;
+    std::optional<std::stop_source> scoreReadTask_;
+    std::optional<Uuid> scoreReadID_;
+    std::stop_source manualRefreshes_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,57 @@
+#include "model/LogoFetcher.hpp"
+
+#include <utility>
+
+#include "media/LogoImage.hpp"
+
+namespace quelvo {
+namespace {
+
+HttpsRequest logoRequest(std::string address) {
+    HttpsRequest request;
+    request.url = std::move(address);
+    request.totalDeadline = LogoFetcher::totalDeadline;
+    request.idleDeadline = LogoFetcher::idleDeadline;
+    request.maximumBytes = LogoImage::maxBytes;
+    request.followRedirects = false;
+    return request;
+}
+
+// The body when it is a PNG or JPEG the renderer takes; its pixels are not touched here.
+std::optional<Bytes> acceptedLogo(const std::string& body) {
+    const ByteView bytes = asBytes(body);
+    try {
+        LogoImage::inspect(bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+LogoFetcher::LogoFetcher(HttpsTransport& transport, WorkerPool& workers, Executor& main)
+    : transport_(transport), workers_(workers), main_(main) {}
+
+Task<std::optional<Bytes>> LogoFetcher::fetchFirst(std::vector<std::string> candidates) const {
+    for (std::string& candidate : candidates) {
+        std::optional<Bytes> logo = co_await fetchLogo(std::move(candidate));
+        if (logo) co_return logo;
+    }
+    co_return std::nullopt;
+}
+
+Task<std::optional<Bytes>> LogoFetcher::fetchLogo(std::string address) const {
+    const HttpsRequest request = logoRequest(std::move(address));
+    auto start = [&](Completion<HttpsResult> done) {
+        transport_.send(request, main_, [done = std::move(done)](HttpsResult result) {
+            done(Outcome<HttpsResult>(std::move(result)));
+        });
+    };
+    HttpsResult result = co_await completionOf<HttpsResult>(start);
+    if (!result.ok() || result.reply().status != 200) co_return std::nullopt;
+    auto check = [body = std::move(result).reply().body] { return acceptedLogo(body); };
+    co_return co_await onPool(workers_, check);
+}
+
+}  // namespace quelvo

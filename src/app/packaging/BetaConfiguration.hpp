@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/InfoDictionary.hpp"
+
+namespace quelvo {
+
+// The packaging rules of a build, over its Info.json: the update feed and candidate-update
+// rules, the install-location test and the packaging self-check. No network, model or device.
+//
+// On Linux a release candidate is a tar archive ("….tar.gz") unpacked into "/opt" or the
+// user's "~/.local/opt"; those are the install roots `installedInApplications` accepts.
+namespace BetaConfiguration {
+
+inline constexpr const char* previewIdentifier = "invalid.zorvanta.Quelvo.preview";
+inline constexpr const char* downloadHost = "downloads.zorvanta.invalid";
+inline constexpr const char* feedKey = "QuelvoUpdateFeedURL";
+inline constexpr const char* publicKeyKey = "QuelvoUpdatePublicKey";
+inline constexpr const char* signedFeedKey = "QuelvoUpdateRequiresSignedFeed";
+inline constexpr const char* verifyBeforeExtractionKey = "QuelvoUpdateVerifiesBeforeExtraction";
+
+using ResourceExists = std::function<bool(const std::string& relativePath)>;
+
+bool validFeed(const std::optional<std::string>& text);
+bool validCandidateUpdater(const InfoDictionary& info);
+bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::string& version,
+                            const std::optional<std::string>& channel, const InfoDictionary& info);
+bool installedInApplications(const std::filesystem::path& bundle,
+                             const std::filesystem::path& home);
+bool bundleSelfCheck(const InfoDictionary& info, bool privatePilot,
+                     const ResourceExists& resourceExists);
+
+}  // namespace BetaConfiguration
+
+}  // namespace quelvo

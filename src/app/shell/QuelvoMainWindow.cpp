@@ -1,0 +1,27 @@
+#include "shell/QuelvoMainWindow.hpp"
+
+namespace quelvo {
+
+QuelvoMainWindow::QuelvoMainWindow() {
+    set_title(title);
+    set_default_size(1240, 920);
+    set_size_request(1120, 740);
+    header_.set_title_widget(*Gtk::make_managed<Gtk::Box>());
+    set_titlebar(header_);
+    workspace_.add_css_class("quelvo-workspace");
+    workspace_.set_hexpand(true);
+    workspace_.set_vexpand(true);
+    finishing_.set_text("Finishing the recording before Quelvo quits…");
+    finishing_.add_css_class("quelvo-title-2");
+    finishing_.set_vexpand(true);
+    finishing_.set_visible(false);
+    workspace_.append(finishing_);
+    workspace_.signal_map().connect([this] { contentShown_.emit(); });
+    set_child(workspace_);
+}
+
+void QuelvoMainWindow::showFinishing() {
+    finishing_.set_visible(true);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace quelvo::QuelvoPalette {
+
+// The colours every window draws with, as CSS colours for the dark background.
+inline constexpr const char* action = "rgb(46,163,224)";
+inline constexpr const char* ink = "rgb(9,15,26)";
+inline constexpr const char* surface = "rgba(255,255,255,0.07)";
+inline constexpr const char* border = "rgba(255,255,255,0.17)";
+inline constexpr const char* success = "rgb(48,209,88)";
+inline constexpr const char* attention = "rgb(255,159,10)";
+inline constexpr const char* destructive = "rgb(255,69,58)";
+inline constexpr const char* destructiveFill = "rgba(255,69,58,0.16)";
+inline constexpr const char* destructiveBorder = "rgba(255,69,58,0.6)";
+inline constexpr const char* secondaryLabel = "rgba(235,235,245,0.6)";
+inline constexpr const char* window = "rgb(14,17,22)";
+
+}  // namespace quelvo::QuelvoPalette

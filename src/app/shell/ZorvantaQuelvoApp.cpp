@@ -1,0 +1,149 @@
+#include "shell/ZorvantaQuelvoApp.hpp"
+
+#include <glib-unix.h>
+
+#include <csignal>
+
+#include "shell/QuelvoMainWindow.hpp"
+#include "shell/QuelvoTheme.hpp"
+
+namespace quelvo {
+
+namespace {
+
+const std::shared_ptr<QuelvoModel> noModel;
+
+gboolean onTerminationSignal(gpointer coordinator) {
+    static_cast<QuitCoordinator*>(coordinator)->request();
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+Glib::RefPtr<ZorvantaQuelvoApp> ZorvantaQuelvoApp::create(InfoDictionary info) {
+    return Glib::make_refptr_for_instance(new ZorvantaQuelvoApp(std::move(info)));
+}
+
+ZorvantaQuelvoApp::ZorvantaQuelvoApp(InfoDictionary info)
+    : Gtk::Application(identifier, Gio::Application::Flags::NON_UNIQUE),
+      info_(std::move(info)),
+      quit_(main_, {[this](const QuitCoordinator::QuitAlert& alert,
+                           std::function<void(bool)> answer) { confirmQuit(alert, answer); },
+                    [this] { onStopping(); }, [this] { quit(); }}) {
+    add_main_option_entry(OptionType::BOOL, "demo", '\0', "Start the test slate and tone");
+    signal_handle_local_options().connect(
+        sigc::mem_fun(*this, &ZorvantaQuelvoApp::handleLocalOptions), false);
+    property_register_session() = true;
+    signal_query_end().connect([this] { quit_.request(); });
+}
+
+ZorvantaQuelvoApp::~ZorvantaQuelvoApp() = default;
+
+const std::shared_ptr<QuelvoModel>& ZorvantaQuelvoApp::model() const {
+    return parts_ ? parts_->model() : noModel;
+}
+
+int ZorvantaQuelvoApp::handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>& options) {
+    demo_ = options->contains("demo");
+    return -1;
+}
+
+void ZorvantaQuelvoApp::on_startup() {
+    Gtk::Application::on_startup();
+    QuelvoTheme::apply();
+    if (icons_) {
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+            ->add_search_path(icons_->string());
+        Gtk::Window::set_default_icon_name("zorvanta-quelvo");
+    }
+    addActions();
+    watchTerminationSignals();
+}
+
+void ZorvantaQuelvoApp::addActions() {
+    add_action("quit", [this] { quit_.request(); });
+    set_accel_for_action("app.quit", "<Control>q");
+    add_action("settings", [this] {
+        if (const auto& model = this->model())
+            model->broadcast().showBroadcastSettings.assign(true);
+    });
+    set_accel_for_action("app.settings", "<Control>comma");
+    // The updater is not configured in this build.
+    add_action("check-updates", [] {})->set_enabled(false);
+
+    // No application menu on Linux: its items lead the first menu.
+    auto application = Gio::Menu::create();
+    application->append("Check for Updates…", "app.check-updates");
+    application->append("Settings…", "app.settings");
+    application->append("Quit Zorvanta Quelvo", "app.quit");
+    auto bar = Gio::Menu::create();
+    bar->append_submenu("Zorvanta Quelvo", application);
+    set_menubar(bar);
+}
+
+// A signal would otherwise cut a recording mid-segment.
+void ZorvantaQuelvoApp::watchTerminationSignals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        signalSources_.push_back(g_unix_signal_add(signal, &onTerminationSignal, &quit_));
+    }
+}
+
+void ZorvantaQuelvoApp::on_activate() {
+    if (!window_) {
+        window_ = std::make_unique<QuelvoMainWindow>();
+        add_window(*window_);
+        window_->set_show_menubar(true);
+        window_->contentShown().connect(sigc::mem_fun(*this, &ZorvantaQuelvoApp::onContentShown));
+        // Closing the window while live must not leave a stream without a window: the window
+        // stays unless the coordinator ends the application.
+        window_->signal_close_request().connect(
+            [this] {
+                quit_.request();
+                return true;
+            },
+            false);
+    }
+    window_->present();
+}
+
+void ZorvantaQuelvoApp::onContentShown() {
+    if (!parts_) {
+        parts_ = std::make_unique<ApplicationParts>(main_, info_);
+        quit_.attach(parts_->model(), parts_->engine());
+        modelReady_.emit();
+    }
+    QuelvoModel& model = *parts_->model();
+    if (demo_ && !model.broadcast().status->running) {
+        model.inputs().setTestTone(true);
+        model.connect();
+    }
+}
+
+void ZorvantaQuelvoApp::confirmQuit(const QuitCoordinator::QuitAlert& alert,
+                                    std::function<void(bool)> answer) {
+    alert_ = std::make_unique<Gtk::MessageDialog>(
+        *window_, alert.message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
+    Gtk::MessageDialog* dialog = alert_.get();
+    dialog->set_secondary_text(alert.detail);
+    dialog->add_button(QuitCoordinator::keepBroadcasting, Gtk::ResponseType::CANCEL);
+    dialog->add_button(QuitCoordinator::stopAndQuit, Gtk::ResponseType::ACCEPT);
+    dialog->set_default_response(Gtk::ResponseType::CANCEL);
+    dialog->signal_response().connect([dialog, answer](int response) {
+        dialog->hide();
+        answer(response == Gtk::ResponseType::ACCEPT);
+    });
+    dialog->present();
+}
+
+void ZorvantaQuelvoApp::onStopping() {
+    hold();
+    if (window_) window_->showFinishing();
+}
+
+void ZorvantaQuelvoApp::on_shutdown() {
+    for (guint source : signalSources_) g_source_remove(source);
+    signalSources_.clear();
+    Gtk::Application::on_shutdown();
+}
+
+}  // namespace quelvo

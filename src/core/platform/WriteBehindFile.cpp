@@ -1,0 +1,123 @@
+#include "platform/WriteBehindFile.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/FileDescriptor.hpp"
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+
+struct WriteBehindFile::State {
+    std::filesystem::path path;
+    std::size_t unwrittenLimit = 1;
+    FileDescriptor fd;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<std::uint8_t>> chunks;
+    bool writing = false;  // a chunk taken off `chunks` is still being written
+    bool closing = false;
+    bool ended = false;
+    std::optional<FileError> failure;
+
+    bool writeAll(const std::vector<std::uint8_t>& chunk) {
+        std::size_t written = 0;
+        while (written < chunk.size()) {
+            const ssize_t n = ::write(fd.get(), chunk.data() + written, chunk.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail("write", errno);
+            written += std::size_t(n);
+        }
+        if (::fdatasync(fd.get()) != 0) return fail("sync", errno);
+        return true;
+    }
+
+    bool end() {
+        if (::fsync(fd.get()) != 0) return fail("sync", errno);
+        if (fd.close() != 0) return fail("close", errno);
+        return true;
+    }
+
+    bool fail(const char* operation, int errorNumber) {
+        std::lock_guard lock(mutex);
+        failure.emplace(operation, path, errorNumber);
+        chunks.clear();
+        return false;
+    }
+
+    void throwFailure() const {
+        if (failure) throw *failure;
+    }
+};
+
+WriteBehindFile::WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit)
+    : state_(std::make_shared<State>()) {
+    state_->path = std::move(path);
+    state_->unwrittenLimit = std::max<std::size_t>(unwrittenLimit, 1);
+    state_->fd = FileDescriptor(
+        ::open(state_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!state_->fd.valid()) throw FileError("create", state_->path, errno);
+    std::thread([state = state_] { run(state); }).detach();
+}
+
+WriteBehindFile::~WriteBehindFile() {
+    std::lock_guard lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+}
+
+void WriteBehindFile::run(const std::shared_ptr<State>& state) {
+    for (;;) {
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [&] { return !state->chunks.empty() || state->closing; });
+        if (state->chunks.empty()) break;
+        auto chunk = std::move(state->chunks.front());
+        state->chunks.pop_front();
+        state->writing = true;
+        lock.unlock();
+        const bool written = state->writeAll(chunk);
+        // Freed before the caller can learn that it was written.
+        std::vector<std::uint8_t>().swap(chunk);
+        lock.lock();
+        state->writing = false;
+        state->changed.notify_all();
+        if (!written) break;
+    }
+    std::unique_lock lock(state->mutex);
+    const bool failed = state->failure.has_value();
+    lock.unlock();
+    if (!failed) state->end();
+    lock.lock();
+    state->ended = true;
+    state->changed.notify_all();
+}
+
+void WriteBehindFile::append(std::vector<std::uint8_t> chunk) {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] {
+        return state_->failure ||
+               state_->chunks.size() + (state_->writing ? 1 : 0) < state_->unwrittenLimit;
+    });
+    state_->throwFailure();
+    state_->chunks.push_back(std::move(chunk));
+    state_->changed.notify_all();
+}
+
+void WriteBehindFile::close() {
+    std::unique_lock lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+    state_->changed.wait(lock, [&] { return state_->ended; });
+    state_->throwFailure();
+}
+
+}  // namespace quelvo

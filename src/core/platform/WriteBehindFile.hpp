@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace quelvo {
+
+// A new file written in order by a thread of its own: each appended chunk is written and then
+// made durable (fdatasync) there, so that the caller never waits on a slow disk unless
+// `unwrittenLimit` chunks are already waiting. Failures throw FileError: the first one also
+// ends the file, and every later call throws it again.
+class WriteBehindFile {
+  public:
+    // Creates the file; an existing file or link of that name is never replaced or followed.
+    WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit);
+    // A file never closed keeps every chunk already appended; its thread ends on its own, so
+    // that a stalled disk never holds up the caller.
+    ~WriteBehindFile();
+    WriteBehindFile(const WriteBehindFile&) = delete;
+    WriteBehindFile& operator=(const WriteBehindFile&) = delete;
+
+    // Queues `chunk`; waits while `unwrittenLimit` chunks are still unwritten.
+    void append(std::vector<std::uint8_t> chunk);
+    // Waits until every chunk is written, syncs the whole file and closes it.
+    void close();
+
+  private:
+    struct State;
+    static void run(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace quelvo

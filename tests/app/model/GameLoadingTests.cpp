@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "ModelDoubles.hpp"
+#include "base/QuelvoError.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using nlohmann::json;
+using quelvo::testing::decodeRow;
+using quelvo::testing::liveGameRow;
+
+const char* const schoolID = "99999999-8888-4777-8666-555555555555";
+const char* const locked = "Stop publishing and finalize recording before changing games.";
+
+class GameLoadingTest : public ::testing::Test {
+  protected:
+    QuelvoModel& model() { return harness.model(); }
+    BroadcastState& broadcast() { return model().broadcast(); }
+    HeldGameService& games() { return harness.games; }
+    void run() { harness.main.runUntilIdle(); }
+
+    void type(const std::string& code) {
+        broadcast().gameCode.assign(code);
+        model().loadGame();
+        run();
+    }
+    void load() { harness.loadCode("52817"); }
+
+    ModelHarness harness;
+};
+
+TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
+    type(" 52817\n");
+    ASSERT_EQ(games().resolves.pending(), 1u);
+    EXPECT_EQ(games().resolves.argument(), "52817");
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
+    EXPECT_EQ(broadcast().brandingStatus.get(), "Loading opponent branding\u2026");
+
+    games().resolves.reply(sessionOf());
+    run();
+    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected");
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    ASSERT_EQ(games().schoolBrandings.pending(), 1u);
+    EXPECT_EQ(games().schoolBrandings.argument(), schoolID);
+    const RecordingManifest::GameIdentity identity{
+        *Uuid::parse(gameID), "52817", "Girls Varsity Volleyball \u00B7 Tigers vs Bulldogs",
+        "https://youtu.be/AbCdEfGhI_-"};
+    EXPECT_EQ(harness.engine->recordingGame, identity);
+
+    games().schoolBrandings.reply(
+        SchoolBroadcastBranding{"NORTH", "https://school.example/north.png"});
+    run();
+    games().schoolColors.reply(SchoolColors{"#112233", "#445566"});
+    run();
+    ASSERT_EQ(games().brandings.pending(), 1u);
+    GameBranding branding = matchedBranding();
+    branding.opponent->logoUrl = " https://cdn.example/central.png ";
+    games().brandings.reply(branding);
+    run();
+    EXPECT_EQ(broadcast().brandingStatus.get(), "Directory: Central Bulldogs \u00B7 v7");
+
+    // Both logos are asked for at once, and the load waits for both.
+    ASSERT_EQ(games().logos.pending(), 2u);
+    EXPECT_EQ(games().logos.arguments,
+              (std::vector<std::string>{"https://school.example/north.png",
+                                        "https://cdn.example/central.png"}));
+    games().logos.reply(Bytes{1, 2, 3});
+    run();
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    games().logos.reply(std::nullopt);
+    run();
+
+    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_EQ(broadcast().brandingStatus.get(),
+              "Directory: Central Bulldogs \u00B7 v7 \u00B7 logo unavailable, using avatar");
+    const Scoreboard& board = model().content().scoreboard().get();
+    EXPECT_EQ(board.home, "NORTH");
+    EXPECT_EQ(board.away, "CENTRAL");
+    EXPECT_EQ(board.homeScore, 41);
+    EXPECT_EQ(board.awayScore, 38);
+    EXPECT_EQ(board.homeLogo, Bytes({1, 2, 3}));
+    EXPECT_FALSE(board.awayLogo.has_value());
+    EXPECT_FALSE(board.stale);
+    EXPECT_EQ(model().content().teamScoreboardColors->primary(), "#112233");
+}
+
+TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
+    struct Case {
+        const char* name;
+        std::function<void(HeldGameService&)> answer;
+        const char* status;
+        const char* away;
+    };
+    const Case cases[] = {
+        {"another game's match",
+         [](HeldGameService& g) {
+             g.brandings.reply(matchedBranding("11111111-2222-4333-8444-555555555555"));
+         },
+         "Game branding \u00B7 no approved directory match", "Bulldogs"},
+        {"directory fails",
+         [](HeldGameService& g) {
+             g.brandings.fail(QuelvoError("Opponent directory unavailable; using game branding."));
+         },
+         "Game branding \u00B7 directory unavailable", "Bulldogs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHarness fresh;
+        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().loadGame();
+        fresh.main.runUntilIdle();
+        fresh.games.resolves.reply(sessionOf());
+        fresh.main.runUntilIdle();
+        fresh.games.schoolBrandings.fail(QuelvoError("down"));
+        fresh.main.runUntilIdle();
+        fresh.games.schoolColors.fail(QuelvoError("down"));
+        fresh.main.runUntilIdle();
+        c.answer(fresh.games);
+        fresh.main.runUntilIdle();
+        fresh.games.logos.reply(std::nullopt);
+        fresh.games.logos.reply(std::nullopt);
+        fresh.main.runUntilIdle();
+        EXPECT_EQ(fresh.model().broadcast().brandingStatus.get(), c.status);
+        const Scoreboard& board = fresh.model().content().scoreboard().get();
+        EXPECT_EQ(board.away, c.away);
+        EXPECT_EQ(board.home, "TIGERS");
+        EXPECT_FALSE(fresh.model().content().teamScoreboardColors->primary().has_value());
+        EXPECT_FALSE(fresh.model().broadcast().gameLoading.get());
+    }
+}
+
+TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"service refusal", std::make_exception_ptr(QuelvoError("Enter the 5-digit game code.")),
+         "Enter the 5-digit game code."},
+        {"anything else", std::make_exception_ptr(HttpsFailure(HttpsError::connectionFailed)),
+         GameLoading::couldNotLoad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHarness fresh;
+        fresh.model().broadcast().gameCode.assign("12a45");
+        fresh.model().loadGame();
+        fresh.main.runUntilIdle();
+        EXPECT_EQ(fresh.games.resolves.argument(), "12a45");
+        fresh.games.resolves.fail(c.error);
+        fresh.main.runUntilIdle();
+        const BroadcastState& state = fresh.model().broadcast();
+        EXPECT_EQ(state.notice().get(), c.notice);
+        EXPECT_EQ(state.scoreStatus.get(), "Not connected");
+        EXPECT_EQ(state.brandingStatus.get(), "");
+        EXPECT_FALSE(state.gameLoading.get());
+        EXPECT_FALSE(state.gameSession.get().has_value());
+        EXPECT_EQ(fresh.games.brandings.pending(), 0u);
+    }
+}
+
+TEST_F(GameLoadingTest, AMalformedCodeStillClearsTheLoadedGame) {
+    load();
+    ASSERT_TRUE(broadcast().gameSession.get());
+    type("");
+    EXPECT_FALSE(broadcast().gameSession.get());
+    EXPECT_FALSE(model().content().scoreboard()->enabled);
+    games().resolves.fail(QuelvoError("Enter the 5-digit game code."));
+    run();
+    EXPECT_EQ(broadcast().notice().get(), "Enter the 5-digit game code.");
+}
+
+TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
+    type("52817");
+    type("11111");
+    EXPECT_EQ(broadcast().notice().get(), locked);
+    EXPECT_EQ(games().resolves.arguments, std::vector<std::string>{"52817"});
+    harness.answerLoad(sessionOf());
+    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_EQ(broadcast().gameSession.get()->game.id.lowerText(), gameID);
+}
+
+TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
+    const std::function<void(QuelvoModel&)> arrangements[] = {
+        [](QuelvoModel& m) { m.broadcast().busy.assign(true); },
+        [](QuelvoModel& m) { m.broadcast().scoringRehearsalSelected.assign(true); },
+        [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
+    };
+    for (const auto& arrange : arrangements) {
+        ModelHarness fresh;
+        arrange(fresh.model());
+        const std::string status = fresh.model().broadcast().scoreStatus.get();
+        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().loadGame();
+        fresh.main.runUntilIdle();
+        EXPECT_EQ(fresh.model().broadcast().notice().get(), locked);
+        EXPECT_EQ(fresh.model().broadcast().scoreStatus.get(), status);
+        EXPECT_EQ(fresh.games.resolves.pending(), 0u);
+    }
+}
+
+TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
+    type(" 00000 ");
+    EXPECT_EQ(games().resolves.pending(), 0u);
+    ASSERT_TRUE(broadcast().adHocSession.get());
+    EXPECT_TRUE(broadcast().adHocSession.get()->isDemo());
+    EXPECT_EQ(broadcast().gameCode.get(), "00000");
+    EXPECT_EQ(broadcast().scoreStatus.get(),
+              "Sample scores \u2014 edit locally with Simple scoreboard");
+
+    ModelHarness loaded;
+    loaded.loadCode("52817");
+    loaded.model().broadcast().gameCode.assign("00000");
+    loaded.model().loadGame();
+    EXPECT_EQ(loaded.model().broadcast().notice().get(),
+              "Reset the existing broadcast first. Stop output, recording and program before "
+              "resetting.");
+    EXPECT_TRUE(loaded.model().broadcast().gameSession.get());
+    EXPECT_FALSE(loaded.model().broadcast().adHocSession.get());
+}
+
+TEST_F(GameLoadingTest, AdHocSetupCanBeSwitchedOffButNotTheSample) {
+    harness.info = InfoDictionary(json{{"QuelvoAdHocEnabled", false}});
+    AdHocBroadcast::Setup setup;
+    setup.title = "Scrimmage";
+    setup.home = "North";
+    setup.away = "South";
+    setup.sport = "Volleyball";
+    setup.localOnly = true;
+    try {
+        model().createAdHoc(AdHocBroadcast(setup));
+        FAIL() << "created";
+    } catch (const QuelvoError& error) {
+        EXPECT_EQ(error.message(),
+                  "Use a game code in this field release. Ad-hoc setup is not enabled.");
+    }
+    EXPECT_FALSE(broadcast().adHocSession.get());
+    type("00000");
+    EXPECT_TRUE(broadcast().adHocSession.get());
+}
+
+TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
+    load();
+    harness.main.advance(LiveScoreLoop::readGap);
+    ASSERT_EQ(games().scores.pending(), 1u);
+    type("52817");
+    json other = liveGameRow();
+    other["team_score"] = 99;
+    games().scores.reply(decodeRow<LiveGame>(other));
+    run();
+    EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
+    EXPECT_FALSE(broadcast().latestGame.get());
+    EXPECT_FALSE(model().scores().refreshingScore.get());
+    EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
+}
+
+TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
+    for (const char* code : {"52817", "00000", " 12345 "}) {
+        SCOPED_TRACE(code);
+        ModelHarness harness;
+        harness.relayTestMode = true;
+        harness.model().broadcast().gameCode.assign(code);
+        harness.model().loadGame();
+        harness.main.runUntilIdle();
+        const BroadcastState& state = harness.model().broadcast();
+        EXPECT_EQ(state.notice().get(),
+                  "This test build accepts only isolated Pelvarks code 40619. No production "
+                  "broadcast was contacted.");
+        EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
+        EXPECT_EQ(state.checkResult().get(), BroadcastState::relayChecksPending);
+        EXPECT_FALSE(state.adHocSession.get());
+        EXPECT_EQ(harness.games.resolves.pending(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

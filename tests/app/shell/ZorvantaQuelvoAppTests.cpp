@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include "shell/ZorvantaQuelvoApp.hpp"
+
+namespace quelvo::shell_test {
+namespace {
+
+// Runs the application in this process with the given arguments; `onChange` sees the model
+// after each change of the engine status. A run that never gets there fails after a minute
+// instead of hanging the suite.
+class ApplicationRun {
+  public:
+    explicit ApplicationRun(std::vector<std::string> arguments)
+        : arguments_(std::move(arguments)), application(ZorvantaQuelvoApp::create({})) {}
+
+    int run(std::function<void(ZorvantaQuelvoApp&)> onChange) {
+        application->modelReady().connect([this, onChange] {
+            application->model()->broadcast().status.changed().connect(
+                [this, onChange] { onChange(*application); });
+            onChange(*application);
+        });
+        auto deadline = Glib::signal_timeout().connect_seconds(
+            [this] {
+                ADD_FAILURE() << "the run did not finish within a minute";
+                application->quit();
+                return false;
+            },
+            60);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments_) argv.push_back(argument.data());
+        const int status = application->run(int(argv.size()), argv.data());
+        deadline.disconnect();
+        return status;
+    }
+
+  private:
+    std::vector<std::string> arguments_;
+
+  public:
+    Glib::RefPtr<ZorvantaQuelvoApp> application;
+};
+
+bool demoOnAir(const QuelvoModel& model) {
+    const EngineStatus& status = model.broadcast().status.get();
+    return status.running && model.inputs().testTone().get() && status.mixLevel.outputDB() > -60;
+}
+
+TEST(ZorvantaQuelvoAppTest, DemoRunsTheToneAndTheQuitActionStopsTheEngineWithoutADialog) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool reachedAir = false;
+    std::size_t windowsAfterQuit = 0;
+    const int status = demo.run([&](ZorvantaQuelvoApp& application) {
+        if (reachedAir || !demoOnAir(*application.model())) return;
+        reachedAir = true;
+        application.activate_action("quit");
+        windowsAfterQuit = application.get_windows().size();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(reachedAir);
+    EXPECT_EQ(windowsAfterQuit, 1u);
+    // The application ends only from the engine's stop completion.
+    EXPECT_TRUE(demo.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, TermSignalsTwiceEndTheDemoOnceThroughTheOrderlyStop) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool signalled = false;
+    const int status = demo.run([&](ZorvantaQuelvoApp& application) {
+        if (signalled || !demoOnAir(*application.model())) return;
+        signalled = true;
+        ::kill(::getpid(), SIGTERM);
+        ::kill(::getpid(), SIGTERM);
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(signalled);
+    EXPECT_TRUE(demo.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, ClosingTheWindowWhileOnAirKeepsItUntilTheEngineStopped) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool closed = false;
+    bool windowStayed = false;
+    const int status = demo.run([&](ZorvantaQuelvoApp& application) {
+        if (closed || !demoOnAir(*application.model())) return;
+        closed = true;
+        Gtk::Window* window = application.get_windows().front();
+        window->close();
+        windowStayed = window->get_visible();
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(demo.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    bool running = true;
+    const int status = plain.run([&](ZorvantaQuelvoApp& application) {
+        running = application.model()->broadcast().status->running;
+        application.activate_action("quit");
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(plain.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    bool settingsShown = false;
+    bool checkEnabled = true;
+    std::vector<Glib::ustring> settingsKeys, quitKeys;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        settingsKeys = application.get_accels_for_action("app.settings");
+        quitKeys = application.get_accels_for_action("app.quit");
+        checkEnabled = application.get_action_enabled("check-updates");
+        application.activate_action("settings");
+        settingsShown = application.model()->broadcast().showBroadcastSettings.get();
+        application.activate_action("quit");
+    });
+    EXPECT_EQ(settingsKeys, std::vector<Glib::ustring>{"<Control>comma"});
+    EXPECT_EQ(quitKeys, std::vector<Glib::ustring>{"<Control>q"});
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(checkEnabled);
+}
+
+}  // namespace
+}  // namespace quelvo::shell_test

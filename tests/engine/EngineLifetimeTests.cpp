@@ -1,0 +1,35 @@
+#include "EngineFixture.hpp"
+
+namespace quelvo {
+namespace {
+
+using EngineLifetimeTest = EngineFixture;
+
+TEST_F(EngineLifetimeTest, TheEngineIsTakenApartOnItsMediaExecutor) {
+    start({.video = "cam", .audio = "mic", .ambient = "amb", .secondaryVideo = "cam2"});
+    nextEvents(2);
+    engine.reset();
+    EXPECT_TRUE(log->destroyedOnMedia.empty()) << "nothing is destroyed on the caller's thread";
+    executor->runUntilIdle();
+    EXPECT_EQ(log->destroyedOnMedia, std::vector<bool>(4, true));
+}
+
+TEST_F(EngineLifetimeTest, AnEngineGoneDuringFinalizationLetsGoOfItsExecutor) {
+    recorder->answerStopAtOnce = false;
+    start();
+    startRecording();
+    nextEvents(3);
+    engine->stopRecording(nullptr);
+    executor->runUntilIdle();
+    ASSERT_TRUE(lastStatus().finalizing);
+
+    // The finalization deadline still waits in the executor's queue.
+    destroyEngine();
+    recorder->pendingStops.clear();
+    const std::weak_ptr<ManualExecutor> media = executor;
+    executor.reset();
+    EXPECT_TRUE(media.expired());
+}
+
+}  // namespace
+}  // namespace quelvo

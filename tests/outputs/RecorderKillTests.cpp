@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "outputs/RecorderFixture.hpp"
+#include "peers/ChildProcess.hpp"
+#include "peers/MediaProbe.hpp"
+
+namespace quelvo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t segmentTicks = 1800;
+// The last ticks before a kill come at the frame clock's pace, so the encoder is as far behind
+// as it is in a real recording; before that it is fed as fast as it takes the ticks.
+constexpr std::int64_t pacedTicks = 60;
+
+struct KillPoint {
+    std::int64_t segment;  // from 0
+    double secondsIn;
+};
+
+std::string PrintTo(const KillPoint& point) {
+    return "segment" + std::to_string(point.segment + 1) + "_" +
+           std::to_string(std::lround(point.secondsIn * 10)) + "ds";
+}
+
+class RecorderKillTest : public RecorderFixture, public ::testing::WithParamInterface<KillPoint> {
+  protected:
+    // Records in a child process until tick `last` has been appended and reported, kills it
+    // with SIGKILL and returns the last tick it reported.
+    std::int64_t recordAndKill(const std::filesystem::path& directory, std::int64_t last) {
+        int reports[2];
+        EXPECT_EQ(::pipe(reports), 0);
+        const pid_t child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            ::close(reports[0]);
+            record(directory, reports[1]);
+            ::_exit(0);
+        }
+        ::close(reports[1]);
+        std::int64_t reported = -1;
+        while (reported < last &&
+               ::read(reports[0], &reported, sizeof reported) == sizeof reported) {
+        }
+        ::kill(child, SIGKILL);
+        // Ticks reported between that read and the kill count as recorded too.
+        for (std::int64_t tick = 0; ::read(reports[0], &tick, sizeof tick) == sizeof tick;) {
+            reported = tick;
+        }
+        ::close(reports[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the recorder ended early";
+        return reported;
+    }
+
+    // x264 sizes its automatic frame threads, and so the pictures it holds back, by the CPUs the
+    // process may use: two give the few pictures of delay a recording encoder is meant to have.
+    static void runOnTwoCpus() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(3);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed)) continue;
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+        if (::sched_setaffinity(0, sizeof two, &two) != 0) ::_exit(3);
+    }
+
+    [[noreturn]] void record(const std::filesystem::path& directory, int reports) {
+        runOnTwoCpus();
+        auto recorder = makeRecorder(directory, segmentTicks / 30);
+        auto next = std::chrono::steady_clock::now();
+        for (std::int64_t tick = 0;; ++tick) {
+            if (tick >= killTick() - pacedTicks) {
+                next += 33'333'333ns;
+                std::this_thread::sleep_until(next);
+            } else {
+                next = std::chrono::steady_clock::now();
+            }
+            waitUntilReady(*recorder);
+            recorder->append(pictures[std::size_t(tick % pictureCount)],
+                             peers::SyntheticProgram::audio(tick), tick);
+            queue.runUntilIdle();
+            if (::write(reports, &tick, sizeof tick) != sizeof tick) ::_exit(2);
+        }
+    }
+
+    static std::int64_t killTick() {
+        return GetParam().segment * segmentTicks + std::llround(GetParam().secondsIn * 30) - 1;
+    }
+
+    static void expectDecodesCleanly(const std::filesystem::path& file) {
+        const auto outcome = peers::ChildProcess::run(
+            {"ffmpeg", "-v", "error", "-i", "file:" + file.string(), "-f", "null", "-"}, 60s);
+        EXPECT_TRUE(outcome.exit.succeeded()) << file.filename() << ": " << outcome.standardError;
+        EXPECT_EQ(outcome.standardError, "") << file.filename();
+    }
+};
+
+TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
+    const auto directory = scratch / "killed";
+    const std::int64_t reported = recordAndKill(directory, killTick());
+    ASSERT_GE(reported, killTick());
+
+    const auto manifest = manifestOnDisk(directory);
+    EXPECT_EQ(manifest.state, "recording");
+    ASSERT_EQ(manifest.segments.size(), std::size_t(GetParam().segment + 1));
+    long frames = 0;
+    for (const auto& segment : manifest.segments) {
+        const auto file = directory / segment.file;
+        const auto probe = peers::MediaProbe::ofFile(file.string());
+        EXPECT_EQ(probe.firstStream("audio").sampleRate, 48000) << segment.file;
+        frames += probe.firstStream("video").readFrames;
+        expectDecodesCleanly(file);
+    }
+    const std::int64_t recorded = reported + 1;
+    RecordProperty("lostSeconds", std::to_string(double(recorded - frames) / 30));
+    EXPECT_LE(frames, recorded);
+    EXPECT_GE(frames, recorded - 30) << "lost " << double(recorded - frames) / 30 << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, RecorderKillTest,
+                         ::testing::Values(KillPoint{1, 0.5}, KillPoint{1, 2.0}, KillPoint{0, 30.0},
+                                           KillPoint{0, 59.5}),
+                         [](const auto& info) { return PrintTo(info.param); });
+
+}  // namespace
+}  // namespace quelvo::testing

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "peers/ScratchDisk.hpp"
+#include "peers/TemporaryFolder.hpp"
+#include "platform/FileError.hpp"
+#include "platform/WriteBehindFile.hpp"
+
+namespace quelvo {
+namespace {
+
+std::vector<std::uint8_t> contentOf(const std::filesystem::path& path) {
+    std::ifstream input(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> chunk(std::size_t size, std::uint8_t value) {
+    return std::vector<std::uint8_t>(size, value);
+}
+
+TEST(WriteBehindFileTest, WritesEveryChunkInOrder) {
+    peers::TemporaryFolder folder;
+    const auto path = folder.path() / "out.bin";
+    std::vector<std::uint8_t> expected;
+    {
+        WriteBehindFile file(path, 2);
+        for (std::uint8_t n = 1; n <= 20; ++n) {
+            const auto bytes = chunk(1000u * n, n);
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+            file.append(bytes);
+        }
+        file.close();
+    }
+    EXPECT_EQ(contentOf(path), expected);
+}
+
+TEST(WriteBehindFileTest, NeverReplacesOrFollowsAnExistingName) {
+    peers::TemporaryFolder folder;
+    const auto existing = folder.path() / "existing.bin";
+    std::ofstream(existing) << "kept";
+    const auto link = folder.path() / "link.bin";
+    std::filesystem::create_symlink(folder.path() / "elsewhere.bin", link);
+    for (const auto& path : {existing, link}) {
+        try {
+            WriteBehindFile file(path, 1);
+            ADD_FAILURE() << path << " was opened";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.errorNumber(), EEXIST) << path;
+        }
+    }
+    EXPECT_EQ(contentOf(existing), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.bin"));
+}
+
+TEST(WriteBehindFileTest, AFullDiskFailsTheNextCallsAndKeepsWhatWasWritten) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 1'000'000);
+    if (!disk) return;
+    const auto path = disk->path() / "out.bin";
+    WriteBehindFile file(path, 1);
+    std::optional<FileError> failure;
+    for (int n = 0; n < 100 && !failure; ++n) {
+        try {
+            file.append(chunk(100'000, std::uint8_t(n)));
+        } catch (const FileError& error) {
+            failure = error;
+        }
+    }
+    if (!failure) {
+        try {
+            file.close();
+        } catch (const FileError& error) {
+            failure = error;
+        }
+    }
+    ASSERT_TRUE(failure) << "the disk never filled";
+    EXPECT_EQ(failure->errorNumber(), ENOSPC);
+    EXPECT_THROW(file.close(), FileError) << "a failed file stays failed";
+    EXPECT_GE(std::filesystem::file_size(path), 800'000u);
+}
+
+}  // namespace
+}  // namespace quelvo
