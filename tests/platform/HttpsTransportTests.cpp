@@ -204,11 +204,11 @@ TEST_F(HttpsTransportTest, AReplyThatBrokeItsFramingDoesNotSpoilTheNextReply) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const HttpsResult empty = fetch(get("/empty"));
-        ASSERT_TRUE(empty.ok()) << toString(empty.error());
+        ASSERT_TRUE(empty.ok()) << describe(empty.error());
         EXPECT_EQ(empty.reply().status, 204);
         EXPECT_EQ(empty.reply().body, "");
         const HttpsResult next = fetch(get("/next"));
-        ASSERT_TRUE(next.ok()) << toString(next.error());
+        ASSERT_TRUE(next.ok()) << describe(next.error());
         EXPECT_EQ(next.reply().status, 200);
         EXPECT_EQ(next.reply().body, R"({"next":1})");
     }
