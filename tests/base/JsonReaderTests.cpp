@@ -145,7 +145,42 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentRefusal{"TrailingComma", R"({"a": 1,})", "is not valid JSON"},
         DocumentRefusal{"TrailingGarbage", R"({"a": 1} x)", "is not valid JSON"},
         DocumentRefusal{"Comment", "{\"a\": 1 /* no */}", "is not valid JSON"},
-        DocumentRefusal{"Empty", "", "is not valid JSON"}));
+        DocumentRefusal{"Empty", "", "is not valid JSON"},
+        DocumentRefusal{"NumberBeyondADouble", R"({"a": 1e999})", "is not valid JSON"},
+        DocumentRefusal{"NegativeNumberBeyondADouble", R"({"a": [-1e400]})", "is not valid JSON"}));
+
+std::string nestedArrays(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST(JsonReader, AcceptsNestingUpToTheFixedDepth) {
+    EXPECT_EQ(parseJsonArray(nestedArrays(maxJsonDepth), limit * 2).size(), 1u);
+}
+
+TEST(JsonReader, RefusesNestingBeyondTheFixedDepthWithThePathOfTheDeepestLevel) {
+    std::string path = "$";
+    for (std::size_t level = 0; level < maxJsonDepth; ++level) path += ".a";
+    std::string text;
+    for (std::size_t level = 0; level <= maxJsonDepth; ++level) text += R"({"a": )";
+    text += "1" + std::string(maxJsonDepth + 1, '}');
+    try {
+        parseJsonObject(text, limit * 2);
+        FAIL() << "accepted";
+    } catch (const JsonError& error) {
+        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(error.problem(), "is nested deeper than 512 levels");
+    }
+}
+
+TEST(JsonReader, RefusesAMebibyteOfOpenArraysAsTooDeep) {
+    const std::string text(1 << 20, '[');
+    try {
+        parseJson(text, text.size());
+        FAIL() << "accepted";
+    } catch (const JsonError& error) {
+        EXPECT_EQ(error.problem(), "is nested deeper than 512 levels");
+    }
+}
 
 TEST(JsonReader, AcceptsADocumentExactlyAtTheByteLimit) {
     const std::string text = R"({"a": ")" + std::string(55, 'x') + R"("})";

@@ -59,8 +59,16 @@ TEST(JsonWriter, WritesSortedKeysPrettyPrinted) {
 }
 
 TEST(JsonWriter, OrdersKeysByBytesEvenFromAnOrderedObject) {
-    nlohmann::ordered_json ordered = {{"b", 1}, {"B", 2}, {"a", 3}};
-    EXPECT_EQ(writeJson(Json::parse(ordered.dump())), R"({"B":2,"a":3,"b":1})");
+    nlohmann::ordered_json ordered = {{"b", 1}, {"B", 2}, {"a", 3}, {"\xC3\xA9", 4}};
+    EXPECT_EQ(writeJson(Json::parse(ordered.dump())), "{\"B\":2,\"a\":3,\"b\":1,\"\xC3\xA9\":4}");
+}
+
+TEST(JsonWriter, KeepsTheOrderOfAnOrderedObjectAtEveryDepth) {
+    const nlohmann::ordered_json ordered = {{"z", {{"b", 1}, {"a", nullptr}}}, {"a", {true, 2.5}}};
+    EXPECT_EQ(writeJson(ordered), R"({"z":{"b":1,"a":null},"a":[true,2.5]})");
+    EXPECT_EQ(writeJson(ordered, {.pretty = true}),
+              "{\n  \"z\": {\n    \"b\": 1,\n    \"a\": null\n  },\n  \"a\": [\n    true,\n    "
+              "2.5\n  ]\n}");
 }
 
 TEST(JsonWriter, EscapesOnlyWhatJsonRequiresAndSlashesOnRequest) {

@@ -118,13 +118,16 @@ TEST(Url, BuildsRequestUrlsWithEncodedQueries) {
                                              {"note", "a&b=c+d #e/é"},
                                              {"flag", std::nullopt}});
     EXPECT_EQ(request.text(),
-              "https://sports.example:8443/rest/v1/schools?select=logo_url%2Cscoreboard_name"
-              "&id=eq.6F9619FF-8B86-D011-B42D-00C04FC964FF&note=a%26b%3Dc%2Bd%20%23e%2F%C3%A9"
+              "https://sports.example:8443/rest/v1/schools?select=logo_url,scoreboard_name"
+              "&id=eq.6F9619FF-8B86-D011-B42D-00C04FC964FF&note=a%26b%3Dc%2Bd%20%23e/%C3%A9"
               "&flag");
     // What we write reads back to the same items.
     const auto reread = Url::parse(request.text());
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->queryItems().at(2), (QueryItem{"note", "a&b=c+d #e/é"}));
+    // Embedded rows and their punctuation need no escaping.
+    EXPECT_EQ(origin->withQueryItems({{"select", "id,team:teams!fkey(name),x;y*'$@?"}}).text(),
+              "https://sports.example:8443?select=id,team:teams!fkey(name),x%3By*'$@?");
 
     EXPECT_EQ(Url::parse("https://a/base/")->appendingPath("v2/devices/pair").text(),
               "https://a/base/v2/devices/pair");

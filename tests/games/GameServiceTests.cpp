@@ -28,12 +28,12 @@ const std::string sportsKey = keyPrefix + std::string(31, 'S');
 const char* const unavailable = "Game service unavailable. Check the connection and try again.";
 const Uuid gameID = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 
+// The column lists and filters go out unescaped.
 const std::string resolveQuery =
-    "select=id%2Cteam_id%2Csport%2Copponent%2Copponent_logo_url%2Cstatus%2Cstart_time%2Cis_home_"
-    "game%2Ccurrent_period%2Cmetadata%2Cperiod_scores%2Cperiod_wins%2Cteam_score%2Copponent_"
-    "score%2Cbroadcast_code%2Cbroadcast_status%2Cteam%3Ateams%21games_team_id_fkey%28name%"
-    "2Cscoreboard_name%2Clogo_url%29%2Cyoutube_rtmp_url%2Cyoutube_stream_key%2Cyoutube_"
-    "broadcast_id%2Cbroadcast_youtube_url&broadcast_code=eq.52817";
+    "select=id,team_id,sport,opponent,opponent_logo_url,status,start_time,is_home_game,current_"
+    "period,metadata,period_scores,period_wins,team_score,opponent_score,broadcast_code,"
+    "broadcast_status,team:teams!games_team_id_fkey(name,scoreboard_name,logo_url),youtube_rtmp_"
+    "url,youtube_stream_key,youtube_broadcast_id,broadcast_youtube_url&broadcast_code=eq.52817";
 
 // The outcome of one call, or nothing when it did not report within the patience.
 template <class T>
@@ -118,8 +118,8 @@ TEST_F(GameServiceTest, ResolvesACodeWithTheExactRequests) {
     EXPECT_FALSE(log[0].headers.contains("Authorization"));
     EXPECT_EQ(log[1].path, "/rest/v1/games_with_details");
     EXPECT_EQ(log[1].query,
-              "select=id%2Cschool_id%2Copponent%2Clevel%2Cgender%2Csport_name%2Cbroadcast_url%"
-              "2Cbroadcast_status%2Cschool_timezone%2Czorvanta_game_id&zorvanta_game_id=eq."
+              "select=id,school_id,opponent,level,gender,sport_name,broadcast_url,broadcast_status,"
+              "school_timezone,zorvanta_game_id&zorvanta_game_id=eq."
               "6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8");
     EXPECT_EQ(log[1].headers.find("apikey"), sportsKey);
     EXPECT_FALSE(log[1].headers.contains("Authorization"));
@@ -148,7 +148,7 @@ TEST_F(GameServiceTest, ACustomKeyTravelsAsBearerToo) {
 }
 
 TEST_F(GameServiceTest, RefusedCodesSendNothing) {
-    for (const char* code : {"1234", "123456", "12a45", "40619", "00000", "", " 5281", "52817 ",
+    for (const char* code : {"1234", "123456", "12a45", "40619", "", " 5281", "52817 ",
                              "\u0665\u0662\u0668\u0661\u0667", "\uFF15\uFF12\uFF18\uFF11\uFF17",
                              "\u0967\u0968\u0969\u096A\u096B"}) {
         EXPECT_EQ(failure(resolve(code)),
@@ -156,6 +156,13 @@ TEST_F(GameServiceTest, RefusedCodesSendNothing) {
             << code;
     }
     EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(GameServiceTest, TheSampleCodeIsAskedForLikeAnyOther) {
+    EXPECT_EQ(failure(resolve("00000")), "No unique game found for that code.");
+    const std::vector<StandInRequest> log = requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].query.ends_with("&broadcast_code=eq.00000")) << log[0].query;
 }
 
 TEST_F(GameServiceTest, ResolveNeedsExactlyOneGame) {
@@ -211,16 +218,11 @@ TEST_F(GameServiceTest, ARowThatDoesNotDecodeFailsTheWholeReply) {
     EXPECT_EQ(failure(score(gameID)), "JsonError");
 }
 
-TEST_F(GameServiceTest, OnlyStatus200WithAJsonBodyCounts) {
-    std::vector<StandInReply> replies{StandInReply::json("", 204), StandInReply::json("[]", 500),
-                                      StandInReply::redirect(302, standIn.http().url("/moved")),
-                                      StandInReply::redirect(301, standIn.http().url("/moved"))};
-    StandInReply html = StandInReply::json("[]");
-    html.contentType = "text/html";
-    replies.push_back(html);
-    StandInReply untyped = StandInReply::json("[]");
-    untyped.contentType.clear();
-    replies.push_back(untyped);
+TEST_F(GameServiceTest, OnlyStatus200Counts) {
+    const std::vector<StandInReply> replies{
+        StandInReply::json("", 204), StandInReply::json("[]", 500),
+        StandInReply::redirect(302, standIn.http().url("/moved")),
+        StandInReply::redirect(301, standIn.http().url("/moved"))};
     standIn.answer("GET", "/moved", StandInReply::json(json::array({liveGameRow()}).dump()));
 
     for (const StandInReply& reply : replies) {
@@ -230,6 +232,22 @@ TEST_F(GameServiceTest, OnlyStatus200WithAJsonBodyCounts) {
     }
     // The redirects were not followed.
     EXPECT_TRUE(standIn.http().requestsTo("/moved").empty());
+}
+
+TEST_F(GameServiceTest, AReplyOf200IsJudgedByItsBodyWhateverItsContentType) {
+    for (const char* contentType : {"text/html", "text/plain; charset=utf-8", ""}) {
+        StandInReply rows = StandInReply::json(json::array({liveGameRow()}).dump());
+        rows.contentType = contentType;
+        standIn.answer("GET", GameServiceStandIn::gamesPath, rows);
+        Reported<LiveGame> game = score(gameID);
+        ASSERT_EQ(failure(game), "succeeded") << contentType;
+        EXPECT_EQ(game->value().id, gameID);
+
+        StandInReply page = StandInReply::json("<html>Maintenance</html>");
+        page.contentType = contentType;
+        standIn.answer("GET", GameServiceStandIn::gamesPath, page);
+        EXPECT_EQ(failure(score(gameID)), "JsonError") << contentType;
+    }
 }
 
 TEST_F(GameServiceTest, SchoolEventReadFailuresEndTheResolve) {
@@ -271,10 +289,8 @@ TEST_F(GameServiceTest, ScoreReadsOneGameById) {
     EXPECT_EQ(game->value().teamScore, 41);
     const StandInRequest request = requests().at(0);
     EXPECT_EQ(request.path, "/rest/v1/games");
-    EXPECT_TRUE(request.query.ends_with(
-        "%2Cteam%3Ateams%21games_team_id_fkey%28name%2Cscoreboard_name%2Clogo_url%29"
-        "&id=eq.6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8"))
-        << request.query;
+    EXPECT_EQ(request.query, "select=" + std::string(GameService::scoreFields) +
+                                 "&id=eq.6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8");
     EXPECT_EQ(request.headers.find("apikey"), liveKey);
 
     EXPECT_EQ(failure(score(*Uuid::parse("00000000-0000-4000-8000-000000000000"))),

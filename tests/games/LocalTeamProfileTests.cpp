@@ -43,18 +43,21 @@ TEST(LocalTeamProfile, StartsWithTheDefaultColoursAndAFreshIdentity) {
     EXPECT_EQ(a.logo, std::nullopt);
 }
 
-TEST(LocalTeamProfile, WritesTheLogoOnlyWhenThereIsOne) {
+TEST(LocalTeamProfile, WritesItsKeysInTheirOrderAndTheLogoOnlyWhenThereIsOne) {
     LocalTeamProfile profile;
     profile.id = *Uuid::parse(idText);
     profile.name = "Tigers";
     EXPECT_EQ(writeJson(toJson(profile)),
               R"({"id":")" + idText +
-                  R"(","mascot":"","name":"Tigers","primary":"#17365D","secondary":"#F0B429"})");
+                  R"(","name":"Tigers","mascot":"","primary":"#17365D","secondary":"#F0B429"})");
 
-    profile.logo = pngHeader(64, 64);
-    const nlohmann::json json = toJson(profile);
-    EXPECT_EQ(json.at("logo"), base64::encode(*profile.logo));
-    EXPECT_EQ(decode(json.dump()), profile);
+    profile.logo = Bytes(pngHeader(64, 64));
+    const std::string written = writeJson(toJson(profile));
+    EXPECT_EQ(written, R"({"id":")" + idText +
+                           R"(","name":"Tigers","mascot":"","primary":"#17365D","secondary":)"
+                           R"("#F0B429","logo":")" +
+                           base64::encode(*profile.logo) + R"("})");
+    EXPECT_EQ(decode(written), profile);
 }
 
 TEST(LocalTeamProfile, ReadsTheJsonForm) {

@@ -184,16 +184,19 @@ TEST_F(SchoolRecordReaderTest, RefusesRepliesOtherThanStatus200) {
     }
 }
 
-TEST_F(SchoolRecordReaderTest, RefusesRepliesThatAreNotJson) {
-    StandInReply html = StandInReply::json(R"([{"colors": {"primary": "#111111"}}])");
-    html.contentType = "text/html";
-    StandInReply untyped = html;
-    untyped.contentType.clear();
-    for (const StandInReply& reply : {html, untyped}) {
-        serve({{"colors", reply}, {"colors,logo_url", reply}, {"logo_url", reply}});
-        EXPECT_EQ(colors().error, "QuelvoError: " + unavailable) << reply.contentType;
-        EXPECT_EQ(scorekeeper().error, "QuelvoError: " + unavailable) << reply.contentType;
-        EXPECT_EQ(branding().error, "QuelvoError: " + unavailable) << reply.contentType;
+TEST_F(SchoolRecordReaderTest, JudgesA200ByItsBodyWhateverItsContentType) {
+    for (const char* contentType : {"text/html", ""}) {
+        StandInReply rows = StandInReply::json(R"([{"colors": {"primary": "#111111"}}])");
+        rows.contentType = contentType;
+        serve({{"colors", rows}});
+        const auto read = colors();
+        EXPECT_EQ(read.error, "") << contentType;
+        EXPECT_EQ(read.value.primary, "#111111") << contentType;
+
+        StandInReply page = StandInReply::json("<html>Maintenance</html>");
+        page.contentType = contentType;
+        serve({{"colors", page}});
+        EXPECT_EQ(colors().error, "JsonError: $") << contentType;
     }
 }
 
@@ -276,7 +279,7 @@ TEST_F(SchoolRecordReaderTest, ReadsTheBrandingInTwoSteps) {
 
 TEST_F(SchoolRecordReaderTest, KeepsTheBrandingWhenTheNameReadFails) {
     const std::string logoRow = R"([{"logo_url": "https://cdn.example.test/l.png"}])";
-    StandInReply html = StandInReply::json(R"([{"scoreboard_name": "X"}])");
+    StandInReply html = StandInReply::json("<html>Maintenance</html>");
     html.contentType = "text/html";
     const std::pair<const char*, StandInReply> failures[] = {
         {"ServerError", StandInReply::json(R"([{"scoreboard_name": "X"}])", 500)},

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +111,20 @@ TEST(RecordingManifestTest, RefusesManifestsThatAreNotOfThisForm) {
     for (const auto& [name, text] : cases) {
         EXPECT_THROW(RecordingManifest::decode(text), JsonError) << name;
     }
+}
+
+TEST(RecordingManifestTest, ReadsBackTheLongestRecordingEvenWithAnErrorOnEverySegment) {
+    auto manifest = sample();
+    manifest.segments.clear();
+    for (std::size_t number = 1; number <= RecordingManifest::maximumSegments; ++number) {
+        manifest.segments.push_back({fmt::format("program-{:04d}.mov", number),
+                                     60.0 * double(number - 1) + 0.0333333333333333, 59.9666666666,
+                                     false,
+                                     "Recording finalization failed: " + std::string(200, 'e')});
+    }
+    const std::string text = manifest.encoded();
+    ASSERT_GT(text.size(), 2u << 20);
+    EXPECT_EQ(RecordingManifest::decode(text), manifest);
 }
 
 TEST(RecordingManifestTest, ReadsOtherVersionsAndIgnoresUnknownKeys) {

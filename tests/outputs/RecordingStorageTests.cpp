@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,24 @@ TEST_F(RecordingStorageTest, AWholeRecordingMayBeTrashedAndIsMeasured) {
     EXPECT_TRUE(broadcast.canTrash());
     EXPECT_EQ(broadcast.manifestHash.size(), 64u);
     EXPECT_NO_THROW(RecordingStorage::validateForTrash(broadcast, root()));
+}
+
+TEST_F(RecordingStorageTest, TheLongestRecordingIsAWholeRecording) {
+    const std::string name = "Quelvo-2026-12-25T19-00-00Z-ABCDEF";
+    RecordingManifest manifest = wholeManifest();
+    manifest.segments.clear();
+    fs::create_directories(root() / name);
+    for (std::size_t number = 1; number <= RecordingManifest::maximumSegments; ++number) {
+        const std::string file = fmt::format("program-{:04d}.mov", number);
+        manifest.segments.push_back({file, 60.0 * double(number - 1), 60, true, std::nullopt});
+        root.write(name + "/" + file, "");
+    }
+    root.write(name + "/manifest.json", manifest.encoded());
+    ASSERT_GT(fs::file_size(root() / name / "manifest.json"), 1u << 20);
+
+    const StoredBroadcast broadcast = only();
+    EXPECT_EQ(broadcast.protectedReason, std::nullopt);
+    EXPECT_EQ(broadcast.title, "Eagles vs Hawks");
 }
 
 TEST_F(RecordingStorageTest, ProtectsEveryFolderThatIsNotAWholeRecording) {

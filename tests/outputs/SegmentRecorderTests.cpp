@@ -80,6 +80,9 @@ TEST_F(SegmentRecorderTest, StopBeforeAnyTickGivesACompleteEmptyRecording) {
 // mapping threshold when their big blocks were freed, the next ones would come from per-thread
 // arenas that never shrink back, and memory would grow at every segment change.
 TEST_F(SegmentRecorderTest, LargeBlocksFreedByASegmentGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator leaves mallinfo2 empty";
+#endif
     auto recorder = makeRecorder(scratch / "session");
     recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0);
     ASSERT_TRUE(stop(*recorder).ok());

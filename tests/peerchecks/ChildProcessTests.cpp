@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,7 +61,12 @@ TEST(ChildProcess, TheChildHoldsNoDescriptorOfTheTest) {
     // A descriptor a child may inherit, as a death test's pipe is.
     int inheritable[2];
     ASSERT_EQ(pipe(inheritable), 0);
-    ChildProcess child({"sleep", "30"});
+    // Looked at once the child has stopped itself: while a program starts, its own loader
+    // holds the libraries and locale files it opens on descriptors of its own.
+    ChildProcess child({"sh", "-c", "kill -STOP $$"});
+    siginfo_t stopped{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child.pid()), &stopped, WSTOPPED | WNOWAIT), 0);
+    ASSERT_EQ(stopped.si_code, CLD_STOPPED);
     std::set<std::string> held;
     for (const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/fd")) {
@@ -68,6 +74,7 @@ TEST(ChildProcess, TheChildHoldsNoDescriptorOfTheTest) {
     }
     close(inheritable[0]);
     close(inheritable[1]);
+    kill(child.pid(), SIGCONT);
     EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
 }
 

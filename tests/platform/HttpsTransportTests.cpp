@@ -197,6 +197,39 @@ TEST_F(HttpsTransportTest, FollowsAnAllowedRedirectOnlyToHttps) {
     EXPECT_EQ(standIn.requestsTo("/to-https").size(), 1u);
 }
 
+TEST_F(HttpsTransportTest, AReplyThatBrokeItsFramingDoesNotSpoilTheNextReply) {
+    // No body may follow a 204, yet this server sends one (with its length).
+    standIn.on("GET", "/empty", StandInReply::json(R"({"stray":"body"})", 204));
+    standIn.on("GET", "/next", StandInReply::json(R"({"next":1})"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const HttpsResult empty = fetch(get("/empty"));
+        ASSERT_TRUE(empty.ok()) << describe(empty.error());
+        EXPECT_EQ(empty.reply().status, 204);
+        EXPECT_EQ(empty.reply().body, "");
+        const HttpsResult next = fetch(get("/next"));
+        ASSERT_TRUE(next.ok()) << describe(next.error());
+        EXPECT_EQ(next.reply().status, 200);
+        EXPECT_EQ(next.reply().body, R"({"next":1})");
+    }
+    EXPECT_EQ(standIn.requestsTo("/next").size(), 3u);
+}
+
+TEST_F(HttpsTransportTest, AReplyInNoHttpVersionIsMalformedWhetherOrNotRedirectsAreFollowed) {
+    // A status of other than three digits is no HTTP/1.1 status line.
+    for (const int status : {99, 1000}) {
+        for (const bool followRedirects : {false, true}) {
+            SCOPED_TRACE(testing::Message() << status << (followRedirects ? " following" : ""));
+            standIn.on("GET", "/odd", StandInReply::json("{}", status));
+            HttpsRequest request = get("/odd");
+            request.followRedirects = followRedirects;
+            const HttpsResult result = fetch(request);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), HttpsError::badReply);
+        }
+    }
+}
+
 TEST_F(HttpsTransportTest, HoldsTheBodyToItsLimitWithAndWithoutAnnouncedLength) {
     constexpr std::size_t limit = 8192;
     struct Case {

@@ -56,10 +56,12 @@ std::string camelName(std::string_view key) {
     return out;
 }
 
-// Where the parser is inside the document, to refuse a repeated key with its path.
+// Where the parser is inside the document, to refuse a repeated key or too deep a nesting with
+// its path. A frame keeps only its own step from its parent, so that opening a level costs the
+// same at any depth; the whole path is joined only for an error.
 struct ParseFrame {
     bool isArray = false;
-    std::string path;
+    std::string step;
     std::set<std::string, std::less<>> keys;
     std::string lastKey;
     std::size_t nextIndex = 0;
@@ -70,10 +72,8 @@ class DuplicateKeyGuard {
     bool operator()(int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
-                frames_.push_back({false, childPath(), {}, {}, 0});
-                break;
             case Json::parse_event_t::array_start:
-                frames_.push_back({true, childPath(), {}, {}, 0});
+                open(event == Json::parse_event_t::array_start);
                 break;
             case Json::parse_event_t::object_end:
             case Json::parse_event_t::array_end:
@@ -83,7 +83,7 @@ class DuplicateKeyGuard {
                 ParseFrame& frame = frames_.back();
                 const auto& key = parsed.get_ref<const std::string&>();
                 if (!frame.keys.insert(key).second) {
-                    throw JsonError(memberPath(frame.path, key), "appears more than once");
+                    throw JsonError(memberPath(path(), key), "appears more than once");
                 }
                 frame.lastKey = key;
                 break;
@@ -96,12 +96,27 @@ class DuplicateKeyGuard {
     }
 
   private:
-    // The path of the value that starts now (and counts it, inside an array).
-    std::string childPath() {
-        if (frames_.empty()) return "$";
+    void open(bool isArray) {
+        std::string step = childStep();
+        if (frames_.size() == maxJsonDepth) {
+            throw JsonError(path() + step,
+                            "is nested deeper than " + std::to_string(maxJsonDepth) + " levels");
+        }
+        frames_.push_back({isArray, std::move(step), {}, {}, 0});
+    }
+
+    // The step to the value that starts now (and counts it, inside an array).
+    std::string childStep() {
+        if (frames_.empty()) return "";
         ParseFrame& parent = frames_.back();
-        if (parent.isArray) return elementPath(parent.path, parent.nextIndex++);
-        return memberPath(parent.path, parent.lastKey);
+        if (parent.isArray) return elementPath("", parent.nextIndex++);
+        return memberPath("", parent.lastKey);
+    }
+
+    std::string path() const {
+        std::string out = "$";
+        for (const ParseFrame& frame : frames_) out += frame.step;
+        return out;
     }
 
     std::vector<ParseFrame> frames_;
@@ -116,7 +131,8 @@ std::shared_ptr<const detail::JsonDocument> parseDocument(std::string_view text,
     document->keys = keys;
     try {
         document->root = Json::parse(text.begin(), text.end(), DuplicateKeyGuard{});
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Parse errors and numbers beyond the range of a double ("1e999") alike.
         throw JsonError("$", std::string("is not valid JSON (") + error.what() + ")");
     }
     return document;

@@ -23,14 +23,18 @@
 namespace quelvo {
 
 // The one strict way to read JSON. A document is refused whole when it is longer than its
-// byte limit, is not valid JSON (ill-formed UTF-8 included), repeats a key in any object, or
-// has the wrong kind at the top. Values are then read with exact types: a string is no number,
-// 1.5 and 1e2 are no integers, integers must fit the requested type. Every failure throws
-// JsonError naming the path of the value.
+// byte limit, is not valid JSON (ill-formed UTF-8 included, numbers beyond a double's range),
+// repeats a key in any object, nests deeper than maxJsonDepth, or has the wrong kind at the top.
+// Values are then read with exact types: a string is no number, 1.5 and 1e2 are no integers,
+// integers must fit the requested type. Every failure throws JsonError naming the path of the
+// value.
 //
 // A required key must be present and not null; an optional key that is absent or null reads
 // as nothing. Keys that the reader does not ask for are ignored unless refuseUnknownKeys()
 // says which keys a document may hold.
+
+// Objects and arrays nested deeper than this refuse the document.
+inline constexpr std::size_t maxJsonDepth = 512;
 
 // How the names a reader asks for map to the keys on the wire.
 enum class JsonKeys {

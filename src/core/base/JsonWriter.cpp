@@ -2,10 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 #include "base/JsonError.hpp"
 #include "base/Text.hpp"
@@ -14,8 +12,9 @@ namespace quelvo {
 
 namespace {
 
-using Json = nlohmann::json;
-
+// Objects are written in the order their container keeps: ascending byte order for
+// nlohmann::json (a map compared as unsigned bytes), the order of insertion for ordered_json.
+template <class Json>
 class Writer {
   public:
     explicit Writer(JsonStyle style) : style_(style) {}
@@ -26,19 +25,19 @@ class Writer {
                 out_ += "null";
                 break;
             case Json::value_t::boolean:
-                out_ += value.get<bool>() ? "true" : "false";
+                out_ += value.template get<bool>() ? "true" : "false";
                 break;
             case Json::value_t::number_integer:
-                out_ += std::to_string(value.get<std::int64_t>());
+                out_ += std::to_string(value.template get<std::int64_t>());
                 break;
             case Json::value_t::number_unsigned:
-                out_ += std::to_string(value.get<std::uint64_t>());
+                out_ += std::to_string(value.template get<std::uint64_t>());
                 break;
             case Json::value_t::number_float:
-                writeDouble(value.get<double>(), path);
+                writeDouble(value.template get<double>(), path);
                 break;
             case Json::value_t::string:
-                writeString(value.get_ref<const std::string&>(), path);
+                writeString(value.template get_ref<const std::string&>(), path);
                 break;
             case Json::value_t::array:
                 writeArray(value, path, depth);
@@ -116,24 +115,16 @@ class Writer {
     }
 
     void writeObject(const Json& object, const std::string& path, int depth) {
-        // Sorted here rather than trusting the container, so an ordered object writes alike.
-        std::vector<std::pair<const std::string*, const Json*>> members;
-        for (auto it = object.begin(); it != object.end(); ++it)
-            members.emplace_back(&it.key(), &*it);
-        std::sort(members.begin(), members.end(),
-                  [](const auto& a, const auto& b) { return *a.first < *b.first; });
         out_ += '{';
-        bool first = true;
-        for (const auto& [key, value] : members) {
-            if (!first) out_ += ',';
-            first = false;
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            if (member != object.begin()) out_ += ',';
             newline(depth + 1);
-            const std::string memberPath = path + "." + *key;
-            writeString(*key, memberPath);
+            const std::string memberPath = path + "." + member.key();
+            writeString(member.key(), memberPath);
             out_ += style_.pretty ? ": " : ":";
-            write(*value, memberPath, depth + 1);
+            write(*member, memberPath, depth + 1);
         }
-        if (!members.empty()) newline(depth);
+        if (!object.empty()) newline(depth);
         out_ += '}';
     }
 
@@ -147,12 +138,24 @@ class Writer {
     std::string out_;
 };
 
-}  // namespace
-
-std::string writeJson(const nlohmann::json& value, JsonStyle style) {
-    Writer writer(style);
+template <class Json>
+std::string written(const Json& value, JsonStyle style) {
+    Writer<Json> writer(style);
     writer.write(value, "$", 0);
     return writer.take();
 }
+
+}  // namespace
+
+std::string writeJson(const nlohmann::json& value, JsonStyle style) {
+    return written(value, style);
+}
+
+template <std::same_as<nlohmann::ordered_json> Ordered>
+std::string writeJson(const Ordered& value, JsonStyle style) {
+    return written(value, style);
+}
+
+template std::string writeJson(const nlohmann::ordered_json& value, JsonStyle style);
 
 }  // namespace quelvo

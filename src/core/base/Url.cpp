@@ -26,6 +26,13 @@ bool isPathCharacter(unsigned char c) {
     return isUnreserved(c) || allowed.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// What may stand in a query component as data: "&", "=" and "+" are escaped, so that they
+// reach the server as data and not as separators.
+bool isQueryDataCharacter(unsigned char c) {
+    static constexpr std::string_view allowed = "!$'()*,:@/?";
+    return isUnreserved(c) || allowed.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 template <class Keep>
 std::string percentEncode(std::string_view text, Keep keep) {
     std::string out;
@@ -136,8 +143,8 @@ Url Url::withQueryItems(const std::vector<QueryItem>& items) const {
     std::string query;
     for (const QueryItem& item : items) {
         if (!query.empty()) query += '&';
-        query += percentEncode(item.name, isUnreserved);
-        if (item.value) query += '=' + percentEncode(*item.value, isUnreserved);
+        query += percentEncode(item.name, isQueryDataCharacter);
+        if (item.value) query += '=' + percentEncode(*item.value, isQueryDataCharacter);
     }
     url.query_ = std::move(query);
     return url;

@@ -46,9 +46,9 @@ class Url {
     // that may not stand in a path are percent-encoded.
     Url appendingPath(std::string_view path) const;
 
-    // This URL with its query replaced by the items in order; every byte of names and values
-    // other than letters, digits and "-._~" is percent-encoded, so "&", "=", "+" and "#" inside a
-    // value reach the server as data.
+    // This URL with its query replaced by the items in order, percent-encoded as query
+    // components: letters, digits, "-._~" and "!$'()*,:@/?" stand as they are, every other byte
+    // is escaped, so "&", "=", "+" and "#" inside a value reach the server as data.
     Url withQueryItems(const std::vector<QueryItem>& items) const;
 
   private:

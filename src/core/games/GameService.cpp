@@ -42,16 +42,15 @@ void addKeyHeaders(HttpsHeaders& headers, const Secret& key, const std::string& 
     if (!key.reveal().starts_with(prefix)) headers.add("Authorization", "Bearer " + key.reveal());
 }
 
-// The body of a table reply: status 200 with a JSON body within the cap.
+// The body of a table reply: status 200 within the cap; whether it holds rows is for the
+// reader of the body to say, whatever its content type.
 std::string tableBody(HttpsResult result) {
     if (!result.ok()) {
         if (result.error() == HttpsError::tooLarge) throw QuelvoError(unavailableMessage);
         throw HttpsFailure(result.error());
     }
     HttpsReply reply = std::move(result).reply();
-    if (reply.status != 200 || reply.mediaType() != "application/json") {
-        throw QuelvoError(unavailableMessage);
-    }
+    if (reply.status != 200) throw QuelvoError(unavailableMessage);
     return std::move(reply.body);
 }
 
@@ -164,7 +163,7 @@ void GameService::readTable(TableRead read, Executor& executor,
 
 void GameService::resolve(std::string code, Executor& executor,
                           Completion<GameSession> completion) const {
-    if (!isBroadcastCode(code) || code == relayTestCode || code == sampleBroadcastCode) {
+    if (!isBroadcastCode(code) || code == relayTestCode) {
         executor.post([completion = std::move(completion)] {
             completion(Outcome<GameSession>(std::make_exception_ptr(QuelvoError(
                 "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))));

@@ -72,9 +72,10 @@ class GameService {
     static constexpr std::string_view sportsGameFields =
         "id,school_id,opponent,level,gender,sport_name,broadcast_url,broadcast_status,school_"
         "timezone,zorvanta_game_id";
-    // Answered with the built-in sample broadcast before the service is asked, and the built-in
-    // cloud relay test's code; neither is ever sent to the service.
+    // Answered with the built-in sample broadcast by the app model before the service is asked;
+    // the client itself sends it like any other code.
     static constexpr std::string_view sampleBroadcastCode = "00000";
+    // The built-in cloud relay test's code, never sent to the service.
     static constexpr std::string_view relayTestCode = "40619";
     // The largest table reply read; a longer one counts as the service being unavailable.
     static constexpr std::int64_t maximumTableBytes = 1 << 20;

@@ -4,8 +4,8 @@
 
 namespace quelvo {
 
-nlohmann::json toJson(const LocalTeamProfile& profile) {
-    nlohmann::json json{
+nlohmann::ordered_json toJson(const LocalTeamProfile& profile) {
+    nlohmann::ordered_json json{
         {"id", profile.id.upperText()},   {"name", profile.name},
         {"mascot", profile.mascot},       {"primary", profile.primary},
         {"secondary", profile.secondary},

@@ -29,8 +29,8 @@ struct LocalTeamProfile {
 };
 
 // "id" (upper-case UUID), "name", "mascot", "primary", "secondary", and "logo" in Base64 only
-// when there is one.
-nlohmann::json toJson(const LocalTeamProfile& profile);
+// when there is one, in that order.
+nlohmann::ordered_json toJson(const LocalTeamProfile& profile);
 
 // Every key but "logo" is required; a logo must be Base64 of a PNG or JPEG file within the
 // logo limits, read from its header. Unknown keys are ignored.

@@ -38,8 +38,13 @@ struct RecordingManifest {
     };
 
     static constexpr std::int64_t currentSchemaVersion = 1;
-    // Readers refuse a larger "manifest.json" unread.
-    static constexpr std::size_t maximumBytes = 1'048'576;
+    // Segment files are numbered in four digits: 9,999 segments of a minute, about 166 hours.
+    static constexpr std::size_t maximumSegments = 9'999;
+    // One pretty-printed segment entry, a writer's error text included, stays well within this.
+    static constexpr std::size_t maximumSegmentEntryBytes = 1'024;
+    // Readers refuse a larger "manifest.json" unread: room for the longest recording's segments
+    // besides the fields of the session and its game.
+    static constexpr std::size_t maximumBytes = 65'536 + maximumSegments * maximumSegmentEntryBytes;
 
     std::int64_t schemaVersion = currentSchemaVersion;
     SystemTime createdAt;

@@ -89,9 +89,6 @@ HttpsError errorFor(CURLcode code) {
             return HttpsError::timedOut;
         case CURLE_FILESIZE_EXCEEDED:
             return HttpsError::tooLarge;
-        // The first address was checked to be https, so only a redirect can lead elsewhere.
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return HttpsError::redirectNotHTTPS;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
@@ -103,6 +100,9 @@ HttpsError errorFor(CURLcode code) {
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_SSL_ENGINE_NOTFOUND:
             return HttpsError::tlsFailure;
+        // A reply in no HTTP version we speak; a redirect away from https is told apart by
+        // the caller.
+        case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_BAD_CONTENT_ENCODING:
         case CURLE_TOO_MANY_REDIRECTS:
@@ -266,6 +266,18 @@ size_t onBody(char* data, size_t, size_t count, void* user) {
     return count;
 }
 
+// A 204 has no body, so one announced with it stays unread in the connection and would be taken
+// for the start of the next reply on it.
+bool announcesABodyAfter204(const Transfer& transfer, std::string_view name,
+                            std::string_view value) {
+    const bool announcesBody = equalsIgnoringCase(name, "Transfer-Encoding") ||
+                               (equalsIgnoringCase(name, "Content-Length") && value != "0");
+    if (!announcesBody) return false;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    return status == 204;
+}
+
 size_t onHeader(char* data, size_t, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     transfer.touch();
@@ -277,8 +289,13 @@ size_t onHeader(char* data, size_t, size_t count, void* user) {
     }
     const auto colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
-        transfer.reply.headers.add(std::string(line.substr(0, colon)),
-                                   std::string(trimmed(line.substr(colon + 1))));
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        // The connection is closed after this transfer instead of going back to the pool.
+        if (announcesABodyAfter204(transfer, name, value)) {
+            curl_easy_setopt(transfer.easy, CURLOPT_FORBID_REUSE, 1L);
+        }
+        transfer.reply.headers.add(std::string(name), std::string(value));
     }
     return count;
 }
@@ -470,8 +487,18 @@ class HttpsTransport::Worker {
         }
     }
 
+    // The first address was checked to be https, so a refused protocol at another address
+    // can only come from a redirect.
+    static bool redirectLeftHttps(Transfer& transfer, CURLcode code) {
+        if (code != CURLE_UNSUPPORTED_PROTOCOL || !transfer.request.followRedirects) return false;
+        char* url = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
+        return url != nullptr && !equalsIgnoringCase(std::string_view(url).substr(0, 6), "https:");
+    }
+
     static HttpsResult outcome(Transfer& transfer, CURLcode code) {
         if (transfer.failure) return *transfer.failure;
+        if (redirectLeftHttps(transfer, code)) return HttpsError::redirectNotHTTPS;
         if (code != CURLE_OK) return errorFor(code);
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);

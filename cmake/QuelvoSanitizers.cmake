@@ -1,0 +1,16 @@
+# QUELVO_SANITIZERS builds everything with the named sanitizers, for example "address,undefined"
+# or "thread". Any report ends the run: nothing recovers and carries on.
+set(QUELVO_SANITIZERS "" CACHE STRING "Sanitizers to build with (address,undefined or thread)")
+if(QUELVO_SANITIZERS)
+  add_compile_options(-fsanitize=${QUELVO_SANITIZERS} -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${QUELVO_SANITIZERS})
+endif()
+
+# Where GCC warns under a sanitizer about code that is sound, the warning goes for the files
+# named alone; each caller says why. quelvo_quiet_under_sanitizer(SANITIZER WARNING FILE...)
+function(quelvo_quiet_under_sanitizer sanitizer warning)
+  if(QUELVO_SANITIZERS MATCHES "${sanitizer}")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-${warning})
+  endif()
+endfunction()
