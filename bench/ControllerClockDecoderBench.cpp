@@ -8,28 +8,9 @@
 #include <new>
 #include <string>
 
+#include "CountingAllocator.hpp"
 #include "games/ClockSimulator.hpp"
 #include "games/ControllerClockDecoder.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace quelvo {
 namespace {
@@ -67,9 +48,9 @@ void decodeMixedStream(benchmark::State& state) {
     ControllerClockDecoder decoder;
     std::size_t allocated = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = bench::allocationCount.load(std::memory_order_relaxed);
         decoder.receive(bytes, 1);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += bench::allocationCount.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(decoder.validPackets());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));

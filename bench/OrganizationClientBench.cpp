@@ -27,6 +27,7 @@
 #include "organization/QuelvoOrganizationStatus.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "peers/ResourceUsage.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
@@ -45,10 +46,7 @@ const std::string statusBody =
     R"("organization":"Northside High"})";
 
 double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return peers::ResourceUsage::of(who).cpuSeconds;
 }
 
 // The stand-in in a child process: its origin and CA file come back through a pipe, and it runs
@@ -153,8 +151,9 @@ void OrganizationClientExchanges(benchmark::State& state) {
 
     const auto clientExchange = [&] {
         std::optional<Outcome<QuelvoOrganizationStatus>> result;
-        spawn(executor, client.post<QuelvoOrganizationStatus>("device/status", Secret(token)),
-              [&](Outcome<QuelvoOrganizationStatus> outcome) { result.emplace(std::move(outcome)); });
+        spawn(
+            executor, client.post<QuelvoOrganizationStatus>("device/status", Secret(token)),
+            [&](Outcome<QuelvoOrganizationStatus> outcome) { result.emplace(std::move(outcome)); });
         executor.runUntil([&] { return result.has_value(); }, 30s);
         if (!result || !result->ok()) throw std::runtime_error("an exchange failed");
     };
@@ -169,11 +168,11 @@ void OrganizationClientExchanges(benchmark::State& state) {
     };
     const std::string url = standIn.origin() + statusPath;
     const auto curlExchange = [&] {
-        const peers::ChildOutcome outcome = peers::ChildProcess::run(
-            {"curl", "-s", "-o", "/dev/null", "--cacert", standIn.caFile(), "-X", "POST", "-H",
-             "Content-Type: application/json", "-H", "Authorization: Bearer " + token, "-d", "{}",
-             url},
-            30s);
+        const peers::ChildOutcome outcome =
+            peers::ChildProcess::run({"curl", "-s", "-o", "/dev/null", "--cacert", standIn.caFile(),
+                                      "-X", "POST", "-H", "Content-Type: application/json", "-H",
+                                      "Authorization: Bearer " + token, "-d", "{}", url},
+                                     30s);
         if (outcome.exit.code != 0) throw std::runtime_error("curl failed");
     };
 

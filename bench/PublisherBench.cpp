@@ -42,6 +42,7 @@
 #include "outputs/PublishVideoEncoder.hpp"
 #include "outputs/rtmp/RtmpChunkStream.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/ResourceUsage.hpp"
 #include "peers/SyntheticProgram.hpp"
 #include "platform/SerialQueue.hpp"
 
@@ -57,10 +58,7 @@ constexpr auto tickPeriod = std::chrono::nanoseconds(33'333'333);
 constexpr std::size_t handshakeBytes = 1 + 2 * 1536;
 
 double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return peers::ResourceUsage::of(who).cpuSeconds;
 }
 
 const std::vector<FrameRef>& frames() {

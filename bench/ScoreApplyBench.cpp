@@ -8,32 +8,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "CountingAllocator.hpp"
 #include "games/GameRows.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocatedBytes{0};
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace quelvo {
 namespace {
@@ -105,9 +86,9 @@ void applyScore(benchmark::State& state) {
     std::size_t allocated = 0;
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
     for (auto _ : state) {
-        const std::size_t before = allocatedBytes.load(std::memory_order_relaxed);
+        const std::size_t before = bench::allocatedBytes.load(std::memory_order_relaxed);
         scores.applyLiveScore(false);
-        allocated += allocatedBytes.load(std::memory_order_relaxed) - before;
+        allocated += bench::allocatedBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(engine.last.homeScore);
     }
     const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
