@@ -32,12 +32,12 @@ QuitCoordinator::Reply QuitCoordinator::request() {
     if (reply == Reply::now) hooks_.quit();
     if (reply == Reply::asking) {
         asking_ = true;
-        hooks_.confirm(alert(*model), [this, model](bool stop) {
+        hooks_.confirm(alert(*model), [this](bool stop) {
             asking_ = false;
-            if (stop) beginStop(model);
+            if (stop) beginStop();
         });
     }
-    if (reply == Reply::later && !terminating_) beginStop(model);
+    if (reply == Reply::later && !terminating_) beginStop();
     return reply;
 }
 
@@ -65,12 +65,13 @@ QuitCoordinator::QuitAlert QuitCoordinator::alert(const QuelvoModel& model) {
                 (broadcast.isNFHS() ? "NFHS Console" : "YouTube Studio") + "."};
 }
 
-void QuitCoordinator::beginStop(std::shared_ptr<QuelvoModel> model) {
+void QuitCoordinator::beginStop() {
     terminating_ = true;
     hooks_.stopping();
-    // The engine answers on its own queue; the final answer is given on the main thread, and
-    // the model lives until then.
-    engine_->stop([this, model] { main_.post([this, model] { hooks_.quit(); }); });
+    // The engine answers on its own queue; the final answer is given on the main thread. The
+    // answer holds no model: the model owns the engine, and an engine that never answered would
+    // keep both alive.
+    engine_->stop([this] { main_.post([this] { hooks_.quit(); }); });
 }
 
 }  // namespace quelvo

@@ -47,7 +47,7 @@ class QuitCoordinator {
 
   private:
     Reply decide(const std::shared_ptr<QuelvoModel>& model);
-    void beginStop(std::shared_ptr<QuelvoModel> model);
+    void beginStop();
 
     Executor& main_;
     Hooks hooks_;

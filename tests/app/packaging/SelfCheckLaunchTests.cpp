@@ -87,10 +87,11 @@ TEST(SelfCheckLaunchTest, WithoutItsResourcesTheProgramStopsBeforeAnyWindow) {
 
 TEST(SelfCheckLaunchTest, TheCheckOpensNoSocketAndNoCamera) {
     const InstalledTree tree;
-    const peers::ChildOutcome traced =
-        peers::ChildProcess::run({"strace", "-f", "-e", "trace=socket,connect,openat",
-                                  tree.executable().string(), "--beta-self-check"},
-                                 30s, {"DISPLAY", "WAYLAND_DISPLAY"});
+    const peers::ChildOutcome traced = peers::ChildProcess::run(
+        {"strace", "-f", "-e", "trace=socket,connect,openat", tree.executable().string(),
+         "--beta-self-check"},
+        // LeakSanitizer, where the build has it, cannot run traced.
+        30s, {"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(traced.exit.code, 0) << traced.standardError;
     EXPECT_EQ(traced.standardOutput, passLine);
     EXPECT_NE(traced.standardError.find("openat("), std::string::npos);

@@ -121,11 +121,19 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
 
     ~Session() = default;
 
-    void start(std::function<awaitable<void>(std::shared_ptr<Session>)> flow, Done done) {
-        asio::co_spawn(io_->context(), flow(shared_from_this()),
+    using Flow = std::function<awaitable<void>(std::shared_ptr<Session>)>;
+
+    void start(Flow flow, Done done) {
+        asio::co_spawn(io_->context(), run(shared_from_this(), std::move(flow)),
                        [done = std::move(done)](std::exception_ptr error) {
                            done(error ? Outcome<void>(error) : Outcome<void>());
                        });
+    }
+
+    // A flow runs on the session's members; the session lives in this frame until the flow
+    // ends, even when the client that started it has let go of it.
+    static awaitable<void> run(std::shared_ptr<Session> self, Flow flow) {
+        co_await flow(self);
     }
 
     awaitable<void> connectFlow(std::string url) {
