@@ -8,6 +8,7 @@
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
 #include "model/ScopedFlag.hpp"
+#include "platform/Outcome.hpp"
 #include "platform/UserFolders.hpp"
 
 namespace quelvo {
@@ -95,11 +96,8 @@ void QuelvoModel::spawnTask(Task<void> task) {
         [weak = weak_from_this()](Outcome<void> outcome) {
             auto model = weak.lock();
             if (!model || outcome.ok() || outcome.cancelled()) return;
-            try {
-                std::rethrow_exception(outcome.error());
-            } catch (const std::exception& error) {
-                model->broadcast_.setNotice(error.what());
-            }
+            const std::string message = messageOf(outcome.error(), "");
+            if (!message.empty()) model->broadcast_.setNotice(message);
         },
         tasks_.get_token());
 }
