@@ -94,10 +94,14 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
     ASSERT_TRUE(broadcast().gameSession.get());
 
     LiveScoreLoop& scores = harness.model().scores();
-    for (int read = 0; read < 2; ++read) {
+    // Counted as they end: a loopback read can finish inside the very advance that starts it.
+    int readsEnded = 0;
+    scores.refreshingScore.changed().connect([&] {
+        if (!scores.refreshingScore.get()) ++readsEnded;
+    });
+    for (int read = 1; read <= 2; ++read) {
         harness.main.advance(LiveScoreLoop::readGap);
-        ASSERT_TRUE(scores.refreshingScore.get());
-        ASSERT_TRUE(harness.settleUntil([&] { return !scores.refreshingScore.get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return readsEnded == read; }));
     }
     std::vector<std::string> distinct;
     for (const std::string& status : statuses) {
