@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "shell/QuelvoMainWindow.hpp"
-#include "shell/QuelvoTheme.hpp"
+#include "style/QuelvoTheme.hpp"
 
 namespace quelvo {
 

@@ -1,10 +1,10 @@
-#include "shell/QuelvoTheme.hpp"
+#include "style/QuelvoTheme.hpp"
 
 #include <fmt/format.h>
 #include <gtkmm.h>
 
-#include "shell/QuelvoPalette.hpp"
-#include "shell/QuelvoTypography.hpp"
+#include "style/QuelvoPalette.hpp"
+#include "style/QuelvoTypography.hpp"
 
 namespace quelvo {
 
