@@ -6,6 +6,7 @@
 
 #include "shell/QuelvoMainWindow.hpp"
 #include "style/QuelvoTheme.hpp"
+#include "window/WindowTheme.hpp"
 
 namespace quelvo {
 
@@ -51,6 +52,7 @@ int ZorvantaQuelvoApp::handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>&
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
     QuelvoTheme::apply();
+    WindowTheme::apply();
     if (icons_) {
         Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
             ->add_search_path(icons_->string());
@@ -97,6 +99,7 @@ void ZorvantaQuelvoApp::onContentShown() {
         parts_ = std::make_unique<ApplicationParts>(main_, info_);
         quit_.attach(parts_->model(), parts_->engine());
         menuBar_->attach(*parts_->model());
+        showWorkspace();
         modelReady_.emit();
     }
     QuelvoModel& model = *parts_->model();
@@ -105,6 +108,17 @@ void ZorvantaQuelvoApp::onContentShown() {
         model.inputs().setTestTone(true);
         model.connect();
     }
+}
+
+// The logo is the installed icon, else the packaged logo beside the icons folder.
+void ZorvantaQuelvoApp::showWorkspace() {
+    std::vector<std::filesystem::path> logos;
+    if (icons_) logos = {*icons_ / "zorvanta-quelvo.png", icons_->parent_path() / "kq-logo.png"};
+    QuelvoEngine& engine = parts_->engine()->engine();
+    window_->showWorkspace(*parts_->model(),
+                           {engine.frames(), engine.cameraPreviews(),
+                            [&engine](CameraSlot slot) { engine.cutCamera(slot); }},
+                           logos);
 }
 
 void ZorvantaQuelvoApp::confirmQuit(const QuitCoordinator::QuitAlert& alert,

@@ -47,6 +47,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void confirmQuit(const QuitCoordinator::QuitAlert& alert, std::function<void(bool)> answer);
     void onStopping();
     void onContentShown();
+    void showWorkspace();
 
     GLibMainExecutor main_;
     InfoDictionary info_;

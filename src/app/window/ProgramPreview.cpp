@@ -129,6 +129,8 @@ void ProgramPreview::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
     snapshot->append_color(clearColour(), Gdk::Rectangle(0, 0, width, height));
     if (!texture_) return;
     const Rect fit = aspectFit(texture_->get_width(), texture_->get_height(), width, height);
+    // A collapsed view has no room for the picture; scaling it to nothing is an error.
+    if (fit.width < 1 || fit.height < 1) return;
     const graphene_rect_t bounds =
         GRAPHENE_RECT_INIT(float(fit.x), float(fit.y), float(fit.width), float(fit.height));
     snapshot->append_texture(texture_, &bounds);
