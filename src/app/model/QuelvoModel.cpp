@@ -70,10 +70,11 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                deps_.info.boolean("QuelvoLayoutPreviewOnly").value_or(false),
                deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
                deps_.relayTestMode && !deps_.relayConfigurationInvalid,
-               deps_.relayTestMode && deps_.relayConfigurationInvalid, nullptr}),
+               deps_.relayTestMode && deps_.relayConfigurationInvalid, deps_.relayChecks}),
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
                youtube_, checks_, *deps_.wallClock,
-               deps_.relayTestMode && !deps_.relayConfigurationInvalid, nullptr, nullptr}) {}
+               deps_.relayTestMode && !deps_.relayConfigurationInvalid, deps_.adHocStart,
+               deps_.relayStart}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();

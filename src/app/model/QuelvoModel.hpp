@@ -80,6 +80,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         bool relayConfigurationInvalid = false;
         // Lists the capture devices at once.
         bool discoverDevices = true;
+        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, those
+        // paths do nothing.
+        OutputControl::AdHocStart adHocStart = nullptr;
+        OutputControl::RelayStart relayStart = nullptr;
+        PreflightChecks::RelayChecks relayChecks = nullptr;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);

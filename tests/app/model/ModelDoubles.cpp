@@ -143,6 +143,22 @@ GameBranding matchedBranding(const char* game) {
                                                {"revision", 7}}}});
 }
 
+AdHocBroadcast::Setup scrimmage() {
+    AdHocBroadcast::Setup setup;
+    setup.title = "Scrimmage";
+    setup.home = "North";
+    setup.away = "South";
+    setup.sport = "Volleyball";
+    return setup;
+}
+
+AdHocBroadcast youtubeAdHoc() {
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.server = "rtmp://a.rtmp.youtube.com/live2";
+    setup.streamKey = Secret("abcd-efgh-ijkl-mnop");
+    return AdHocBroadcast(setup);
+}
+
 void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
     model().broadcast().gameCode.assign(code);
     model().loadGame();
@@ -186,11 +202,29 @@ GameLoaders HeldGameService::loaders() {
 
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ = QuelvoModel::create(
-        {main, workers, engine, publisher, devices, defaults, info,
-         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
-         web, loaders.value_or(games.loaders()), youtube, wallClock, continuousClock, recordingRoot,
-         relayTestMode, relayConfigurationInvalid});
+    model_ =
+        QuelvoModel::create({main,
+                             workers,
+                             engine,
+                             publisher,
+                             devices,
+                             defaults,
+                             info,
+                             [this](const std::filesystem::path& root) { return readVolume(root); },
+                             permission,
+                             urls,
+                             web,
+                             loaders.value_or(games.loaders()),
+                             youtube,
+                             wallClock,
+                             continuousClock,
+                             recordingRoot,
+                             relayTestMode,
+                             relayConfigurationInvalid,
+                             true,
+                             adHocStart,
+                             relayStart,
+                             relayChecks});
     return *model_;
 }
 

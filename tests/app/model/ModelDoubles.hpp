@@ -194,6 +194,11 @@ GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
 // The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
 GameBranding matchedBranding(const char* game = gameID);
 
+// A volleyball scrimmage of North and South, without a destination.
+AdHocBroadcast::Setup scrimmage();
+// The scrimmage published to a YouTube ingest.
+AdHocBroadcast youtubeAdHoc();
+
 // Time that counts suspend, following the test's executor, plus whatever time slept away.
 class FollowingContinuousClock final : public ContinuousClock {
   public:
@@ -259,6 +264,9 @@ struct ModelHarness {
     std::vector<std::filesystem::path> readRoots() const;
     bool relayTestMode = false;
     bool relayConfigurationInvalid = false;
+    OutputControl::AdHocStart adHocStart;
+    OutputControl::RelayStart relayStart;
+    PreflightChecks::RelayChecks relayChecks;
     std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
 
   private:

@@ -466,5 +466,92 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
     }
 }
 
+// The other start paths' bodies come from their own parts: the entry hands each a copy of what
+// it sends and a ticket that a stop retires.
+TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAStop) {
+    std::vector<std::string> started;
+    std::optional<OutputControl::StartTicket> ticket;
+    HeldCalls<int> bodyWait;
+    harness.adHocStart = [&](AdHocBroadcast adHoc, PublishDestination destination,
+                             OutputControl::StartTicket given) -> Task<void> {
+        started.push_back(adHoc.title() + " " + destination.server());
+        ticket = given;
+        co_await bodyWait.call("body");
+    };
+    model().createAdHoc(youtubeAdHoc());
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+
+    output().goLive();
+    run();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], "Scrimmage " + youtubeAdHoc().destination()->server());
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(output().current(*ticket));
+    output().goLive();
+    run();
+    EXPECT_EQ(started.size(), 1u);
+
+    output().stopPublishing();
+    run();
+    EXPECT_FALSE(output().current(*ticket));
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    output().goLive();
+    run();
+    ASSERT_EQ(started.size(), 2u);
+    bodyWait.reply(1);
+    bodyWait.reply(1);
+    run();
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), std::nullopt);
+}
+
+TEST_F(OutputControlTest, WithoutTheirBodiesTheAdHocAndRelayPathsDoNothing) {
+    model().createAdHoc(youtubeAdHoc());
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+    output().goLive();
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    ModelHarness relay;
+    relay.relayTestMode = true;
+    relay.model().broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    relay.model().checks().runChecks();
+    relay.model().output().goLive();
+    EXPECT_FALSE(relay.model().broadcast().checksRunning.get());
+    EXPECT_FALSE(relay.model().broadcast().outputStarting.get());
+}
+
+TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisionItNoted) {
+    harness.relayTestMode = true;
+    std::vector<std::string> checked;
+    HeldCalls<int> bodyWait;
+    harness.relayChecks = [&](RelayResolvedSession session, Uuid revision) -> Task<void> {
+        checked.push_back(session.code + " " + revision.lowerText());
+        co_await bodyWait.call("body");
+    };
+    broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().gameLoading.assign(true);
+    model().checks().runChecks();
+    EXPECT_TRUE(checked.empty());
+    broadcast().gameLoading.assign(false);
+
+    broadcast().checksPassed.assign(true);
+    model().checks().runChecks();
+    run();
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0], "40619 " + broadcast().sessionRevision.lowerText());
+    EXPECT_TRUE(broadcast().checksRunning.get());
+    EXPECT_FALSE(broadcast().checksPassed.get());
+    bodyWait.reply(1);
+    run();
+    EXPECT_FALSE(broadcast().checksRunning.get());
+}
+
 }  // namespace
 }  // namespace quelvo::model_test

@@ -236,22 +236,6 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
     EXPECT_EQ(feedback->severity, Severity::warning);
 }
 
-AdHocBroadcast::Setup scrimmage() {
-    AdHocBroadcast::Setup setup;
-    setup.title = "Scrimmage";
-    setup.home = "North";
-    setup.away = "South";
-    setup.sport = "Volleyball";
-    return setup;
-}
-
-AdHocBroadcast youtubeAdHoc() {
-    AdHocBroadcast::Setup setup = scrimmage();
-    setup.server = "rtmp://a.rtmp.youtube.com/live2";
-    setup.streamKey = Secret("abcd-efgh-ijkl-mnop");
-    return AdHocBroadcast(setup);
-}
-
 TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
     model().createAdHoc(youtubeAdHoc());
     model().checks().runChecks();
