@@ -553,5 +553,37 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     EXPECT_FALSE(broadcast().checksRunning.get());
 }
 
+TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
+    harness.relayTestMode = true;
+    std::vector<Uuid> revisions;
+    std::optional<OutputControl::StartTicket> ticket;
+    HeldCalls<int> bodyWait;
+    harness.relayStart = [&](RelayResolvedSession, Uuid revision,
+                             OutputControl::StartTicket given) -> Task<void> {
+        revisions.push_back(revision);
+        ticket = given;
+        co_await bodyWait.call("body");
+    };
+    broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    model().inputs().setVideoID("cam-1");
+    model().inputs().setAudioID("mic-1");
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+
+    const Uuid noted = broadcast().sessionRevision;
+    output().goLive();
+    run();
+    ASSERT_EQ(revisions, std::vector<Uuid>{noted});
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    output().stopPublishing();
+    run();
+    EXPECT_NE(broadcast().sessionRevision, noted);
+    EXPECT_FALSE(output().current(*ticket));
+    EXPECT_FALSE(broadcast().outputStarting.get());
+}
+
 }  // namespace
 }  // namespace quelvo::model_test
