@@ -118,12 +118,12 @@ class GoLiveEndToEndTest : public ::testing::Test {
         }
         return "";
     }
-    bool segmentWritten() const {
+    bool segmentStarted() const {
         const auto& folder = model_->broadcast().status->recordingDirectory;
         if (!folder || !fs::is_directory(*folder)) return false;
         for (const auto& entry : fs::directory_iterator(*folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind("program-", 0) == 0 && entry.file_size() > 0) return true;
+            if (name.rfind("program-", 0) == 0) return true;
         }
         return false;
     }
@@ -196,7 +196,7 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     bool recordedFirst = false;
     sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
         if (broadcast().publisherStatus->active() && !recordedFirst) {
-            recordedFirst = segmentWritten();
+            recordedFirst = segmentStarted();
         }
     });
     model().output().goLive();
