@@ -134,7 +134,9 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
 
     // A flow runs on the session's members; the session lives in this frame until the flow
     // ends, even when the client that started it has let go of it.
-    static awaitable<void> run(std::shared_ptr<Session> self, Flow flow) { co_await flow(self); }
+    static awaitable<void> run(std::shared_ptr<Session> self, Flow flow) {
+        co_await flow(self);
+    }
 
     awaitable<void> connectFlow(std::string url) {
         try {
