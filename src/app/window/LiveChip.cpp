@@ -8,14 +8,8 @@ namespace quelvo {
 
 namespace {
 
-constexpr auto freshness = std::chrono::seconds(30);
-
 bool youtubeLive(const LiveChip::Input& input) {
     return input.youtubeState && input.youtubeState->approved && input.youtubeState->is("live");
-}
-
-bool fresh(const LiveChip::Input& input, WallTime now) {
-    return input.youtubeCheckedAt && now - *input.youtubeCheckedAt < freshness;
 }
 
 bool visible(const LiveChip::Input& input) {
@@ -23,8 +17,8 @@ bool visible(const LiveChip::Input& input) {
            (input.verifiedYouTubeLifecycle && youtubeLive(input));
 }
 
-bool isLive(const LiveChip::Input& input, WallTime now) {
-    if (input.verifiedYouTubeLifecycle) return youtubeLive(input) && fresh(input, now);
+bool isLive(const LiveChip::Input& input) {
+    if (input.verifiedYouTubeLifecycle) return youtubeLive(input) && input.youtubeFresh;
     return input.publisherState == "sending";
 }
 
@@ -42,7 +36,7 @@ std::string labelOf(const LiveChip::Input& input, bool live) {
 std::optional<LiveChip> LiveChip::of(const Input& input, WallTime now) {
     if (!visible(input)) return std::nullopt;
     LiveChip chip;
-    chip.live = isLive(input, now);
+    chip.live = isLive(input);
     chip.label = labelOf(input, chip.live);
     const auto& reference =
         input.verifiedYouTubeLifecycle ? input.youtubeLiveAt : input.onAirStartedAt;

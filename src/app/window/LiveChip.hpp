@@ -17,7 +17,8 @@ struct LiveChip {
         std::optional<WallTime> onAirStartedAt;
         std::optional<YouTubeControlState> youtubeState;
         std::optional<WallTime> youtubeLiveAt;
-        std::optional<WallTime> youtubeCheckedAt;
+        // The last YouTube status check is under 30 s old.
+        bool youtubeFresh = false;
         bool verifiedYouTubeLifecycle = false;
         bool nfhs = false;
         bool relayTest = false;

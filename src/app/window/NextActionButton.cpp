@@ -81,8 +81,8 @@ std::string NextActionButton::title(const QuelvoModel& model) {
         case Action::openViewer:
             return "Open viewer";
         case Action::finishBroadcast:
-            return model.usesVerifiedYouTubeLifecycle() ? "Check YouTube status"
-                                                        : "Finish broadcast…";
+            return model.youtube().usesVerifiedYouTubeLifecycle() ? "Check YouTube status"
+                                                                  : "Finish broadcast…";
         case Action::saveAndFinish:
             return saveTitle(model);
         case Action::reviewFiles:
@@ -90,7 +90,9 @@ std::string NextActionButton::title(const QuelvoModel& model) {
         case Action::wait:
             break;
     }
-    return model.supportsYouTubeControl() ? "Check status" : "Review settings";
+    const YouTubeControl& youtube = model.youtube();
+    return youtube.supportsYouTubeControl() && youtube.hasClient() ? "Check status"
+                                                                   : "Review settings";
 }
 
 bool NextActionButton::enabled(const QuelvoModel& model) {
@@ -105,7 +107,7 @@ bool NextActionButton::enabled(const QuelvoModel& model) {
         case Action::startYouTube:
             return false;
         case Action::finishBroadcast:
-            return !model.usesVerifiedYouTubeLifecycle();
+            return !model.youtube().usesVerifiedYouTubeLifecycle();
         default:
             return true;
     }

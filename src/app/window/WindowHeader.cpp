@@ -96,8 +96,8 @@ LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
             b.onAirStartedAt.get(),
             b.youtubeState.get(),
             b.youtubeLiveAt.get(),
-            b.youtubeCheckedAt.get(),
-            model.usesVerifiedYouTubeLifecycle(),
+            model.youtube().youtubeFresh(),
+            model.youtube().usesVerifiedYouTubeLifecycle(),
             b.isNFHS(),
             b.relayTestMode()};
 }

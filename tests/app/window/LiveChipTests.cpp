@@ -67,9 +67,9 @@ TEST(LiveChipTest, LabelColourAndCounterFollowTheOutputState) {
     LiveChip::Input youtubeLive = preparing;
     youtubeLive.youtubeState = youtube(true, "live");
     youtubeLive.youtubeLiveAt = now - 10s;
-    youtubeLive.youtubeCheckedAt = now - 29s;
+    youtubeLive.youtubeFresh = true;
     LiveChip::Input stale = youtubeLive;
-    stale.youtubeCheckedAt = now - 30s;
+    stale.youtubeFresh = false;
     LiveChip::Input unapproved = youtubeLive;
     unapproved.youtubeState = youtube(false, "live");
     const Case cases[] = {
@@ -82,7 +82,7 @@ TEST(LiveChipTest, LabelColourAndCounterFollowTheOutputState) {
         {"YouTube not yet live", preparing, false, "PREPARING / CHECK STATUS", std::nullopt,
          LiveChip::youtubeHelp},
         {"YouTube live and fresh", youtubeLive, true, "ON AIR", "00:00:10", LiveChip::youtubeHelp},
-        {"YouTube check 30 s old", stale, false, "PREPARING / CHECK STATUS", "00:00:10",
+        {"YouTube check gone stale", stale, false, "PREPARING / CHECK STATUS", "00:00:10",
          LiveChip::youtubeHelp},
         {"YouTube live, not approved", unapproved, false, "PREPARING / CHECK STATUS", "00:00:10",
          LiveChip::youtubeHelp},
