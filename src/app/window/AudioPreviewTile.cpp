@@ -2,27 +2,16 @@
 
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/TileParts.hpp"
 
 namespace quelvo {
 
-namespace {
-
-void mark(Gtk::Widget& widget, const char* cssClass, bool on) {
-    if (on) {
-        widget.add_css_class(cssClass);
-    } else {
-        widget.remove_css_class(cssClass);
-    }
-}
-
-}  // namespace
+using TileParts::mark;
 
 AudioPreviewTile::AudioPreviewTile() {
     add_css_class("quelvo-tile");
     set_hexpand(true);
-    picture_.set_overflow(Gtk::Overflow::HIDDEN);
-    picture_.add_css_class("quelvo-tile-picture");
-    picture_.set_child(area_);
+    TileParts::stylePicture(picture_, area_);
     speaker_.set_pixel_size(23);
     speaker_.add_css_class("quelvo-speaker");
     bar_.set_margin_start(7);
@@ -37,9 +26,7 @@ AudioPreviewTile::AudioPreviewTile() {
     meter_.append(speaker_);
     meter_.append(bar_);
     picture_.add_overlay(meter_);
-    caption_.add_css_class("quelvo-caption-2");
-    caption_.add_css_class("quelvo-tile-caption");
-    caption_.set_ellipsize(Pango::EllipsizeMode::END);
+    TileParts::styleCaption(caption_);
     content_.append(picture_);
     content_.append(caption_);
     set_child(content_);

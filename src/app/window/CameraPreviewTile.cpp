@@ -1,6 +1,7 @@
 #include "window/CameraPreviewTile.hpp"
 
 #include "window/Accessibility.hpp"
+#include "window/TileParts.hpp"
 
 namespace quelvo {
 
@@ -8,29 +9,20 @@ CameraPreviewTile::CameraPreviewTile(const ProgramFrameStore& preview, WorkerPoo
     : preview_(preview, scaler) {
     add_css_class("quelvo-tile");
     set_hexpand(true);
-    picture_.set_overflow(Gtk::Overflow::HIDDEN);
-    picture_.add_css_class("quelvo-tile-picture");
-    picture_.set_child(area_);
+    TileParts::stylePicture(picture_, area_);
     preview_.set_can_target(false);
     picture_.add_overlay(preview_);
     word_.add_css_class("quelvo-caption-2");
     word_.add_css_class("quelvo-secondary");
     picture_.add_overlay(word_);
-    caption_.add_css_class("quelvo-caption-2");
-    caption_.add_css_class("quelvo-tile-caption");
-    caption_.set_ellipsize(Pango::EllipsizeMode::END);
-    caption_.set_single_line_mode(true);
+    TileParts::styleCaption(caption_);
     content_.append(picture_);
     content_.append(caption_);
     set_child(content_);
 }
 
 void CameraPreviewTile::show(const CameraTileState& state) {
-    if (state.onProgram) {
-        add_css_class("on-program");
-    } else {
-        remove_css_class("on-program");
-    }
+    TileParts::mark(*this, "on-program", state.onProgram);
     preview_.set_visible(state.ready);
     word_.set_visible(!state.ready);
     word_.set_text(state.word);

@@ -6,16 +6,6 @@
 
 namespace quelvo {
 
-namespace {
-
-Gtk::Separator& divider() {
-    auto& line = *Gtk::make_managed<Gtk::Separator>();
-    line.add_css_class("quelvo-divider");
-    return line;
-}
-
-}  // namespace
-
 ProgramMonitor::ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
                                std::function<void()> selectInputs)
     : QuelvoCard(14),

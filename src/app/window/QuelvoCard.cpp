@@ -15,4 +15,10 @@ Gtk::Label& sectionTitle(const Glib::ustring& text) {
     return *title;
 }
 
+Gtk::Separator& divider() {
+    auto& line = *Gtk::make_managed<Gtk::Separator>();
+    line.add_css_class("quelvo-divider");
+    return line;
+}
+
 }  // namespace quelvo

@@ -13,5 +13,7 @@ class QuelvoCard : public Gtk::Box {
 
 // The section title of the window's cards, shown verbatim.
 Gtk::Label& sectionTitle(const Glib::ustring& text);
+// A line in the window's border colour.
+Gtk::Separator& divider();
 
 }  // namespace quelvo

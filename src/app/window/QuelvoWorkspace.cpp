@@ -29,9 +29,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
     append(header_);
-    auto& line = *Gtk::make_managed<Gtk::Separator>();
-    line.add_css_class("quelvo-divider");
-    append(line);
+    append(divider());
     messageBar_.set_margin_start(24);
     messageBar_.set_margin_end(24);
     messageBar_.set_margin_top(6);

@@ -171,3 +171,31 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperButTheSameGameDoesNot
 
 }  // namespace
 }  // namespace quelvo::window_test
+
+namespace quelvo::window_test {
+namespace {
+
+TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
+}
+
+TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
+    NextActionButton& next = workspace->nextAction();
+    EXPECT_EQ(std::string(next.get_label()), "New broadcast");
+    click(next);
+    EXPECT_TRUE(workspace->viewState().showNewBroadcast.get());
+
+    harness.loadCode("12345");
+    EXPECT_EQ(std::string(next.get_label()), "Start program");
+    click(next);
+    // Connecting finishes in a task of the model.
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
+
+    run();
+    // A camera chosen but not applied: the step applies the change.
+    harness.model().inputs().setSecondaryVideoID("usb-cam-2");
+    EXPECT_EQ(std::string(next.get_label()), "Apply input changes");
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
