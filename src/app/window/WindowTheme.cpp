@@ -55,6 +55,7 @@ button.quelvo-connect-sources {{
   padding: 20px; border-radius: 14px; background-color: {backgroundVeil};
 }}
 .quelvo-connect-label image {{ color: {action}; }}
+.quelvo-connect-label label {{ font-weight: 600; }}
 button.quelvo-tile {{
   padding: 5px; border-radius: 8px; border: 1px solid {border}; background: none;
   box-shadow: none;
