@@ -102,7 +102,8 @@ bool NextActionButton::enabled(const QuelvoModel& model) {
             return !unappliedChanges(model) || model.canApplyInputs();
         case Action::openViewer:
             return model.broadcast().watchURL().has_value();
-        case Action::runChecks:
+        case Action::startSending:
+            return !model.checks().publishBlocker().has_value();
         case Action::connectYouTube:
         case Action::startYouTube:
             return false;
@@ -137,6 +138,9 @@ void NextActionButton::perform() {
         case Action::startRecording:
             model_.record();
             break;
+        case Action::runChecks:
+            model_.checks().runChecks();
+            break;
         case Action::confirmReadiness:
             view_.showReadinessConfirmation.assign(true);
             break;
@@ -162,7 +166,6 @@ void NextActionButton::perform() {
         case Action::wait:
             b.showBroadcastSettings.assign(true);
             break;
-        case Action::runChecks:
         case Action::connectYouTube:
         case Action::startYouTube:
             break;

@@ -195,6 +195,12 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     // A camera chosen but not applied: the step applies the change.
     harness.model().inputs().setSecondaryVideoID("usb-cam-2");
     EXPECT_EQ(std::string(next.get_label()), "Apply input changes");
+    harness.model().inputs().setSecondaryVideoID("");
+    EXPECT_EQ(std::string(next.get_label()), "Run checks");
+    ASSERT_TRUE(next.get_sensitive());
+    click(next);
+    EXPECT_TRUE(harness.model().broadcast().checksRunning.get());
+    EXPECT_EQ(std::string(next.get_label()), "Running checks…");
 }
 
 }  // namespace
