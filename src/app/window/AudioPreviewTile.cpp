@@ -26,7 +26,6 @@ AudioPreviewTile::AudioPreviewTile() {
     meter_.append(speaker_);
     meter_.append(bar_);
     picture_.add_overlay(meter_);
-    TileParts::styleCaption(caption_);
     content_.append(picture_);
     content_.append(caption_);
     set_child(content_);

@@ -6,6 +6,7 @@
 
 #include "window/AudioTileState.hpp"
 #include "window/PictureArea.hpp"
+#include "window/TileCaption.hpp"
 
 namespace quelvo {
 
@@ -16,7 +17,7 @@ class AudioPreviewTile : public Gtk::Button {
     AudioPreviewTile();
     void show(const AudioTileState& state);
 
-    const Gtk::Label& caption() const { return caption_; }
+    const TileCaption& caption() const { return caption_; }
     const Gtk::Image& speaker() const { return speaker_; }
     const Gtk::Box& capsule(int index) const { return capsules_[std::size_t(index)]; }
 
@@ -28,7 +29,7 @@ class AudioPreviewTile : public Gtk::Button {
     Gtk::Image speaker_;
     Gtk::Box bar_{Gtk::Orientation::HORIZONTAL, 2};
     std::array<Gtk::Box, AudioTileState::capsules> capsules_;
-    Gtk::Label caption_;
+    TileCaption caption_;
 };
 
 }  // namespace quelvo

@@ -15,7 +15,6 @@ CameraPreviewTile::CameraPreviewTile(const ProgramFrameStore& preview, WorkerPoo
     word_.add_css_class("quelvo-caption-2");
     word_.add_css_class("quelvo-secondary");
     picture_.add_overlay(word_);
-    TileParts::styleCaption(caption_);
     content_.append(picture_);
     content_.append(caption_);
     set_child(content_);

@@ -5,6 +5,7 @@
 #include "window/CameraTileState.hpp"
 #include "window/PictureArea.hpp"
 #include "window/ProgramPreview.hpp"
+#include "window/TileCaption.hpp"
 
 namespace quelvo {
 
@@ -17,7 +18,7 @@ class CameraPreviewTile : public Gtk::Button {
 
     const ProgramPreview& preview() const { return preview_; }
     const Gtk::Label& word() const { return word_; }
-    const Gtk::Label& caption() const { return caption_; }
+    const TileCaption& caption() const { return caption_; }
 
   private:
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 4};
@@ -25,7 +26,7 @@ class CameraPreviewTile : public Gtk::Button {
     PictureArea area_;
     ProgramPreview preview_;
     Gtk::Label word_;
-    Gtk::Label caption_;
+    TileCaption caption_;
 };
 
 }  // namespace quelvo

@@ -16,11 +16,4 @@ void stylePicture(Gtk::Overlay& picture, Gtk::Widget& ground) {
     picture.set_child(ground);
 }
 
-void styleCaption(Gtk::Label& caption) {
-    caption.add_css_class("quelvo-caption-2");
-    caption.add_css_class("quelvo-tile-caption");
-    caption.set_ellipsize(Pango::EllipsizeMode::END);
-    caption.set_single_line_mode(true);
-}
-
 }  // namespace quelvo::TileParts

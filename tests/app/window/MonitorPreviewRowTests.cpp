@@ -150,3 +150,31 @@ TEST_F(MonitorPreviewRowTest, NonFinitePeaksReadAsSilence) {
 
 }  // namespace
 }  // namespace quelvo::window_test
+
+namespace quelvo::window_test {
+namespace {
+
+TEST(TileCaptionTest, AWideTextShrinksToSevenTenthsBeforeItIsCut) {
+    struct Case {
+        int natural, available;
+        double scale;
+    };
+    const Case cases[] = {{80, 100, 1},   {100, 100, 1},  {100, 80, 0.8},
+                          {100, 70, 0.7}, {100, 40, 0.7}, {100, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        EXPECT_DOUBLE_EQ(TileCaption::scaleToFit(c.natural, c.available), c.scale);
+    }
+}
+
+TEST_F(MonitorPreviewRowTest, TheLiveCaptionShrinksInANarrowTile) {
+    harness.runWithAppliedInputs();
+    // Five tiles share 800 points: "Camera 1 · LIVE" is wider than its tile.
+    const TileCaption& caption = row->camera(CameraSlot::one).caption();
+    ASSERT_EQ(caption.get_text(), "Camera 1 · LIVE");
+    EXPECT_TRUE(iterateUntil([&] { return caption.scale() < 1; }, 5));
+    EXPECT_GE(caption.scale(), TileCaption::minimumScale);
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
