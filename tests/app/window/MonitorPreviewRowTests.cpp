@@ -169,7 +169,8 @@ TEST(TileCaptionTest, AWideTextShrinksToSevenTenthsBeforeItIsCut) {
 
 TEST_F(MonitorPreviewRowTest, TheLiveCaptionShrinksInANarrowTile) {
     harness.runWithAppliedInputs();
-    // Five tiles share 800 points: "Camera 1 · LIVE" is wider than its tile.
+    // Five tiles in 500 points: "Camera 1 · LIVE" is wider than its tile.
+    window.set_default_size(500, 100);
     const TileCaption& caption = row->camera(CameraSlot::one).caption();
     ASSERT_EQ(caption.get_text(), "Camera 1 · LIVE");
     EXPECT_TRUE(iterateUntil([&] { return caption.scale() < 1; }, 5));
