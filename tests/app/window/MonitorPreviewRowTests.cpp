@@ -17,7 +17,7 @@ class MonitorPreviewRowTest : public ::testing::Test {
         feedsHeld = std::make_unique<ProgramFeeds>(programFeeds);
         row = std::make_unique<MonitorPreviewRow>(harness.model(), *feedsHeld);
         window.set_child(*row);
-        window.set_default_size(800, 120);
+        window.set_default_size(800, 200);
         window.present();
         ASSERT_TRUE(iterateUntil([&] { return row->get_mapped() && row->get_width() > 0; }));
     }

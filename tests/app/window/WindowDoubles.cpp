@@ -65,21 +65,28 @@ void FakeFeeds::publishCamera(CameraSlot slot) {
 
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name) {
     iterateUntil([&] { return widget.get_width() > 0 && widget.get_height() > 0; });
-    // What was queued is drawn first: the picture is that of the next painted frame.
-    bool painted = false;
+    // What was queued is drawn first, and the layout that follows an allocation (the pictures'
+    // heights) one frame later: the picture is that of the second painted frame.
     auto clock = widget.get_frame_clock();
-    auto after = clock->signal_paint().connect([&] { painted = true; });
-    widget.queue_draw();
-    iterateUntil([&] { return painted; }, 5);
-    after.disconnect();
+    for (int frame = 0; frame < 2; ++frame) {
+        bool painted = false;
+        auto paint = clock->signal_paint().connect([&] { painted = true; });
+        widget.queue_draw();
+        iterateUntil([&] { return painted; }, 5);
+        paint.disconnect();
+    }
     auto paintable = Gtk::WidgetPaintable::create(widget);
     auto snapshot = Gtk::Snapshot::create();
     const int width = paintable->get_intrinsic_width(), height = paintable->get_intrinsic_height();
     paintable->snapshot(snapshot, width, height);
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot->gobj_copy());
     auto image = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, width, height);
+    auto context = Cairo::Context::create(image);
+    // On the window's own background, as the widget is seen.
+    context->set_source_rgb(WindowTheme::background.red, WindowTheme::background.green,
+                            WindowTheme::background.blue);
+    context->paint();
     if (node) {
-        auto context = Cairo::Context::create(image);
         gsk_render_node_draw(node, context->cobj());
         gsk_render_node_unref(node);
     }
