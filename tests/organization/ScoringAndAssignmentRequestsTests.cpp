@@ -155,6 +155,40 @@ TEST_F(ScoringAndAssignmentRequestsTest, ASnapshotIsReadUpToItsLargerLimitAndMus
     EXPECT_EQ(run(client.snapshot(scorer, game)), "invalidResponse");
 }
 
+TEST_F(ScoringAndAssignmentRequestsTest, AHealthPolicyHoldsTheOneIntervalAndRetention) {
+    const auto policy = [](json interval, json retention, json enabled = false) {
+        return json{{"enabled", enabled},
+                    {"intervalSeconds", interval},
+                    {"retentionDays", retention},
+                    {"supportedSchemas", {1, 2}}}
+            .dump();
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {policy(60, 30), "ok"},
+        {R"({"enabled":true,"intervalSeconds":60,"retentionDays":30,"supportedSchemas":null})",
+         "ok"},
+        {policy(30, 30), "invalidResponse"},
+        {policy(60, 7), "invalidResponse"},
+        {policy(60.5, 30), "decodingFailed"},
+        {policy(60, 30, 1), "decodingFailed"},
+    };
+    for (const auto& [reply, expected] : cases) {
+        standIn.on("POST", path("health/policy"), StandInReply::json(reply));
+        EXPECT_EQ(run(client.healthPolicy(credential({Capability::gamesRead}))), expected) << reply;
+    }
+    standIn.on("POST", path("health/policy"), StandInReply::json(policy(60, 30)));
+    const auto outcome =
+        runToEnd(executor, client.healthPolicy(credential({Capability::gamesRead})));
+    ASSERT_EQ(outcomeName(outcome), "ok");
+    EXPECT_FALSE(outcome->value().enabled);
+    EXPECT_EQ(outcome->value().supportedSchemas, (std::vector<std::int64_t>{1, 2}));
+    const auto sent = standIn.requestsTo(path("health/policy"));
+    EXPECT_EQ(json::parse(sent[0].body), json({{"binding", toJson(testing::schoolBinding())}}));
+    EXPECT_EQ(sent[0].headers.find("Authorization"), "Bearer " + testing::deviceToken);
+    EXPECT_EQ(run(client.healthPolicy(credentialFor("https://127.0.0.1:1"))), "unauthorized");
+    EXPECT_EQ(sentTo("health/policy"), cases.size() + 1);
+}
+
 TEST_F(ScoringAndAssignmentRequestsTest, AnAssignmentIsAskedForOnlyWhereItMayExist) {
     const QuelvoOrganizationBinding fixture{Kind::schools, QuelvoPrivateBroadcast::fixtureSchoolID};
     const QuelvoOrganizationBinding builtIn{Kind::schools, QuelvoPrivateBroadcast::schoolID};

@@ -292,6 +292,19 @@ Task<QuelvoScoringSnapshot> QuelvoOrganizationClient::snapshot(
     co_return snapshot;
 }
 
+Task<QuelvoHealthPolicy> QuelvoOrganizationClient::healthPolicy(
+    QuelvoOrganizationCredential credential) const {
+    Secret token = bearerToken(credential, std::nullopt);
+    const std::string body = nlohmann::json{{"binding", toJson(binding_)}}.dump();
+    Task<QuelvoHealthPolicy> sent =
+        post<QuelvoHealthPolicy>("health/policy", std::move(token), body);
+    QuelvoHealthPolicy policy = co_await std::move(sent);
+    refuseUnless(policy.intervalSeconds == healthIntervalSeconds &&
+                     policy.retentionDays == healthRetentionDays,
+                 RelayPairingError::invalidResponse);
+    co_return policy;
+}
+
 Task<GameSession> QuelvoOrganizationClient::broadcast(QuelvoOrganizationCredential credential,
                                                       Uuid gameID, bool allowNFHS) const {
     Secret token = bearerToken(credential, QuelvoOrganizationCapability::broadcastControl);

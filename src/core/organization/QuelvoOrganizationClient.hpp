@@ -12,6 +12,7 @@
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "games/GameSession.hpp"
+#include "health/QuelvoHealthPolicy.hpp"
 #include "organization/QuelvoOrganizationBinding.hpp"
 #include "organization/QuelvoOrganizationCapability.hpp"
 #include "organization/QuelvoOrganizationCredential.hpp"
@@ -64,6 +65,9 @@ class QuelvoOrganizationClient {
     static constexpr std::size_t gamesPageLimit = 50;
     // How far ahead a scoring lease may expire, in seconds.
     static constexpr double leaseLifetime = 125;
+    // The only health report policy this build follows.
+    static constexpr std::int64_t healthIntervalSeconds = 60;
+    static constexpr std::int64_t healthRetentionDays = 30;
 
     // The normalised origin.
     const Url& server() const { return server_; }
@@ -130,6 +134,9 @@ class QuelvoOrganizationClient {
     Task<QuelvoScoringResult> execute(QuelvoScoringLease lease, QuelvoScoringCommand command) const;
     Task<QuelvoScoringSnapshot> snapshot(QuelvoOrganizationCredential credential,
                                          Uuid gameID) const;
+    // A policy with another interval than 60 s or another retention than 30 days fails with
+    // invalidResponse.
+    Task<QuelvoHealthPolicy> healthPolicy(QuelvoOrganizationCredential credential) const;
     // The game session of the service's assignment for a school's game. Without NFHS permission
     // only the schools of the built-in private broadcasts are asked for one.
     Task<GameSession> broadcast(QuelvoOrganizationCredential credential, Uuid gameID,
