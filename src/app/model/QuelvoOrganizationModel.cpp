@@ -316,30 +316,40 @@ Task<void> QuelvoOrganizationModel::refresh() {
     if (current(generation)) games_.assign(std::move(games));
 }
 
-Task<void> QuelvoOrganizationModel::start(std::string name) {
-    const auto keep = shared_from_this();
-    if (busy_.get() || hasSavedApproval_.get() || state_.get() != State::idle()) co_return;
+Task<void> QuelvoOrganizationModel::requestApproval(ApprovalRequest ask, Failed failed) {
     invalidate();
     const std::uint64_t generation = generation_;
     BusyWhile busy(*this);
     state_.assign(State::requesting());
-    const QuelvoOrganizationCapabilities wanted =
-        includesYouTubeEnding() ? broadcastApprovalCapabilities() : requestedCapabilities;
     std::optional<QuelvoOrganizationPending> pending;
     try {
-        Task<QuelvoOrganizationPending> asked = client_.begin(std::move(name), wanted);
+        Task<QuelvoOrganizationPending> asked = ask();
         pending = co_await std::move(asked);
     } catch (const TaskCancelled&) {
         throw;
     } catch (...) {
-        if (!current(generation)) co_return;
-        state_.assign(State::idle());
-        message_.assign(requestFailedText);
+        if (current(generation)) failed();
         co_return;
     }
     if (!current(generation)) co_return;
     state_.assign(State::waiting(pending->code));
     pending_ = std::move(pending);
+}
+
+void QuelvoOrganizationModel::requestFailed(State state, const char* text) {
+    state_.assign(std::move(state));
+    message_.assign(text);
+}
+
+Task<void> QuelvoOrganizationModel::start(std::string name) {
+    const auto keep = shared_from_this();
+    if (busy_.get() || hasSavedApproval_.get() || state_.get() != State::idle()) co_return;
+    const QuelvoOrganizationCapabilities wanted =
+        includesYouTubeEnding() ? broadcastApprovalCapabilities() : requestedCapabilities;
+    ApprovalRequest ask = [this, name, wanted] { return client_.begin(name, wanted); };
+    Failed failed = [this] { requestFailed(State::idle(), requestFailedText); };
+    Task<void> requested = requestApproval(std::move(ask), std::move(failed));
+    co_await std::move(requested);
 }
 
 Task<void> QuelvoOrganizationModel::requestBroadcastApproval(std::string name) {
@@ -348,30 +358,17 @@ Task<void> QuelvoOrganizationModel::requestBroadcastApproval(std::string name) {
         binding().kind != QuelvoOrganizationBinding::Kind::schools || !needsBroadcastApproval()) {
         co_return;
     }
-    invalidate();
-    const std::uint64_t generation = generation_;
-    BusyWhile busy(*this);
-    state_.assign(State::requesting());
-    std::optional<QuelvoOrganizationPending> pending;
-    try {
+    // Asked with the stored approval; the one in use stays as it is.
+    ApprovalRequest ask = [this, name] {
         const std::optional<QuelvoOrganizationCredential> loaded =
             vault_.load(client_.server(), binding());
         if (!loaded) throw RelayPairingFailure(RelayPairingError::unauthorized);
-        Task<QuelvoOrganizationPending> asked =
-            client_.upgrade(*loaded, std::move(name),
-                            sortedUnion(broadcastApprovalCapabilities(), loaded->capabilities));
-        pending = co_await std::move(asked);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (...) {
-        if (!current(generation)) co_return;
-        state_.assign(State::saved());
-        message_.assign(broadcastRequestFailedText);
-        co_return;
-    }
-    if (!current(generation)) co_return;
-    state_.assign(State::waiting(pending->code));
-    pending_ = std::move(pending);
+        return client_.upgrade(*loaded, name,
+                               sortedUnion(broadcastApprovalCapabilities(), loaded->capabilities));
+    };
+    Failed failed = [this] { requestFailed(State::saved(), broadcastRequestFailedText); };
+    Task<void> requested = requestApproval(std::move(ask), std::move(failed));
+    co_await std::move(requested);
 }
 
 Task<void> QuelvoOrganizationModel::requestYouTubeEndingApproval(std::string name) {
@@ -382,32 +379,18 @@ Task<void> QuelvoOrganizationModel::requestYouTubeEndingApproval(std::string nam
         client_.server().text() != youTubeEnding_.durableServer) {
         co_return;
     }
-    invalidate();
-    const std::uint64_t generation = generation_;
-    BusyWhile busy(*this);
-    state_.assign(State::requesting());
-    std::optional<QuelvoOrganizationPending> pending;
-    try {
+    ApprovalRequest ask = [this, name] {
         credential_ = vault_.load(client_.server(), binding());
         hasSavedApproval_.assign(credential_.has_value());
         const QuelvoOrganizationCapabilities wanted =
             sortedUnion(broadcastApprovalCapabilities(),
                         credential_ ? credential_->capabilities : QuelvoOrganizationCapabilities{});
-        Task<QuelvoOrganizationPending> asked =
-            credential_ ? client_.upgrade(*credential_, std::move(name), wanted)
-                        : client_.begin(std::move(name), wanted);
-        pending = co_await std::move(asked);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (...) {
-        if (!current(generation)) co_return;
-        state_.assign(restingState());
-        message_.assign(youTubeEndingFailedText);
-        co_return;
-    }
-    if (!current(generation)) co_return;
-    state_.assign(State::waiting(pending->code));
-    pending_ = std::move(pending);
+        return credential_ ? client_.upgrade(*credential_, name, wanted)
+                           : client_.begin(name, wanted);
+    };
+    Failed failed = [this] { requestFailed(restingState(), youTubeEndingFailedText); };
+    Task<void> requested = requestApproval(std::move(ask), std::move(failed));
+    co_await std::move(requested);
 }
 
 Task<void> QuelvoOrganizationModel::waitForApproval() {

@@ -87,6 +87,9 @@ class QuelvoOrganizationModel : public std::enable_shared_from_this<QuelvoOrgani
 
   private:
     class BusyWhile;
+    // The one request of an approval operation; it may fail before it sends anything.
+    using ApprovalRequest = std::function<Task<QuelvoOrganizationPending>()>;
+    using Failed = std::function<void()>;
 
     QuelvoOrganizationModel(QuelvoOrganizationClient client, const RelayCredentialStorage& storage,
                             bool loadCatalog, const WallClock& now, Sleep sleep,
@@ -100,6 +103,9 @@ class QuelvoOrganizationModel : public std::enable_shared_from_this<QuelvoOrgani
     void claimFailed(const std::exception_ptr& failure);
     void dropPending(std::string message);
     void restoreFailed(const std::exception_ptr& failure);
+    // Requesting while `ask` runs, then waiting with the code; `failed` when it fails, if current.
+    Task<void> requestApproval(ApprovalRequest ask, Failed failed);
+    void requestFailed(State state, const char* text);
 
     QuelvoOrganizationClient client_;
     QuelvoOrganizationVault vault_;

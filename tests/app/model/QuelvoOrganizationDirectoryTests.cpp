@@ -10,6 +10,7 @@
 
 #include "organization/OrganizationSettings.hpp"
 #include "peers/SecretStoreSession.hpp"
+#include "peers/SecretStoreTest.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 
@@ -47,13 +48,8 @@ std::vector<std::string> idsOf(const std::vector<QuelvoOrganizationScope>& scope
 }
 
 // Items under a service name of this test and process, so parallel runs never share one.
-class QuelvoOrganizationDirectoryTest : public ::testing::Test {
+class QuelvoOrganizationDirectoryTest : public peers::SecretStoreTest {
   protected:
-    static void SetUpTestSuite() { session = new SecretStoreSession(); }
-    static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
-    }
     void TearDown() override {
         for (const auto& each : {northside, eastside, tigers}) {
             vault.forget(each.server, each.binding);
@@ -63,16 +59,10 @@ class QuelvoOrganizationDirectoryTest : public ::testing::Test {
         return QuelvoOrganizationDirectory(std::move(scopes), storage, defaults);
     }
 
-    static SecretStoreSession* session;
-    KeychainRelayCredentialStorage storage{
-        "org.zorvanta.Quelvo.test.directory." +
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
-        std::to_string(::getpid())};
+    KeychainRelayCredentialStorage storage{serviceName("directory")};
     QuelvoOrganizationVault vault{storage};
     InMemoryDefaultsStore defaults;
 };
-
-SecretStoreSession* QuelvoOrganizationDirectoryTest::session = nullptr;
 
 TEST_F(QuelvoOrganizationDirectoryTest, WithoutScopesNothingIsOfferedOrSelectable) {
     QuelvoOrganizationDirectory directory = directoryOf({});
@@ -180,7 +170,6 @@ TEST_F(QuelvoOrganizationDirectoryTest, AnItemThatDoesNotReadKeepsItsScopeAsItWa
 }
 
 TEST(QuelvoOrganizationDirectoryDeathTest, ALockedStoreLeavesMembershipAsItWas) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto check = []() -> std::string {
         // A keyring of this process alone, so locking it disturbs no test beside it.
         SecretStoreSession session(SecretStoreSession::Daemons::startOwn);
@@ -203,14 +192,7 @@ TEST(QuelvoOrganizationDirectoryDeathTest, ALockedStoreLeavesMembershipAsItWas) 
         vault.forget(eastside.server, eastside.binding);
         return "";
     };
-    EXPECT_EXIT(
-        {
-            const std::string failure = check();
-            std::fprintf(stderr, "%s\n", failure.empty() ? "checks passed" : failure.c_str());
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "checks passed");
+    peers::expectInFreshProcess(check);
 }
 
 }  // namespace

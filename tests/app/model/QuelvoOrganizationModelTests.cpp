@@ -18,6 +18,7 @@
 #include "organization/OrganizationSettings.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreSession.hpp"
+#include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -70,13 +71,8 @@ class ReplySequence {
     std::deque<StandInReply> replies_;
 };
 
-class QuelvoOrganizationModelTest : public ::testing::Test {
+class QuelvoOrganizationModelTest : public peers::SecretStoreTest {
   protected:
-    static void SetUpTestSuite() { session = new SecretStoreSession(); }
-    static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
-    }
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
@@ -165,22 +161,16 @@ class QuelvoOrganizationModelTest : public ::testing::Test {
             Secret(deviceToken)));
     }
 
-    static SecretStoreSession* session;
     QuelvoOrganizationBinding binding{Kind::schools, school};
     double expiresAt = nowMilliseconds + 600'000;
     HttpsStandIn standIn;
     ManualExecutor executor;
     ManualWallClock clock{now};
     HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
-    KeychainRelayCredentialStorage storage{
-        "org.zorvanta.Quelvo.test.model." +
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
-        std::to_string(::getpid())};
+    KeychainRelayCredentialStorage storage{serviceName("model")};
     QuelvoOrganizationVault vault{storage};
     std::shared_ptr<QuelvoOrganizationModel> model = makeModel();
 };
-
-SecretStoreSession* QuelvoOrganizationModelTest::session = nullptr;
 
 TEST_F(QuelvoOrganizationModelTest, AnApprovalRunsFromRequestToConnectedAndSurvivesARestart) {
     peers::TemporaryFolder folder;
@@ -496,7 +486,6 @@ TEST_F(QuelvoOrganizationModelTest, ADamagedSavedItemCanBeForgottenAndRequestedA
 }
 
 TEST(QuelvoOrganizationModelDeathTest, ALockedStoreShowsTheUnlockTextsAndKeepsTheApproval) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto check = []() -> std::string {
         // A keyring of this process alone, so locking it disturbs no test beside it.
         SecretStoreSession session(SecretStoreSession::Daemons::startOwn);
@@ -541,14 +530,7 @@ TEST(QuelvoOrganizationModelDeathTest, ALockedStoreShowsTheUnlockTextsAndKeepsTh
         vault.forget(server, binding);
         return "";
     };
-    EXPECT_EXIT(
-        {
-            const std::string failure = check();
-            std::fprintf(stderr, "%s\n", failure.empty() ? "checks passed" : failure.c_str());
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "checks passed");
+    peers::expectInFreshProcess(check);
 }
 
 }  // namespace
