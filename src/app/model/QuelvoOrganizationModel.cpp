@@ -99,6 +99,11 @@ WallTime startOfLocalDay(WallTime time) {
 
 }  // namespace
 
+std::optional<std::string> QuelvoOrganizationModel::nameProblem(std::string_view name) {
+    if (QuelvoOrganizationClient::isValidDeviceName(name)) return std::nullopt;
+    return "Enter a short name for this Mac.";
+}
+
 const QuelvoOrganizationCapabilities QuelvoOrganizationModel::requestedCapabilities = {
     Capability::gamesRead, Capability::brandingRead, Capability::scorekeeping};
 

@@ -58,6 +58,10 @@ class QuelvoOrganizationModel : public std::enable_shared_from_this<QuelvoOrgani
         const WallClock& now, Sleep sleep = {},
         YouTubeEndingScope youTubeEnding = YouTubeEndingScope::standard());
 
+    // What the name field shows before `start` may be asked: the service would refuse the
+    // name, which `start` alone can only report as a failed request.
+    static std::optional<std::string> nameProblem(std::string_view name);
+
     const Published<State>& state() const { return state_; }
     const Published<bool>& busy() const { return busy_; }
     const Published<std::optional<std::string>>& message() const { return message_; }

@@ -158,6 +158,10 @@ Secret QuelvoOrganizationClient::bearerToken(
     return credential.token;
 }
 
+bool QuelvoOrganizationClient::isValidDeviceName(std::string_view name) {
+    return organization::isDisplayText(text::trimmed(name), longestDeviceName);
+}
+
 bool QuelvoOrganizationClient::expiresWithin(double expiresAt, double seconds) const {
     const double nowSeconds = millisecondsSince1970(now_->now()) / 1000;
     const double remaining = expiresAt / 1000 - nowSeconds;
@@ -186,11 +190,10 @@ Task<QuelvoOrganizationPending> QuelvoOrganizationClient::upgrade(
 Task<QuelvoOrganizationPending> QuelvoOrganizationClient::requestApproval(
     std::string name, QuelvoOrganizationCapabilities capabilities,
     std::optional<QuelvoOrganizationCredential> credential) const {
-    const std::string trimmedName = text::trimmed(name);
-    refuseUnless(organization::isDisplayText(trimmedName, longestDeviceName) &&
-                     !capabilities.empty() && repeatsNoCapability(capabilities),
-                 RelayPairingError::invalidResponse);
-    const nlohmann::json body = {{"name", trimmedName},
+    refuseUnless(
+        isValidDeviceName(name) && !capabilities.empty() && repeatsNoCapability(capabilities),
+        RelayPairingError::invalidResponse);
+    const nlohmann::json body = {{"name", text::trimmed(name)},
                                  {"capabilities", rawValues(capabilities)},
                                  {"binding", toJson(binding_)}};
     std::optional<Secret> token;

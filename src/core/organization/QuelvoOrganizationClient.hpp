@@ -83,6 +83,10 @@ class QuelvoOrganizationClient {
     Secret bearerToken(const QuelvoOrganizationCredential& credential,
                        std::optional<QuelvoOrganizationCapability> capability) const;
 
+    // Whether `name`, once trimmed, may be sent as this device's name: 1 to 80 characters with
+    // no control or format character.
+    static bool isValidDeviceName(std::string_view name);
+
     // Asks for this device's approval under `name` (trimmed, 1 to 80 characters). A bad name or
     // capability list fails with invalidResponse before any request, as does a pending reply
     // with a malformed ticket or code, an expiry outside 605 s, or other capabilities.

@@ -338,6 +338,13 @@ TEST_F(QuelvoOrganizationModelTest, StartRunsOnlyFromIdleWithoutASavedApproval) 
     run(model->start("Gym Mac"));
     EXPECT_EQ(sentTo("pair/begin"), 1u) << "started again while waiting";
 
+    // The name field catches what the service would refuse, by the client's own rule.
+    for (const std::string& name :
+         std::vector<std::string>{"", " \n ", "Gym\tMac", std::string(81, 'm')}) {
+        EXPECT_EQ(QuelvoOrganizationModel::nameProblem(name), "Enter a short name for this Mac.")
+            << name;
+    }
+    EXPECT_EQ(QuelvoOrganizationModel::nameProblem(" " + std::string(80, 'm') + " "), std::nullopt);
     model = makeModel();
     run(model->start("\t"));
     EXPECT_EQ(model->state().get(), State::idle());
