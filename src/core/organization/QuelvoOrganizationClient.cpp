@@ -91,6 +91,11 @@ bool repeatsNoEvent(const std::vector<QuelvoOrganizationGame>& games) {
     return true;
 }
 
+// Longest texts of a catalog game, in user-perceived characters.
+constexpr std::size_t longestGameText = 160;
+constexpr std::size_t longestSport = 60;
+constexpr std::size_t longestLevel = 80;
+
 bool optionalText(const std::optional<std::string>& text, std::size_t limit) {
     return !text || organization::isDisplayText(*text, limit);
 }
@@ -98,11 +103,11 @@ bool optionalText(const std::optional<std::string>& text, std::size_t limit) {
 bool validGame(const QuelvoOrganizationGame& game, SystemTime from, SystemTime until) {
     const std::optional<SystemTime> start = game.date();
     return start && *start >= from && *start < until &&
-           organization::isDisplayText(game.title, 160) &&
-           organization::isDisplayText(game.homeTeam, 160) &&
-           organization::isDisplayText(game.awayTeam, 160) &&
-           organization::isDisplayText(game.sport, 60) && optionalText(game.level, 80) &&
-           optionalText(game.venue, 160);
+           organization::isDisplayText(game.title, longestGameText) &&
+           organization::isDisplayText(game.homeTeam, longestGameText) &&
+           organization::isDisplayText(game.awayTeam, longestGameText) &&
+           organization::isDisplayText(game.sport, longestSport) &&
+           optionalText(game.level, longestLevel) && optionalText(game.venue, longestGameText);
 }
 
 // The mean of the two times, rounded down to the millisecond.
