@@ -296,6 +296,23 @@ TEST_F(QuelvoOrganizationModelTest, ACodeAtItsExpiryEndsTheWaitWithoutAClaim) {
     EXPECT_EQ(sentTo("pair/claim"), 0u);
 }
 
+TEST_F(QuelvoOrganizationModelTest, CancellingTheWaitEndsThePollingAndKeepsTheCode) {
+    answerClaims({stillPending()});
+    run(model->start("Gym Mac"));
+    std::stop_source stop;
+    bool waited = false;
+    spawn(
+        executor, model->waitForApproval(), [&](Outcome<void>) { waited = true; },
+        stop.get_token());
+    ASSERT_TRUE(
+        executor.runUntil([&] { return sentTo("pair/claim") == 1 && !model->busy().get(); }, 30s));
+    stop.request_stop();
+    ASSERT_TRUE(executor.runUntil([&] { return waited; }, 30s));
+    executor.advance(10s);
+    EXPECT_EQ(sentTo("pair/claim"), 1u);
+    EXPECT_EQ(model->state().get(), State::waiting("0123456789AB"));
+}
+
 TEST_F(QuelvoOrganizationModelTest, ACredentialArrivingAfterSuspendIsNotSaved) {
     StandInReply slow = approved();
     slow.delay = 200ms;
