@@ -62,6 +62,7 @@ ProbedStream streamFrom(const Json& stream) {
     probed.sampleRate = numberOr0<int>(stream, "sample_rate");
     probed.channels = numberOr0<int>(stream, "channels");
     probed.readFrames = numberOr0<long>(stream, "nb_read_frames");
+    probed.timeBase = text(stream, "time_base");
     probed.duration = number(stream, "duration");
     return probed;
 }

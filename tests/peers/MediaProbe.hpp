@@ -22,6 +22,7 @@ struct ProbedStream {
     int sampleRate = 0;
     int channels = 0;
     long readFrames = 0;  // frames ffprobe decoded, counted
+    std::string timeBase;  // "1/21"
     std::optional<double> duration;
 };
 

@@ -10,18 +10,6 @@ namespace quelvo {
 
 namespace {
 
-double requiredSeconds(ReplayOptions::Duration duration) {
-    switch (duration) {
-        case ReplayOptions::Duration::five:
-            return 3.0;
-        case ReplayOptions::Duration::eight:
-            return 6.0;
-        case ReplayOptions::Duration::ten:
-            return 8.0;
-    }
-    return 8.0;
-}
-
 constexpr const char* importFailedMessage = "Video import failed. The current clip is unchanged.";
 
 }  // namespace
@@ -75,8 +63,7 @@ void ReplayControl::capture(const std::filesystem::path& root, ReplayOptions opt
     EngineStatus& status = context_.status;
     ReplayStatus& replay = status.replay;
     if (!status.running || status.pregame || parts_.visualClipBusy()) return;
-    if (replay.bufferedSeconds < requiredSeconds(options.duration) || bufferBusy()) return;
-    if (onAir() || replay.importing) return;
+    if (!replay.canCapture(options)) return;
     replay.error.reset();
     std::filesystem::path folder;
     try {
