@@ -1,0 +1,335 @@
+#include "replays/ReplayImporter.hpp"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/display.h>
+}
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "base/QuelvoError.hpp"
+#include "base/Uuid.hpp"
+#include "media/I420Frame.hpp"
+#include "media/LibavPointers.hpp"
+#include "outputs/encoding/H264Encoder.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/Outcome.hpp"
+#include "platform/SerialQueue.hpp"
+#include "replays/MovieMuxer.hpp"
+#include "replays/StillImage.hpp"
+
+namespace quelvo {
+
+namespace {
+
+constexpr const char* notLocal = "Drop a local video, JPG or PNG file.";
+constexpr const char* replayLength =
+    "Choose a video longer than 0 and no more than 30 seconds. The current clip is unchanged.";
+constexpr const char* highlightLength = "Highlight clips must be 60 seconds or shorter.";
+constexpr const char* noVideo = "This file has no supported video track.";
+constexpr const char* importFailed = "Video import failed. The current clip is unchanged.";
+// The QuickTime family's one demuxer; playlists, concatenations and every other container that
+// could reach other files or addresses are never opened.
+constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr int outputWidth = 1280;
+constexpr int outputHeight = 720;
+constexpr int outputRate = 30;
+
+struct FilterGraphDeleter {
+    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+};
+struct FilterInOutDeleter {
+    void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
+};
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
+
+[[noreturn]] void failImport() {
+    throw QuelvoError(importFailed);
+}
+
+void checkLength(double seconds, bool highlight) {
+    const double limit =
+        highlight ? ReplayImporter::highlightLimitSeconds : ReplayImporter::replayLimitSeconds;
+    if (!(std::isfinite(seconds) && seconds > 0 && seconds <= limit)) {
+        throw QuelvoError(highlight ? highlightLength : replayLength);
+    }
+}
+
+double secondsOf(std::int64_t value, AVRational base) {
+    if (value == AV_NOPTS_VALUE) return std::numeric_limits<double>::quiet_NaN();
+    return double(value) * av_q2d(base);
+}
+
+bool isPicture(const std::filesystem::path& source) {
+    std::string extension = source.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
+}
+
+// A file that no allowed demuxer reads has no length to check.
+InputPtr openMovie(const std::filesystem::path& source, bool highlight) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", movieFormats, 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* opened = nullptr;
+    const int status =
+        avformat_open_input(&opened, ("file:" + source.string()).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    InputPtr input(opened);
+    if (status < 0 || avformat_find_stream_info(input.get(), nullptr) < 0) {
+        throw QuelvoError(highlight ? highlightLength : replayLength);
+    }
+    return input;
+}
+
+AVStream* firstVideoTrack(AVFormatContext& input) {
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        AVStream* stream = input.streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+// Quarter turns clockwise that make the stored picture upright, from its display matrix.
+int quarterTurns(const AVStream& stream) {
+    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (matrix == nullptr) return 0;
+    const double counterClockwise = av_display_rotation_get(matrix);
+    if (std::isnan(counterClockwise)) return 0;
+    const long turns = std::lround(-counterClockwise / 90.0) % 4;
+    return int((turns + 4) % 4);
+}
+
+// Decodes the track, turns, fits and centres each picture on black at a constant 30 frames per
+// second, and encodes the result into a movie in memory.
+class Conversion {
+  public:
+    Conversion(AVFormatContext& input, AVStream& track) : input_(input), track_(track) {
+        const AVCodec* codec = avcodec_find_decoder(track.codecpar->codec_id);
+        if (codec == nullptr) throw QuelvoError(noVideo);
+        decoder_.reset(avcodec_alloc_context3(codec));
+        if (!decoder_ || !packet_ || !decoded_ || !filtered_) throw std::bad_alloc();
+        if (avcodec_parameters_to_context(decoder_.get(), track.codecpar) < 0) failImport();
+        decoder_->pkt_timebase = track.time_base;
+        if (avcodec_open2(decoder_.get(), codec, nullptr) < 0) throw QuelvoError(noVideo);
+        turns_ = quarterTurns(track);
+        const bool sideways = turns_ % 2 == 1;
+        const double width = sideways ? track.codecpar->height : track.codecpar->width;
+        const double height = sideways ? track.codecpar->width : track.codecpar->height;
+        if (!(width > 0 && height > 0)) throw QuelvoError("Invalid video dimensions.");
+        const double scale = std::min(outputWidth / width, outputHeight / height);
+        fitWidth_ = std::clamp(int(std::lround(width * scale)), 1, outputWidth);
+        fitHeight_ = std::clamp(int(std::lround(height * scale)), 1, outputHeight);
+    }
+
+    std::vector<std::uint8_t> run() {
+        while (true) {
+            const int status = av_read_frame(&input_, packet_.get());
+            if (status == AVERROR_EOF) break;
+            if (status < 0) failImport();
+            const bool ours = packet_->stream_index == track_.index;
+            const int sent = ours ? avcodec_send_packet(decoder_.get(), packet_.get()) : 0;
+            av_packet_unref(packet_.get());
+            if (sent < 0) failImport();
+            if (ours) drainDecoder();
+        }
+        if (avcodec_send_packet(decoder_.get(), nullptr) < 0) failImport();
+        drainDecoder();
+        if (!graph_) failImport();
+        // The last picture lasts to the track's end, so the rate filter keeps it.
+        if (av_buffersrc_close(source_, trackEnd(), AV_BUFFERSRC_FLAG_PUSH) < 0) failImport();
+        drainFilter();
+        for (const EncodedVideoPacket& packet : encoder_.flush()) mux(packet);
+        return muxer().finish();
+    }
+
+  private:
+    std::int64_t trackEnd() const {
+        const std::int64_t start = track_.start_time == AV_NOPTS_VALUE ? 0 : track_.start_time;
+        return start + track_.duration;
+    }
+
+    void drainDecoder() {
+        for (;;) {
+            const int status = avcodec_receive_frame(decoder_.get(), decoded_.get());
+            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;
+            if (status < 0) failImport();
+            if (!graph_) buildGraph(*decoded_);
+            decoded_->pts = decoded_->best_effort_timestamp;
+            if (av_buffersrc_add_frame(source_, decoded_.get()) < 0) failImport();
+            drainFilter();
+        }
+    }
+
+    void drainFilter() {
+        for (;;) {
+            const int status = av_buffersink_get_frame(sink_, filtered_.get());
+            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;
+            if (status < 0) failImport();
+            encode(*filtered_);
+            av_frame_unref(filtered_.get());
+        }
+    }
+
+    void encode(const AVFrame& frame) {
+        I420Frame picture(outputWidth, outputHeight);
+        copyPlane(frame, 0, picture.y(), outputWidth, outputHeight);
+        copyPlane(frame, 1, picture.u(), picture.chromaWidth(), picture.chromaHeight());
+        copyPlane(frame, 2, picture.v(), picture.chromaWidth(), picture.chromaHeight());
+        for (const EncodedVideoPacket& packet : encoder_.encode(picture, frames_++)) mux(packet);
+    }
+
+    static void copyPlane(const AVFrame& frame, int plane, std::span<std::uint8_t> to, int width,
+                          int height) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(to.data() + std::size_t(y) * std::size_t(width),
+                        frame.data[plane] + std::ptrdiff_t(y) * frame.linesize[plane],
+                        std::size_t(width));
+        }
+    }
+
+    MovieMuxer& muxer() {
+        if (!muxer_) muxer_ = std::make_unique<MovieMuxer>(encoder_.parameterSets(), outputRate);
+        return *muxer_;
+    }
+
+    void mux(const EncodedVideoPacket& packet) {
+        muxer().write(packet.data, packet.pts, 1, packet.keyFrame);
+    }
+
+    std::string chain() const {
+        std::string turn;
+        if (turns_ == 1) turn = "transpose=clock,";
+        if (turns_ == 2) turn = "hflip,vflip,";
+        if (turns_ == 3) turn = "transpose=cclock,";
+        return fmt::format(
+            "{}scale={}:{}:flags=bicubic,setsar=1,pad={}:{}:({}-iw)/2:({}-ih)/2:black,fps={},"
+            "format=yuv420p",
+            turn, fitWidth_, fitHeight_, outputWidth, outputHeight, outputWidth, outputHeight,
+            outputRate);
+    }
+
+    void buildGraph(const AVFrame& first) {
+        graph_.reset(avfilter_graph_alloc());
+        if (!graph_) throw std::bad_alloc();
+        graph_->nb_threads = 1;
+        const AVRational aspect =
+            first.sample_aspect_ratio.num > 0 ? first.sample_aspect_ratio : AVRational{1, 1};
+        const std::string arguments =
+            fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect={}/{}",
+                        first.width, first.height, first.format, track_.time_base.num,
+                        track_.time_base.den, aspect.num, aspect.den);
+        if (avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
+                                         arguments.c_str(), nullptr, graph_.get()) < 0 ||
+            avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                         nullptr, graph_.get()) < 0) {
+            failImport();
+        }
+        FilterInOutPtr outputs(avfilter_inout_alloc());
+        FilterInOutPtr inputs(avfilter_inout_alloc());
+        if (!outputs || !inputs) throw std::bad_alloc();
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = source_;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = sink_;
+        AVFilterInOut* open = inputs.release();
+        AVFilterInOut* given = outputs.release();
+        const int parsed =
+            avfilter_graph_parse_ptr(graph_.get(), chain().c_str(), &open, &given, nullptr);
+        avfilter_inout_free(&open);
+        avfilter_inout_free(&given);
+        if (parsed < 0 || avfilter_graph_config(graph_.get(), nullptr) < 0) failImport();
+    }
+
+    static H264EncoderSettings encoderSettings() {
+        H264EncoderSettings settings;
+        settings.bitRate = 8'000'000;
+        settings.keyFrameInterval = outputRate;
+        return settings;
+    }
+
+    AVFormatContext& input_;
+    AVStream& track_;
+    CodecContextPtr decoder_;
+    PacketPtr packet_{av_packet_alloc()};
+    FramePtr decoded_{av_frame_alloc()};
+    FramePtr filtered_{av_frame_alloc()};
+    FilterGraphPtr graph_;
+    AVFilterContext* source_ = nullptr;
+    AVFilterContext* sink_ = nullptr;
+    int turns_ = 0;
+    int fitWidth_ = outputWidth;
+    int fitHeight_ = outputHeight;
+    H264Encoder encoder_{encoderSettings()};
+    std::unique_ptr<MovieMuxer> muxer_;
+    std::int64_t frames_ = 0;
+};
+
+ReplayImport::Prepared importMovie(const std::filesystem::path& source,
+                                   const std::filesystem::path& folder, bool highlight) {
+    const InputPtr input = openMovie(source, highlight);
+    checkLength(secondsOf(input->duration, AVRational{1, AV_TIME_BASE}), highlight);
+    AVStream* track = firstVideoTrack(*input);
+    if (track == nullptr) throw QuelvoError(noVideo);
+    const double duration = secondsOf(track->duration, track->time_base);
+    checkLength(duration, highlight);
+    std::vector<std::uint8_t> movie;
+    try {
+        movie = Conversion(*input, *track).run();
+    } catch (const CodedError<MovieMuxError>&) {
+        failImport();
+    }
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path output =
+        folder / ("Imported-" + Uuid::random().upperText() + ".mov");
+    AtomicFile::write(output,
+                      std::string_view(reinterpret_cast<const char*>(movie.data()), movie.size()));
+    return {output, duration, false};
+}
+
+}  // namespace
+
+ReplayImporter::ReplayImporter() : ReplayImporter(std::make_shared<SerialQueue>(queueLabel)) {}
+
+ReplayImporter::ReplayImporter(std::shared_ptr<Executor> queue) : queue_(std::move(queue)) {}
+
+void ReplayImporter::prepare(const std::filesystem::path& source,
+                             const std::filesystem::path& folder, bool highlight,
+                             Completion completion) {
+    queue_->post([source, folder, highlight, completion = std::move(completion)] {
+        auto outcome = Outcome<Prepared>::of([&] { return convert(source, folder, highlight); });
+        if (outcome.ok()) {
+            completion(nullptr, outcome.value());
+        } else {
+            completion(outcome.error(), {});
+        }
+    });
+}
+
+ReplayImport::Prepared ReplayImporter::convert(const std::filesystem::path& source,
+                                               const std::filesystem::path& folder,
+                                               bool highlight) {
+    std::error_code error;
+    if (source.empty() || !std::filesystem::is_regular_file(source, error)) {
+        throw QuelvoError(notLocal);
+    }
+    if (!highlight && isPicture(source)) return {StillImage::prepare(source, folder), 0, true};
+    return importMovie(source, folder, highlight);
+}
+
+}  // namespace quelvo
