@@ -6,6 +6,9 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "replays/ReplayBuffer.hpp"
+#include "replays/ReplayImporter.hpp"
+#include "replays/ReplayPlayer.hpp"
 
 namespace quelvo {
 
@@ -31,9 +34,9 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
                          std::move(publisher),
-                         std::make_unique<IdleReplayBuffer>(),
-                         [] { return std::shared_ptr<ReplayPlayback>(); },
-                         clipImports_,
+                         std::make_unique<ReplayBuffer>(),
+                         [] { return std::make_shared<ReplayPlayer>(); },
+                         std::make_shared<ReplayImporter>(),
                          [](Executor&) { return std::make_unique<NoClips>(); },
                          clipImports_,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};

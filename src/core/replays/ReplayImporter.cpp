@@ -24,6 +24,7 @@ extern "C" {
 #include "platform/AtomicFile.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/SerialQueue.hpp"
+#include "replays/LocalMovie.hpp"
 #include "replays/MovieMuxer.hpp"
 #include "replays/StillImage.hpp"
 
@@ -37,9 +38,6 @@ constexpr const char* replayLength =
 constexpr const char* highlightLength = "Highlight clips must be 60 seconds or shorter.";
 constexpr const char* noVideo = "This file has no supported video track.";
 constexpr const char* importFailed = "Video import failed. The current clip is unchanged.";
-// The QuickTime family's one demuxer; playlists, concatenations and every other container that
-// could reach other files or addresses are never opened.
-constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr int outputWidth = 1280;
 constexpr int outputHeight = 720;
 constexpr int outputRate = 30;
@@ -79,29 +77,9 @@ bool isPicture(const std::filesystem::path& source) {
 
 // A file that no allowed demuxer reads has no length to check.
 InputPtr openMovie(const std::filesystem::path& source, bool highlight) {
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", movieFormats, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* opened = nullptr;
-    const int status =
-        avformat_open_input(&opened, ("file:" + source.string()).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    InputPtr input(opened);
-    if (status < 0 || avformat_find_stream_info(input.get(), nullptr) < 0) {
-        throw QuelvoError(highlight ? highlightLength : replayLength);
-    }
+    InputPtr input = LocalMovie::open(source);
+    if (!input) throw QuelvoError(highlight ? highlightLength : replayLength);
     return input;
-}
-
-AVStream* firstVideoTrack(AVFormatContext& input) {
-    for (unsigned i = 0; i < input.nb_streams; ++i) {
-        AVStream* stream = input.streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
-            return stream;
-        }
-    }
-    return nullptr;
 }
 
 // Quarter turns clockwise that make the stored picture upright, from its display matrix.
@@ -284,7 +262,7 @@ ReplayImport::Prepared importMovie(const std::filesystem::path& source,
                                    const std::filesystem::path& folder, bool highlight) {
     const InputPtr input = openMovie(source, highlight);
     checkLength(secondsOf(input->duration, AVRational{1, AV_TIME_BASE}), highlight);
-    AVStream* track = firstVideoTrack(*input);
+    AVStream* track = LocalMovie::firstVideoTrack(*input);
     if (track == nullptr) throw QuelvoError(noVideo);
     const double duration = secondsOf(track->duration, track->time_base);
     checkLength(duration, highlight);
