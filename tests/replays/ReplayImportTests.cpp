@@ -190,6 +190,42 @@ TEST_F(ReplayImportTest, AMovieWithSoundIsImportedSilent) {
     EXPECT_EQ(probe.streams.front().codecType, "video");
 }
 
+// The time of a movie's first sound packet.
+double soundStart(const fs::path& movie) {
+    const auto probe = peers::ChildProcess::run(
+        {"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=start_time",
+         "-of", "csv=p=0", "file:" + movie.string()},
+        30s);
+    return std::stod(probe.standardOutput);
+}
+
+TEST_F(ReplayImportTest, AHighlightKeepsTheSoundThatOverlapsItsPictureInPlace) {
+    // Two seconds of picture; one second of sound from half a second in.
+    const fs::path source = movie("late.mov", "320x180", 2,
+                                  {"-itsoffset", "0.5", "-f", "lavfi", "-i", "sine=duration=1",
+                                   "-map", "0:v", "-map", "1:a", "-c:a", "aac"});
+    const auto prepared = ReplayImporter::convert(source, folder(), true);
+    EXPECT_NEAR(prepared.duration, 2.0, 0.05);
+    const auto probe = peers::MediaProbe::ofFile(prepared.file.string());
+    const auto& sound = probe.firstStream("audio");
+    EXPECT_EQ(sound.sampleRate, 48000);
+    EXPECT_EQ(sound.channels, 2);
+    ASSERT_TRUE(sound.duration);
+    EXPECT_NEAR(*sound.duration, 1.0, 0.05);
+    // Where the source's sound begins (its encoder's priming included), less our encoder's own
+    // priming of 1024 samples.
+    EXPECT_NEAR(soundStart(prepared.file), soundStart(source) - 1024.0 / 48000, 0.002)
+        << "shifted with the picture";
+
+    const fs::path longer = movie(
+        "longer.mov", "320x180", 2,
+        {"-f", "lavfi", "-i", "sine=duration=4", "-map", "0:v", "-map", "1:a", "-c:a", "aac"});
+    const auto cut =
+        peers::MediaProbe::ofFile(ReplayImporter::convert(longer, folder(), true).file.string());
+    ASSERT_TRUE(cut.firstStream("audio").duration);
+    EXPECT_NEAR(*cut.firstStream("audio").duration, 2.0, 0.05) << "cut at the picture's end";
+}
+
 TEST_F(ReplayImportTest, FilesThatAreNoPlainMovieAreRefusedWithoutOpeningAnythingElse) {
     const fs::path real = movie("real.mov", "64x36", 1);
     const fs::path playlist =

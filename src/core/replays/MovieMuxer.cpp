@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <cstring>
@@ -27,6 +28,14 @@ constexpr int ioBufferSize = 64 * 1024;
 
 [[noreturn]] void refuse(MovieMuxError error) {
     throw CodedError<MovieMuxError>(error);
+}
+
+std::uint8_t* paddedCopy(const std::vector<std::uint8_t>& bytes) {
+    auto* copy =
+        static_cast<std::uint8_t*>(av_mallocz(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (copy == nullptr) throw std::bad_alloc();
+    std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
 }
 
 // Output kept in memory, seekable, as the movie muxer needs.
@@ -97,6 +106,20 @@ struct MovieMuxer::Context {
     AVFormatContext* format = nullptr;
     AVPacket* packet = nullptr;
 
+    void write(const std::vector<std::uint8_t>& bytes, int stream, std::int64_t pts,
+               std::int64_t duration, bool keyFrame) {
+        if (av_new_packet(packet, int(bytes.size())) < 0) refuse(MovieMuxError::writeFailed);
+        std::memcpy(packet->data, bytes.data(), bytes.size());
+        packet->stream_index = stream;
+        packet->pts = pts;
+        packet->dts = pts;
+        packet->duration = duration;
+        if (keyFrame) packet->flags |= AV_PKT_FLAG_KEY;
+        const int status = av_write_frame(format, packet);
+        av_packet_unref(packet);
+        if (status < 0) refuse(MovieMuxError::writeFailed);
+    }
+
     ~Context() {
         av_packet_free(&packet);
         if (format != nullptr) {
@@ -106,7 +129,8 @@ struct MovieMuxer::Context {
     }
 };
 
-MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale)
+MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale,
+                       const std::optional<SoundTrack>& sound)
     : context_(std::make_unique<Context>()) {
     if (avformat_alloc_output_context2(&context_->format, nullptr, "mov", nullptr) < 0) {
         refuse(MovieMuxError::cannotStart);
@@ -122,11 +146,23 @@ MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int3
     video->codecpar->codec_id = AV_CODEC_ID_H264;
     video->codecpar->width = 1280;
     video->codecpar->height = 720;
-    video->codecpar->extradata =
-        static_cast<std::uint8_t*>(av_mallocz(parameterSets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (video->codecpar->extradata == nullptr) throw std::bad_alloc();
-    std::memcpy(video->codecpar->extradata, parameterSets.data(), parameterSets.size());
+    video->codecpar->extradata = paddedCopy(parameterSets);
     video->codecpar->extradata_size = int(parameterSets.size());
+    if (sound) {
+        AVStream* audio = avformat_new_stream(context_->format, nullptr);
+        if (audio == nullptr || sound->audioSpecificConfig.empty()) {
+            refuse(MovieMuxError::unsupported);
+        }
+        audio->time_base = AVRational{1, sound->sampleRate};
+        audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        audio->codecpar->codec_id = AV_CODEC_ID_AAC;
+        audio->codecpar->sample_rate = sound->sampleRate;
+        av_channel_layout_default(&audio->codecpar->ch_layout, sound->channels);
+        audio->codecpar->frame_size = sound->frameSize;
+        audio->codecpar->initial_padding = sound->initialPadding;
+        audio->codecpar->extradata = paddedCopy(sound->audioSpecificConfig);
+        audio->codecpar->extradata_size = int(sound->audioSpecificConfig.size());
+    }
 
     AVDictionary* options = nullptr;
     // The track counts in exactly these units, not in a multiple the muxer would round up to.
@@ -140,16 +176,13 @@ MovieMuxer::~MovieMuxer() = default;
 
 void MovieMuxer::write(const std::vector<std::uint8_t>& picture, std::int64_t pts,
                        std::int64_t duration, bool keyFrame) {
-    AVPacket* packet = context_->packet;
-    if (av_new_packet(packet, int(picture.size())) < 0) refuse(MovieMuxError::writeFailed);
-    std::memcpy(packet->data, picture.data(), picture.size());
-    packet->pts = pts;
-    packet->dts = pts;
-    packet->duration = duration;
-    if (keyFrame) packet->flags |= AV_PKT_FLAG_KEY;
-    const int status = av_write_frame(context_->format, packet);
-    av_packet_unref(packet);
-    if (status < 0) refuse(MovieMuxError::writeFailed);
+    context_->write(picture, 0, pts, duration, keyFrame);
+}
+
+void MovieMuxer::writeSound(const std::vector<std::uint8_t>& frame, std::int64_t pts,
+                            std::int64_t duration) {
+    if (context_->format->nb_streams < 2) refuse(MovieMuxError::writeFailed);
+    context_->write(frame, 1, pts, duration, true);
 }
 
 std::vector<std::uint8_t> MovieMuxer::finish() {

@@ -4,7 +4,9 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
+#include <libswresample/swresample.h>
 }
 
 #include <fmt/format.h>
@@ -20,6 +22,7 @@ extern "C" {
 #include "base/Uuid.hpp"
 #include "media/I420Frame.hpp"
 #include "media/LibavPointers.hpp"
+#include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/Outcome.hpp"
@@ -48,7 +51,11 @@ struct FilterGraphDeleter {
 struct FilterInOutDeleter {
     void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
 };
+struct ResamplerDeleter {
+    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
+};
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 
 [[noreturn]] void failImport() {
@@ -93,11 +100,126 @@ int quarterTurns(const AVStream& stream) {
     return int((turns + 4) % 4);
 }
 
+double startOf(const AVStream& stream) {
+    return stream.start_time == AV_NOPTS_VALUE ? 0 : secondsOf(stream.start_time, stream.time_base);
+}
+
+// A highlight's sound: the part of the movie's first audio track that overlaps the picture, at
+// 48 kHz stereo, placed where it plays against the picture's start.
+class HighlightSound {
+  public:
+    static constexpr int rate = 48000;
+
+    // None when the movie has no sound, or none that overlaps the picture.
+    static std::unique_ptr<HighlightSound> of(AVFormatContext& input, const AVStream& video) {
+        const int found = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (found < 0) return nullptr;
+        const AVStream& audio = *input.streams[found];
+        const double videoStart = startOf(video);
+        const double begin = std::max(videoStart, startOf(audio));
+        const double end = std::min(videoStart + secondsOf(video.duration, video.time_base),
+                                    startOf(audio) + secondsOf(audio.duration, audio.time_base));
+        if (!(end - begin > 0)) return nullptr;
+        return std::unique_ptr<HighlightSound>(new HighlightSound(audio, videoStart, begin, end));
+    }
+
+    int stream() const { return stream_; }
+
+    MovieMuxer::SoundTrack track() const {
+        return {rate, 2, encoder_.frameSize(), encoder_.initialPadding(),
+                encoder_.audioSpecificConfig()};
+    }
+
+    // One packet of the sound's track; none drains the decoder.
+    void decode(const AVPacket* packet) {
+        if (avcodec_send_packet(decoder_.get(), packet) < 0 && packet != nullptr) failImport();
+        for (;;) {
+            const int status = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;
+            if (status < 0) failImport();
+            place(*frame_);
+            av_frame_unref(frame_.get());
+        }
+    }
+
+    void writeTo(MovieMuxer& muxer) {
+        for (const EncodedAudioPacket& packet : encoder_.encode(samples_, first_)) {
+            muxer.writeSound(packet.data, packet.pts, packet.duration);
+        }
+        for (const EncodedAudioPacket& packet : encoder_.flush()) {
+            muxer.writeSound(packet.data, packet.pts, packet.duration);
+        }
+    }
+
+  private:
+    HighlightSound(const AVStream& audio, double videoStart, double begin, double end)
+        : stream_(audio.index),
+          videoStart_(videoStart),
+          first_(std::llround((begin - videoStart) * rate)),
+          samples_(std::size_t(std::llround((end - begin) * rate)) * 2, 0.0f) {
+        const AVCodec* codec = avcodec_find_decoder(audio.codecpar->codec_id);
+        decoder_.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (!decoder_ || !frame_ ||
+            avcodec_parameters_to_context(decoder_.get(), audio.codecpar) < 0 ||
+            avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
+            failImport();
+        }
+        decoder_->pkt_timebase = audio.time_base;
+        timeBase_ = audio.time_base;
+    }
+
+    // Each buffer at its own time, less what the resampler still holds back.
+    void place(const AVFrame& frame) {
+        if (!resampler_) {
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            SwrContext* made = nullptr;
+            if (swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, rate,
+                                    const_cast<AVChannelLayout*>(&frame.ch_layout),
+                                    AVSampleFormat(frame.format), frame.sample_rate, 0,
+                                    nullptr) < 0 ||
+                swr_init(made) < 0) {
+                swr_free(&made);
+                failImport();
+            }
+            resampler_.reset(made);
+        }
+        const std::int64_t pts = frame.best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) return;
+        const std::int64_t position =
+            std::llround((secondsOf(pts, timeBase_) - videoStart_) * rate) -
+            swr_get_delay(resampler_.get(), rate);
+        const int room = swr_get_out_samples(resampler_.get(), frame.nb_samples);
+        std::vector<float> converted(std::size_t(std::max(room, 0)) * 2);
+        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(converted.data())};
+        const int count =
+            swr_convert(resampler_.get(), out, room,
+                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+        if (count < 0) failImport();
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t at = position + i - first_;
+            if (at < 0 || std::size_t(at) * 2 + 1 >= samples_.size()) continue;
+            samples_[std::size_t(at) * 2] = converted[std::size_t(i) * 2];
+            samples_[std::size_t(at) * 2 + 1] = converted[std::size_t(i) * 2 + 1];
+        }
+    }
+
+    int stream_;
+    double videoStart_;
+    std::int64_t first_;
+    std::vector<float> samples_;
+    AVRational timeBase_{1, rate};
+    CodecContextPtr decoder_;
+    FramePtr frame_{av_frame_alloc()};
+    ResamplerPtr resampler_;
+    AacEncoder encoder_;
+};
+
 // Decodes the track, turns, fits and centres each picture on black at a constant 30 frames per
 // second, and encodes the result into a movie in memory.
 class Conversion {
   public:
-    Conversion(AVFormatContext& input, AVStream& track) : input_(input), track_(track) {
+    Conversion(AVFormatContext& input, AVStream& track, HighlightSound* sound)
+        : input_(input), track_(track), sound_(sound) {
         const AVCodec* codec = avcodec_find_decoder(track.codecpar->codec_id);
         if (codec == nullptr) throw QuelvoError(noVideo);
         decoder_.reset(avcodec_alloc_context3(codec));
@@ -120,6 +242,7 @@ class Conversion {
             const int status = av_read_frame(&input_, packet_.get());
             if (status == AVERROR_EOF) break;
             if (status < 0) failImport();
+            if (sound_ && packet_->stream_index == sound_->stream()) sound_->decode(packet_.get());
             const bool ours = packet_->stream_index == track_.index;
             const int sent = ours ? avcodec_send_packet(decoder_.get(), packet_.get()) : 0;
             av_packet_unref(packet_.get());
@@ -133,6 +256,10 @@ class Conversion {
         if (av_buffersrc_close(source_, trackEnd(), AV_BUFFERSRC_FLAG_PUSH) < 0) failImport();
         drainFilter();
         for (const EncodedVideoPacket& packet : encoder_.flush()) mux(packet);
+        if (sound_) {
+            sound_->decode(nullptr);
+            sound_->writeTo(muxer());
+        }
         return muxer().finish();
     }
 
@@ -182,7 +309,11 @@ class Conversion {
     }
 
     MovieMuxer& muxer() {
-        if (!muxer_) muxer_ = std::make_unique<MovieMuxer>(encoder_.parameterSets(), outputRate);
+        if (!muxer_) {
+            muxer_ = std::make_unique<MovieMuxer>(
+                encoder_.parameterSets(), outputRate,
+                sound_ ? std::optional(sound_->track()) : std::nullopt);
+        }
         return *muxer_;
     }
 
@@ -243,6 +374,7 @@ class Conversion {
 
     AVFormatContext& input_;
     AVStream& track_;
+    HighlightSound* sound_;
     CodecContextPtr decoder_;
     PacketPtr packet_{av_packet_alloc()};
     FramePtr decoded_{av_frame_alloc()};
@@ -268,7 +400,9 @@ ReplayImport::Prepared importMovie(const std::filesystem::path& source,
     checkLength(duration, highlight);
     std::vector<std::uint8_t> movie;
     try {
-        movie = Conversion(*input, *track).run();
+        // Replays are silent; a highlight keeps the sound that plays with its picture.
+        const auto sound = highlight ? HighlightSound::of(*input, *track) : nullptr;
+        movie = Conversion(*input, *track, sound.get()).run();
     } catch (const CodedError<MovieMuxError>&) {
         failImport();
     }
