@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 }
 
 #include <cstring>
@@ -28,14 +27,6 @@ constexpr int ioBufferSize = 64 * 1024;
 
 [[noreturn]] void refuse(MovieMuxError error) {
     throw CodedError<MovieMuxError>(error);
-}
-
-std::uint8_t* paddedCopy(const std::vector<std::uint8_t>& bytes) {
-    auto* copy =
-        static_cast<std::uint8_t*>(av_mallocz(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, bytes.data(), bytes.size());
-    return copy;
 }
 
 // Output kept in memory, seekable, as the movie muxer needs.
@@ -130,7 +121,7 @@ struct MovieMuxer::Context {
 };
 
 MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale,
-                       const std::optional<SoundTrack>& sound)
+                       const std::optional<MovAudioTrack>& sound)
     : context_(std::make_unique<Context>()) {
     if (avformat_alloc_output_context2(&context_->format, nullptr, "mov", nullptr) < 0) {
         refuse(MovieMuxError::cannotStart);
@@ -141,27 +132,13 @@ MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int3
 
     AVStream* video = avformat_new_stream(context_->format, nullptr);
     if (video == nullptr || parameterSets.empty()) refuse(MovieMuxError::unsupported);
-    video->time_base = AVRational{1, timescale};
-    video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    video->codecpar->codec_id = AV_CODEC_ID_H264;
-    video->codecpar->width = 1280;
-    video->codecpar->height = 720;
-    video->codecpar->extradata = paddedCopy(parameterSets);
-    video->codecpar->extradata_size = int(parameterSets.size());
+    describeTrack(*video, MovVideoTrack{1280, 720, timescale, parameterSets});
     if (sound) {
         AVStream* audio = avformat_new_stream(context_->format, nullptr);
         if (audio == nullptr || sound->audioSpecificConfig.empty()) {
             refuse(MovieMuxError::unsupported);
         }
-        audio->time_base = AVRational{1, sound->sampleRate};
-        audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
-        audio->codecpar->codec_id = AV_CODEC_ID_AAC;
-        audio->codecpar->sample_rate = sound->sampleRate;
-        av_channel_layout_default(&audio->codecpar->ch_layout, sound->channels);
-        audio->codecpar->frame_size = sound->frameSize;
-        audio->codecpar->initial_padding = sound->initialPadding;
-        audio->codecpar->extradata = paddedCopy(sound->audioSpecificConfig);
-        audio->codecpar->extradata_size = int(sound->audioSpecificConfig.size());
+        describeTrack(*audio, *sound);
     }
 
     AVDictionary* options = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/CodedError.hpp"
+#include "outputs/encoding/MovTracks.hpp"
 
 namespace quelvo {
 
@@ -19,17 +20,9 @@ std::string_view describe(MovieMuxError error);
 // Annex B; decoding order is presentation order. Throws CodedError<MovieMuxError>.
 class MovieMuxer {
   public:
-    struct SoundTrack {
-        std::int32_t sampleRate = 48000;
-        std::int32_t channels = 2;
-        std::int32_t frameSize = 1024;
-        std::int32_t initialPadding = 0;
-        std::vector<std::uint8_t> audioSpecificConfig;
-    };
-
     // `timescale` units per second count the picture track's time; `parameterSets` are Annex B.
     MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale,
-               const std::optional<SoundTrack>& sound = std::nullopt);
+               const std::optional<MovAudioTrack>& sound = std::nullopt);
     ~MovieMuxer();
     MovieMuxer(const MovieMuxer&) = delete;
     MovieMuxer& operator=(const MovieMuxer&) = delete;

@@ -125,7 +125,7 @@ class HighlightSound {
 
     int stream() const { return stream_; }
 
-    MovieMuxer::SoundTrack track() const {
+    MovAudioTrack track() const {
         return {rate, 2, encoder_.frameSize(), encoder_.initialPadding(),
                 encoder_.audioSpecificConfig()};
     }
