@@ -42,14 +42,27 @@ class ReplayPlayerTest : public ::testing::Test {
         return file;
     }
 
-    // Prepares `file` and runs the player's queue; the error's text, or none on success.
-    std::optional<std::string> prepared(const fs::path& file, bool isStill = false) {
+    // Every player lets go of its reader on its queue, which runs once more at the end.
+    ~ReplayPlayerTest() override {
+        players.clear();
+        queue->runUntilIdle();
+    }
+
+    ReplayPlayer& newPlayer() {
+        return *players.emplace_back(std::make_unique<ReplayPlayer>(queue));
+    }
+
+    // Prepares `file` on `on` and runs the queue; the error's text, or none on success.
+    std::optional<std::string> prepared(const fs::path& file, bool isStill, ReplayPlayer& on) {
         std::optional<std::string> error = "no answer";
-        player.prepare(file, isStill, [&](std::exception_ptr failure) {
+        on.prepare(file, isStill, [&](std::exception_ptr failure) {
             error = failure ? std::optional(messageOf(failure, "?")) : std::nullopt;
         });
         queue->runUntilIdle();
         return error;
+    }
+    std::optional<std::string> prepared(const fs::path& file, bool isStill = false) {
+        return prepared(file, isStill, player);
     }
 
     static inline peers::TemporaryFolder* folder = nullptr;
@@ -59,7 +72,8 @@ class ReplayPlayerTest : public ::testing::Test {
     static inline fs::path still;
 
     std::shared_ptr<ManualExecutor> queue = std::make_shared<ManualExecutor>();
-    ReplayPlayer player{queue};
+    std::vector<std::unique_ptr<ReplayPlayer>> players;
+    ReplayPlayer& player = newPlayer();
 };
 
 TEST_F(ReplayPlayerTest, AMovieIsDecodedTwelvePicturesAheadAndResumedOnlyByAsking) {
@@ -109,17 +123,9 @@ TEST_F(ReplayPlayerTest, AStillIsShownAtEveryTimeWithoutDecoding) {
 
 TEST_F(ReplayPlayerTest, PreparationFailuresNameWhatWasMissing) {
     EXPECT_EQ(prepared(sound), "Replay has no video");
-    ReplayPlayer other{queue};
-    std::optional<std::string> error;
-    other.prepare(picture, false,
-                  [&](std::exception_ptr failure) { error = messageOf(failure, "?"); });
-    queue->runUntilIdle();
-    EXPECT_EQ(error, "Cannot read replay");
-    ReplayPlayer unprepared{queue};
-    unprepared.prepare(tenPerSecond, true,
-                       [&](std::exception_ptr failure) { error = messageOf(failure, "?"); });
-    queue->runUntilIdle();
-    EXPECT_EQ(error, "Saved image is unavailable. Load the image again.");
+    EXPECT_EQ(prepared(picture, false, newPlayer()), "Cannot read replay");
+    EXPECT_EQ(prepared(tenPerSecond, true, newPlayer()),
+              "Saved image is unavailable. Load the image again.");
 }
 
 TEST_F(ReplayPlayerTest, StoppingDuringPreparationFailsItAndEndsEveryAnswer) {
@@ -132,7 +138,7 @@ TEST_F(ReplayPlayerTest, StoppingDuringPreparationFailsItAndEndsEveryAnswer) {
         {still, true, "Image playback cancelled"},
     };
     for (const auto& c : cases) {
-        ReplayPlayer stopped{queue};
+        ReplayPlayer& stopped = newPlayer();
         std::optional<std::string> error;
         stopped.prepare(c.file, c.isStill,
                         [&](std::exception_ptr failure) { error = messageOf(failure, "none"); });
