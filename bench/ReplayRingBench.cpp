@@ -5,13 +5,16 @@
 // one tick through the ring: BGRA→I420 and the all-intra encode; "ring_cores" is its CPU per
 // program second, which is what the program needs beyond its run without the ring. Beside it
 // "handover_us_p99": how long the media queue's `append` takes (a slot tried and the frame
-// posted) with the capture queue on its own thread at 30 Hz; and "request_to_movie_ms": from a
+// posted) with the capture queue on its own thread at 30 Hz, in wall time (which on a loaded
+// machine includes being preempted by the capture thread it wakes) and in the calling thread's
+// own CPU time; and "request_to_movie_ms": from a
 // 10-second request to its finished movie and description, the two seconds after the request
 // counted in program time.
 
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +54,12 @@ const FrameRef& frameAt(std::int64_t tick) {
 
 double cpuSeconds(int who) {
     return peers::ResourceUsage::of(who).cpuSeconds;
+}
+
+double threadMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
 double percentile(std::vector<double> values, double fraction) {
@@ -124,6 +133,7 @@ void RingVersusFfmpeg(benchmark::State& state) {
 void MediaQueueHandover(benchmark::State& state) {
     frames();
     std::vector<double> handovers;
+    std::vector<double> handoverCpu;
     for (auto _ : state) {
         ReplayBuffer buffer{std::make_shared<SerialQueue>(ReplayBuffer::captureQueueLabel),
                             std::make_shared<SerialQueue>(ReplayBuffer::exportQueueLabel)};
@@ -133,13 +143,17 @@ void MediaQueueHandover(benchmark::State& state) {
             next += std::chrono::nanoseconds(33'333'333);
             std::this_thread::sleep_until(next);
             const auto start = Clock::now();
+            const double cpuStart = threadMicroseconds();
             buffer.append(frameAt(tick), tick);
+            handoverCpu.push_back(threadMicroseconds() - cpuStart);
             handovers.push_back(
                 std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
     }
     state.counters["handover_us_median"] = percentile(handovers, 0.5);
     state.counters["handover_us_p99"] = percentile(handovers, 0.99);
+    state.counters["handover_cpu_us_median"] = percentile(handoverCpu, 0.5);
+    state.counters["handover_cpu_us_p99"] = percentile(handoverCpu, 0.99);
 }
 
 void RequestToMovie(benchmark::State& state) {
