@@ -205,6 +205,26 @@ TEST_F(ReplayBufferTest, ARequestWithTooLittleBufferedChangesNothing) {
     EXPECT_FALSE(last().saving);
 }
 
+TEST_F(ReplayBufferTest, ARequestWhileASaveRunsIsIgnored) {
+    feed(1, 240);
+    requestAt(240, {Duration::five, Speed::full});
+    feed(241, 300);
+    ASSERT_TRUE(last().saving);
+    const std::size_t before = reports.size();
+    requestAt(300, {Duration::five, Speed::full});
+    EXPECT_EQ(reports.size(), before);
+    feed(301, 360);
+    EXPECT_FALSE(last().capturing);
+    save();
+    EXPECT_EQ(exportQueue->pendingCount(), 0u) << "one save only";
+    ASSERT_TRUE(last().clipURL);
+    std::size_t movies = 0;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        movies += entry.path().extension() == ".mov" ? 1 : 0;
+    }
+    EXPECT_EQ(movies, 1u);
+}
+
 TEST_F(ReplayBufferTest, AWindowReachingBeforeTheOldestFrameIsStillWarmingUp) {
     feed(100, 400);
     requestAt(300, {Duration::ten, Speed::full});  // from tick 61
