@@ -12,8 +12,9 @@ namespace quelvo {
 // caller's thread and throw QuelvoError with the operator's text.
 class StillImage {
   public:
-    // A picture declaring more pixels is refused from its header, before anything is decoded.
-    static constexpr std::uint64_t maximumPixels = 100'000'000;
+    // A picture declaring more pixels is refused from its header, before anything is decoded:
+    // a 48-megapixel phone photo passes, and a decoded picture stays within some 200 MB.
+    static constexpr std::uint64_t maximumPixels = 50'000'000;
     static constexpr std::uintmax_t maximumBytes = 200 * 1024 * 1024;
 
     // Writes "Still-<UUID>.png" into `folder` and returns its path.
