@@ -6,11 +6,9 @@
 #include <array>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "peers/ChildProcess.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/ScratchDisk.hpp"
 #include "peers/SyntheticProgram.hpp"
@@ -45,22 +43,6 @@ std::vector<std::string> hiddenFiles(const fs::path& folder) {
         if (name.starts_with(".")) hidden.push_back(name);
     }
     return hidden;
-}
-
-// Each packet's time stamp and duration, in the track's time units.
-std::vector<std::pair<long, long>> packetTimes(const fs::path& movie) {
-    const auto probe = peers::ChildProcess::run(
-        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts,duration",
-         "-of", "csv=p=0", "file:" + movie.string()},
-        30s);
-    std::vector<std::pair<long, long>> times;
-    std::istringstream lines(probe.standardOutput);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto comma = line.find(',');
-        times.emplace_back(std::stol(line.substr(0, comma)), std::stol(line.substr(comma + 1)));
-    }
-    return times;
 }
 
 class ReplayBufferTest : public ::testing::Test {
@@ -135,7 +117,7 @@ TEST_F(ReplayBufferTest, EveryLengthAndSpeedSavesAMovieTimedInProgramTicksAtItsS
             EXPECT_EQ(video.readFrames, options.coveredTicks());
             EXPECT_EQ(video.timeBase, "1/" + std::to_string(options.playbackTimescale()));
             EXPECT_NEAR(probe.duration, options.playbackSeconds(), 1e-3);
-            const auto times = packetTimes(movie);
+            const auto times = peers::MediaProbe::videoPacketTimes(movie.string());
             ASSERT_FALSE(times.empty());
             EXPECT_EQ(times.front().first, 0) << "the movie starts at 0";
 
@@ -239,7 +221,7 @@ TEST_F(ReplayBufferTest, TwoMissingTicksAreBridgedByTheFrameBeforeThem) {
     feed(241, 300);
     save();
     ASSERT_TRUE(last().clipURL) << last().error.value_or("");
-    const auto times = packetTimes(*last().clipURL);
+    const auto times = peers::MediaProbe::videoPacketTimes(last().clipURL->string());
     ASSERT_EQ(times.size(), 238u);
     const long before = 199 - options.window(240).start;
     const auto gap = std::find_if(times.begin(), times.end(),

@@ -5,6 +5,7 @@
 
 #include "engine/EngineAssembly.hpp"
 #include "peers/AbsentParts.hpp"
+#include "peers/ChildProcess.hpp"
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -69,7 +70,17 @@ TEST_F(ReplayEngineTest, AnInstantReplayIsCapturedAsAMovieAndPlayedBackToLive) {
     EXPECT_TRUE(fs::exists(sidecar.replace_extension(".json")));
     const auto probe = peers::MediaProbe::ofFile(status.clipURL->string());
     ASSERT_EQ(probe.streams.size(), 1u);
-    EXPECT_EQ(probe.firstStream("video").readFrames, 150);
+    // A tick the ring missed under load is bridged by the one before: the movie still covers
+    // exactly the 150 ticks of its window.
+    long covered = 0;
+    for (const auto& [pts, duration] :
+         peers::MediaProbe::videoPacketTimes(status.clipURL->string())) {
+        EXPECT_EQ(pts, covered);
+        EXPECT_GE(duration, 1);
+        EXPECT_LE(duration, 3);
+        covered = pts + duration;
+    }
+    EXPECT_EQ(covered, 150);
     EXPECT_EQ(probe.firstStream("video").timeBase, "1/30");
     EXPECT_NEAR(probe.duration, 5.0, 1e-3);
 
@@ -80,6 +91,35 @@ TEST_F(ReplayEngineTest, AnInstantReplayIsCapturedAsAMovieAndPlayedBackToLive) {
     status = replay();
     EXPECT_FALSE(status.error) << *status.error;
     EXPECT_FALSE(status.clipURL) << "the clip ends with its playback";
+}
+
+TEST_F(ReplayEngineTest, ADroppedPictureBecomesAStillThatStaysOnAirUntilLive) {
+    const auto made = peers::ChildProcess::run(
+        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=800x600", "-frames:v", "1",
+         "-f", "image2", "-c:v", "png", "file:" + (root.path() / "Photo.PNG").string()},
+        60s);
+    ASSERT_TRUE(made.exit.succeeded()) << made.standardError;
+    engine->start({});
+    engine->importReplay(root.path() / "Photo.PNG", root.path(), nullptr);
+    ASSERT_TRUE(watch.waitFor(
+        [](const EngineStatus& s) { return s.replay.clipURL && !s.replay.importing; }, 30s))
+        << replay().error.value_or("");
+    ReplayStatus status = replay();
+    EXPECT_TRUE(status.imported);
+    EXPECT_TRUE(status.isStill);
+    EXPECT_EQ(status.clipDuration, 0);
+    EXPECT_TRUE(status.clipURL->filename().string().starts_with("Still-"));
+
+    engine->playReplay();
+    ASSERT_TRUE(watch.waitFor([](const EngineStatus& s) { return s.replay.playing; }, 10s))
+        << replay().error.value_or("");
+    // A still has no end of its own: after two seconds it is still on air.
+    const double started = watch.latest().elapsed;
+    ASSERT_TRUE(watch.waitFor([&](const EngineStatus& s) { return s.elapsed > started + 2; }, 10s));
+    EXPECT_TRUE(replay().playing);
+    engine->returnToLive();
+    ASSERT_TRUE(watch.waitFor([](const EngineStatus& s) { return !s.replay.playing; }, 10s));
+    EXPECT_FALSE(replay().error);
 }
 
 }  // namespace
