@@ -4,6 +4,7 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
 #include "replays/ReplayBuffer.hpp"
@@ -14,14 +15,15 @@ namespace quelvo {
 
 ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine_(makeEngine()) {
     model_ = QuelvoModel::create(
-        {main, workers_, engine_, std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
+        {main, workers_, engine_, std::make_shared<ProgramPublisherControl>(publisher_),
+         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
          std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
          &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(),
          std::make_shared<DesktopUrlOpener>(), std::make_shared<NoWebPages>(),
          GameLoaders::over(QuelvoServices::game(),
                            std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-         std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot()});
+         std::make_shared<NoYouTubeControl>(), std::make_shared<SystemWallClock>(),
+         std::make_shared<SystemContinuousClock>(), QuelvoModel::standardRecordingRoot()});
 }
 
 // The model goes first: it holds the engine and the folders of this object.
@@ -29,11 +31,14 @@ ApplicationParts::~ApplicationParts() {
     model_.reset();
 }
 
-std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
-    auto publisher = std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
+std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
+    return std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
+}
+
+std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
-                         std::move(publisher),
+                         publisher_,
                          std::make_unique<ReplayBuffer>(),
                          [] { return std::make_shared<ReplayPlayer>(); },
                          std::make_shared<ReplayImporter>(),
