@@ -103,7 +103,8 @@ TEST(SlateGraphics, ShrinksTheHeadlineUntilItFitsItsBox) {
 TEST(SlateGraphics, PaintsTheBreakSlateWithItsLogo) {
     LogoCache logos;
     const StillImage slate = SlateGraphics::drawBreakSlate(
-        BreakMessage::intermission, {"Final", "Game 2", solidPng(200, 100, 0xffc8102e)}, logos);
+        BreakMessage::intermission, {"Final", "Game 2", LogoFile(solidPng(200, 100, 0xffc8102e))},
+        logos);
     EXPECT_PRED2(near, at(slate, 20, 20), rgb(0.055, 0.1, 0.17));
     // 200x100 fitted into (1026, 496, 160, 160): 160x80 from y 536 to 616.
     EXPECT_PRED2(near, at(slate, 1106, 576), rgb(0xc8 / 255.0, 0x10 / 255.0, 0x2e / 255.0));
@@ -112,7 +113,7 @@ TEST(SlateGraphics, PaintsTheBreakSlateWithItsLogo) {
 
     // A logo that does not decode is left out.
     const StillImage broken = SlateGraphics::drawBreakSlate(BreakMessage::intermission,
-                                                            {"Final", "", Bytes{1, 2}}, logos);
+                                                            {"Final", "", LogoFile({1, 2})}, logos);
     EXPECT_PRED2(near, at(broken, 1106, 576), rgb(0.055, 0.1, 0.17));
 }
 
@@ -164,7 +165,7 @@ TEST(BannerGraphic, PaintsTheBoxAccentAndLogo) {
     banner.visible = true;
     banner.line1 = "Live";
     banner.backgroundHex = "#F2C500";
-    banner.logo = solidPng(32, 32, 0xff0b3d91);
+    banner.logo = LogoFile(solidPng(32, 32, 0xff0b3d91));
     const StillImage image = BannerGraphic::draw(banner, {32, 32, 1216, 66}, logos);
     EXPECT_EQ(image.painted(), FrameGeometry::pixels({32, 32, 1216, 66}));
     EXPECT_TRUE(image.opaque());

@@ -49,11 +49,12 @@ class LogoFetcherTest : public ::testing::Test {
     std::string url(const std::string& path) const { return standIn.url(path); }
 
     // What fetching the candidates of `team` and `school` gave, as the model asks for them.
-    std::optional<std::optional<Bytes>> fetch(const std::string& team,
-                                              std::optional<std::string> school = std::nullopt) {
-        std::optional<std::optional<Bytes>> result;
-        spawn(executor, fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)),
-              [&](Outcome<std::optional<Bytes>> outcome) { result = std::move(outcome).value(); });
+    std::optional<std::optional<LogoFile>> fetch(const std::string& team,
+                                                 std::optional<std::string> school = std::nullopt) {
+        std::optional<std::optional<LogoFile>> result;
+        spawn(
+            executor, fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)),
+            [&](Outcome<std::optional<LogoFile>> outcome) { result = std::move(outcome).value(); });
         executor.runUntil([&] { return result.has_value(); }, 20s);
         return result;
     }
@@ -82,7 +83,7 @@ TEST_F(LogoFetcherTest, TakesOnlyPngAndJpegFilesOfARenderableSize) {
 
     const auto bytes = fetch(url("/png"));
     ASSERT_TRUE(bytes && bytes->has_value());
-    EXPECT_EQ(**bytes, Bytes(png.body.begin(), png.body.end()));
+    EXPECT_EQ((*bytes)->bytes(), Bytes(png.body.begin(), png.body.end()));
     EXPECT_TRUE(accepted("/jpeg"));
     for (const char* refused : {"/tall", "/html", "/garbage", "/nocontent", "/missing"}) {
         SCOPED_TRACE(refused);
@@ -149,7 +150,7 @@ TEST_F(LogoFetcherTest, CancellingBetweenCandidatesRequestsNoMore) {
     spawn(
         executor,
         fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(url("/team"), url("/school"))),
-        [&](Outcome<std::optional<Bytes>> outcome) { cancelled = outcome.cancelled(); },
+        [&](Outcome<std::optional<LogoFile>> outcome) { cancelled = outcome.cancelled(); },
         stop.get_token());
     executor.runUntilIdle();
     ASSERT_TRUE(standIn.waitForRequests(1, 10s));
