@@ -139,6 +139,34 @@ TEST(BannerGraphic, LaysOutOneOrTwoLinesBesideTheLogo) {
     EXPECT_EQ(two.lines[1].size, 25);
 }
 
+TEST(BannerGraphic, ALineBreakInsideALineLaysOutAsOneSpace) {
+    struct Case {
+        const char* name;
+        std::string line1;
+        std::string line2;
+        std::vector<std::string> drawn;
+    } const cases[] = {
+        {"break in the first line", "Senior\nNight", "", {"Senior Night"}},
+        {"breaks in both lines",
+         "Senior\r\nNight",
+         "Thank\u2028you",
+         {"Senior Night", "Thank you"}},
+        {"a first line of breaks alone", "\n\r\n", "Thank you", {"Thank you"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BroadcastBanner banner;
+        banner.visible = true;
+        banner.line1 = c.line1;
+        banner.line2 = c.line2;
+        EXPECT_EQ(banner.rect().height, c.drawn.size() == 1 ? 66 : 102);
+        const BannerGraphic::Layout laidOut = BannerGraphic::layout(banner, banner.rect(), false);
+        std::vector<std::string> drawn;
+        for (const BannerGraphic::Line& line : laidOut.lines) drawn.push_back(line.text);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
 TEST(BannerGraphic, ShrinksALongLineByMeasureDownToEighteen) {
     const auto width = [](const std::string& text, double size) {
         return TextLayout::width(text, {FontFace::digits, size});

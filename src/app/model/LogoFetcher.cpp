@@ -14,6 +14,9 @@ HttpsRequest logoRequest(std::string address) {
     request.idleDeadline = LogoFetcher::idleDeadline;
     request.maximumBytes = LogoImage::maxBytes;
     request.followRedirects = false;
+    // A logo host is anyone's server: bytes it sends past its announced length would otherwise
+    // be read as the reply to the next request on the kept connection.
+    request.freshConnection = true;
     return request;
 }
 

@@ -103,6 +103,37 @@ TEST_F(LogoFetcherTest, CountsTheByteCapWhileReading) {
     }
 }
 
+TEST_F(LogoFetcherTest, KeepsNoBytePastALyingLengthAndCarriesNoneToTheNextFetch) {
+    const StandInReply good = image(pngHead(16, 16));
+    standIn.on("GET", "/good", good);
+    struct Case {
+        const char* name;
+        std::size_t announced;
+        // The bytes of the 2,048-byte body that the fetch keeps; none for no logo.
+        std::optional<std::size_t> kept;
+    } const cases[] = {
+        {"announces more than it sends, then hangs up", 4096, std::nullopt},
+        {"sends more than it announces", 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInReply liar = image(pngHead(8, 8));
+        liar.lyingLength = c.announced;
+        standIn.on("GET", "/liar", liar);
+        const auto result = fetch(url("/liar"));
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->has_value(), c.kept.has_value());
+        if (c.kept) {
+            EXPECT_EQ((*result)->bytes(), Bytes(liar.body.begin(), liar.body.begin() + *c.kept));
+        }
+
+        // Whatever the liar left on its connection reaches no later reply.
+        const auto next = fetch(url("/good"));
+        ASSERT_TRUE(next && next->has_value());
+        EXPECT_EQ((*next)->bytes(), Bytes(good.body.begin(), good.body.end()));
+    }
+}
+
 TEST_F(LogoFetcherTest, ADripFeedEndsAtTheTotalDeadline) {
     StandInReply drip = image(pngHead(8, 8), 100'000);
     drip.trickleBytes = 100;
