@@ -63,7 +63,10 @@ std::string QuelvoTheme::stylesheet() {
                ".quelvo-workspace {{ background-color: {}; color: white; font-family: "
                "\"{}\"; font-size: {:.1f}px; }}\n",
                QuelvoPalette::window, QuelvoTypography::family, 13 * QuelvoTypography::scale) +
-           typeScale() + buttons();
+           typeScale() +
+           fmt::format(".quelvo-secondary {{ color: {}; }}\n.quelvo-bold {{ font-weight: 700; }}\n",
+                       QuelvoPalette::secondaryLabel) +
+           buttons();
 }
 
 void QuelvoTheme::apply() {

@@ -190,6 +190,11 @@ QuelvoModel& ModelHarness::model() {
     return *model_;
 }
 
+std::shared_ptr<QuelvoModel> ModelHarness::sharedModel() {
+    model();
+    return model_;
+}
+
 RecordingStorageSpace ModelHarness::readVolume(const std::filesystem::path& root) {
     beforeRead();
     std::lock_guard lock(readsMutex_);

@@ -184,6 +184,8 @@ struct ModelHarness {
     ~ModelHarness();
 
     QuelvoModel& model();
+    // The same model, for parts that hold it weakly.
+    std::shared_ptr<QuelvoModel> sharedModel();
     // Builds the model again over the same settings, as at the next start of the program.
     QuelvoModel& restart();
     // Runs the main executor until `done` holds, waiting (on real time, bounded) for replies of
