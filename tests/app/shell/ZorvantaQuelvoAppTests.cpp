@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "ViewProbe.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
@@ -176,6 +177,32 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     EXPECT_EQ(quitKeys, std::vector<Glib::ustring>{"<Control>q"});
     EXPECT_TRUE(settingsShown);
     EXPECT_FALSE(checkEnabled);
+}
+
+TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool shown = false, hiddenByDone = false, flagCleared = false;
+    std::string title;
+    demo.run([&](ZorvantaQuelvoApp& application) {
+        if (shown || !demoOnAir(*application.model())) return;
+        application.activate_action("about");
+        QuelvoAboutView* about = application.aboutView();
+        shown = about && about->get_visible();
+        if (!shown) return application.quit();
+        for (int turn = 0; turn < 200 && about->get_width() == 0; ++turn) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        title = about->get_title();
+        saveScreenshot(*about, "ZorvantaQuelvoApp-about");
+        g_signal_emit_by_name(button(*about, "Done").gobj(), "clicked");
+        hiddenByDone = !about->get_visible();
+        flagCleared = !application.model()->broadcast().showAbout.get();
+        application.activate_action("quit");
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(title, "About Zorvanta Quelvo");
+    EXPECT_TRUE(hiddenByDone);
+    EXPECT_TRUE(flagCleared);
 }
 
 }  // namespace
