@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include "UpdateFixtures.hpp"
+#include "peers/ChildProcess.hpp"
 #include "updates/InstallTree.hpp"
 #include "updates/UpdateError.hpp"
 
@@ -113,6 +114,44 @@ TEST_F(InstallTreeTest, WithoutAStagedTreeTheSwitchFailsAndKeepsTheInstalledTree
     writeTree(folder.path() / "original", "42");
     EXPECT_THROW(tree.switchIn(), UpdateError);
     EXPECT_EQ(treeDifference(tree.root(), folder.path() / "original"), "");
+}
+
+class InstallProcessTest : public InstallTreeTest {
+  protected:
+    InstallProcessTest() {
+        writeTree(folder.path() / "original", "42");
+        writeTree(folder.path() / "offered", "43");
+        folder.write("update.tar.gz", packTree(folder.path() / "offered"));
+    }
+
+    std::vector<std::string> probe() const {
+        return {QUELVO_INSTALL_PROBE, archive.string(), tree.root().string(), "zorvanta-quelvo",
+                "--demo"};
+    }
+};
+
+TEST_F(InstallProcessTest, TheInstallingProcessBecomesTheNewProgramWithItsArguments) {
+    const peers::ChildOutcome outcome = peers::ChildProcess::run(probe(), std::chrono::seconds(60));
+    ASSERT_TRUE(outcome.exit.succeeded()) << outcome.standardError;
+    EXPECT_EQ(outcome.standardOutput, "build 43 --demo\n");
+    EXPECT_EQ(treeDifference(tree.root(), folder.path() / "offered"), "");
+}
+
+// However far the installation got, the install path holds one whole tree; the next start
+// clears what was left beside it.
+TEST_F(InstallProcessTest, AnInstallationEndedAtAnyPointLeavesOneWholeTree) {
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(tree.root());
+        writeTree(tree.root(), "42");
+        peers::ChildProcess installing(probe());
+        installing.stop(std::chrono::milliseconds(0));
+        const bool old = treeDifference(tree.root(), folder.path() / "original").empty();
+        const bool updated = treeDifference(tree.root(), folder.path() / "offered").empty();
+        EXPECT_TRUE(old || updated);
+        tree.clearLeftovers();
+        EXPECT_FALSE(fs::exists(tree.staged()));
+    }
 }
 
 TEST(InstallTreeOfExecutableTest, OnlyAProgramInABinFolderHasATree) {
