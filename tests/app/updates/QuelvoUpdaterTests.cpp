@@ -125,6 +125,21 @@ class QuelvoUpdaterTest : public ::testing::Test {
         EXPECT_TRUE(relaunches.empty());
     }
 
+    // A check made idle whose archive arrives once the program runs: the relaunch waits.
+    void downloadWhileTheProgramStarts() {
+        serve();
+        standIn.on("GET", archivePath, [this](const peers::StandInRequest&) {
+            gate.wait();
+            return peers::StandInReply{200, {}, archive, "application/gzip"};
+        });
+        updater().check();
+        ASSERT_TRUE(
+            harness.settleUntil([&] { return standIn.requestsTo(archivePath).size() == 1; }));
+        harness.runWithAppliedInputs();
+        gate.open();
+        ASSERT_TRUE(harness.settleUntil([&] { return updater().restartPending(); }));
+    }
+
     void stopProgram() {
         EngineStatus stopped;
         harness.report(stopped);
@@ -135,6 +150,8 @@ class QuelvoUpdaterTest : public ::testing::Test {
     // Outlives everything that posts to its executor.
     model_test::ModelHarness harness;
     peers::HttpsStandIn standIn{{"updates.quelvo.test"}};
+    // Let go before the stand-in stops.
+    ReplyGate gate;
     HttpsTransport transport{
         {standIn.caCertificatePath(),
          {"updates.quelvo.test:" + std::to_string(standIn.port()) + ":127.0.0.1"}}};
@@ -165,17 +182,7 @@ TEST_F(QuelvoUpdaterTest, AnIdleProgramInstallsANewerBuildAndRelaunchesIntoIt) {
 }
 
 TEST_F(QuelvoUpdaterTest, AnUpdateThatArrivesWhileTheProgramRunsWaitsForTheOperator) {
-    serve();
-    ReplyGate gate;
-    standIn.on("GET", archivePath, [&](const peers::StandInRequest&) {
-        gate.wait();
-        return peers::StandInReply{200, {}, archive, "application/gzip"};
-    });
-    updater().check();
-    ASSERT_TRUE(harness.settleUntil([&] { return standIn.requestsTo(archivePath).size() == 1; }));
-    harness.runWithAppliedInputs();
-    gate.open();
-    ASSERT_TRUE(harness.settleUntil([&] { return updater().restartPending(); }));
+    ASSERT_NO_FATAL_FAILURE(downloadWhileTheProgramStarts());
     EXPECT_EQ(notice(), QuelvoUpdater::readyNotice);
     EXPECT_EQ(updater().updaterState().restartPending, true);
     EXPECT_TRUE(sessionActive());
@@ -194,17 +201,7 @@ TEST_F(QuelvoUpdaterTest, AnUpdateThatArrivesWhileTheProgramRunsWaitsForTheOpera
 }
 
 TEST_F(QuelvoUpdaterTest, AFailedSwitchAfterThePostponedRelaunchClearsTheRestart) {
-    serve();
-    ReplyGate gate;
-    standIn.on("GET", archivePath, [&](const peers::StandInRequest&) {
-        gate.wait();
-        return peers::StandInReply{200, {}, archive, "application/gzip"};
-    });
-    updater().check();
-    ASSERT_TRUE(harness.settleUntil([&] { return standIn.requestsTo(archivePath).size() == 1; }));
-    harness.runWithAppliedInputs();
-    gate.open();
-    ASSERT_TRUE(harness.settleUntil([&] { return updater().restartPending(); }));
+    ASSERT_NO_FATAL_FAILURE(downloadWhileTheProgramStarts());
     // The staged tree went away meanwhile (someone cleaned the folder).
     fs::remove_all(folder.path() / "opt" / ".zorvanta-quelvo.staged");
     stopProgram();
