@@ -3,9 +3,10 @@
 // recorded and published to a local nginx at once. Prints CPU per program second, minor page
 // faults per tick, resident memory after warm-up and its growth per recorded segment, the render
 // and drop counters, and the CPU of ffmpeg making the same two encodes of a test picture at the
-// same preset beside it. Not part of CI.
+// same preset beside it. With "replays" the replay ring runs as on air, so that the two runs
+// show what it costs the program. Not part of CI.
 //
-//   ProgramSoak [seconds]   (600 by default)
+//   ProgramSoak [seconds] [replays]   (600 seconds, no replay ring by default)
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/EngineAssembly.hpp"
@@ -27,6 +29,7 @@
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/SerialQueue.hpp"
+#include "replays/ReplayBuffer.hpp"
 
 namespace quelvo {
 namespace {
@@ -190,7 +193,7 @@ double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::pa
     return peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - before;
 }
 
-int soak(double seconds) {
+int soak(double seconds, bool replays) {
     peers::NginxRtmpServer server;
     peers::TemporaryFolder root;
     SyntheticCameras cameras;
@@ -201,7 +204,8 @@ int soak(double seconds) {
 
     EngineAssembly parts{CapturePlatform{cameras, microphones, localCameras},
                          publishing.publisher,
-                         std::make_unique<IdleReplayBuffer>(),
+                         replays ? std::unique_ptr<ReplayCapture>(std::make_unique<ReplayBuffer>())
+                                 : std::make_unique<IdleReplayBuffer>(),
                          [] { return std::shared_ptr<ReplayPlayback>(); },
                          imports,
                          [](Executor&) { return std::make_unique<NoClips>(); },
@@ -265,6 +269,7 @@ int soak(double seconds) {
     const double perSecond = cpu / programSeconds;
     const double ffmpegPerSecond = ffmpeg / seconds;
     const double segments = programSeconds / 60.0;
+    std::printf("replay ring              %s\n", replays ? "on" : "off");
     std::printf("program seconds          %.1f\n", programSeconds);
     std::printf("CPU per program second   %.3f cores (goal <= 0.6)\n", perSecond);
     std::printf("minor page faults        %.1f per tick (goal < 20)\n",
@@ -293,5 +298,6 @@ int soak(double seconds) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
-    return quelvo::soak(seconds);
+    const bool replays = argc > 2 && std::string(argv[2]) == "replays";
+    return quelvo::soak(seconds, replays);
 }
