@@ -50,6 +50,15 @@ double residentMegabytes() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Of the resident memory, what is anonymous (heap, frames, encoders) rather than mapped files.
+double anonymousMegabytes() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.starts_with("Anonymous:")) return std::stod(line.substr(10)) / 1024.0;
+    }
+    return 0.0;
+}
+
 double hostSeconds() {
     return toSeconds(SystemMonotonicClock().now());
 }
@@ -57,9 +66,13 @@ double hostSeconds() {
 // A 1920x1080 camera at 30 frames per second with a moving picture, stamped on the host clock.
 class SyntheticCamera final : public VideoCaptureDevice {
   public:
+    // As many pictures as a V4L2 driver's buffer ring holds: the camera's memory, not ours.
+    static constexpr int pictureCount = 4;
+    static constexpr double pictureMegabytes = 1920.0 * 1080 * 4 * pictureCount / (1024 * 1024);
+
     SyntheticCamera() {
         formats_.push_back({CapturePixelFormat::bgra, 1920, 1080, false, {{30, 30}}});
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < pictureCount; ++i) {
             auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(1920) * 1080 * 4);
             for (std::size_t p = 0; p < bytes->size(); ++p) {
                 (*bytes)[p] = std::uint8_t((p / 4 + std::size_t(i) * 64 + p % 4 * 50) % 251);
@@ -244,6 +257,7 @@ int soak(double seconds, bool replays) {
     // Memory is judged from the end of the warm-up: encoders and pools are full by then.
     std::this_thread::sleep_for(5s);
     const double warmMemory = residentMegabytes();
+    const double warmAnonymous = anonymousMegabytes();
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
     const long faultsBefore = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults;
     const double began = hostSeconds();
@@ -278,6 +292,10 @@ int soak(double seconds, bool replays) {
         "resident memory          %.1f MB before start, %.1f MB after warm-up (goal <= 350), "
         "%.1f MB at end\n",
         startMemory, warmMemory, endMemory);
+    std::printf(
+        "after warm-up            %.1f MB anonymous, of which the synthetic camera's "
+        "pictures %.1f MB\n",
+        warmAnonymous, SyntheticCamera::pictureMegabytes);
     std::printf("memory growth            %.1f MB per 60 s segment\n",
                 segments > 0 ? (endMemory - warmMemory) / segments : 0.0);
     std::printf("picture-in-picture       %s\n", pipOnAir ? "on air" : "not on air");
