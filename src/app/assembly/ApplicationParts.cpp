@@ -1,6 +1,8 @@
 #include "assembly/ApplicationParts.hpp"
 
+#include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
+#include "assembly/FileManagerReveal.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
@@ -10,15 +12,17 @@
 namespace quelvo {
 
 ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine_(makeEngine()) {
+    auto opener = std::make_shared<DesktopUrlOpener>();
     model_ = QuelvoModel::create(
         {main, workers_, engine_, std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
          std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
-         &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(),
-         std::make_shared<DesktopUrlOpener>(), std::make_shared<NoWebPages>(),
+         &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(), opener,
+         std::make_shared<NoWebPages>(),
          GameLoaders::over(QuelvoServices::game(),
                            std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
          std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot()});
+         QuelvoModel::standardRecordingRoot(), false, true,
+         std::make_shared<FileManagerReveal>(opener), std::make_shared<DesktopRecordingTrash>()});
 }
 
 // The model goes first: it holds the engine and the folders of this object.

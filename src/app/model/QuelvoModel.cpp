@@ -61,6 +61,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
       storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
+      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, content_, deps_.trash}),
       banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
@@ -352,6 +353,10 @@ void QuelvoModel::openRecordingFolder() {
         return;
     }
     deps_.urlOpener->openFolder(root);
+}
+
+void QuelvoModel::showStoredBroadcastFiles(const StoredBroadcast& broadcast) {
+    deps_.revealer->reveal(broadcast.folder);
 }
 
 bool QuelvoModel::openLink(const std::optional<Url>& page) {

@@ -15,8 +15,11 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/RecordingStorageState.hpp"
+#include "model/RecordingTrash.hpp"
+#include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -71,6 +74,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         bool relayTestMode = false;
         // Lists the capture devices at once.
         bool discoverDevices = true;
+        std::shared_ptr<ItemRevealer> revealer;
+        std::shared_ptr<RecordingTrash> trash;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -88,6 +93,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ContentControls& content() const { return content_; }
     RecordingStorageState& storage() { return storage_; }
     const RecordingStorageState& storage() const { return storage_; }
+    StorageCleanup& storageCleanup() { return cleanup_; }
+    const StorageCleanup& storageCleanup() const { return cleanup_; }
     BannerControls& banner() { return banner_; }
     const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
@@ -113,6 +120,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void openWatch();
     // Creates the recordings folder when missing and opens it in the file manager.
     void openRecordingFolder();
+    // Shows the saved broadcast's folder selected in the file manager.
+    void showStoredBroadcastFiles(const StoredBroadcast& broadcast);
     // Opens one of the maker's pages in the default browser; nothing without the address.
     bool openLink(const std::optional<Url>& page);
 
@@ -121,6 +130,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }
 
     bool canApplyInputs() const;
@@ -154,6 +164,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
+    StorageCleanup cleanup_;
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;

@@ -186,7 +186,7 @@ QuelvoModel& ModelHarness::model() {
         QuelvoModel::create({main, workers, engine, devices, defaults, info,
                              [this](const std::filesystem::path& root) { return readVolume(root); },
                              permission, urls, web, loaders.value_or(games.loaders()), wallClock,
-                             continuousClock, recordingRoot, relayTestMode});
+                             continuousClock, recordingRoot, relayTestMode, true, revealed, trash});
     return *model_;
 }
 

@@ -94,6 +94,12 @@ class OpenedUrls final : public UrlOpener {
     std::vector<std::filesystem::path> openedFolders;
 };
 
+class RevealedItems final : public ItemRevealer {
+  public:
+    void reveal(const std::filesystem::path& item) override { revealed.push_back(item); }
+    std::vector<std::filesystem::path> revealed;
+};
+
 class ScriptedWebSource final : public WebPregameSource {
   public:
     void load(const std::string& text) override;
@@ -209,6 +215,9 @@ struct ModelHarness {
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
     std::shared_ptr<OpenedUrls> urls = std::make_shared<OpenedUrls>();
     std::shared_ptr<ScriptedWebSource> web = std::make_shared<ScriptedWebSource>();
+    std::shared_ptr<RevealedItems> revealed = std::make_shared<RevealedItems>();
+    // None unless a test moves folders to the Trash.
+    std::shared_ptr<RecordingTrash> trash;
     HeldGameService games;
     // The game service the model reads; the held one unless a test gives another.
     std::optional<GameLoaders> loaders;
