@@ -112,6 +112,9 @@ TEST_F(QuelvoStorageViewTest, AnEmptyRecordingFolderListsNothingAndOffersNothing
 
     click("Done");
     EXPECT_TRUE(dismissed);
+    dismissed = false;
+    EXPECT_TRUE(view::pressKey(*sheet, "Escape"));
+    EXPECT_TRUE(dismissed);
 }
 
 TEST_F(QuelvoStorageViewTest, AppearingClearsTheLastResultAndListsAgainOnlyWhenAsked) {

@@ -275,13 +275,16 @@ TEST_F(StorageCleanupTest, AListingThatFailsClearsTheListAndSaysWhy) {
     fs::create_directory(sessions.root());
 }
 
+// The recordings on a volume of the test's own, apart from the home Trash.
+struct CleanupOnVolume : StorageCleanupTest {
+    explicit CleanupOnVolume(const fs::path& volume) : StorageCleanupTest(volume) {}
+    void TestBody() override {}
+};
+
 TEST(StorageCleanupOtherVolumeTest, AFolderOnAnotherVolumeGoesToThatVolumesOwnTrash) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 16 * 1024 * 1024);
     if (!disk) return;
-    struct OnDisk : StorageCleanupTest {
-        explicit OnDisk(const fs::path& base) : StorageCleanupTest(base) {}
-        void TestBody() override {}
-    } test(disk->path());
+    CleanupOnVolume test(disk->path());
     test.sessions.whole("Quelvo-elsewhere");
     const auto broadcasts = test.listed();
     ASSERT_EQ(broadcasts.size(), 1u);
@@ -297,10 +300,7 @@ TEST(StorageCleanupOtherVolumeTest, AFolderOnAnotherVolumeGoesToThatVolumesOwnTr
 TEST(StorageCleanupOtherVolumeTest, AVolumeWithoutATrashStopsCleanupWithTheSystemsReason) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 4 * 1024 * 1024);
     if (!disk) return;
-    struct OnDisk : StorageCleanupTest {
-        explicit OnDisk(const fs::path& base) : StorageCleanupTest(base) {}
-        void TestBody() override {}
-    } test(disk->path());
+    CleanupOnVolume test(disk->path());
     const fs::path folder = test.sessions.whole("Quelvo-stays");
     const auto broadcasts = test.listed();
     ASSERT_EQ(broadcasts.size(), 1u);

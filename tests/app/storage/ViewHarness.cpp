@@ -59,6 +59,32 @@ void press(Gtk::Button& button) {
     drainEvents();
 }
 
+bool pressKey(Gtk::Widget& widget, const std::string& accelerator) {
+    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+    bool ran = false;
+    for (guint c = 0; !ran && c < g_list_model_get_n_items(controllers); ++c) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, c));
+        if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+            auto* shortcuts = G_LIST_MODEL(controller);
+            for (guint s = 0; !ran && s < g_list_model_get_n_items(shortcuts); ++s) {
+                auto* shortcut = GTK_SHORTCUT(g_list_model_get_item(shortcuts, s));
+                char* trigger = gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut));
+                if (accelerator == trigger) {
+                    ran = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut),
+                                                       GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                       nullptr);
+                }
+                g_free(trigger);
+                g_object_unref(shortcut);
+            }
+        }
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    drainEvents();
+    return ran;
+}
+
 std::vector<std::string> shownTexts(Gtk::Widget& root) {
     std::vector<std::string> texts;
     walk(root, [&](Gtk::Widget& widget) {

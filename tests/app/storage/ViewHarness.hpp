@@ -20,6 +20,9 @@ void drainEvents();
 Gtk::Widget* find(Gtk::Widget& root, const std::string& name);
 // Clicks the button as a pointer would, at once (a key activation waits for its animation).
 void press(Gtk::Button& button);
+// Runs the action that the key `accelerator` (as "Escape") is bound to by a shortcut controller
+// of `widget`; false when none binds it.
+bool pressKey(Gtk::Widget& widget, const std::string& accelerator);
 // Every label's text shown in the tree, in tree order.
 std::vector<std::string> shownTexts(Gtk::Widget& root);
 // Whether the tree shows `text` in a label, drawn with the CSS class `cssClass` when one is given.
