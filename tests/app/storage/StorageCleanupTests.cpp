@@ -250,6 +250,19 @@ TEST_F(StorageCleanupTest, ARequestWhileBlockedListingOrEmptyIsIgnored) {
     }
 }
 
+// The moves run on a worker: a second request meanwhile must not start a second pass over the
+// same folders.
+TEST_F(StorageCleanupTest, ARequestWhileACleanupRunsIsIgnored) {
+    sessions.whole("Quelvo-once");
+    const auto broadcasts = listed();
+    cleanup().trashStoredBroadcasts(broadcasts);
+    EXPECT_TRUE(cleanup().storageCleaning.get());
+    EXPECT_EQ(cleanUp(broadcasts),
+              "Moved 1 broadcast folder(s) to Trash. Space may not be "
+              "available until you empty Trash in the file manager.");
+    EXPECT_EQ(trash->moves, 1);
+}
+
 TEST_F(StorageCleanupTest, AListingStartedWhileOneRunsIsDropped) {
     sessions.whole("Quelvo-once");
     cleanup().storageScanError.assign("Earlier failure");
