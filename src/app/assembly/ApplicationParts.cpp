@@ -6,23 +6,38 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "replays/ReplayBuffer.hpp"
+#include "replays/ReplayImporter.hpp"
+#include "replays/ReplayPlayer.hpp"
 
 namespace quelvo {
 
 ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
-    model_ = QuelvoModel::create(
-        {main, workers_, engine_, std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
-         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
-         &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(), opener,
-         std::make_shared<NoWebPages>(),
-         GameLoaders::over(QuelvoServices::game(),
-                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-         std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot(), false, true,
-         std::make_shared<FileManagerReveal>(opener), std::make_shared<DesktopRecordingTrash>()});
+    QuelvoModel::Dependencies dependencies{
+        main,
+        workers_,
+        engine_,
+        std::make_shared<ProgramPublisherControl>(publisher_),
+        std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
+        std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
+        std::move(info),
+        &RecordingStorageSpace::read,
+        std::make_shared<OpenCapturePermission>(),
+        opener,
+        std::make_shared<NoWebPages>(),
+        GameLoaders::over(QuelvoServices::game(),
+                          std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
+        std::make_shared<NoYouTubeControl>(),
+        std::make_shared<SystemWallClock>(),
+        std::make_shared<SystemContinuousClock>(),
+        QuelvoModel::standardRecordingRoot()};
+    dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
+    dependencies.trash = std::make_shared<DesktopRecordingTrash>();
+    model_ = QuelvoModel::create(std::move(dependencies));
 }
 
 // The model goes first: it holds the engine and the folders of this object.
@@ -30,14 +45,17 @@ ApplicationParts::~ApplicationParts() {
     model_.reset();
 }
 
-std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
-    auto publisher = std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
+std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
+    return std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
+}
+
+std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
-                         std::move(publisher),
-                         std::make_unique<IdleReplayBuffer>(),
-                         [] { return std::shared_ptr<ReplayPlayback>(); },
-                         clipImports_,
+                         publisher_,
+                         std::make_unique<ReplayBuffer>(),
+                         [] { return std::make_shared<ReplayPlayer>(); },
+                         std::make_shared<ReplayImporter>(),
                          [](Executor&) { return std::make_unique<NoClips>(); },
                          clipImports_,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};

@@ -23,13 +23,13 @@ Task<Outcome<T>> outcomeOf(Task<T> task) {
 }
 
 struct TeamLogos {
-    std::optional<Bytes> home;
-    std::optional<Bytes> away;
+    std::optional<LogoFile> home;
+    std::optional<LogoFile> away;
 };
 
 // Both fetches run side by side; the task resumes once both ended.
-Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
-                          Task<std::optional<Bytes>> away, std::stop_token stop) {
+Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<LogoFile>> home,
+                          Task<std::optional<LogoFile>> away, std::stop_token stop) {
     struct Joined {
         TeamLogos logos;
         int left = 2;
@@ -41,11 +41,11 @@ Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
     auto start = [&](Completion<TeamLogos> done) {
         auto joined = std::make_shared<Joined>();
         joined->done = std::move(done);
-        auto homeArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+        auto homeArrived = [joined](Outcome<std::optional<LogoFile>> logo) {
             if (logo.ok()) joined->logos.home = std::move(logo).value();
             joined->arrived();
         };
-        auto awayArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+        auto awayArrived = [joined](Outcome<std::optional<LogoFile>> logo) {
             if (logo.ok()) joined->logos.away = std::move(logo).value();
             joined->arrived();
         };
@@ -88,7 +88,7 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
 void GameLoading::forgetGame() {
     deps_.broadcast.gameSession.assign(std::nullopt);
     deps_.broadcast.latestGame.assign(std::nullopt);
-    deps_.scores.lastScoreAt.reset();
+    deps_.scores.forgetLastScore();
     deps_.scores.homeLogo.reset();
     deps_.scores.awayLogo.reset();
     deps_.scores.schoolBroadcastBranding.reset();
@@ -154,7 +154,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
 void GameLoading::show(const GameSession& session, const std::string& code) {
     deps_.broadcast.gameSession.assign(session);
     deps_.broadcast.latestGame.assign(session.game);
-    deps_.scores.lastScoreAt = deps_.wallClock.now();
+    deps_.scores.markScoreApplied();
     deps_.engine.setRecordingGame(
         RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
                                         session.title(), session.watchURL.text()});

@@ -17,11 +17,16 @@
 #include "model/InputSettings.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
+#include "model/YouTubeEventControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
@@ -59,6 +64,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         Executor& main;
         WorkerPool& workers;
         std::shared_ptr<EngineControl> engine;
+        std::shared_ptr<PublisherControl> publisher;
         std::shared_ptr<DeviceCatalogue> devices;
         std::shared_ptr<DefaultsStore> defaults;
         InfoDictionary info;
@@ -67,15 +73,24 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<UrlOpener> urlOpener;
         std::shared_ptr<WebPregameSource> pregame;
         GameLoaders loaders;
+        std::shared_ptr<YouTubeEventControl> youtube;
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
         // A build that carries the cloud relay test loads nothing but that test.
         bool relayTestMode = false;
+        // In relay test mode: the build's relay test configuration could not be read.
+        bool relayConfigurationInvalid = false;
         // Lists the capture devices at once.
         bool discoverDevices = true;
-        std::shared_ptr<ItemRevealer> revealer;
-        std::shared_ptr<RecordingTrash> trash;
+        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, those
+        // paths do nothing.
+        OutputControl::AdHocStart adHocStart = nullptr;
+        OutputControl::RelayStart relayStart = nullptr;
+        PreflightChecks::RelayChecks relayChecks = nullptr;
+        // Where "Show files" and cleanup go; unset, neither is used.
+        std::shared_ptr<ItemRevealer> revealer = nullptr;
+        std::shared_ptr<RecordingTrash> trash = nullptr;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -99,6 +114,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
+    YouTubeControl& youtube() { return youtube_; }
+    const YouTubeControl& youtube() const { return youtube_; }
+    PreflightChecks& checks() { return checks_; }
+    const PreflightChecks& checks() const { return checks_; }
+    OutputControl& output() { return output_; }
+    const OutputControl& output() const { return output_; }
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -137,13 +158,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
 
-    // YouTube event control needs its client, which this build does not have; starting an
-    // event needs that control.
-    bool supportsYouTubeControl() const { return false; }
-    bool schoolYouTubeEndControl() const { return false; }
+    // Starting an event comes with YouTube event control's own views.
     bool canStartYouTube() const { return false; }
-    bool usesVerifiedYouTubeLifecycle() const;
-    bool needsSchoolEndingChoice() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
@@ -168,6 +184,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
+    YouTubeControl youtube_;
+    PreflightChecks checks_;
+    OutputControl output_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

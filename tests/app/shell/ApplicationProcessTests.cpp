@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "peers/ChildProcess.hpp"
 
@@ -13,12 +15,30 @@ using peers::ChildProcess;
 
 const char* const windowTitle = "Zorvanta Quelvo \u2014 Local Broadcast";
 
-// Polls the display's window tree until the main window is mapped there.
+// The process that owns the window `id`, as the window tells the display.
+std::string ownerOf(const std::string& id) {
+    const auto owner = ChildProcess::run({"xprop", "-id", id, "_NET_WM_PID"}, 10s);
+    const auto equals = owner.standardOutput.find("= ");
+    return equals == std::string::npos ? "" : owner.standardOutput.substr(equals + 2);
+}
+
+// Whether a main window of `pid` is mapped on the display; other tests' windows share it.
+bool hasMainWindow(pid_t pid) {
+    std::istringstream tree(ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s).standardOutput);
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find(windowTitle) == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string id;
+        fields >> id;
+        if (ownerOf(id) == std::to_string(pid) + "\n") return true;
+    }
+    return false;
+}
+
 bool windowAppears(ChildProcess& application, std::chrono::seconds patience) {
     const auto until = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < until && !application.hasExited()) {
-        const auto tree = ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s);
-        if (tree.standardOutput.find(windowTitle) != std::string::npos) return true;
+        if (hasMainWindow(application.pid())) return true;
         std::this_thread::sleep_for(100ms);
     }
     return false;
