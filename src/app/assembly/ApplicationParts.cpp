@@ -1,5 +1,6 @@
 #include "assembly/ApplicationParts.hpp"
 
+#include "assembly/DesktopFileRevealer.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
@@ -18,7 +19,8 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine
          GameLoaders::over(QuelvoServices::game(),
                            std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
          std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot()});
+         QuelvoModel::standardRecordingRoot(), false, true, std::make_shared<NoFileChooser>(),
+         std::make_shared<DesktopFileRevealer>(workers_), nullptr});
 }
 
 // The model goes first: it holds the engine and the folders of this object.

@@ -40,6 +40,14 @@ Published<bool>& applyingFlag(QuelvoModel& model) {
     return model.broadcast().applyingInputs;
 }
 
+ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
+    if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
+    WorkerPool& workers = dependencies.workers;
+    return [&workers](std::filesystem::path file, bool still) {
+        return readReplayThumbnail(workers, std::move(file), still);
+    };
+}
+
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -65,7 +73,10 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders,
-                *deps_.wallClock}) {}
+                *deps_.wallClock}),
+      clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
+      replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, *deps_.fileChooser,
+                *deps_.fileRevealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
@@ -222,7 +233,7 @@ void QuelvoModel::cleanup() {
     deps_.pregame->stop();
     deps_.engine->setPregame(false, nullptr, std::nullopt);
 
-    deps_.engine->clearClipPlayback();
+    clips_.reset();
 
     content_.forgetHighlightPlaylist();
     content_.setHighlightURL("");

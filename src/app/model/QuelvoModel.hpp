@@ -9,14 +9,18 @@
 #include "model/BannerControls.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/FileChooser.hpp"
+#include "model/FileRevealer.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/RecordingStorageState.hpp"
+#include "model/ReplayControls.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -71,6 +75,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         bool relayTestMode = false;
         // Lists the capture devices at once.
         bool discoverDevices = true;
+        std::shared_ptr<FileChooser> fileChooser;
+        std::shared_ptr<FileRevealer> fileRevealer;
+        // Reads replay thumbnails; the real reader on the workers when unset.
+        ReplayControls::ThumbnailLoader loadThumbnail;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -92,6 +100,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
+    ClipSlots& clips() { return clips_; }
+    const ClipSlots& clips() const { return clips_; }
+    ReplayControls& replays() { return replays_; }
+    const ReplayControls& replays() const { return replays_; }
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -146,6 +158,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
+    ClipSlots clips_;
+    ReplayControls replays_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

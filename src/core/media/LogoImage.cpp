@@ -2,18 +2,13 @@
 
 #include <cairo.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
 #include "base/ByteOrder.hpp"
+#include "media/LibavHandles.hpp"
 
 namespace quelvo {
 
@@ -102,19 +97,6 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
 }  // namespace
 
 LogoImage::Header LogoImage::inspect(ByteView file) {
@@ -166,9 +148,9 @@ LogoImage LogoImage::decodePng(ByteView file, const Header& header) {
 LogoImage LogoImage::decodeJpeg(ByteView file, const Header& header) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (codec == nullptr) fail(LogoImageError::damaged);
-    std::unique_ptr<AVCodecContext, CodecContextDeleter> context(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    CodecContextHandle context(avcodec_alloc_context3(codec));
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
     if (!context || !packet || !frame) throw std::bad_alloc();
     context->max_pixels = std::int64_t{maxSide} * maxSide;
     context->thread_count = 1;
@@ -188,7 +170,7 @@ LogoImage LogoImage::decodeJpeg(ByteView file, const Header& header) {
         fail(LogoImageError::damaged);
     }
 
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler(sws_getContext(
+    ScalerHandle scaler(sws_getContext(
         frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
         frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) fail(LogoImageError::damaged);

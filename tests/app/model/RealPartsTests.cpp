@@ -106,7 +106,8 @@ class RealEngineTest : public ::testing::Test {
                  InfoDictionary(),
                  [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
                  harness.permission, harness.urls, harness.web, harness.games.loaders(),
-                 harness.wallClock, harness.continuousClock, "/nonexistent/recordings"});
+                 harness.wallClock, harness.continuousClock, "/nonexistent/recordings", false, true,
+                 harness.chooser, harness.revealer, harness.thumbnails.loader()});
         }
         return *model_;
     }
