@@ -4,10 +4,11 @@
 
 namespace quelvo {
 
-// Opens addresses in the desktop's default browser.
+// Opens addresses and folders with the desktop's default handlers.
 class DesktopUrlOpener final : public UrlOpener {
   public:
     void open(const Url& url) override;
+    void openFolder(const std::filesystem::path& folder) override;
 };
 
 }  // namespace quelvo

@@ -20,6 +20,9 @@
 
 namespace quelvo {
 
+// What the application menu's Broadcast submenu asks the main window to carry out.
+enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cancel, endYouTube };
+
 // The model's broadcast state: the engine and publisher snapshots, the flags of the steps done
 // so far, the operator notice, the last checks' result and the loaded broadcast, with what
 // follows from them. Lives on the main executor.
@@ -50,6 +53,12 @@ class BroadcastState {
     Published<bool> returnConfirmed;
     Published<bool> youtubeEndConfirmed;
     Published<bool> showBroadcastSettings;
+    Published<bool> showAbout;
+    Published<bool> showFirstRun;
+    // The embedded scorekeeper shows in place of the broadcast checklist.
+    Published<bool> showScorekeeper;
+    // At most one pending request; the main window takes it and sets it back to none.
+    Published<std::optional<BroadcastMenuRequest>> broadcastMenuRequest;
 
     Published<std::optional<GameSession>> gameSession;
     Published<std::optional<AdHocBroadcast>> adHocSession;

@@ -354,6 +354,37 @@ void QuelvoModel::openWatch() {
     if (const auto url = broadcast_.watchURL()) deps_.urlOpener->open(*url);
 }
 
+void QuelvoModel::openRecordingFolder() {
+    const std::filesystem::path& root = storage_.recordingRoot();
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) {
+        broadcast_.setNotice(error.message());
+        return;
+    }
+    deps_.urlOpener->openFolder(root);
+}
+
+bool QuelvoModel::openLink(const std::optional<Url>& page) {
+    if (!page) return false;
+    deps_.urlOpener->open(*page);
+    return true;
+}
+
+bool QuelvoModel::embeddedScoringEnabled() const {
+    return deps_.info.boolean("QuelvoEmbeddedScoringEnabled").value_or(false);
+}
+
+bool QuelvoModel::isLayoutPreview() const {
+    return deps_.info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
+}
+
+// A loaded game-code or organization game has a scorekeeper page; so has a rehearsal.
+bool QuelvoModel::canShowScorekeeper() const {
+    return embeddedScoringEnabled() &&
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get());
+}
+
 bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = broadcast_.status.get();
     if (!status.running) return false;

@@ -123,6 +123,17 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Clears the loaded broadcast and everything derived from it.
     void cleanup();
     void openWatch();
+    // Creates the recordings folder when missing and opens it in the file manager.
+    void openRecordingFolder();
+    // Opens one of the maker's pages in the default browser; nothing without the address.
+    bool openLink(const std::optional<Url>& page);
+
+    bool embeddedScoringEnabled() const;
+    // A build that only shows the window's layout.
+    bool isLayoutPreview() const;
+    bool canShowScorekeeper() const;
+    const InfoDictionary& info() const { return deps_.info; }
+    DefaultsStore& defaults() { return *deps_.defaults; }
 
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;

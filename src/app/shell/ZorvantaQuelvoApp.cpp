@@ -63,22 +63,8 @@ void ZorvantaQuelvoApp::on_startup() {
 void ZorvantaQuelvoApp::addActions() {
     add_action("quit", [this] { quit_.request(); });
     set_accel_for_action("app.quit", "<Control>q");
-    add_action("settings", [this] {
-        if (const auto& model = this->model())
-            model->broadcast().showBroadcastSettings.assign(true);
-    });
-    set_accel_for_action("app.settings", "<Control>comma");
-    // The updater is not configured in this build.
-    add_action("check-updates", [] {})->set_enabled(false);
-
-    // No application menu on Linux: its items lead the first menu.
-    auto application = Gio::Menu::create();
-    application->append("Check for Updates…", "app.check-updates");
-    application->append("Settings…", "app.settings");
-    application->append("Quit Zorvanta Quelvo", "app.quit");
-    auto bar = Gio::Menu::create();
-    bar->append_submenu("Zorvanta Quelvo", application);
-    set_menubar(bar);
+    menuBar_ = std::make_unique<QuelvoMenuBar>(*this);
+    set_menubar(menuBar_->menu());
 }
 
 // A signal would otherwise cut a recording mid-segment.
@@ -110,9 +96,11 @@ void ZorvantaQuelvoApp::onContentShown() {
     if (!parts_) {
         parts_ = std::make_unique<ApplicationParts>(main_, info_);
         quit_.attach(parts_->model(), parts_->engine());
+        menuBar_->attach(*parts_->model());
         modelReady_.emit();
     }
     QuelvoModel& model = *parts_->model();
+    firstRun_.decide(model);
     if (demo_ && !model.broadcast().status->running) {
         model.inputs().setTestTone(true);
         model.connect();

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "assembly/ApplicationParts.hpp"
+#include "model/FirstRunDecision.hpp"
 #include "platform/GLibMainExecutor.hpp"
 #include "shell/QuelvoMainWindow.hpp"
+#include "shell/QuelvoMenuBar.hpp"
 #include "shell/QuitCoordinator.hpp"
 
 namespace quelvo {
@@ -51,6 +53,8 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     bool demo_ = false;
     std::optional<std::filesystem::path> icons_;
     std::unique_ptr<ApplicationParts> parts_;
+    std::unique_ptr<QuelvoMenuBar> menuBar_;
+    FirstRunDecision firstRun_;
     std::unique_ptr<QuelvoMainWindow> window_;
     std::unique_ptr<Gtk::MessageDialog> alert_;
     QuitCoordinator quit_;

@@ -97,7 +97,11 @@ class ScriptedPermission final : public CapturePermission {
 class OpenedUrls final : public UrlOpener {
   public:
     void open(const Url& url) override { opened.push_back(url.text()); }
+    void openFolder(const std::filesystem::path& folder) override {
+        openedFolders.push_back(folder);
+    }
     std::vector<std::string> opened;
+    std::vector<std::filesystem::path> openedFolders;
 };
 
 // Keeps each panel's request and answer for the test to give.

@@ -69,5 +69,23 @@ TEST_F(QuelvoThemeTest, EachButtonVariantTakesItsLabelColour) {
     }
 }
 
+// A link is its bare label: the button adds no padding around it, so the whole rectangle of the
+// text takes the click and nothing outside it does.
+TEST_F(QuelvoThemeTest, ALinkButtonIsExactlyTheSizeOfItsLabel) {
+    Gtk::Window window;
+    Gtk::Button link("Open recordings in the file manager");
+    link.add_css_class("quelvo-link");
+    window.set_child(link);
+    int buttonWidth = 0, buttonHeight = 0, labelWidth = 0, labelHeight = 0, ignored = 0;
+    link.measure(Gtk::Orientation::HORIZONTAL, -1, ignored, buttonWidth, ignored, ignored);
+    link.measure(Gtk::Orientation::VERTICAL, -1, ignored, buttonHeight, ignored, ignored);
+    Gtk::Widget* label = link.get_child();
+    label->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, labelWidth, ignored, ignored);
+    label->measure(Gtk::Orientation::VERTICAL, -1, ignored, labelHeight, ignored, ignored);
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_EQ(buttonWidth, labelWidth);
+    EXPECT_EQ(buttonHeight, labelHeight);
+}
+
 }  // namespace
 }  // namespace quelvo::shell_test

@@ -109,6 +109,56 @@ TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
     EXPECT_FALSE(plain.application->quitCoordinator().terminating());
 }
 
+// Every item label of the menu, submenus and sections included, in order.
+void collectLabels(const Glib::RefPtr<Gio::MenuModel>& menu, std::vector<std::string>& labels) {
+    for (int item = 0; item < menu->get_n_items(); ++item) {
+        if (auto value = menu->get_item_attribute(item, Gio::MenuModel::Attribute::LABEL,
+                                                  Glib::VARIANT_TYPE_STRING)) {
+            labels.push_back(
+                Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
+        }
+        for (auto link : {Gio::MenuModel::Link::SUBMENU, Gio::MenuModel::Link::SECTION}) {
+            if (auto inner = menu->get_item_link(item, link)) collectLabels(inner, labels);
+        }
+    }
+}
+
+TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    std::vector<std::string> labels;
+    bool firstRunBefore = false, firstRunDuringUpdate = true;
+    std::vector<Glib::ustring> recordingsKeys, scorekeeperKeys;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        collectLabels(application.get_menubar(), labels);
+        recordingsKeys = application.get_accels_for_action("app.show-recordings");
+        scorekeeperKeys = application.get_accels_for_action("app.toggle-scorekeeper");
+        firstRunBefore = application.get_action_enabled("first-run");
+        application.model()->broadcast().updateSessionActive.assign(true);
+        firstRunDuringUpdate = application.get_action_enabled("first-run");
+        application.model()->broadcast().updateSessionActive.assign(false);
+        application.activate_action("quit");
+    });
+    const std::vector<std::string> expected = {"Zorvanta Quelvo",
+                                               "About Zorvanta Quelvo",
+                                               "Check for Updates\u2026",
+                                               "Settings\u2026",
+                                               "Quit Zorvanta Quelvo",
+                                               "Quelvo",
+                                               "Broadcast",
+                                               "Review files\u2026",
+                                               "Stop sending only\u2026",
+                                               "Cancel & reset broadcast\u2026",
+                                               "Show Recordings",
+                                               "Help",
+                                               "Zorvanta Quelvo Help",
+                                               "First-run Checklist\u2026"};
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(recordingsKeys, std::vector<Glib::ustring>{"<Shift><Control>r"});
+    EXPECT_EQ(scorekeeperKeys, std::vector<Glib::ustring>{"<Shift><Control>s"});
+    EXPECT_TRUE(firstRunBefore);
+    EXPECT_FALSE(firstRunDuringUpdate);
+}
+
 TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {
     ApplicationRun plain({"zorvanta-quelvo"});
     bool settingsShown = false;

@@ -1,0 +1,137 @@
+#include "model/MenuCommands.hpp"
+
+#include "model/QuelvoLinks.hpp"
+#include "model/UpdateSafety.hpp"
+
+namespace quelvo {
+
+MenuCommands::MenuCommands(QuelvoModel& model, UpdaterState updater)
+    : model_(model), updater_(updater) {}
+
+MenuItemState MenuCommands::state(MenuCommand command) const {
+    const BroadcastState& broadcast = model_.broadcast();
+    const bool busy = UpdateSafety::of(model_).any();
+    switch (command) {
+        case MenuCommand::about:
+            return {"About Zorvanta Quelvo"};
+        case MenuCommand::checkForUpdates:
+            return {"Check for Updates\u2026", true,
+                    updater_.configured && !busy && !broadcast.updateSessionActive.get()};
+        case MenuCommand::installUpdate:
+            return {"Install Update & Restart", updater_.restartPending, !busy};
+        case MenuCommand::settings:
+            return {"Settings\u2026"};
+        case MenuCommand::help:
+            return {"Zorvanta Quelvo Help", true, QuelvoLinks(model_.info()).help().has_value()};
+        case MenuCommand::firstRun:
+            return {"First-run Checklist\u2026", true,
+                    !busy && !broadcast.updateSessionActive.get()};
+        case MenuCommand::toggleScorekeeper:
+            return {
+                broadcast.showScorekeeper.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
+                model_.embeddedScoringEnabled(), model_.canShowScorekeeper()};
+        case MenuCommand::showRecordings:
+            return {"Show Recordings"};
+        case MenuCommand::reviewFiles:
+        case MenuCommand::stopSending:
+        case MenuCommand::cancelBroadcast:
+        case MenuCommand::endYouTube:
+            return broadcastRequestState(command);
+    }
+    return {};
+}
+
+// While an update session runs with nothing else under way, no broadcast command may start.
+bool MenuCommands::broadcastCommandsLocked() const {
+    return model_.broadcast().updateSessionActive.get() && !UpdateSafety::of(model_).any();
+}
+
+MenuItemState MenuCommands::broadcastRequestState(MenuCommand command) const {
+    const BroadcastState& broadcast = model_.broadcast();
+    MenuItemState item;
+    switch (command) {
+        case MenuCommand::reviewFiles:
+            item = {"Review files\u2026"};
+            break;
+        case MenuCommand::stopSending:
+            item = {"Stop sending only\u2026", !broadcast.isLocalOnly(),
+                    broadcast.publisherStatus->state != "idle" && !broadcast.outputStarting.get()};
+            break;
+        case MenuCommand::cancelBroadcast:
+            item = {"Cancel & reset broadcast\u2026", true,
+                    broadcast.hasLoadedSession() && !broadcast.checklistBusy()};
+            break;
+        default:
+            item = {"End YouTube stream\u2026",
+                    broadcast.broadcastWasStarted.get() && !broadcast.youtubeEndConfirmed.get() &&
+                        model_.usesVerifiedYouTubeLifecycle(),
+                    !broadcast.checklistBusy()};
+            break;
+    }
+    item.enabled = item.enabled && !broadcastCommandsLocked();
+    return item;
+}
+
+bool MenuCommands::perform(MenuCommand command) {
+    const MenuItemState now = state(command);
+    if (!now.shown || !now.enabled) return false;
+    BroadcastState& broadcast = model_.broadcast();
+    switch (command) {
+        case MenuCommand::about:
+            broadcast.showAbout.assign(true);
+            return true;
+        case MenuCommand::settings:
+            broadcast.showBroadcastSettings.assign(true);
+            return true;
+        case MenuCommand::help:
+            return model_.openLink(QuelvoLinks(model_.info()).help());
+        case MenuCommand::firstRun:
+            broadcast.showFirstRun.assign(true);
+            return true;
+        case MenuCommand::toggleScorekeeper:
+            broadcast.showScorekeeper.assign(!broadcast.showScorekeeper.get());
+            return true;
+        case MenuCommand::showRecordings:
+            model_.openRecordingFolder();
+            return true;
+        case MenuCommand::reviewFiles:
+            post(BroadcastMenuRequest::reviewFiles);
+            return true;
+        case MenuCommand::stopSending:
+            post(BroadcastMenuRequest::stopSending);
+            return true;
+        case MenuCommand::cancelBroadcast:
+            post(BroadcastMenuRequest::cancel);
+            return true;
+        case MenuCommand::endYouTube:
+            post(BroadcastMenuRequest::endYouTube);
+            return true;
+        case MenuCommand::checkForUpdates:
+        case MenuCommand::installUpdate:
+            // The updater carries these out itself; none is configured in this build.
+            return false;
+    }
+    return false;
+}
+
+void MenuCommands::post(BroadcastMenuRequest request) {
+    model_.broadcast().broadcastMenuRequest.assign(request);
+}
+
+std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
+    const BroadcastState& b = model_.broadcast();
+    std::vector<sigc::connection> connections;
+    for (sigc::signal<void()>* signal :
+         {&b.status.changed(), &b.publisherStatus.changed(), &b.busy.changed(),
+          &b.gameLoading.changed(), &b.checksRunning.changed(), &b.youtubeBusy.changed(),
+          &b.outputStarting.changed(), &b.updateSessionActive.changed(),
+          &b.showBroadcastSettings.changed(), &b.showScorekeeper.changed(),
+          &b.gameSession.changed(), &b.adHocSession.changed(), &b.relaySession.changed(),
+          &b.scoringRehearsalSelected.changed(), &b.broadcastWasStarted.changed(),
+          &b.youtubeEndConfirmed.changed(), &b.youtubeState.changed()}) {
+        connections.push_back(signal->connect(changed));
+    }
+    return connections;
+}
+
+}  // namespace quelvo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sigc++/sigc++.h>
+
+#include "model/QuelvoModel.hpp"
+
+namespace quelvo {
+
+// The commands of the application's menu bar.
+enum class MenuCommand {
+    about,
+    checkForUpdates,
+    installUpdate,
+    settings,
+    help,
+    firstRun,
+    toggleScorekeeper,
+    showRecordings,
+    reviewFiles,
+    stopSending,
+    cancelBroadcast,
+    endYouTube
+};
+
+// What the menu shows of the software updater.
+struct UpdaterState {
+    bool configured = false;
+    bool restartPending = false;
+};
+
+struct MenuItemState {
+    std::string title;
+    bool shown = true;
+    bool enabled = true;
+
+    bool operator==(const MenuItemState&) const = default;
+};
+
+// The rules of every menu item over the model: its title, whether it shows, whether it may be
+// chosen, and what choosing it does. The menu bar only displays them.
+class MenuCommands {
+  public:
+    explicit MenuCommands(QuelvoModel& model, UpdaterState updater = {});
+
+    MenuItemState state(MenuCommand command) const;
+    // Accelerators fire with no menu open, so the rules are checked again here; answers
+    // whether the command was carried out.
+    bool perform(MenuCommand command);
+    // Calls `changed` after every change of a value the rules read.
+    std::vector<sigc::connection> watch(const std::function<void()>& changed) const;
+
+  private:
+    bool broadcastCommandsLocked() const;
+    MenuItemState broadcastRequestState(MenuCommand command) const;
+    void post(BroadcastMenuRequest request);
+
+    QuelvoModel& model_;
+    UpdaterState updater_;
+};
+
+}  // namespace quelvo

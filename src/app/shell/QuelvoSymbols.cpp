@@ -1,0 +1,71 @@
+#include "shell/QuelvoSymbols.hpp"
+
+#include <utility>
+
+namespace quelvo {
+
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> icons[] = {
+    {"arrow.clockwise", "view-refresh"},
+    {"arrow.counterclockwise.circle", "edit-undo"},
+    {"arrow.triangle.2.circlepath", "media-playlist-repeat"},
+    {"arrow.up.right.square", "send-to"},
+    {"building.2", "user-home"},
+    {"checkmark", "object-select"},
+    {"checkmark.circle.fill", "emblem-ok"},
+    {"checkmark.shield", "security-high"},
+    {"checkmark.shield.fill", "security-high"},
+    {"chevron.down", "go-down"},
+    {"chevron.left", "go-previous"},
+    {"chevron.right", "go-next"},
+    {"chevron.up", "go-up"},
+    {"circle", "radio"},
+    {"clock", "preferences-system-time"},
+    {"cloud", "weather-overcast"},
+    {"doc.on.doc", "edit-copy"},
+    {"ellipsis", "view-more"},
+    {"exclamationmark.circle.fill", "dialog-error"},
+    {"exclamationmark.triangle", "dialog-warning"},
+    {"exclamationmark.triangle.fill", "dialog-warning"},
+    {"film.stack", "folder-videos"},
+    {"folder", "folder"},
+    {"gearshape", "emblem-system"},
+    {"info.circle", "dialog-information"},
+    {"internaldrive", "drive-harddisk"},
+    {"internaldrive.fill", "drive-harddisk"},
+    {"key.fill", "dialog-password"},
+    {"lock.shield", "channel-secure"},
+    {"mic.fill", "audio-input-microphone"},
+    {"mic.slash.fill", "microphone-disabled"},
+    {"person.3", "system-users"},
+    {"photo", "image-x-generic"},
+    {"photo.badge.plus", "insert-image"},
+    {"photo.on.rectangle", "insert-image"},
+    {"play.circle.fill", "media-playback-start"},
+    {"play.rectangle", "video-x-generic"},
+    {"plus.rectangle", "list-add"},
+    {"record.circle", "media-record"},
+    {"speaker.slash.fill", "audio-volume-muted"},
+    {"speaker.wave.2", "audio-volume-high"},
+    {"speaker.wave.2.fill", "audio-volume-high"},
+    {"square.and.arrow.up", "document-send"},
+    {"stop.circle.fill", "media-playback-stop"},
+    {"trash", "user-trash"},
+    {"tv", "video-display"},
+    {"video", "camera-video"},
+    {"waveform", "audio-input-microphone"},
+    {"wifi", "network-wireless"},
+    {"xmark", "window-close"},
+};
+
+}  // namespace
+
+std::string QuelvoSymbols::iconName(std::string_view symbol) {
+    for (const auto& [name, icon] : icons) {
+        if (name == symbol) return std::string(icon) + "-symbolic";
+    }
+    return "image-missing";
+}
+
+}  // namespace quelvo

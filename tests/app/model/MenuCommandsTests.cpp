@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ModelDoubles.hpp"
+#include "model/FirstRunDecision.hpp"
+#include "model/MenuCommands.hpp"
+#include "model/QuelvoLinks.hpp"
+#include "peers/TemporaryFolder.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using nlohmann::json;
+
+class MenuCommandsTest : public ::testing::Test {
+  protected:
+    BroadcastState& broadcast() { return harness.model().broadcast(); }
+    MenuCommands& commands() {
+        if (!commands_) commands_.emplace(harness.model(), updater);
+        return *commands_;
+    }
+    MenuItemState state(MenuCommand command) { return commands().state(command); }
+    void sending() {
+        PublisherStatus status;
+        status.state = "sending";
+        broadcast().publisherStatus.assign(status);
+    }
+
+    ModelHarness harness;
+    UpdaterState updater;
+
+  private:
+    std::optional<MenuCommands> commands_;
+};
+
+TEST_F(MenuCommandsTest, AnIdleModelOffersEveryAlwaysEnabledCommand) {
+    harness.info = InfoDictionary(json{{"QuelvoWebsiteURL", "https://www.zorvanta.invalid"}});
+    for (MenuCommand command :
+         {MenuCommand::about, MenuCommand::settings, MenuCommand::help, MenuCommand::firstRun,
+          MenuCommand::showRecordings, MenuCommand::reviewFiles}) {
+        SCOPED_TRACE(int(command));
+        EXPECT_TRUE(state(command).shown);
+        EXPECT_TRUE(state(command).enabled);
+    }
+    EXPECT_EQ(state(MenuCommand::checkForUpdates),
+              (MenuItemState{"Check for Updates\u2026", true, false}));
+    EXPECT_FALSE(state(MenuCommand::installUpdate).shown);
+    EXPECT_FALSE(state(MenuCommand::toggleScorekeeper).shown);
+    EXPECT_FALSE(state(MenuCommand::endYouTube).shown);
+    EXPECT_EQ(state(MenuCommand::cancelBroadcast),
+              (MenuItemState{"Cancel & reset broadcast\u2026", true, false}));
+}
+
+TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
+    updater = {true, true};
+    EXPECT_TRUE(state(MenuCommand::checkForUpdates).enabled);
+    EXPECT_EQ(state(MenuCommand::installUpdate),
+              (MenuItemState{"Install Update & Restart", true, true}));
+    broadcast().updateSessionActive.assign(true);
+    EXPECT_FALSE(state(MenuCommand::checkForUpdates).enabled);
+    EXPECT_FALSE(state(MenuCommand::firstRun).enabled);
+    EXPECT_TRUE(state(MenuCommand::installUpdate).enabled);
+    harness.runWithAppliedInputs();
+    EXPECT_FALSE(state(MenuCommand::installUpdate).enabled);
+    EXPECT_TRUE(state(MenuCommand::installUpdate).shown);
+}
+
+// An update session with nothing else under way locks every broadcast command; once something
+// runs the commands follow their own rules again.
+TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
+    harness.loadCode("52817");
+    ASSERT_TRUE(broadcast().gameSession.get());
+    EXPECT_TRUE(state(MenuCommand::cancelBroadcast).enabled);
+    broadcast().updateSessionActive.assign(true);
+    EXPECT_FALSE(state(MenuCommand::reviewFiles).enabled);
+    EXPECT_FALSE(state(MenuCommand::cancelBroadcast).enabled);
+    EXPECT_TRUE(state(MenuCommand::about).enabled);
+    sending();
+    EXPECT_TRUE(state(MenuCommand::stopSending).enabled);
+    EXPECT_TRUE(state(MenuCommand::reviewFiles).enabled);
+}
+
+TEST_F(MenuCommandsTest, StopSendingShowsOnlyForABroadcastThatSendsSomewhere) {
+    harness.loadCode("52817");
+    EXPECT_EQ(state(MenuCommand::stopSending),
+              (MenuItemState{"Stop sending only\u2026", true, false}));
+    sending();
+    EXPECT_TRUE(state(MenuCommand::stopSending).enabled);
+    broadcast().outputStarting.assign(true);
+    EXPECT_FALSE(state(MenuCommand::stopSending).enabled);
+
+    broadcast().outputStarting.assign(false);
+    broadcast().publisherStatus.assign(PublisherStatus());
+    harness.model().cleanup();
+    harness.model().createAdHoc(AdHocBroadcast::demo());
+    EXPECT_FALSE(state(MenuCommand::stopSending).shown);
+}
+
+TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
+    harness.loadCode("52817");
+    sending();
+    const std::pair<MenuCommand, BroadcastMenuRequest> cases[] = {
+        {MenuCommand::reviewFiles, BroadcastMenuRequest::reviewFiles},
+        {MenuCommand::stopSending, BroadcastMenuRequest::stopSending},
+        {MenuCommand::cancelBroadcast, BroadcastMenuRequest::cancel},
+    };
+    for (const auto& [command, request] : cases) {
+        SCOPED_TRACE(int(command));
+        broadcast().broadcastMenuRequest.assign(std::nullopt);
+        EXPECT_TRUE(commands().perform(command));
+        EXPECT_EQ(broadcast().broadcastMenuRequest.get(), request);
+    }
+}
+
+// A shortcut fires with no menu open: a disabled command must do nothing.
+TEST_F(MenuCommandsTest, ADisabledCommandIsRefusedWhenPerformed) {
+    EXPECT_FALSE(commands().perform(MenuCommand::cancelBroadcast));
+    EXPECT_FALSE(broadcast().broadcastMenuRequest.get());
+    EXPECT_FALSE(commands().perform(MenuCommand::toggleScorekeeper));
+    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    harness.runWithAppliedInputs();
+    EXPECT_FALSE(commands().perform(MenuCommand::firstRun));
+    EXPECT_FALSE(broadcast().showFirstRun.get());
+}
+
+TEST_F(MenuCommandsTest, TheScorekeeperToggleNeedsEmbeddedScoringAndAScorekeeperPage) {
+    harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
+    EXPECT_EQ(state(MenuCommand::toggleScorekeeper),
+              (MenuItemState{"Show Scorekeeper", true, false}));
+    harness.loadCode("52817");
+    ASSERT_TRUE(commands().perform(MenuCommand::toggleScorekeeper));
+    EXPECT_TRUE(broadcast().showScorekeeper.get());
+    EXPECT_EQ(state(MenuCommand::toggleScorekeeper).title, "Show Broadcast Controls");
+    ASSERT_TRUE(commands().perform(MenuCommand::toggleScorekeeper));
+    EXPECT_FALSE(broadcast().showScorekeeper.get());
+}
+
+TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
+    int refreshes = 0;
+    const auto connections = commands().watch([&] { ++refreshes; });
+    broadcast().updateSessionActive.assign(true);
+    EXPECT_EQ(refreshes, 1);
+    broadcast().outputStarting.assign(true);
+    EXPECT_EQ(refreshes, 2);
+    harness.report(harness.healthyStatus());
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(MenuCommandsTest, HelpOpensTheMakersContactPageOnlyWithAWebsite) {
+    EXPECT_FALSE(state(MenuCommand::help).enabled);
+    EXPECT_FALSE(commands().perform(MenuCommand::help));
+    EXPECT_TRUE(harness.urls->opened.empty());
+}
+
+TEST(QuelvoLinksTest, PagesLieOnTheConfiguredSiteAndAnythingButAnOriginGivesNone) {
+    const QuelvoLinks links(
+        InfoDictionary(json{{"QuelvoWebsiteURL", "https://WWW.Zorvanta.invalid:8443/"}}));
+    EXPECT_EQ(links.help()->text(), "https://www.zorvanta.invalid:8443/legal/contact");
+    EXPECT_EQ(links.privacy()->text(), "https://www.zorvanta.invalid:8443/legal/privacy");
+    EXPECT_EQ(links.terms()->text(), "https://www.zorvanta.invalid:8443/legal/terms");
+    for (const json& site :
+         {json("http://www.zorvanta.invalid"), json("https://www.zorvanta.invalid/help"),
+          json("https://user@www.zorvanta.invalid"), json("https://www.zorvanta.invalid?"),
+          json(true)}) {
+        SCOPED_TRACE(site.dump());
+        EXPECT_FALSE(QuelvoLinks(InfoDictionary(json{{"QuelvoWebsiteURL", site}})).help());
+    }
+}
+
+class RecordingFolderTest : public ::testing::Test {
+  protected:
+    peers::TemporaryFolder folder;
+    ModelHarness harness;
+};
+
+TEST_F(RecordingFolderTest, ShowRecordingsCreatesTheMissingFolderAndOpensIt) {
+    harness.recordingRoot = folder.path() / "Videos" / "Zorvanta Quelvo";
+    MenuCommands commands(harness.model());
+    ASSERT_TRUE(commands.perform(MenuCommand::showRecordings));
+    EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
+    EXPECT_EQ(harness.urls->openedFolders,
+              std::vector<std::filesystem::path>{harness.recordingRoot});
+    EXPECT_FALSE(harness.model().broadcast().notice().get());
+}
+
+TEST_F(RecordingFolderTest, AFolderThatCannotBeMadeSaysWhyAndOpensNothing) {
+    const auto blocked = folder.write("Videos", "a file where the folder should be");
+    harness.recordingRoot = blocked / "Zorvanta Quelvo";
+    harness.model().openRecordingFolder();
+    EXPECT_EQ(harness.model().broadcast().notice().get(), "Not a directory");
+    EXPECT_TRUE(harness.urls->openedFolders.empty());
+}
+
+class FirstRunDecisionTest : public ::testing::Test {
+  protected:
+    bool decidedShown(const json& info) {
+        ModelHarness harness;
+        harness.info = InfoDictionary(info);
+        if (completed) harness.defaults->setBool(FirstRunDecision::completedKey, *completed);
+        if (running) harness.runWithAppliedInputs();
+        FirstRunDecision decision;
+        decision.decide(harness.model());
+        const bool shown = harness.model().broadcast().showFirstRun.get();
+        harness.model().broadcast().showFirstRun.assign(false);
+        decision.decide(harness.model());
+        EXPECT_FALSE(harness.model().broadcast().showFirstRun.get()) << "decided twice";
+        return shown;
+    }
+
+    std::optional<bool> completed;
+    bool running = false;
+};
+
+TEST_F(FirstRunDecisionTest, OpensOnlyWhenTheBuildAllowsItAndNothingRuns) {
+    const json enabled = {{"QuelvoFirstRunEnabled", true}};
+    EXPECT_TRUE(decidedShown(enabled));
+    EXPECT_FALSE(decidedShown(json::object()));
+    EXPECT_FALSE(decidedShown({{"QuelvoFirstRunEnabled", false}}));
+    EXPECT_FALSE(decidedShown({{"QuelvoFirstRunEnabled", "true"}}));
+    EXPECT_FALSE(
+        decidedShown({{"QuelvoFirstRunEnabled", true}, {"QuelvoLayoutPreviewOnly", true}}));
+    completed = false;
+    EXPECT_TRUE(decidedShown(enabled));
+    completed = true;
+    EXPECT_FALSE(decidedShown(enabled));
+    completed.reset();
+    running = true;
+    EXPECT_FALSE(decidedShown(enabled));
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

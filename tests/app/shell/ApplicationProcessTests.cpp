@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "peers/ChildProcess.hpp"
+
+namespace quelvo::shell_test {
+namespace {
+
+using namespace std::chrono_literals;
+using peers::ChildProcess;
+
+const char* const windowTitle = "Zorvanta Quelvo \u2014 Local Broadcast";
+
+// Polls the display's window tree until the main window is mapped there.
+bool windowAppears(ChildProcess& application, std::chrono::seconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until && !application.hasExited()) {
+        const auto tree = ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s);
+        if (tree.standardOutput.find(windowTitle) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// As the desktop starts and ends it: its own process, a termination signal from outside.
+TEST(ApplicationProcessTest, ATermSignalEndsTheDemoThroughTheOrderlyStopWithStatusZero) {
+    ChildProcess application({QUELVO_APP_EXECUTABLE, "--demo"});
+    ASSERT_TRUE(windowAppears(application, 60s)) << application.standardError();
+    ASSERT_FALSE(application.hasExited());
+    ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+    const auto exit = application.waitFor(60s);
+    ASSERT_TRUE(exit) << "still running a minute after the signal";
+    EXPECT_EQ(exit->signal, 0);
+    EXPECT_EQ(exit->code, 0) << application.standardError();
+}
+
+}  // namespace
+}  // namespace quelvo::shell_test
