@@ -1,7 +1,5 @@
 #include "peers/BusServiceStandIn.hpp"
 
-#include <gio/gio.h>
-
 #include <utility>
 
 namespace quelvo::peers {
@@ -9,20 +7,19 @@ namespace {
 
 void answer(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer service) {
-    gchar* text = g_variant_print(parameters, TRUE);
-    static_cast<BusServiceStandIn*>(service)->record({method, text});
-    g_free(text);
-    g_dbus_method_invocation_return_value(invocation, nullptr);
+    static_cast<BusServiceStandIn*>(service)->take(method, parameters, invocation);
 }
 
 }  // namespace
 
 BusServiceStandIn::BusServiceStandIn(std::string busAddress, std::string name,
-                                     std::string objectPath, std::string introspection)
+                                     std::string objectPath, std::string introspection,
+                                     Answer answer)
     : busAddress_(std::move(busAddress)),
       name_(std::move(name)),
       objectPath_(std::move(objectPath)),
       introspection_(std::move(introspection)),
+      answer_(std::move(answer)),
       thread_([this] { run(); }) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return state_ != State::starting; });
@@ -55,9 +52,27 @@ std::vector<BusServiceStandIn::Call> BusServiceStandIn::calls() {
     return calls_;
 }
 
-void BusServiceStandIn::record(Call call) {
-    std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
+bool BusServiceStandIn::waitForCall(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return !calls_.empty(); });
+}
+
+// Answered before it is written down: a test that saw the call sees what the answer did.
+void BusServiceStandIn::take(const gchar* method, GVariant* arguments,
+                             GDBusMethodInvocation* invocation) {
+    gchar* text = g_variant_print(arguments, TRUE);
+    Call call{method, text};
+    g_free(text);
+    if (answer_) {
+        answer_(arguments, invocation);
+    } else {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    changed_.notify_all();
 }
 
 // The object first, then the name, so that no call finds the name without the object.
