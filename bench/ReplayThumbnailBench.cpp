@@ -7,11 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "media/ReplayThumbnail.hpp"
-#include "peers/ChildProcess.hpp"
+#include "peers/FfmpegCommand.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -20,38 +21,16 @@ namespace {
 
 constexpr int thumbnails = 20;
 
-void run(const std::vector<std::string>& arguments) {
-    if (!peers::ChildProcess::run(arguments, std::chrono::seconds(120)).exit.succeeded()) {
-        throw std::runtime_error("ffmpeg failed");
-    }
-}
-
 std::filesystem::path recorderMovie(const peers::TemporaryFolder& folder) {
     const std::filesystem::path file = folder.path() / "Replay-1.mov";
-    run({"ffmpeg",
-         "-v",
-         "error",
-         "-f",
-         "lavfi",
-         "-i",
-         "testsrc2=size=1280x720:rate=30:duration=10",
-         "-c:v",
-         "libx264",
-         "-preset",
-         "veryfast",
-         "-b:v",
-         "4M",
-         "-g",
-         "60",
-         "-bf",
-         "0",
-         "-pix_fmt",
-         "yuv420p",
-         "-movflags",
-         "frag_keyframe+empty_moov",
-         "-f",
-         "mov",
-         file.string()});
+    std::vector<std::string> arguments{"-f", "lavfi", "-i",
+                                       "testsrc2=size=1280x720:rate=30:duration=10"};
+    for (std::string& argument : peers::recorderVideoArguments()) arguments.push_back(argument);
+    for (const char* argument : {"-movflags", "frag_keyframe+empty_moov", "-f", "mov"}) {
+        arguments.push_back(argument);
+    }
+    arguments.push_back(file.string());
+    peers::runFfmpeg(arguments);
     return file;
 }
 
@@ -66,8 +45,8 @@ double readerSecondsPerThumbnail(const std::filesystem::path& movie) {
 double ffmpegSecondsPerThumbnail(const std::filesystem::path& movie) {
     const double start = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds;
     for (int i = 0; i < thumbnails; ++i) {
-        run({"ffmpeg", "-v", "error", "-i", movie.string(), "-frames:v", "1", "-vf",
-             "scale=640:360", "-pix_fmt", "bgra", "-f", "rawvideo", "-y", "/dev/null"});
+        peers::runFfmpeg({"-i", movie.string(), "-frames:v", "1", "-vf", "scale=640:360",
+                          "-pix_fmt", "bgra", "-f", "rawvideo", "-y", "/dev/null"});
     }
     return (peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - start) / thumbnails;
 }

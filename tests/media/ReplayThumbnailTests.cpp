@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "peers/ChildProcess.hpp"
+#include "peers/FfmpegCommand.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
@@ -32,41 +33,29 @@ bool opaque(const ReplayThumbnail& thumbnail) {
     return true;
 }
 
-void runFfmpeg(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"});
-    const peers::ChildOutcome outcome =
-        peers::ChildProcess::run(arguments, std::chrono::seconds(60));
-    ASSERT_TRUE(outcome.exit.succeeded()) << outcome.standardError;
-}
-
 // A second of picture, red on its left half and blue on its right, with a tone, written as
 // the recorder writes its segments: H.264 and AAC in fragmented MOV.
 std::filesystem::path halvesMovie(const peers::TemporaryFolder& folder, int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string halfSize = std::to_string(width / 2) + "x" + std::to_string(height);
     const std::filesystem::path file = folder.path() / ("halves-" + size + ".mov");
-    runFfmpeg({"-f",
-               "lavfi",
-               "-i",
-               "color=c=red:s=" + size + ":d=1:r=30[a];color=c=blue:s=" + halfSize +
-                   ":d=1:r=30[b];[a][b]overlay=" + std::to_string(width / 2) + ":0",
-               "-f",
-               "lavfi",
-               "-i",
-               "sine=frequency=440:duration=1:sample_rate=48000",
-               "-c:v",
-               "libx264",
-               "-preset",
-               "ultrafast",
-               "-pix_fmt",
-               "yuv420p",
-               "-c:a",
-               "aac",
-               "-movflags",
-               "frag_keyframe+empty_moov",
-               "-f",
-               "mov",
-               file.string()});
+    std::vector<std::string> arguments{
+        "-f",
+        "lavfi",
+        "-i",
+        "color=c=red:s=" + size + ":d=1:r=30[a];color=c=blue:s=" + halfSize +
+            ":d=1:r=30[b];[a][b]overlay=" + std::to_string(width / 2) + ":0",
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=frequency=440:duration=1:sample_rate=48000"};
+    for (std::string& argument : peers::recorderVideoArguments()) arguments.push_back(argument);
+    for (const char* argument :
+         {"-c:a", "aac", "-movflags", "frag_keyframe+empty_moov", "-f", "mov"}) {
+        arguments.push_back(argument);
+    }
+    arguments.push_back(file.string());
+    peers::runFfmpeg(arguments);
     return file;
 }
 
@@ -79,7 +68,6 @@ TEST(ReplayThumbnail, RecorderMovieGivesItsFirstFrameFittedWithin640By360) {
     for (const Case& c :
          {Case{1280, 720, 640, 360}, Case{320, 180, 320, 180}, Case{640, 720, 320, 360}}) {
         const std::filesystem::path movie = halvesMovie(folder, c.width, c.height);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const ReplayThumbnail thumbnail = ReplayThumbnail::ofMovie(movie);
         EXPECT_EQ(thumbnail.width(), c.thumbnailWidth) << c.width << "x" << c.height;
         EXPECT_EQ(thumbnail.height(), c.thumbnailHeight) << c.width << "x" << c.height;
@@ -95,11 +83,9 @@ TEST(ReplayThumbnail, RecorderMovieGivesItsFirstFrameFittedWithin640By360) {
 TEST(ReplayThumbnail, TurnsThePictureAsTheDisplayMatrixSays) {
     peers::TemporaryFolder folder;
     const std::filesystem::path movie = halvesMovie(folder, 320, 180);
-    ASSERT_FALSE(HasFatalFailure());
     const std::filesystem::path turned = folder.path() / "turned.mov";
-    runFfmpeg({"-i", movie.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", "-f", "mov",
-               turned.string()});
-    ASSERT_FALSE(HasFatalFailure());
+    peers::runFfmpeg({"-i", movie.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", "-f",
+                      "mov", turned.string()});
     const peers::ChildOutcome probe = peers::ChildProcess::run(
         {"ffprobe", "-v", "error", "-show_streams", "-select_streams", "v", turned.string()},
         std::chrono::seconds(30));
@@ -116,11 +102,9 @@ TEST(ReplayThumbnail, TurnsThePictureAsTheDisplayMatrixSays) {
 TEST(ReplayThumbnail, DamagedOrForeignFilesGiveNoThumbnail) {
     peers::TemporaryFolder folder;
     const std::filesystem::path movie = halvesMovie(folder, 320, 180);
-    ASSERT_FALSE(HasFatalFailure());
     const std::string whole = folder.read(movie.filename().string());
-    runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x64:d=1", "-c:v", "libx264", "-f", "matroska",
-               (folder.path() / "other.mkv").string()});
-    ASSERT_FALSE(HasFatalFailure());
+    peers::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x64:d=1", "-c:v", "libx264", "-f",
+                      "matroska", (folder.path() / "other.mkv").string()});
     const std::filesystem::path files[] = {
         folder.write("noise.mov", std::string(4096, '\x5a')),
         folder.write("empty.mov", ""),
