@@ -10,7 +10,9 @@
 
 namespace quelvo {
 
-ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine_(makeEngine()) {
+ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
+                                   std::shared_ptr<FileChooser> fileChooser)
+    : engine_(makeEngine()) {
     model_ = QuelvoModel::create(
         {main, workers_, engine_, std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
          std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
@@ -19,7 +21,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine
          GameLoaders::over(QuelvoServices::game(),
                            std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
          std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot(), false, true, std::make_shared<NoFileChooser>(),
+         QuelvoModel::standardRecordingRoot(), false, true, std::move(fileChooser),
          std::make_shared<DesktopFileRevealer>(workers_), nullptr});
 }
 

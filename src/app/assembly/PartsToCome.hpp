@@ -4,7 +4,6 @@
 
 #include "engine/AbsentParts.hpp"
 #include "model/CapturePermission.hpp"
-#include "model/FileChooser.hpp"
 #include "model/WebPregameSource.hpp"
 
 namespace quelvo {
@@ -31,12 +30,6 @@ class NoWebPages final : public WebPregameSource {
 class OpenCapturePermission final : public CapturePermission {
   public:
     Task<bool> authorize(CaptureMediaType) override { co_return true; }
-};
-
-// No panel opens yet: every choice ends as cancelled.
-class NoFileChooser final : public FileChooser {
-  public:
-    void chooseFile(Request, Choice choice) override { choice(std::nullopt); }
 };
 
 }  // namespace quelvo

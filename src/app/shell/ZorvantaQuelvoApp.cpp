@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "shell/QuelvoTheme.hpp"
 
@@ -94,7 +95,8 @@ void ZorvantaQuelvoApp::on_activate() {
 
 void ZorvantaQuelvoApp::onContentShown() {
     if (!parts_) {
-        parts_ = std::make_unique<ApplicationParts>(main_, info_);
+        parts_ = std::make_unique<ApplicationParts>(
+            main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
         quit_.attach(parts_->model(), parts_->engine());
         menuBar_->attach(*parts_->model());
         modelReady_.emit();
