@@ -54,14 +54,18 @@ std::vector<BusServiceStandIn::Call> BusServiceStandIn::calls() {
 
 bool BusServiceStandIn::waitForCall(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [this] { return !calls_.empty(); });
+    return changed_.wait_for(lock, timeout, [this] { return answered_ > 0; });
 }
 
-// Answered before it is written down: a test that saw the call sees what the answer did.
+// Written down before the answer leaves, so that a client holding the answer sees its call;
+// counted as answered after it, so that a test that waited for it sees what the answer did.
 void BusServiceStandIn::take(const gchar* method, GVariant* arguments,
                              GDBusMethodInvocation* invocation) {
     gchar* text = g_variant_print(arguments, TRUE);
-    Call call{method, text};
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({method, text});
+    }
     g_free(text);
     if (answer_) {
         answer_(arguments, invocation);
@@ -70,7 +74,7 @@ void BusServiceStandIn::take(const gchar* method, GVariant* arguments,
     }
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back(std::move(call));
+        ++answered_;
     }
     changed_.notify_all();
 }

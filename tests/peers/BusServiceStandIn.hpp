@@ -35,8 +35,8 @@ class BusServiceStandIn {
     // Whether it owns its name and serves.
     bool serving();
     std::vector<Call> calls();
-    // Waits at most `timeout` for a first call, so that a client that never calls fails its test
-    // instead of hanging it.
+    // Waits at most `timeout` for a first call to be answered, so that a client that never calls
+    // fails its test instead of hanging it.
     bool waitForCall(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     // Called on the service's thread.
@@ -56,6 +56,7 @@ class BusServiceStandIn {
     std::condition_variable changed_;
     State state_ = State::starting;
     std::vector<Call> calls_;
+    int answered_ = 0;
     void* loop_ = nullptr;
     std::thread thread_;
 };
