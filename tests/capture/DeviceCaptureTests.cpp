@@ -8,7 +8,7 @@
 
 #include "capture/CaptureFakes.hpp"
 #include "capture/CaptureRecorder.hpp"
-#include "capture/RecordedV4l2Io.hpp"
+#include "peers/RecordedV4l2Io.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 

@@ -89,7 +89,9 @@ NginxRtmpServer::NginxRtmpServer(Options options)
     : folder_(makeFolder()), recordingFolder_(folder_ + "/recordings") {
     try {
         std::filesystem::create_directory(recordingFolder_);
-        if (options.rtmps) authority_ = std::make_unique<TestCertificateAuthority>();
+        if (options.rtmps) {
+            authority_ = std::make_unique<TestCertificateAuthority>(options.tlsHostNames);
+        }
         for (int attempt = 0; attempt < startAttempts; ++attempt) {
             if (tryStart()) return;
         }

@@ -21,6 +21,8 @@ class NginxRtmpServer {
   public:
     struct Options {
         bool rtmps = false;
+        // Host names the RTMPS certificate names besides 127.0.0.1 and localhost.
+        std::vector<std::string> tlsHostNames = {};
     };
 
     static constexpr std::chrono::milliseconds startTimeout{10000};

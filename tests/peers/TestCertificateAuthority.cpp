@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quelvo::peers {
 namespace {
@@ -46,7 +47,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 }
 
 Certificate makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
-                            EVP_PKEY* issuerKey, bool authority) {
+                            EVP_PKEY* issuerKey, bool authority,
+                            const std::vector<std::string>& hostNames = {}) {
     Certificate certificate(X509_new());
     X509* cert = certificate.get();
     X509_set_version(cert, 2);
@@ -73,7 +75,9 @@ Certificate makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
         addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert, signer, NID_key_usage, "critical,digitalSignature");
         addExtension(cert, signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        std::string names = "IP:127.0.0.1,DNS:localhost";
+        for (const std::string& host : hostNames) names += ",DNS:" + host;
+        addExtension(cert, signer, NID_subject_alt_name, names.c_str());
     }
     check(X509_sign(cert, issuerKey, EVP_sha256()) > 0, "signing");
     return certificate;
@@ -89,7 +93,7 @@ void writePem(const std::string& path, const auto& write) {
 
 }  // namespace
 
-TestCertificateAuthority::TestCertificateAuthority() {
+TestCertificateAuthority::TestCertificateAuthority(const std::vector<std::string>& hostNames) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quelvo-ca.XXXXXX").string();
     check(mkdtemp(pattern.data()) != nullptr, "temporary folder");
     folder_ = pattern;
@@ -101,7 +105,7 @@ TestCertificateAuthority::TestCertificateAuthority() {
     Certificate ca = makeCertificate("Quelvo Test CA", caKey.get(), nullptr, caKey.get(), true);
     Key serverKey = makeKey();
     Certificate server =
-        makeCertificate("127.0.0.1", serverKey.get(), ca.get(), caKey.get(), false);
+        makeCertificate("127.0.0.1", serverKey.get(), ca.get(), caKey.get(), false, hostNames);
 
     writePem(caCertificatePath_, [&](FILE* f) { return PEM_write_X509(f, ca.get()); });
     writePem(serverCertificatePath_, [&](FILE* f) { return PEM_write_X509(f, server.get()); });

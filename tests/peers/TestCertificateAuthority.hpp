@@ -1,15 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quelvo::peers {
 
 // A certificate authority made when a test starts, and a server certificate it signed for
-// 127.0.0.1 and localhost. Clients under test trust it only through their own configuration;
-// a second instance is an authority they must refuse.
+// 127.0.0.1, localhost and any further host names given. Clients under test trust it only
+// through their own configuration; a second instance is an authority they must refuse.
 class TestCertificateAuthority {
   public:
-    TestCertificateAuthority();
+    explicit TestCertificateAuthority(const std::vector<std::string>& hostNames = {});
     ~TestCertificateAuthority();
     TestCertificateAuthority(const TestCertificateAuthority&) = delete;
     TestCertificateAuthority& operator=(const TestCertificateAuthority&) = delete;

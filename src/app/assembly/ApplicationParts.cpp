@@ -5,6 +5,7 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
 
@@ -14,15 +15,32 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
     : engine_(makeEngine()) {
     model_ = QuelvoModel::create(
-        {main, workers_, engine_, std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
-         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
-         &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(),
-         std::make_shared<DesktopUrlOpener>(), std::make_shared<NoWebPages>(),
+        {main,
+         workers_,
+         engine_,
+         std::make_shared<ProgramPublisherControl>(publisher_),
+         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
+         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
+         std::move(info),
+         &RecordingStorageSpace::read,
+         std::make_shared<OpenCapturePermission>(),
+         std::make_shared<DesktopUrlOpener>(),
+         std::make_shared<NoWebPages>(),
          GameLoaders::over(QuelvoServices::game(),
                            std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-         std::make_shared<SystemWallClock>(), std::make_shared<SystemContinuousClock>(),
-         QuelvoModel::standardRecordingRoot(), false, true, std::move(fileChooser),
-         std::make_shared<DesktopFileRevealer>(workers_), nullptr});
+         std::make_shared<NoYouTubeControl>(),
+         std::make_shared<SystemWallClock>(),
+         std::make_shared<SystemContinuousClock>(),
+         QuelvoModel::standardRecordingRoot(),
+         false,
+         false,
+         true,
+         nullptr,
+         nullptr,
+         nullptr,
+         std::move(fileChooser),
+         std::make_shared<DesktopFileRevealer>(workers_),
+         nullptr});
 }
 
 // The model goes first: it holds the engine and the folders of this object.
@@ -30,11 +48,14 @@ ApplicationParts::~ApplicationParts() {
     model_.reset();
 }
 
-std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
-    auto publisher = std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
+std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
+    return std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
+}
+
+std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
-                         std::move(publisher),
+                         publisher_,
                          std::make_unique<IdleReplayBuffer>(),
                          [] { return std::shared_ptr<ReplayPlayback>(); },
                          clipImports_,

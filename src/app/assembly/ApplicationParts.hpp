@@ -34,6 +34,7 @@ class ApplicationParts {
 
   private:
     std::shared_ptr<QuelvoEngineControl> makeEngine();
+    std::shared_ptr<ProgramPublisher> makePublisher();
 
     SystemMonotonicClock hostClock_;
     KernelV4l2Io v4l2_;
@@ -47,6 +48,7 @@ class ApplicationParts {
     std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
     WorkerPool workers_{2};
     HttpsTransport logoTransport_;
+    std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
 };

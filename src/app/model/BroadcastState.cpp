@@ -115,6 +115,7 @@ void BroadcastState::resetYouTubeControl() {
     youtubeStatusChecking.assign(false);
     youtubeState.assign(std::nullopt);
     youtubeCheckedAt.assign(std::nullopt);
+    youtubeCheckedUptime.reset();
     youtubeLiveAt.assign(std::nullopt);
 }
 

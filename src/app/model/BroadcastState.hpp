@@ -74,6 +74,8 @@ class BroadcastState {
     Published<std::optional<YouTubeControlState>> youtubeState;
     Published<bool> youtubeStatusChecking;
     Published<std::optional<WallTime>> youtubeCheckedAt;
+    // The same read on the main executor's monotonic clock, which ages it.
+    std::optional<Nanoseconds> youtubeCheckedUptime;
     Published<std::optional<WallTime>> youtubeLiveAt;
     Published<bool> showYouTubeLaptopApproval;
     Published<bool> manualYouTubeEndingAccepted;
@@ -91,6 +93,7 @@ class BroadcastState {
     const Published<std::string>& checkResult() const { return checkResult_; }
     // Takes the feedback's severity from `checksPassed` as it stands now.
     void setCheckResult(std::string text);
+    void clearCheckFeedback() { checkFeedback_.assign(std::nullopt); }
     const Published<std::optional<OperatorMessage>>& checkFeedback() const {
         return checkFeedback_;
     }

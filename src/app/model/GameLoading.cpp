@@ -88,7 +88,7 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
 void GameLoading::forgetGame() {
     deps_.broadcast.gameSession.assign(std::nullopt);
     deps_.broadcast.latestGame.assign(std::nullopt);
-    deps_.scores.lastScoreAt.reset();
+    deps_.scores.forgetLastScore();
     deps_.scores.homeLogo.reset();
     deps_.scores.awayLogo.reset();
     deps_.scores.schoolBroadcastBranding.reset();
@@ -154,7 +154,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
 void GameLoading::show(const GameSession& session, const std::string& code) {
     deps_.broadcast.gameSession.assign(session);
     deps_.broadcast.latestGame.assign(session.game);
-    deps_.scores.lastScoreAt = deps_.wallClock.now();
+    deps_.scores.markScoreApplied();
     deps_.engine.setRecordingGame(
         RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
                                         session.title(), session.watchURL.text()});

@@ -36,7 +36,6 @@ class GameLoading {
         LiveScoreLoop& scores;
         BannerControls& banner;
         const GameLoaders& loaders;
-        const WallClock& wallClock;
     };
 
     explicit GameLoading(Dependencies dependencies);

@@ -97,7 +97,7 @@ void LiveScoreLoop::accept(const GameSession& session, LiveGame game, Nanosecond
         receivedScoreboardValues = traceValuesOf(scoreboardOf(game, session.label(), true, false));
     }
     deps_.broadcast.latestGame.assign(std::move(game));
-    lastScoreAt = deps_.wallClock.now();
+    markScoreApplied();
     deps_.broadcast.scoreStatus.assign(connected);
     ++diagnostics_.successes;
     diagnostics_.consecutiveFailures = 0;
@@ -145,6 +145,25 @@ void LiveScoreLoop::applyLiveScore(bool stale) {
     board.homeLogo = homeLogo;
     board.awayLogo = awayLogo;
     deps_.content.setScoreboard(std::move(board));
+}
+
+Task<GameSession> LiveScoreLoop::resolveAgain(const GameSession& session) const {
+    return GameLoaders::resolveBroadcast(deps_.loaders, session.game.broadcastCode.value_or(""),
+                                         privateBroadcastScope, privateBroadcastGameID);
+}
+
+void LiveScoreLoop::markScoreApplied() {
+    lastScoreAt = deps_.wallClock.now();
+    lastScoreUptime = deps_.main.clock().now();
+}
+
+void LiveScoreLoop::forgetLastScore() {
+    lastScoreAt.reset();
+    lastScoreUptime.reset();
+}
+
+bool LiveScoreLoop::lastScoreFresh() const {
+    return lastScoreUptime && deps_.main.clock().now() - *lastScoreUptime < scoreFreshness;
 }
 
 bool LiveScoreLoop::canRefreshScore() const {

@@ -27,6 +27,8 @@ class LiveScoreLoop {
   public:
     static constexpr Nanoseconds readGap = std::chrono::seconds(3);
     static constexpr const char* connected = "Live score connected";
+    // A board whose last score is this old or older may not go on air.
+    static constexpr Nanoseconds scoreFreshness = std::chrono::seconds(15);
 
     struct Dependencies {
         Executor& main;
@@ -43,7 +45,10 @@ class LiveScoreLoop {
     LiveScoreLoop& operator=(const LiveScoreLoop&) = delete;
 
     Published<bool> refreshingScore;
+    // When the last score was applied: the date for display, and the main executor's clock,
+    // which alone ages it.
     std::optional<WallTime> lastScoreAt;
+    std::optional<Nanoseconds> lastScoreUptime;
     // On the main executor's clock.
     std::optional<Nanoseconds> scoreReadStartedUptime;
     std::optional<Nanoseconds> scoreLastSuccessUptime;
@@ -67,6 +72,12 @@ class LiveScoreLoop {
     Task<void> refreshLiveScore(GameSession session, std::optional<QuelvoOrganizationScope> scope,
                                 std::stop_token stop);
     void applyLiveScore(bool stale);
+    // The loaded broadcast's assignment as the service has it now, under the loaded scope.
+    Task<GameSession> resolveAgain(const GameSession& session) const;
+    // Notes that a score was applied now.
+    void markScoreApplied();
+    void forgetLastScore();
+    bool lastScoreFresh() const;
 
     bool canRefreshScore() const;
     void requestScoreRefresh();

@@ -64,7 +64,7 @@ MenuItemState MenuCommands::broadcastRequestState(MenuCommand command) const {
         default:
             item = {"End YouTube stream\u2026",
                     broadcast.broadcastWasStarted.get() && !broadcast.youtubeEndConfirmed.get() &&
-                        model_.usesVerifiedYouTubeLifecycle(),
+                        model_.youtube().usesVerifiedYouTubeLifecycle(),
                     !broadcast.checklistBusy()};
             break;
     }

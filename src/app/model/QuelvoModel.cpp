@@ -72,15 +72,24 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
-      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders,
-                *deps_.wallClock}),
+      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
+      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock}),
+      checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
+               isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
+               deps_.relayTestMode && !deps_.relayConfigurationInvalid,
+               deps_.relayTestMode && deps_.relayConfigurationInvalid, deps_.relayChecks}),
+      output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
+               youtube_, checks_, *deps_.wallClock,
+               deps_.relayTestMode && !deps_.relayConfigurationInvalid, deps_.adHocStart,
+               deps_.relayStart}),
       clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
-      replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, *deps_.fileChooser,
-                *deps_.fileRevealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
+      replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
+                deps_.fileRevealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
     deps_.engine->setOnStatus(nullptr);
+    deps_.publisher->setOnStatus(nullptr);
 }
 
 void QuelvoModel::start() {
@@ -88,6 +97,11 @@ void QuelvoModel::start() {
     deps_.engine->setOnStatus([weak = weak_from_this(), &main](EngineStatus status) {
         main.post([weak, status = std::move(status)]() mutable {
             if (auto model = weak.lock()) model->acceptStatus(std::move(status));
+        });
+    });
+    deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
+        main.post([weak, status] {
+            if (auto model = weak.lock()) model->output_.acceptPublisherStatus(status);
         });
     });
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
@@ -227,6 +241,7 @@ void QuelvoModel::cleanup() {
         return;
     }
     content_.controllerClockText.assign(std::nullopt);
+    output_.renewStartToken();
 
     broadcast_.scoringRehearsalSelected.assign(false);
     content_.cancelWaitingRequest();
@@ -286,6 +301,7 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
+    output_.renewStartToken();
     std::string code = text::trimmed(broadcast_.gameCode.get());
     if (!privateScope && deps_.relayTestMode) {
         loadRelayTest(code);
@@ -415,18 +431,6 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     return std::nullopt;
 }
 
-bool QuelvoModel::usesVerifiedYouTubeLifecycle() const {
-    const auto& state = broadcast_.youtubeState.get();
-    return (supportsYouTubeControl() && !schoolYouTubeEndControl()) ||
-           (schoolYouTubeEndControl() && state && state->approved);
-}
-
-bool QuelvoModel::needsSchoolEndingChoice() const {
-    const auto& state = broadcast_.youtubeState.get();
-    return schoolYouTubeEndControl() && !(state && state->approved) &&
-           !broadcast_.manualYouTubeEndingAccepted.get();
-}
-
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
@@ -439,7 +443,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     };
     if (b.publisherStatus->active()) {
         const bool live = youtube && youtube->approved && youtube->is("live");
-        if (usesVerifiedYouTubeLifecycle() && !live) {
+        if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
             return canStartYouTube() ? NextAction::startYouTube : NextAction::wait;
         }
         return b.returnConfirmed.get() ? NextAction::wait : NextAction::openViewer;
@@ -453,15 +457,14 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         if (!inputs_.inputsReady()) return NextAction::selectInputs;
         if (!b.checksPassed.get()) return NextAction::runChecks;
         if (!b.archiveWasStarted.get() && !status.recording) return NextAction::startRecording;
-        if (!b.preflightConfirmed.get() || needsSchoolEndingChoice()) {
+        if (!b.preflightConfirmed.get() || youtube_.needsSchoolEndingChoice()) {
             return NextAction::confirmReadiness;
         }
-        if (supportsYouTubeControl() && !schoolYouTubeEndControl() &&
+        if (youtube_.supportsYouTubeControl() && !youtube_.schoolYouTubeEndControl() &&
             !(youtube && youtube->approved)) {
             return NextAction::connectYouTube;
         }
-        // The checks' publish blocker joins here once the checks are built.
-        return NextAction::startSending;
+        return checks_.publishBlocker() ? NextAction::wait : NextAction::startSending;
     }
     if (status.recording || b.archiveWasStarted.get()) return finish();
     return status.running ? NextAction::startRecording : NextAction::startProgram;

@@ -19,10 +19,15 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
+#include "model/YouTubeEventControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
@@ -60,6 +65,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         Executor& main;
         WorkerPool& workers;
         std::shared_ptr<EngineControl> engine;
+        std::shared_ptr<PublisherControl> publisher;
         std::shared_ptr<DeviceCatalogue> devices;
         std::shared_ptr<DefaultsStore> defaults;
         InfoDictionary info;
@@ -68,17 +74,26 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<UrlOpener> urlOpener;
         std::shared_ptr<WebPregameSource> pregame;
         GameLoaders loaders;
+        std::shared_ptr<YouTubeEventControl> youtube;
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
         // A build that carries the cloud relay test loads nothing but that test.
         bool relayTestMode = false;
+        // In relay test mode: the build's relay test configuration could not be read.
+        bool relayConfigurationInvalid = false;
         // Lists the capture devices at once.
         bool discoverDevices = true;
-        std::shared_ptr<FileChooser> fileChooser;
-        std::shared_ptr<FileRevealer> fileRevealer;
+        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, those
+        // paths do nothing.
+        OutputControl::AdHocStart adHocStart = nullptr;
+        OutputControl::RelayStart relayStart = nullptr;
+        PreflightChecks::RelayChecks relayChecks = nullptr;
+        // Unset, no panel opens and no file is revealed.
+        std::shared_ptr<FileChooser> fileChooser = nullptr;
+        std::shared_ptr<FileRevealer> fileRevealer = nullptr;
         // Reads replay thumbnails; the real reader on the workers when unset.
-        ReplayControls::ThumbnailLoader loadThumbnail;
+        ReplayControls::ThumbnailLoader loadThumbnail = nullptr;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -100,6 +115,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
+    YouTubeControl& youtube() { return youtube_; }
+    const YouTubeControl& youtube() const { return youtube_; }
+    PreflightChecks& checks() { return checks_; }
+    const PreflightChecks& checks() const { return checks_; }
+    OutputControl& output() { return output_; }
+    const OutputControl& output() const { return output_; }
     ClipSlots& clips() { return clips_; }
     const ClipSlots& clips() const { return clips_; }
     ReplayControls& replays() { return replays_; }
@@ -139,13 +160,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
 
-    // YouTube event control needs its client, which this build does not have; starting an
-    // event needs that control.
-    bool supportsYouTubeControl() const { return false; }
-    bool schoolYouTubeEndControl() const { return false; }
+    // Starting an event comes with YouTube event control's own views.
     bool canStartYouTube() const { return false; }
-    bool usesVerifiedYouTubeLifecycle() const;
-    bool needsSchoolEndingChoice() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
@@ -169,6 +185,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
+    YouTubeControl youtube_;
+    PreflightChecks checks_;
+    OutputControl output_;
     ClipSlots clips_;
     ReplayControls replays_;
     // Stopped when the model goes, so that no task of it resumes afterwards.

@@ -40,6 +40,11 @@ Task<void> RecordingStorageState::requireRecordingSpace() {
     throw QuelvoError(space.warning().value_or("Check recording storage before continuing."));
 }
 
+Task<void> RecordingStorageState::createRecordingRoot() {
+    auto create = [root = recordingRoot_] { std::filesystem::create_directories(root); };
+    co_await onPool(workers_, std::move(create));
+}
+
 void RecordingStorageState::publish(RecordingStorageSpace space) {
     storageSpace.assign(std::move(space));
     storageChecked.assign(true);

@@ -36,6 +36,8 @@ class RecordingStorageState {
     // Reads the space now and fails with the reading's warning when recording must not start:
     // at most 10,000,000,000 free bytes, or a volume that could not be read.
     Task<void> requireRecordingSpace();
+    // Creates the recordings folder with its parents when missing, on a worker.
+    Task<void> createRecordingRoot();
 
   private:
     void publish(RecordingStorageSpace space);

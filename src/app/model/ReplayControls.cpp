@@ -49,20 +49,22 @@ void ReplayControls::importChecked(std::filesystem::path file) {
 }
 
 void ReplayControls::chooseReplayFile() {
+    if (!deps_.fileChooser) return;
     Executor& main = deps_.main;
-    deps_.fileChooser.chooseFile({chooserMessage, {"video/*", "image/jpeg", "image/png"}},
-                                 [owner = WeakOwner<ReplayControls>(self_),
-                                  &main](std::optional<std::filesystem::path> file) {
-                                     if (!file) return;
-                                     owner.post(main,
-                                                [file = std::move(*file)](ReplayControls& replays) {
-                                                    replays.importReplay(file);
-                                                });
-                                 });
+    deps_.fileChooser->chooseFile({chooserMessage, {"video/*", "image/jpeg", "image/png"}},
+                                  [owner = WeakOwner<ReplayControls>(self_),
+                                   &main](std::optional<std::filesystem::path> file) {
+                                      if (!file) return;
+                                      owner.post(
+                                          main, [file = std::move(*file)](ReplayControls& replays) {
+                                              replays.importReplay(file);
+                                          });
+                                  });
 }
 
 void ReplayControls::revealReplay() {
-    if (const auto& file = deps_.broadcast.status->replay.clipURL) deps_.fileRevealer.reveal(*file);
+    const auto& file = deps_.broadcast.status->replay.clipURL;
+    if (file && deps_.fileRevealer) deps_.fileRevealer->reveal(*file);
 }
 
 void ReplayControls::followReplayFile() {

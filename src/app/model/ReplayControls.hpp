@@ -39,8 +39,9 @@ class ReplayControls {
         WorkerPool& workers;
         EngineControl& engine;
         BroadcastState& broadcast;
-        FileChooser& fileChooser;
-        FileRevealer& fileRevealer;
+        // Either may be unset: then no panel opens, or no file is revealed.
+        std::shared_ptr<FileChooser> fileChooser;
+        std::shared_ptr<FileRevealer> fileRevealer;
         ThumbnailLoader loadThumbnail;
         std::filesystem::path recordingRoot;
     };

@@ -14,6 +14,7 @@ struct YouTubeControlState {
     std::optional<bool> autoStop;
 
     bool is(const char* name) const { return state && *state == name; }
+    friend bool operator==(const YouTubeControlState&, const YouTubeControlState&) = default;
 };
 
 }  // namespace quelvo

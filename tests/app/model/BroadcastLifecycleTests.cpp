@@ -325,6 +325,11 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     broadcast().archiveWasStarted.assign(true);
     EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
     broadcast().preflightConfirmed.assign(true);
+    // A board shown without a fresh score still blocks sending.
+    EXPECT_EQ(model().nextAction(), Action::wait);
+    Scoreboard hidden = model().content().scoreboard().get();
+    hidden.enabled = false;
+    model().content().setScoreboard(hidden);
     EXPECT_EQ(model().nextAction(), Action::startSending);
 
     PublisherStatus sending;

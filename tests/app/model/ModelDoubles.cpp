@@ -114,6 +114,10 @@ std::vector<std::string> ScriptedEngine::callNamesFrom(std::size_t skip) const {
     return names;
 }
 
+void ScriptedPublisher::start(const PublishDestination& destination) {
+    calls.push_back("start " + destination.server() + " " + destination.streamKey().reveal());
+}
+
 void ListedDevices::retainLocalCameras(const std::set<std::string>& ids) {
     std::erase_if(local, [&](const CaptureDevice& camera) { return !ids.contains(camera.id); });
 }
@@ -171,6 +175,22 @@ GameBranding matchedBranding(const char* game) {
                                                {"revision", 7}}}});
 }
 
+AdHocBroadcast::Setup scrimmage() {
+    AdHocBroadcast::Setup setup;
+    setup.title = "Scrimmage";
+    setup.home = "North";
+    setup.away = "South";
+    setup.sport = "Volleyball";
+    return setup;
+}
+
+AdHocBroadcast youtubeAdHoc() {
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.server = "rtmp://a.rtmp.youtube.com/live2";
+    setup.streamKey = Secret("abcd-efgh-ijkl-mnop");
+    return AdHocBroadcast(setup);
+}
+
 void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
     model().broadcast().gameCode.assign(code);
     model().loadGame();
@@ -214,11 +234,32 @@ GameLoaders HeldGameService::loaders() {
 
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ = QuelvoModel::create(
-        {main, workers, engine, devices, defaults, info,
-         [this](const std::filesystem::path& root) { return readVolume(root); }, permission, urls,
-         web, loaders.value_or(games.loaders()), wallClock, continuousClock, recordingRoot,
-         relayTestMode, true, chooser, revealer, realThumbnails ? nullptr : thumbnails.loader()});
+    model_ =
+        QuelvoModel::create({main,
+                             workers,
+                             engine,
+                             publisher,
+                             devices,
+                             defaults,
+                             info,
+                             [this](const std::filesystem::path& root) { return readVolume(root); },
+                             permission,
+                             urls,
+                             web,
+                             loaders.value_or(games.loaders()),
+                             youtube,
+                             wallClock,
+                             continuousClock,
+                             recordingRoot,
+                             relayTestMode,
+                             relayConfigurationInvalid,
+                             true,
+                             adHocStart,
+                             relayStart,
+                             relayChecks,
+                             chooser,
+                             revealer,
+                             realThumbnails ? nullptr : thumbnails.loader()});
     return *model_;
 }
 
@@ -265,6 +306,27 @@ std::vector<std::string> ModelHarness::engineCallsOf(const std::function<void()>
     const std::size_t before = engine->calls.size();
     action();
     return {engine->calls.begin() + before, engine->calls.end()};
+}
+
+void ModelHarness::makeReadyToSend(const GameSession& session) {
+    loadCode(session.game.broadcastCode.value_or(""), session);
+    runWithAppliedInputs();
+    model().broadcast().checksPassed.assign(true);
+    model().broadcast().confirmReadiness(false);
+}
+
+// g++ 12 takes the empty optional's unused game for uninitialized here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+void ModelHarness::clearGameSession() {
+    model().broadcast().gameSession.assign(std::nullopt);
+}
+#pragma GCC diagnostic pop
+
+void ModelHarness::reportPublisher(const PublisherStatus& status) {
+    model();
+    publisher->report(status);
+    main.runUntilIdle();
 }
 
 void ModelHarness::runWithAppliedInputs() {

@@ -14,9 +14,11 @@
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/PublisherControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeEventControl.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
 
@@ -71,6 +73,21 @@ class ScriptedEngine final : public EngineControl {
     std::optional<HighlightPlaylist> lastPregamePlaylist;
     std::vector<BroadcastClipPreparer::Completion> clipImports;
     std::vector<std::function<void()>> replayAcknowledgements;
+};
+
+// A publisher that writes down its starts and stops and reports what a test gives it.
+class ScriptedPublisher final : public PublisherControl {
+  public:
+    void setOnStatus(StatusCallback callback) override { onStatus = std::move(callback); }
+    void start(const PublishDestination& destination) override;
+    void stop() override { calls.push_back("stop"); }
+
+    // Reports from the publisher's own thread, as the real one does.
+    void report(const PublisherStatus& status) const { onStatus(status); }
+
+    StatusCallback onStatus;
+    // "start " and the destination's server and key, or "stop".
+    std::vector<std::string> calls;
 };
 
 class ListedDevices final : public DeviceCatalogue {
@@ -170,6 +187,20 @@ class HeldCalls {
     std::vector<Call> pending_;
 };
 
+// YouTube event control as a test sets it, with each status read held until answered.
+class ScriptedYouTube final : public YouTubeEventControl {
+  public:
+    bool supportsYouTubeControl() const override { return supports; }
+    bool schoolYouTubeEndControl() const override { return schoolEnds; }
+    bool hasClient() const override { return client; }
+    Task<YouTubeControlState> status() override { return statuses.call("status"); }
+
+    bool supports = false;
+    bool schoolEnds = false;
+    bool client = false;
+    HeldCalls<YouTubeControlState> statuses;
+};
+
 // A game service whose every reply the test holds and gives.
 struct HeldGameService {
     GameLoaders loaders();
@@ -198,6 +229,11 @@ inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
 GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
 // The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
 GameBranding matchedBranding(const char* game = gameID);
+
+// A volleyball scrimmage of North and South, without a destination.
+AdHocBroadcast::Setup scrimmage();
+// The scrimmage published to a YouTube ingest.
+AdHocBroadcast youtubeAdHoc();
 
 // Time that counts suspend, following the test's executor, plus whatever time slept away.
 class FollowingContinuousClock final : public ContinuousClock {
@@ -230,12 +266,21 @@ struct ModelHarness {
     // the colours "#112233" and "#445566", and the matched opponent.
     void loadCode(const std::string& code, const GameSession& session = sessionOf());
     void answerLoad(const GameSession& session);
+    // A loaded code broadcast on healthy applied inputs whose checks passed and whose readiness
+    // is confirmed: nothing blocks sending.
+    void makeReadyToSend(const GameSession& session = sessionOf());
+    // Drops the loaded game session alone, as if it vanished under a running operation.
+    void clearGameSession();
+    // Hands the publisher a status and lets it reach the model.
+    void reportPublisher(const PublisherStatus& status);
     // The engine calls that `action` makes, once the model exists.
     std::vector<std::string> engineCallsOf(const std::function<void()>& action);
 
     ManualExecutor main;
     WorkerPool workers{1};
     std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
+    std::shared_ptr<ScriptedPublisher> publisher = std::make_shared<ScriptedPublisher>();
+    std::shared_ptr<ScriptedYouTube> youtube = std::make_shared<ScriptedYouTube>();
     std::shared_ptr<ListedDevices> devices = std::make_shared<ListedDevices>();
     std::shared_ptr<DefaultsStore> defaults = std::make_shared<InMemoryDefaultsStore>();
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
@@ -259,6 +304,10 @@ struct ModelHarness {
     // The folders whose volume was read, in order; read on the worker, so behind a lock.
     std::vector<std::filesystem::path> readRoots() const;
     bool relayTestMode = false;
+    bool relayConfigurationInvalid = false;
+    OutputControl::AdHocStart adHocStart;
+    OutputControl::RelayStart relayStart;
+    PreflightChecks::RelayChecks relayChecks;
     std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
 
   private:

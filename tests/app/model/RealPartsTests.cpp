@@ -101,13 +101,31 @@ class RealEngineTest : public ::testing::Test {
     QuelvoModel& model() {
         if (!model_) {
             model_ = QuelvoModel::create(
-                {harness.main, harness.workers, control,
-                 std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
+                {harness.main,
+                 harness.workers,
+                 control,
+                 harness.publisher,
+                 std::make_shared<CaptureDeviceCatalogue>(video, audio),
+                 harness.defaults,
                  InfoDictionary(),
                  [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
-                 harness.permission, harness.urls, harness.web, harness.games.loaders(),
-                 harness.wallClock, harness.continuousClock, "/nonexistent/recordings", false, true,
-                 harness.chooser, harness.revealer, harness.thumbnails.loader()});
+                 harness.permission,
+                 harness.urls,
+                 harness.web,
+                 harness.games.loaders(),
+                 harness.youtube,
+                 harness.wallClock,
+                 harness.continuousClock,
+                 "/nonexistent/recordings",
+                 false,
+                 false,
+                 true,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 harness.chooser,
+                 harness.revealer,
+                 harness.thumbnails.loader()});
         }
         return *model_;
     }

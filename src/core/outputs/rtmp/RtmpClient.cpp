@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
@@ -20,6 +21,7 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
+#include "base/Text.hpp"
 #include "base/Url.hpp"
 #include "outputs/rtmp/Amf0.hpp"
 #include "outputs/rtmp/RtmpChunkStream.hpp"
@@ -294,18 +296,28 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     awaitable<void> openSocket() {
-        co_await within(configuration_.connectTimeout, RtmpError::connectionFailed,
-                        [this]() -> awaitable<void> {
-                            Tcp::resolver resolver(io_->context());
-                            auto addresses = co_await resolver.async_resolve(
-                                endpoint_.host, std::to_string(endpoint_.port), use_awaitable);
-                            co_await asio::async_connect(tls_.lowest_layer(), addresses,
-                                                         use_awaitable);
-                        });
+        co_await within(
+            configuration_.connectTimeout, RtmpError::connectionFailed,
+            [this]() -> awaitable<void> {
+                const auto [host, port] = connectTarget();
+                Tcp::resolver resolver(io_->context());
+                auto addresses = co_await resolver.async_resolve(host, port, use_awaitable);
+                co_await asio::async_connect(tls_.lowest_layer(), addresses, use_awaitable);
+            });
         auto& socket = tls_.lowest_layer();
         socket.set_option(Tcp::no_delay(true));
         socket.set_option(asio::socket_base::send_buffer_size(configuration_.sendBufferBytes));
         if (endpoint_.secure) co_await secureHandshake();
+    }
+
+    // Where the connection goes: the endpoint, unless the resolve entry names it.
+    std::pair<std::string, std::string> connectTarget() const {
+        const auto& entry = configuration_.resolveEntry;
+        if (entry && text::asciiLowercased(entry->host) == text::asciiLowercased(endpoint_.host) &&
+            entry->port == endpoint_.port) {
+            return {entry->address, std::to_string(entry->addressPort)};
+        }
+        return {endpoint_.host, std::to_string(endpoint_.port)};
     }
 
     awaitable<void> secureHandshake() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,19 @@ struct RtmpEndpoint {
 };
 
 struct RtmpClientConfiguration {
+    // A host and port that connect to another address and port instead of where name lookup
+    // leads; the certificate is still checked against the host. Only tests set one, to reach an
+    // ingest host's stand-in on loopback.
+    struct ResolveEntry {
+        std::string host;
+        std::uint16_t port = 0;
+        std::string address;
+        std::uint16_t addressPort = 0;
+    };
+
     // Certificate authorities to trust instead of the system store (tests use their own).
     std::filesystem::path caFile;
+    std::optional<ResolveEntry> resolveEntry = std::nullopt;
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds replyTimeout{3000};
     std::uint32_t chunkSize = 8192;

@@ -1,4 +1,4 @@
-#include "capture/RecordedV4l2Io.hpp"
+#include "peers/RecordedV4l2Io.hpp"
 
 #include <poll.h>
 #include <sys/mman.h>

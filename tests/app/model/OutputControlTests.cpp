@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "ModelDoubles.hpp"
+#include "base/QuelvoError.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+const char* const assignmentChanged =
+    "The event assignment changed. Reload the game and reconfirm the destination.";
+const char* const archiveDidNotStart = "Local archive did not start; publishing was not started.";
+const char* const pausedOnYouTube =
+    "Sending paused. Local recording continues. Choose Resume sending to reconnect, or finish "
+    "the event in YouTube Studio.";
+
+std::string startOf(const GameSession& session) {
+    return "start " + session.destination.server() + " " + session.destination.streamKey().reveal();
+}
+
+PublisherStatus publisherIn(const char* state) {
+    PublisherStatus status;
+    status.state = state;
+    return status;
+}
+
+class OutputControlTest : public ::testing::Test {
+  protected:
+    QuelvoModel& model() { return harness.model(); }
+    BroadcastState& broadcast() { return model().broadcast(); }
+    OutputControl& output() { return model().output(); }
+    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    void run() { harness.main.runUntilIdle(); }
+
+    // A ready broadcast whose board is hidden, so that no virtual time ages a score.
+    void ready(const GameSession& session = sessionOf()) {
+        harness.makeReadyToSend(session);
+        Scoreboard hidden = model().content().scoreboard().get();
+        hidden.enabled = false;
+        model().content().setScoreboard(hidden);
+    }
+    // Sends, and answers the resolution with `resolved`.
+    void sendResolving(const GameSession& resolved) {
+        output().goLive();
+        run();
+        ASSERT_EQ(harness.games.resolves.pending(), 1u);
+        harness.games.resolves.reply(resolved);
+        run();
+    }
+    void awaitRecordingAsked() {
+        ASSERT_TRUE(harness.settleUntil(
+            [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
+    }
+    void reportRecording() {
+        EngineStatus status = harness.healthyStatus();
+        status.recording = true;
+        harness.report(status);
+    }
+
+    ModelHarness harness;
+};
+
+TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDestination) {
+    ready();
+    output().goLive();
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_EQ(model().checks().publishBlocker(), "Starting output\u2026");
+    run();
+    EXPECT_EQ(harness.games.resolves.argument(), "52817");
+    harness.games.resolves.reply(sessionOf());
+    awaitRecordingAsked();
+    EXPECT_TRUE(harness.publisher->calls.empty());
+
+    reportRecording();
+    harness.main.advance(OutputControl::archivePollInterval);
+    EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{startOf(sessionOf())});
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), std::nullopt);
+}
+
+TEST_F(OutputControlTest, ARunningRecordingIsKeptAndPublishingFollowsWithoutWaiting) {
+    ready();
+    reportRecording();
+    const std::size_t reads = harness.readRoots().size();
+    sendResolving(sessionOf());
+    EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{startOf(sessionOf())});
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_EQ(harness.readRoots().size(), reads);
+}
+
+TEST_F(OutputControlTest, AStreamKeyChangedSinceTheChecksIsRefusedBeforeAnyRecording) {
+    ready();
+    json row = testing::liveGameRow();
+    row["youtube_stream_key"] = "zzzz-yyyy-xxxx-wwww";
+    sendResolving(sessionOf(row));
+    EXPECT_EQ(notice(), assignmentChanged);
+    EXPECT_TRUE(harness.publisher->calls.empty());
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_FALSE(broadcast().outputStarting.get());
+}
+
+TEST_F(OutputControlTest, AChangedWatchLinkOrGameIsAChangedAssignment) {
+    json otherGame = testing::liveGameRow();
+    otherGame["id"] = "0f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+    GameSession otherWatch = sessionOf();
+    otherWatch.watchURL = *Url::parse("https://www.youtube.com/watch?v=AAAAAAAAAAA");
+    for (const GameSession& resolved : {sessionOf(otherGame), otherWatch}) {
+        ModelHarness h;
+        h.makeReadyToSend();
+        h.model().output().goLive();
+        h.main.runUntilIdle();
+        h.games.resolves.reply(resolved);
+        h.main.runUntilIdle();
+        EXPECT_EQ(h.model().broadcast().notice().get(), assignmentChanged);
+        EXPECT_TRUE(h.publisher->calls.empty());
+    }
+}
+
+TEST_F(OutputControlTest, ARecorderThatNeverStartsIsGivenUpAfterTwoSecondsAndKeepsItsAsk) {
+    ready();
+    sendResolving(sessionOf());
+    awaitRecordingAsked();
+    harness.main.advance(1900ms);
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), std::nullopt);
+    harness.main.advance(100ms);
+    EXPECT_EQ(notice(), archiveDidNotStart);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_TRUE(harness.publisher->calls.empty());
+    EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
+}
+
+TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
+    struct Case {
+        const char* name;
+        // Brings the send to its wait and stops it there.
+        std::function<void(ModelHarness&)> stopInWait;
+    };
+    const auto stop = [](ModelHarness& h) { h.model().output().stopPublishing(); };
+    const Case cases[] = {
+        {"resolution",
+         [stop](ModelHarness& h) {
+             ASSERT_EQ(h.games.resolves.pending(), 1u);
+             stop(h);
+             h.main.runUntilIdle();
+             h.games.resolves.reply(sessionOf());
+         }},
+        {"YouTube status",
+         [stop](ModelHarness& h) {
+             h.games.resolves.reply(sessionOf());
+             h.main.runUntilIdle();
+             ASSERT_EQ(h.youtube->statuses.pending(), 1u);
+             stop(h);
+             h.main.runUntilIdle();
+             h.youtube->statuses.reply(YouTubeControlState{true, "ready", false, false});
+         }},
+        {"recording poll",
+         [stop](ModelHarness& h) {
+             h.games.resolves.reply(sessionOf());
+             h.main.runUntilIdle();
+             h.youtube->statuses.reply(YouTubeControlState{true, "ready", false, false});
+             ASSERT_TRUE(h.settleUntil(
+                 [&] { return !h.engine->callsStartingWith("startRecording").empty(); }));
+             h.main.advance(300ms);
+             stop(h);
+             EngineStatus recording = h.healthyStatus();
+             recording.recording = true;
+             h.report(recording);
+         }},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        h.youtube->supports = true;
+        h.youtube->client = true;
+        h.makeReadyToSend();
+        h.model().youtube().acceptYouTubeState(YouTubeControlState{true, "ready", false, false});
+        h.model().output().goLive();
+        h.main.runUntilIdle();
+        c.stopInWait(h);
+        h.main.advance(3s);
+        EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
+        EXPECT_FALSE(h.model().broadcast().outputStarting.get()) << c.name;
+        EXPECT_EQ(h.model().broadcast().notice().get(), pausedOnYouTube) << c.name;
+    }
+}
+
+TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
+    struct Case {
+        const char* name;
+        bool schoolEnds;
+        bool client;
+        std::optional<YouTubeControlState> reply;
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {"no client", false, false, std::nullopt, "Approve YouTube control first."},
+        {"auto start on", false, true, YouTubeControlState{true, "ready", true, false},
+         "YouTube is not ready. Check Status before sending."},
+        {"auto stop absent", false, true, YouTubeControlState{true, "live", false, std::nullopt},
+         "YouTube is not ready. Check Status before sending."},
+        {"not approved", false, true, YouTubeControlState{false, "ready", false, false},
+         "YouTube is not ready. Check Status before sending."},
+        {"complete", false, true, YouTubeControlState{true, "complete", false, false},
+         "YouTube is not ready. Check Status before sending."},
+        {"school ends it, auto start on", true, true,
+         YouTubeControlState{true, "ready", true, true}, std::nullopt},
+        {"explicit control", false, true, YouTubeControlState{true, "testing", false, false},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        h.youtube->supports = !c.schoolEnds;
+        h.youtube->schoolEnds = c.schoolEnds;
+        h.youtube->client = c.client;
+        h.makeReadyToSend();
+        h.model().youtube().acceptYouTubeState(YouTubeControlState{true, "ready", false, false});
+        EngineStatus recording = h.healthyStatus();
+        recording.recording = true;
+        h.report(recording);
+        ASSERT_EQ(h.model().checks().publishBlocker(), std::nullopt) << c.name;
+        h.model().output().goLive();
+        h.main.runUntilIdle();
+        h.games.resolves.reply(sessionOf());
+        h.main.runUntilIdle();
+        if (c.reply) h.youtube->statuses.reply(*c.reply);
+        h.main.runUntilIdle();
+        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_EQ(h.publisher->calls.size(), c.notice ? 0u : 1u) << c.name;
+        if (!c.notice) {
+            EXPECT_EQ(h.model().broadcast().youtubeState.get(), c.reply) << c.name;
+        }
+    }
+}
+
+TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterTheRecording) {
+    harness.youtube->schoolEnds = true;
+    ready();
+    broadcast().confirmReadiness(true);
+    sendResolving(sessionOf());
+    awaitRecordingAsked();
+    broadcast().manualYouTubeEndingAccepted.assign(false);
+    reportRecording();
+    harness.main.advance(OutputControl::archivePollInterval);
+    EXPECT_EQ(notice(),
+              "YouTube ending approval changed while recording started. Confirm readiness again "
+              "before sending; local recording continues.");
+    EXPECT_TRUE(harness.publisher->calls.empty());
+    EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
+
+    broadcast().confirmReadiness(true);
+    output().goLive();
+    run();
+    broadcast().manualYouTubeEndingAccepted.assign(false);
+    harness.games.resolves.reply(sessionOf());
+    run();
+    EXPECT_EQ(notice(), "YouTube ending approval changed. Confirm readiness again before sending.");
+}
+
+TEST_F(OutputControlTest, InputsLostDuringTheResolutionAndForeignErrorsEndTheSend) {
+    ready();
+    output().goLive();
+    run();
+    EngineStatus noAudio = harness.healthyStatus();
+    noAudio.audioHealthy = false;
+    harness.report(noAudio);
+    harness.games.resolves.reply(sessionOf());
+    run();
+    EXPECT_EQ(notice(), "Inputs or live scores are not ready. Check health before publishing.");
+
+    harness.runWithAppliedInputs();
+    output().goLive();
+    run();
+    harness.games.resolves.fail(std::runtime_error("rtmps://a.rtmps.youtube.com/live2/secret"));
+    run();
+    EXPECT_EQ(notice(), "Preflight failed. Nothing was published.");
+
+    harness.freeBytes = 10'000'000'000;
+    output().goLive();
+    run();
+    harness.games.resolves.reply(sessionOf());
+    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+    EXPECT_EQ(notice(),
+              "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
+              "Storage to review saved broadcasts.");
+    EXPECT_TRUE(harness.publisher->calls.empty());
+}
+
+TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked) {
+    ready();
+    model().content().highlightLoading.assign(true);
+    output().goLive();
+    EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before broadcasting.");
+    model().content().highlightLoading.assign(false);
+
+    broadcast().updateSessionActive.assign(true);
+    output().goLive();
+    EXPECT_EQ(notice(), "Finish or dismiss the update before publishing.");
+    broadcast().updateSessionActive.assign(false);
+
+    broadcast().setNotice(std::nullopt);
+    broadcast().preflightConfirmed.assign(false);
+    output().goLive();
+    run();
+    EXPECT_EQ(notice(), std::nullopt);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(harness.games.resolves.pending(), 0u);
+}
+
+TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
+    struct Case {
+        const char* name;
+        bool relay;
+        std::function<void(ModelHarness&)> arrange;
+        const char* notice;
+    };
+    GameSession nfhs = sessionOf();
+    nfhs.destination =
+        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
+                                      false, BroadcastProvider::nfhs);
+    const Case cases[] = {
+        {"YouTube", false, [](ModelHarness&) {}, pausedOnYouTube},
+        {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); },
+         "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
+         "finish the event in NFHS Console."},
+        {"ended", false,
+         [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); },
+         "Sending stopped. Choose Save & finish to stop the program and save your recording."},
+        {"relay", true, [](ModelHarness&) {},
+         "Mac relay output stopped. Local recording continues. If enabled, the cloud YouTube "
+         "test continues with fallback until the operator ends it."},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        h.relayTestMode = c.relay;
+        h.model().broadcast().gameSession.assign(sessionOf());
+        c.arrange(h);
+        h.model().broadcast().checksPassed.assign(true);
+        h.model().broadcast().broadcastWasStarted.assign(true);
+        const Uuid revision = h.model().broadcast().sessionRevision;
+        h.model().output().stopPublishing();
+        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
+        EXPECT_EQ(h.model().broadcast().checksPassed.get(), !c.relay) << c.name;
+        EXPECT_EQ(h.model().broadcast().sessionRevision != revision, c.relay) << c.name;
+        EXPECT_TRUE(h.model().broadcast().broadcastWasStarted.get()) << c.name;
+        EXPECT_TRUE(h.engine->callsStartingWith("stop").empty()) << c.name;
+    }
+}
+
+TEST_F(OutputControlTest, PublisherReportsKeepTheOnAirStretchAndTheReturnConfirmation) {
+    model();
+    broadcast().returnConfirmed.assign(true);
+    harness.reportPublisher(publisherIn("connecting"));
+    EXPECT_FALSE(broadcast().returnConfirmed.get());
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
+
+    const WallTime first = harness.wallClock->now();
+    harness.reportPublisher(publisherIn("sending"));
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), first);
+    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+
+    broadcast().returnConfirmed.assign(true);
+    harness.wallClock->advance(10s);
+    harness.reportPublisher(publisherIn("reconnecting"));
+    EXPECT_FALSE(broadcast().returnConfirmed.get());
+    harness.reportPublisher(publisherIn("sending"));
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), first);
+
+    harness.reportPublisher(publisherIn("idle"));
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
+    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+    harness.reportPublisher(publisherIn("sending"));
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), harness.wallClock->now());
+
+    // A state the publisher does not have counts as output under way, never as on air.
+    broadcast().returnConfirmed.assign(true);
+    harness.reportPublisher(publisherIn("idle"));
+    broadcast().broadcastWasStarted.assign(false);
+    harness.reportPublisher(publisherIn("paused"));
+    EXPECT_FALSE(broadcast().returnConfirmed.get());
+    EXPECT_FALSE(broadcast().broadcastWasStarted.get());
+    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
+    model().stop();
+    EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
+}
+
+TEST_F(OutputControlTest, TheBroadcastNoteShowsOnlyThePublishersOwnTexts) {
+    model();
+    PublisherStatus idle;
+    idle.message = PublisherStatus::relayDeniedMessage;
+    harness.reportPublisher(idle);
+    EXPECT_EQ(output().broadcastNote(), PublisherStatus::relayDeniedMessage);
+
+    PublisherStatus sending = publisherIn("sending");
+    sending.message = PublisherStatus::sendingMessage;
+    sending.kbps = 2400;
+    sending.frames = 1234567;
+    sending.attempts = 2;
+    sending.targetVideoBitrate = 3'500'999;
+    harness.reportPublisher(sending);
+    EXPECT_EQ(output().broadcastNote(),
+              "Sending \u2022 verify destination return\n2400 kb/s \u00B7 1234567 frames \u00B7 "
+              "attempt 2\nVideo target: 3500 kb/s \u00B7 adaptive");
+
+    sending.message = "connect rtmps://a.rtmps.youtube.com/live2/abcd-efgh-ijkl-mnop failed";
+    harness.reportPublisher(sending);
+    EXPECT_EQ(output().broadcastNote().find("abcd"), std::string::npos);
+    EXPECT_EQ(output().broadcastNote().substr(0, output().broadcastNote().find('\n')),
+              PublisherStatus::sendingMessage);
+    idle.message = "lookup of a.rtmps.youtube.com failed";
+    harness.reportPublisher(idle);
+    EXPECT_EQ(output().broadcastNote(), PublisherStatus::notSending);
+}
+
+TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNFHSOutput) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelHarness&)> arrange;
+        bool ends;
+    };
+    GameSession nfhs = sessionOf();
+    nfhs.destination =
+        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
+                                      false, BroadcastProvider::nfhs);
+    const Case cases[] = {
+        {"YouTube while sending", [](ModelHarness&) {}, true},
+        {"never started",
+         [](ModelHarness& h) { h.model().broadcast().broadcastWasStarted.assign(false); }, false},
+        {"no sheet",
+         [](ModelHarness& h) { h.model().broadcast().showManualBroadcastEnd.assign(false); },
+         false},
+        {"busy", [](ModelHarness& h) { h.model().broadcast().checksRunning.assign(true); }, false},
+        {"NFHS while sending",
+         [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); }, false},
+        {"NFHS once idle",
+         [nfhs](ModelHarness& h) {
+             h.model().broadcast().gameSession.assign(nfhs);
+             h.reportPublisher(publisherIn("idle"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        ModelHarness h;
+        h.model().broadcast().gameSession.assign(sessionOf());
+        h.reportPublisher(publisherIn("sending"));
+        h.model().broadcast().showManualBroadcastEnd.assign(true);
+        c.arrange(h);
+        h.model().output().confirmManualBroadcastEnded();
+        const BroadcastState& b = h.model().broadcast();
+        EXPECT_EQ(b.youtubeEndConfirmed.get(), c.ends) << c.name;
+        if (c.ends) {
+            EXPECT_FALSE(b.showManualBroadcastEnd.get()) << c.name;
+        }
+        EXPECT_EQ(h.publisher->calls.size(), c.ends ? 1u : 0u) << c.name;
+        EXPECT_EQ(b.notice().get(),
+                  c.ends ? std::optional<std::string>(
+                               "Sending stopped. You reported ending the event externally. Local "
+                               "recording continues; choose Save & finish when ready.")
+                         : std::nullopt)
+            << c.name;
+    }
+}
+
+// The other start paths' bodies come from their own parts: the entry hands each a copy of what
+// it sends and a ticket that a stop retires.
+TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAStop) {
+    std::vector<std::string> started;
+    std::optional<OutputControl::StartTicket> ticket;
+    HeldCalls<int> bodyWait;
+    harness.adHocStart = [&](AdHocBroadcast adHoc, PublishDestination destination,
+                             OutputControl::StartTicket given) -> Task<void> {
+        started.push_back(adHoc.title() + " " + destination.server());
+        ticket = given;
+        co_await bodyWait.call("body");
+    };
+    model().createAdHoc(youtubeAdHoc());
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+
+    output().goLive();
+    run();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], "Scrimmage " + youtubeAdHoc().destination()->server());
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(output().current(*ticket));
+    output().goLive();
+    run();
+    EXPECT_EQ(started.size(), 1u);
+
+    output().stopPublishing();
+    run();
+    EXPECT_FALSE(output().current(*ticket));
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    output().goLive();
+    run();
+    ASSERT_EQ(started.size(), 2u);
+    bodyWait.reply(1);
+    bodyWait.reply(1);
+    run();
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), std::nullopt);
+}
+
+TEST_F(OutputControlTest, WithoutTheirBodiesTheAdHocAndRelayPathsDoNothing) {
+    model().createAdHoc(youtubeAdHoc());
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+    output().goLive();
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    ModelHarness relay;
+    relay.relayTestMode = true;
+    relay.model().broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    relay.model().checks().runChecks();
+    relay.model().output().goLive();
+    EXPECT_FALSE(relay.model().broadcast().checksRunning.get());
+    EXPECT_FALSE(relay.model().broadcast().outputStarting.get());
+}
+
+TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisionItNoted) {
+    harness.relayTestMode = true;
+    std::vector<std::string> checked;
+    HeldCalls<int> bodyWait;
+    harness.relayChecks = [&](RelayResolvedSession session, Uuid revision) -> Task<void> {
+        checked.push_back(session.code + " " + revision.lowerText());
+        co_await bodyWait.call("body");
+    };
+    broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().gameLoading.assign(true);
+    model().checks().runChecks();
+    EXPECT_TRUE(checked.empty());
+    broadcast().gameLoading.assign(false);
+
+    broadcast().checksPassed.assign(true);
+    model().checks().runChecks();
+    run();
+    ASSERT_EQ(checked.size(), 1u);
+    EXPECT_EQ(checked[0], "40619 " + broadcast().sessionRevision.lowerText());
+    EXPECT_TRUE(broadcast().checksRunning.get());
+    EXPECT_FALSE(broadcast().checksPassed.get());
+    bodyWait.reply(1);
+    run();
+    EXPECT_FALSE(broadcast().checksRunning.get());
+}
+
+TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
+    harness.relayTestMode = true;
+    std::vector<Uuid> revisions;
+    std::optional<OutputControl::StartTicket> ticket;
+    HeldCalls<int> bodyWait;
+    harness.relayStart = [&](RelayResolvedSession, Uuid revision,
+                             OutputControl::StartTicket given) -> Task<void> {
+        revisions.push_back(revision);
+        ticket = given;
+        co_await bodyWait.call("body");
+    };
+    broadcast().relaySession.assign(
+        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    model().inputs().setVideoID("cam-1");
+    model().inputs().setAudioID("mic-1");
+    harness.runWithAppliedInputs();
+    broadcast().checksPassed.assign(true);
+    broadcast().confirmReadiness(false);
+    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+
+    const Uuid noted = broadcast().sessionRevision;
+    output().goLive();
+    run();
+    ASSERT_EQ(revisions, std::vector<Uuid>{noted});
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    output().stopPublishing();
+    run();
+    EXPECT_NE(broadcast().sessionRevision, noted);
+    EXPECT_FALSE(output().current(*ticket));
+    EXPECT_FALSE(broadcast().outputStarting.get());
+}
+
+}  // namespace
+}  // namespace quelvo::model_test
