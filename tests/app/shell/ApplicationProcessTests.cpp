@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <string>
 
 #include "peers/ChildProcess.hpp"
@@ -13,12 +14,26 @@ using peers::ChildProcess;
 
 const char* const windowTitle = "Zorvanta Quelvo \u2014 Local Broadcast";
 
-// Polls the display's window tree until the main window is mapped there.
+// Whether the window `id` belongs to process `pid`, as the window's _NET_WM_PID says.
+bool ownedBy(const std::string& id, pid_t pid) {
+    const auto property = ChildProcess::run({"xprop", "-id", id, "_NET_WM_PID"}, 10s);
+    return property.standardOutput.find("= " + std::to_string(pid) + "\n") != std::string::npos;
+}
+
+// Polls the display's window tree until the application's own main window is mapped there:
+// tests beside it may show windows of the same title on the same display.
 bool windowAppears(ChildProcess& application, std::chrono::seconds patience) {
     const auto until = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < until && !application.hasExited()) {
-        const auto tree = ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s);
-        if (tree.standardOutput.find(windowTitle) != std::string::npos) return true;
+        std::istringstream tree(
+            ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s).standardOutput);
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find(windowTitle) == std::string::npos) continue;
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            if (ownedBy(id, application.pid())) return true;
+        }
         std::this_thread::sleep_for(100ms);
     }
     return false;
