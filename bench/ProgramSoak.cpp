@@ -3,9 +3,10 @@
 // recorded and published to a local nginx at once. Prints CPU per program second, minor page
 // faults per tick, resident memory after warm-up and its growth per recorded segment, the render
 // and drop counters, and the CPU of ffmpeg making the same two encodes of a test picture at the
-// same preset beside it. Not part of CI.
+// same preset beside it. With "replays" the replay ring runs as on air, so that the two runs
+// show what it costs the program. Not part of CI.
 //
-//   ProgramSoak [seconds]   (600 by default)
+//   ProgramSoak [seconds] [replays]   (600 seconds, no replay ring by default)
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/EngineAssembly.hpp"
@@ -27,6 +29,7 @@
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/SerialQueue.hpp"
+#include "replays/ReplayBuffer.hpp"
 
 namespace quelvo {
 namespace {
@@ -47,6 +50,15 @@ double residentMegabytes() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Of the resident memory, what is anonymous (heap, frames, encoders) rather than mapped files.
+double anonymousMegabytes() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.starts_with("Anonymous:")) return std::stod(line.substr(10)) / 1024.0;
+    }
+    return 0.0;
+}
+
 double hostSeconds() {
     return toSeconds(SystemMonotonicClock().now());
 }
@@ -54,9 +66,13 @@ double hostSeconds() {
 // A 1920x1080 camera at 30 frames per second with a moving picture, stamped on the host clock.
 class SyntheticCamera final : public VideoCaptureDevice {
   public:
+    // As many pictures as a V4L2 driver's buffer ring holds: the camera's memory, not ours.
+    static constexpr int pictureCount = 4;
+    static constexpr double pictureMegabytes = 1920.0 * 1080 * 4 * pictureCount / (1024 * 1024);
+
     SyntheticCamera() {
         formats_.push_back({CapturePixelFormat::bgra, 1920, 1080, false, {{30, 30}}});
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < pictureCount; ++i) {
             auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(1920) * 1080 * 4);
             for (std::size_t p = 0; p < bytes->size(); ++p) {
                 (*bytes)[p] = std::uint8_t((p / 4 + std::size_t(i) * 64 + p % 4 * 50) % 251);
@@ -190,7 +206,7 @@ double ffmpegCpuSeconds(double seconds, const std::string& rtmpURL, const fs::pa
     return peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - before;
 }
 
-int soak(double seconds) {
+int soak(double seconds, bool replays) {
     peers::NginxRtmpServer server;
     peers::TemporaryFolder root;
     SyntheticCameras cameras;
@@ -201,7 +217,8 @@ int soak(double seconds) {
 
     EngineAssembly parts{CapturePlatform{cameras, microphones, localCameras},
                          publishing.publisher,
-                         std::make_unique<IdleReplayBuffer>(),
+                         replays ? std::unique_ptr<ReplayCapture>(std::make_unique<ReplayBuffer>())
+                                 : std::make_unique<IdleReplayBuffer>(),
                          [] { return std::shared_ptr<ReplayPlayback>(); },
                          imports,
                          [](Executor&) { return std::make_unique<NoClips>(); },
@@ -240,6 +257,7 @@ int soak(double seconds) {
     // Memory is judged from the end of the warm-up: encoders and pools are full by then.
     std::this_thread::sleep_for(5s);
     const double warmMemory = residentMegabytes();
+    const double warmAnonymous = anonymousMegabytes();
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
     const long faultsBefore = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults;
     const double began = hostSeconds();
@@ -265,6 +283,7 @@ int soak(double seconds) {
     const double perSecond = cpu / programSeconds;
     const double ffmpegPerSecond = ffmpeg / seconds;
     const double segments = programSeconds / 60.0;
+    std::printf("replay ring              %s\n", replays ? "on" : "off");
     std::printf("program seconds          %.1f\n", programSeconds);
     std::printf("CPU per program second   %.3f cores (goal <= 0.6)\n", perSecond);
     std::printf("minor page faults        %.1f per tick (goal < 20)\n",
@@ -273,6 +292,10 @@ int soak(double seconds) {
         "resident memory          %.1f MB before start, %.1f MB after warm-up (goal <= 350), "
         "%.1f MB at end\n",
         startMemory, warmMemory, endMemory);
+    std::printf(
+        "after warm-up            %.1f MB anonymous, of which the synthetic camera's "
+        "pictures %.1f MB\n",
+        warmAnonymous, SyntheticCamera::pictureMegabytes);
     std::printf("memory growth            %.1f MB per 60 s segment\n",
                 segments > 0 ? (endMemory - warmMemory) / segments : 0.0);
     std::printf("picture-in-picture       %s\n", pipOnAir ? "on air" : "not on air");
@@ -293,5 +316,6 @@ int soak(double seconds) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
-    return quelvo::soak(seconds);
+    const bool replays = argc > 2 && std::string(argv[2]) == "replays";
+    return quelvo::soak(seconds, replays);
 }

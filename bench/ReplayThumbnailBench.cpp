@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "media/ReplayThumbnail.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "replays/ReplayThumbnail.hpp"
 
 namespace quelvo {
 namespace {

@@ -86,8 +86,8 @@ void applyScore(benchmark::State& state) {
         GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
     broadcast.latestGame.assign(game);
     if (withLogos) {
-        scores.homeLogo = Bytes(5 << 20, 0x42);
-        scores.awayLogo = Bytes(5 << 20, 0x43);
+        scores.homeLogo = LogoFile(Bytes(5 << 20, 0x42));
+        scores.awayLogo = LogoFile(Bytes(5 << 20, 0x43));
     }
     std::size_t allocated = 0;
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;

@@ -18,7 +18,7 @@ function(quelvo_add_test_area folder)
   # Runs that measure ticks on real time (the whole program, live publishing with the real
   # encoders, the media queue's 30 Hz schedule) run alone, as on an idle machine; everything
   # else runs side by side.
-  set(alone "ProgramEndToEndTest.*:PublisherNginxTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*")
+  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)

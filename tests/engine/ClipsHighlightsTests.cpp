@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "EngineFixture.hpp"
+#include "base/QuelvoError.hpp"
 
 namespace quelvo {
 namespace {
@@ -31,7 +32,7 @@ class ClipsHighlightsTest : public EngineFixture {
     FakeHighlightPlayback& latest() { return *highlightPlayers.back(); }
     // Answers the newest preparation and returns the tick after which it was applied.
     std::int64_t answer(std::optional<std::string> error = std::nullopt) {
-        latest().completion(std::move(error));
+        latest().completion(error ? std::make_exception_ptr(QuelvoError(*error)) : nullptr);
         executor->runUntilIdle();
         return packetTicks().back();
     }
@@ -132,7 +133,7 @@ TEST_F(ClipsHighlightsTest, TakingTheWaitingScreenOffDropsALatePreparation) {
     EXPECT_FALSE(lastStatus().highlightTitle);
     EXPECT_FALSE(lastStatus().highlightIssue);
     const std::size_t reports = statuses.size();
-    pending->completion(std::nullopt);
+    pending->completion(nullptr);
     executor->runUntilIdle();
     EXPECT_EQ(statuses.size(), reports) << "the late result changes nothing";
     EXPECT_FALSE(lastStatus().highlightTitle);
@@ -206,7 +207,7 @@ TEST_F(ClipsHighlightsTest, ClipTogglesRespectTheProgramAndTheReplay) {
     replay->onStatus(buffer);
     engine->playReplay();
     executor->runUntilIdle();
-    replayPlayers.back()->completion(std::nullopt);
+    replayPlayers.back()->completion(nullptr);
     executor->runUntilIdle();
     ASSERT_TRUE(lastStatus().replay.playing);
     engine->toggleClip(video, 0);

@@ -186,7 +186,7 @@ TEST_F(EngineControlsTest, CutIsIgnoredWhileStoppedOrDuringAReplay) {
     const std::size_t reports = statuses.size();
     cut(CameraSlot::two);
     EXPECT_EQ(statuses.size(), reports) << "preparing";
-    replayPlayers.back()->completion(std::nullopt);
+    replayPlayers.back()->completion(nullptr);
     executor->runUntilIdle();
     ASSERT_TRUE(lastStatus().replay.playing);
     cut(CameraSlot::two);

@@ -250,7 +250,7 @@ TEST_F(RecordingTest, RecorderErrorsReachTheStatusWithoutAReport) {
     start();
     startRecording();
     const std::size_t reports = statuses.size();
-    recorder->made[0].onError("Storage is too slow to finalize recordings");
+    recorder->made[0].onError(QuelvoError("Storage is too slow to finalize recordings"));
     executor->runUntilIdle();
     EXPECT_EQ(statuses.size(), reports);
     nextEvents(7);

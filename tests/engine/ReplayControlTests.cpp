@@ -29,7 +29,7 @@ class ReplayControlTest : public EngineFixture {
     std::int64_t playReady() {
         engine->playReplay();
         executor->runUntilIdle();
-        replayPlayers.back()->completion(std::nullopt);
+        replayPlayers.back()->completion(nullptr);
         executor->runUntilIdle();
         return packetTicks().back();
     }
@@ -211,7 +211,7 @@ TEST_F(ReplayControlTest, PreparationChecksItsRevision) {
     const auto first = replayPlayers[0];
     run([](QuelvoEngine& e) { e.returnToLive(); });
     EXPECT_TRUE(first->stopped);
-    first->completion(std::nullopt);
+    first->completion(nullptr);
     executor->runUntilIdle();
     EXPECT_FALSE(lastStatus().replay.playing) << "the late result is discarded";
 
@@ -221,7 +221,7 @@ TEST_F(ReplayControlTest, PreparationChecksItsRevision) {
     other.clipURL = "/r/Replay-2.mov";
     bufferReports(other);
     run([](QuelvoEngine& e) { e.playReplay(); });
-    replayPlayers.back()->completion("Replay has no video");
+    replayPlayers.back()->completion(std::make_exception_ptr(QuelvoError("Replay has no video")));
     executor->runUntilIdle();
     EXPECT_FALSE(lastStatus().replay.preparing);
     EXPECT_FALSE(lastStatus().replay.playing);

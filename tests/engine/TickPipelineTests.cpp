@@ -228,7 +228,7 @@ TEST_F(TickPipelineTest, WaitingScreenWithPlaylistCarriesOnlyHighlightAndClipSou
     engine->setPregame(true, nullptr, playlist);
     executor->runUntilIdle();
     ASSERT_EQ(highlightPlayers.size(), 1u);
-    highlightPlayers[0]->completion(std::nullopt);
+    highlightPlayers[0]->completion(nullptr);
     executor->runUntilIdle();
     const std::int64_t ready = packetTicks().back();
     for (std::int64_t tick = ready + 1; tick <= ready + 12; ++tick) {

@@ -264,7 +264,7 @@ TEST(AdHocBroadcast, TakesColoursAndLogosFromTheBrandings) {
         s.awayBranding = away;
     }));
     const Scoreboard board = scoreboardOf(broadcast);
-    EXPECT_EQ(board.homeLogo, home.logo);
+    EXPECT_EQ(board.homeLogo, LogoFile(*home.logo));
     EXPECT_EQ(board.awayLogo, std::nullopt);
     EXPECT_EQ(board.homePrimaryHex, "#aa0000");
     EXPECT_EQ(board.awayPrimaryHex, "blue");

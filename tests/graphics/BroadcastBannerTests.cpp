@@ -120,8 +120,8 @@ TEST(BroadcastBanner, ComparesTextsCanonicallyAndLogosByByte) {
     a.line1 = "Caf\u00E9";
     b.line1 = "Cafe\u0301";
     EXPECT_EQ(a, b);
-    a.logo = Bytes{1, 2, 3};
-    b.logo = Bytes{1, 2, 4};
+    a.logo = LogoFile({1, 2, 3});
+    b.logo = LogoFile({1, 2, 4});
     EXPECT_NE(a, b);
 }
 

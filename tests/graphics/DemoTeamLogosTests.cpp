@@ -34,7 +34,7 @@ std::size_t whitePixels(const LogoImage& image) {
 
 TEST(DemoTeamLogos, DrawsTwoShieldCrests) {
     struct Case {
-        const std::optional<Bytes>& png;
+        const std::optional<LogoFile>& png;
         std::uint32_t fill;
         std::uint32_t edge;
     } const cases[] = {
@@ -43,9 +43,9 @@ TEST(DemoTeamLogos, DrawsTwoShieldCrests) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.png.has_value());
-        EXPECT_EQ(LogoImage::inspect(*c.png),
+        EXPECT_EQ(LogoImage::inspect(c.png->bytes()),
                   (LogoImage::Header{LogoImage::Format::png, 256, 256}));
-        const LogoImage image = LogoImage::decode(*c.png);
+        const LogoImage image = LogoImage::decode(c.png->bytes());
         // Outside the shield: transparent, in the corners and beside the point.
         for (auto [x, y] : {std::pair{2u, 2u}, {253u, 253u}, {2u, 250u}, {40u, 30u}}) {
             EXPECT_EQ(pixelAt(image, x, y).a, 0u) << x << "," << y;
@@ -70,7 +70,7 @@ TEST(DemoTeamLogos, DrawsTwoShieldCrests) {
 }
 
 TEST(DemoTeamLogos, CentresTheLetter) {
-    const LogoImage image = LogoImage::decode(*DemoTeamLogos::home());
+    const LogoImage image = LogoImage::decode(DemoTeamLogos::home()->bytes());
     // The stem of the T: white in the middle column, fill just beside the bar's ends.
     EXPECT_TRUE(near(pixelAt(image, 128, 90), 0xFFFFFF));
     unsigned left = 256;
@@ -87,13 +87,13 @@ TEST(DemoTeamLogos, CentresTheLetter) {
 }
 
 TEST(DemoTeamLogos, DrawsOnceForEveryThread) {
-    std::vector<const Bytes*> seen(8, nullptr);
+    std::vector<const LogoFile*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         threads.emplace_back([&seen, i] { seen[i] = &*DemoTeamLogos::away(); });
     }
     for (std::thread& thread : threads) thread.join();
-    for (const Bytes* bytes : seen) EXPECT_EQ(bytes, &*DemoTeamLogos::away());
+    for (const LogoFile* logo : seen) EXPECT_EQ(logo, &*DemoTeamLogos::away());
 }
 
 }  // namespace

@@ -21,26 +21,26 @@ Bytes announcingHugeSize(Bytes png) {
 
 TEST(LogoCache, DecodesEachLogoOnceByContent) {
     LogoCache cache;
-    const Bytes red = solidPng(8, 4, 0xffc8102e);
+    const LogoFile red(solidPng(8, 4, 0xffc8102e));
     const auto first = cache.decoded(red);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width(), 8u);
-    EXPECT_EQ(cache.decoded(Bytes(red)), first);
-    const auto other = cache.decoded(solidPng(8, 4, 0xff0b3d91));
+    EXPECT_EQ(cache.decoded(LogoFile(red.bytes())), first);
+    const auto other = cache.decoded(LogoFile(solidPng(8, 4, 0xff0b3d91)));
     EXPECT_NE(other, first);
     EXPECT_FALSE(cache.decoded(std::nullopt));
 
     // The oldest entry makes way once the cache is full.
     for (int i = 0; i < int(LogoCache::capacity); ++i)
-        cache.decoded(solidPng(2 + i, 2, 0xff000000));
+        cache.decoded(LogoFile(solidPng(2 + i, 2, 0xff000000)));
     EXPECT_NE(cache.decoded(red), first);
 }
 
 TEST(LogoCache, RefusesHostileOrBrokenFilesSoTheBoardShowsItsBadge) {
     LogoCache cache;
-    const Bytes huge = announcingHugeSize(solidPng(8, 8, 0xffc8102e));
+    const LogoFile huge(announcingHugeSize(solidPng(8, 8, 0xffc8102e)));
     EXPECT_FALSE(cache.decoded(huge));
-    EXPECT_FALSE(cache.decoded(Bytes{'G', 'I', 'F', '8', '9', 'a'}));
+    EXPECT_FALSE(cache.decoded(LogoFile({'G', 'I', 'F', '8', '9', 'a'})));
 
     Scoreboard score;
     score.style = ScoreboardStyle::sportsTV;

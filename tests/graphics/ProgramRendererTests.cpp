@@ -312,17 +312,18 @@ TEST(ProgramRenderer, ShowsTheBreakSlateOrTheLetterboxedPage) {
 
 TEST(ProgramRenderer, RedrawsTheBreakSlateOnlyWhenItsInputsChange) {
     ProgramRenderer renderer;
-    const ProgramFrame* first = &renderer.pregameSlate().pixels();
-    EXPECT_EQ(&renderer.pregameSlate().pixels(), first);
+    // Copies keep each slate's pixels alive, so a redraw cannot reuse their address.
+    const StillImage first = renderer.pregameSlate();
+    EXPECT_EQ(&renderer.pregameSlate().pixels(), &first.pixels());
     renderer.setBreakMessage(BreakMessage::startingSoon);
     renderer.setBreakDetails({});
-    EXPECT_EQ(&renderer.pregameSlate().pixels(), first);
+    EXPECT_EQ(&renderer.pregameSlate().pixels(), &first.pixels());
 
     renderer.setBreakMessage(BreakMessage::intermission);
-    const ProgramFrame* second = &renderer.pregameSlate().pixels();
-    EXPECT_NE(second, first);
-    renderer.setBreakDetails({"", "", Bytes{1, 2, 3}});
-    EXPECT_NE(&renderer.pregameSlate().pixels(), second);
+    const StillImage second = renderer.pregameSlate();
+    EXPECT_NE(&second.pixels(), &first.pixels());
+    renderer.setBreakDetails({"", "", LogoFile({1, 2, 3})});
+    EXPECT_NE(&renderer.pregameSlate().pixels(), &second.pixels());
 }
 
 TEST(ProgramRenderer, KeepsPublishedFramesAsTheyWere) {

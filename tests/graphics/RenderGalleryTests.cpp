@@ -32,7 +32,7 @@ Scoreboard fullBoard(ScoreboardStyle style) {
     score.awayScore = 108;
     score.stage = "Q4";
     score.controllerClock = "04:32";
-    score.homeLogo = solidPng(64, 64, 0xffc8102e);
+    score.homeLogo = LogoFile(solidPng(64, 64, 0xffc8102e));
     score.homePrimaryHex = "#0B3D91";
     OpponentBranding branding;
     branding.name = "North Ridge";
@@ -93,7 +93,7 @@ TEST(RenderGallery, WritesEveryStyleAndSlateForAPersonToLookAt) {
 
     renderer.setBreakDetails({"Central Valley vs North Ridge — Senior Night Championship Final",
                               "Varsity Basketball · Friday 7:00 PM",
-                              solidPng(200, 100, 0xff0b3d91)});
+                              LogoFile(solidPng(200, 100, 0xff0b3d91))});
     writePng(*renderer.renderPregame(nullptr), folder / "slate-break-starting-soon.png");
     renderer.setBreakMessage(BreakMessage::intermission);
     renderer.setBreakDetails({"   ", "", std::nullopt});
@@ -103,7 +103,7 @@ TEST(RenderGallery, WritesEveryStyleAndSlateForAPersonToLookAt) {
     banner.visible = true;
     banner.line1 = "Welcome to Senior Night at Central Valley High School";
     banner.line2 = "Tonight's broadcast is brought to you by the Boosters Club";
-    banner.logo = solidPng(64, 64, 0xffc8102e);
+    banner.logo = LogoFile(solidPng(64, 64, 0xffc8102e));
     renderer.update(banner);
     const FrameRef live = renderer.render(camera, 0, false, nullptr, {});
     writePng(*renderer.renderBanner(live), folder / "banner-two-lines-logo.png");

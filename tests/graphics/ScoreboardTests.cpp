@@ -108,8 +108,8 @@ Scoreboard everyFieldSet() {
     board.volleyball = true;
     board.homeSets = 2;
     board.awaySets = 1;
-    board.homeLogo = Bytes{0x89, 'P', 'N', 'G', 0x00, 0xFF};
-    board.awayLogo = Bytes{};
+    board.homeLogo = LogoFile({0x89, 'P', 'N', 'G', 0x00, 0xFF});
+    board.awayLogo = LogoFile({});
     OpponentBranding branding;
     branding.id = *Uuid::parse("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B");
     branding.name = "Westfield Academy";
@@ -205,7 +205,9 @@ TEST(Scoreboard, ComparesEveryField) {
     const Scoreboard board = everyFieldSet();
     Scoreboard other = board;
     EXPECT_EQ(other, board);
-    other.homeLogo->back() ^= 1;
+    Bytes changed = board.homeLogo->bytes();
+    changed.back() ^= 1;
+    other.homeLogo = LogoFile(changed);
     EXPECT_NE(other, board);
     other = board;
     other.diamondSituation->runners.second = true;
@@ -219,6 +221,17 @@ TEST(Scoreboard, ComparesEveryField) {
     other = board;
     other.style = ScoreboardStyle::clear;
     EXPECT_NE(other, board);
+}
+
+TEST(Scoreboard, CopiesShareTheLogoFilesAndTheirContentDecidesEquality) {
+    const Scoreboard board = everyFieldSet();
+    const Scoreboard copy = board;
+    EXPECT_EQ(copy.homeLogo->bytes().data(), board.homeLogo->bytes().data());
+
+    Scoreboard sameContent = board;
+    sameContent.homeLogo = LogoFile(board.homeLogo->bytes());
+    EXPECT_NE(sameContent.homeLogo->bytes().data(), board.homeLogo->bytes().data());
+    EXPECT_EQ(sameContent, board);
 }
 
 TEST(Scoreboard, ComparesTextsByCanonicalEquivalence) {

@@ -72,9 +72,9 @@ TEST(SportsScoreboardGraphics, PaintsTheSportsTVStrip) {
 TEST(SportsScoreboardGraphics, FitsLogosIntoTheirSquares) {
     Scoreboard score = board(ScoreboardStyle::sportsTV);
     // 200x100 in the home square (44, 44, 60, 60): 60x30 from y 59 to 89.
-    score.homeLogo = solidPng(200, 100, 0xffc8102e);
+    score.homeLogo = LogoFile(solidPng(200, 100, 0xffc8102e));
     // 16x16 in the away square (448, 44, 60, 60): enlarged to fill it.
-    score.awayLogo = solidPng(16, 16, 0xffc8102e);
+    score.awayLogo = LogoFile(solidPng(16, 16, 0xffc8102e));
     const StillImage image = drawn(score);
     EXPECT_PRED2(near, at(image, 74, 60), logoRed);
     EXPECT_PRED2(near, at(image, 45, 88), logoRed);
@@ -86,7 +86,7 @@ TEST(SportsScoreboardGraphics, FitsLogosIntoTheirSquares) {
 
 TEST(SportsScoreboardGraphics, DrawsADiscWithLettersWhenThereIsNoLogo) {
     Scoreboard score = board(ScoreboardStyle::sportsTV);
-    score.homeLogo = Bytes{'n', 'o', 't'};
+    score.homeLogo = LogoFile({'n', 'o', 't'});
     score.homePrimaryHex = "#AA0000";
     const StillImage image = drawn(score);
     // The disc of (44, 44, 60, 60) in the team colour, ringed in white, letters in the middle.
@@ -121,7 +121,7 @@ TEST(SportsScoreboardGraphics, ArrangesTheStatusBoxByClockAndDiamond) {
 
 TEST(SportsScoreboardGraphics, PaintsTheClearStyleOverThePicture) {
     Scoreboard score = board(ScoreboardStyle::clear);
-    score.awayLogo = solidPng(40, 40, 0xffc8102e);
+    score.awayLogo = LogoFile(solidPng(40, 40, 0xffc8102e));
     const StillImage image = drawn(score);
     EXPECT_FALSE(image.opaque());
     // Nothing fills the board: the picture shows between the pieces.

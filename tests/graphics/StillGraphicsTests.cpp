@@ -103,7 +103,8 @@ TEST(SlateGraphics, ShrinksTheHeadlineUntilItFitsItsBox) {
 TEST(SlateGraphics, PaintsTheBreakSlateWithItsLogo) {
     LogoCache logos;
     const StillImage slate = SlateGraphics::drawBreakSlate(
-        BreakMessage::intermission, {"Final", "Game 2", solidPng(200, 100, 0xffc8102e)}, logos);
+        BreakMessage::intermission, {"Final", "Game 2", LogoFile(solidPng(200, 100, 0xffc8102e))},
+        logos);
     EXPECT_PRED2(near, at(slate, 20, 20), rgb(0.055, 0.1, 0.17));
     // 200x100 fitted into (1026, 496, 160, 160): 160x80 from y 536 to 616.
     EXPECT_PRED2(near, at(slate, 1106, 576), rgb(0xc8 / 255.0, 0x10 / 255.0, 0x2e / 255.0));
@@ -112,7 +113,7 @@ TEST(SlateGraphics, PaintsTheBreakSlateWithItsLogo) {
 
     // A logo that does not decode is left out.
     const StillImage broken = SlateGraphics::drawBreakSlate(BreakMessage::intermission,
-                                                            {"Final", "", Bytes{1, 2}}, logos);
+                                                            {"Final", "", LogoFile({1, 2})}, logos);
     EXPECT_PRED2(near, at(broken, 1106, 576), rgb(0.055, 0.1, 0.17));
 }
 
@@ -136,6 +137,34 @@ TEST(BannerGraphic, LaysOutOneOrTwoLinesBesideTheLogo) {
     EXPECT_EQ(two.lines[0].rect, (Rect{56, 85, 1168, 40}));
     EXPECT_EQ(two.lines[1].rect, (Rect{56, 48, 1168, 40}));
     EXPECT_EQ(two.lines[1].size, 25);
+}
+
+TEST(BannerGraphic, ALineBreakInsideALineLaysOutAsOneSpace) {
+    struct Case {
+        const char* name;
+        std::string line1;
+        std::string line2;
+        std::vector<std::string> drawn;
+    } const cases[] = {
+        {"break in the first line", "Senior\nNight", "", {"Senior Night"}},
+        {"breaks in both lines",
+         "Senior\r\nNight",
+         "Thank\u2028you",
+         {"Senior Night", "Thank you"}},
+        {"a first line of breaks alone", "\n\r\n", "Thank you", {"Thank you"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BroadcastBanner banner;
+        banner.visible = true;
+        banner.line1 = c.line1;
+        banner.line2 = c.line2;
+        EXPECT_EQ(banner.rect().height, c.drawn.size() == 1 ? 66 : 102);
+        const BannerGraphic::Layout laidOut = BannerGraphic::layout(banner, banner.rect(), false);
+        std::vector<std::string> drawn;
+        for (const BannerGraphic::Line& line : laidOut.lines) drawn.push_back(line.text);
+        EXPECT_EQ(drawn, c.drawn);
+    }
 }
 
 TEST(BannerGraphic, ShrinksALongLineByMeasureDownToEighteen) {
@@ -164,7 +193,7 @@ TEST(BannerGraphic, PaintsTheBoxAccentAndLogo) {
     banner.visible = true;
     banner.line1 = "Live";
     banner.backgroundHex = "#F2C500";
-    banner.logo = solidPng(32, 32, 0xff0b3d91);
+    banner.logo = LogoFile(solidPng(32, 32, 0xff0b3d91));
     const StillImage image = BannerGraphic::draw(banner, {32, 32, 1216, 66}, logos);
     EXPECT_EQ(image.painted(), FrameGeometry::pixels({32, 32, 1216, 66}));
     EXPECT_TRUE(image.opaque());

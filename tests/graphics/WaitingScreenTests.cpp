@@ -112,9 +112,9 @@ TEST(BreakMessage, HasItsFixedTextsAndStoredForm) {
 }
 
 TEST(BreakScreenDetails, ComparesTextsCanonicallyAndLogosByByte) {
-    const BreakScreenDetails a{"Caf\u00E9 Cup", "Varsity", Bytes{1, 2}};
-    EXPECT_EQ(a, (BreakScreenDetails{"Cafe\u0301 Cup", "Varsity", Bytes{1, 2}}));
-    EXPECT_NE(a, (BreakScreenDetails{"Caf\u00E9 Cup", "Varsity", Bytes{1, 3}}));
+    const BreakScreenDetails a{"Caf\u00E9 Cup", "Varsity", LogoFile({1, 2})};
+    EXPECT_EQ(a, (BreakScreenDetails{"Cafe\u0301 Cup", "Varsity", LogoFile({1, 2})}));
+    EXPECT_NE(a, (BreakScreenDetails{"Caf\u00E9 Cup", "Varsity", LogoFile({1, 3})}));
     EXPECT_NE(a, (BreakScreenDetails{"Caf\u00E9 Cup", "Varsity", std::nullopt}));
 }
 

@@ -196,6 +196,10 @@ TEST_F(QuelvoOrganizationClientTest, ATokenGoesOnlyToTheOriginAndOrganizationItW
         } catch (const RelayPairingFailure& failure) {
             return std::string(failure.code() == RelayPairingError::unauthorized ? "unauthorized"
                                                                                  : "other");
+        } catch (const RelayDeviceVaultError& error) {
+            return std::string(error.kind() == RelayDeviceVaultError::Kind::invalidCredential
+                                   ? "invalidCredential"
+                                   : "other");
         }
     };
     const auto mine = credentialFor(origin);
@@ -209,7 +213,7 @@ TEST_F(QuelvoOrganizationClientTest, ATokenGoesOnlyToTheOriginAndOrganizationItW
               "unauthorized");
     QuelvoOrganizationCredential damaged = mine;
     damaged.token = Secret("qod_short");
-    EXPECT_EQ(token(damaged, Capability::gamesRead), "unauthorized");
+    EXPECT_EQ(token(damaged, Capability::gamesRead), "invalidCredential");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/JsonWriter.hpp"
 #include "base/Sha256.hpp"
 #include "peers/SecretStoreSession.hpp"
+#include "peers/SecretStoreTest.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 
@@ -99,36 +100,22 @@ TEST(QuelvoOrganizationVault, KeyIsTheDigestOfOriginKindAndLowerCaseIdentifier) 
 }
 
 // Items under a service name of this test and process, so parallel runs never share one.
-class QuelvoOrganizationVaultTest : public ::testing::Test {
+class QuelvoOrganizationVaultTest : public peers::SecretStoreTest {
   protected:
-    static void SetUpTestSuite() { session = new SecretStoreSession(); }
-    static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
-    }
     void TearDown() override {
         for (const Kind kind : {Kind::schools, Kind::teams}) {
             storage.remove(QuelvoOrganizationVault::key(server, {kind, testing::schoolResource}));
         }
     }
 
-    static std::string serviceName() {
-        return "org.zorvanta.Quelvo.test." +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
-               std::to_string(::getpid());
-    }
-
     std::string keyOf(const QuelvoOrganizationBinding& binding) const {
         return QuelvoOrganizationVault::key(server, binding);
     }
 
-    static SecretStoreSession* session;
-    KeychainRelayCredentialStorage storage{serviceName()};
+    KeychainRelayCredentialStorage storage{serviceName("vault")};
     QuelvoOrganizationVault vault{storage};
     const Url written = *Url::parse("https://ORG.example.test/");
 };
-
-SecretStoreSession* QuelvoOrganizationVaultTest::session = nullptr;
 
 TEST_F(QuelvoOrganizationVaultTest, SavesLoadsAndForgets) {
     const auto credential = credentialFor(server);
@@ -194,7 +181,6 @@ TEST_F(QuelvoOrganizationVaultTest, ADamagedOrMismatchingItemFailsAndStaysAsItWa
 }
 
 TEST(QuelvoOrganizationVaultDeathTest, ALockedKeyringIsAStorageErrorAndChangesNothing) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto check = []() -> std::string {
         // A keyring of this process alone, so locking it disturbs no test beside it.
         SecretStoreSession session(SecretStoreSession::Daemons::startOwn);
@@ -230,14 +216,7 @@ TEST(QuelvoOrganizationVaultDeathTest, ALockedKeyringIsAStorageErrorAndChangesNo
         if (!after || after->toJson() != stored.toJson()) return "the item changed while locked";
         return "";
     };
-    EXPECT_EXIT(
-        {
-            const std::string failure = check();
-            std::fprintf(stderr, "%s\n", failure.empty() ? "checks passed" : failure.c_str());
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "checks passed");
+    peers::expectInFreshProcess(check);
 }
 
 }  // namespace

@@ -129,16 +129,27 @@ class FixtureAudioSession final : public AudioEncoderSession {
         }
         bufferedUntil_ += std::int64_t(samples.size() / 2);
         std::vector<EncodedAudioFrame> frames;
-        const auto& fixture = FixtureMedia::shared().aacFrames;
-        while (bufferedUntil_ - frameStart_ >= 1024) {
-            frames.push_back({fixture[next_++ % fixture.size()], frameStart_});
-            frameStart_ += 1024;
-        }
+        while (bufferedUntil_ - frameStart_ >= 1024) frames.push_back(nextFrame());
         return frames;
     }
-    std::vector<EncodedAudioFrame> flush() override { return {}; }
+    // The samples short of a whole frame go out as one last frame, as a real encoder's do.
+    std::vector<EncodedAudioFrame> flush() override {
+        {
+            std::lock_guard guard(record_.lock);
+            ++record_.audioFlushes;
+        }
+        if (bufferedUntil_ <= frameStart_) return {};
+        return {nextFrame()};
+    }
 
   private:
+    EncodedAudioFrame nextFrame() {
+        const auto& fixture = FixtureMedia::shared().aacFrames;
+        EncodedAudioFrame frame{fixture[next_++ % fixture.size()], frameStart_};
+        frameStart_ += 1024;
+        return frame;
+    }
+
     EncoderRecord& record_;
     std::int64_t frameStart_ = -1;
     std::int64_t bufferedUntil_ = -1;
@@ -165,6 +176,11 @@ std::vector<const I420Frame*> EncoderRecord::encodedPictures() const {
 std::vector<std::int64_t> EncoderRecord::liveBitrates() const {
     std::lock_guard guard(lock);
     return bitrates;
+}
+
+std::int64_t EncoderRecord::audioFlushCount() const {
+    std::lock_guard guard(lock);
+    return audioFlushes;
 }
 
 std::size_t EncoderRecord::sessionCount() const {

@@ -31,11 +31,13 @@ struct EncoderRecord {
     std::vector<const I420Frame*> pictures;      // of each encode, in order
     std::vector<std::int64_t> audioSampleTimes;  // of each block handed in
     std::vector<std::int64_t> audioBitrates;
+    std::int64_t audioFlushes = 0;
 
     std::vector<std::int64_t> ticks() const;
     std::vector<const I420Frame*> encodedPictures() const;
     std::vector<std::int64_t> liveBitrates() const;
     std::size_t sessionCount() const;
+    std::int64_t audioFlushCount() const;
 };
 
 class FixtureVideoEncoders final : public VideoEncoderFactory {

@@ -235,6 +235,8 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
     EXPECT_EQ(session.options.maxKeyFrameIntervalDuration, 2);
     EXPECT_FALSE(session.options.allowFrameReordering);
 
+    // The stop flushes the audio encoder once, so what it still held goes out too.
+    EXPECT_EQ(video.record.audioFlushCount(), 1);
     expectPublishingFormat(server.waitForRecording(streamKey, 10s));
 }
 

@@ -36,7 +36,8 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
 
     std::optional<QuelvoError> failure;
     for (std::int64_t tick = 0; tick < 3000 && !failure; ++tick) {
-        waitUntilReady(*recorder);
+        // A writer that met the full disk stays unready; the next append reports its failure.
+        becomesReady(*recorder, std::chrono::seconds(2));
         try {
             recorder->append(pictures[std::size_t(tick % pictureCount)],
                              peers::SyntheticProgram::audio(tick), tick);

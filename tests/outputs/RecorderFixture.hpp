@@ -57,12 +57,18 @@ class RecorderFixture : public ::testing::Test {
     }
 
     static void waitUntilReady(const SegmentRecorder& recorder) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        ASSERT_TRUE(becomesReady(recorder, std::chrono::seconds(20)))
+            << "the encoder stopped taking pictures";
+    }
+
+    // Whether the encoder takes a picture within `limit`; a writer that failed never does again.
+    static bool becomesReady(const SegmentRecorder& recorder, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (!recorder.readyForMoreVideo()) {
-            ASSERT_LT(std::chrono::steady_clock::now(), limit)
-                << "the encoder stopped taking pictures";
+            if (std::chrono::steady_clock::now() >= end) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        return true;
     }
 
     RecordingResult stop(SegmentRecorder& recorder,

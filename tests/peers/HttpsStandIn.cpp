@@ -144,7 +144,8 @@ void HttpsStandIn::serve(const httplib::Request& request, httplib::Response& res
 
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers.fields()) response.set_header(name, value);
-    const bool streamed = !reply.body.empty() && (reply.trickleBytes > 0 || !reply.announceLength);
+    const bool streamed = !reply.body.empty() &&
+                          (reply.trickleBytes > 0 || !reply.announceLength || reply.lyingLength);
     if (!streamed) {
         response.body = reply.body;
         if (!reply.contentType.empty()) response.set_header("Content-Type", reply.contentType);
@@ -152,17 +153,21 @@ void HttpsStandIn::serve(const httplib::Request& request, httplib::Response& res
     }
 
     auto body = std::make_shared<const std::string>(reply.body);
-    const std::size_t piece = reply.trickleBytes > 0 ? reply.trickleBytes : 16 * 1024;
+    // A short lie still puts the whole body on the wire, past the announced end.
+    const std::size_t piece = reply.trickleBytes > 0 ? reply.trickleBytes
+                              : reply.lyingLength    ? body->size()
+                                                     : 16 * 1024;
     const auto pauseBetween = reply.tricklePause;
     const auto sendPiece = [this, body, piece, pauseBetween](std::size_t offset,
                                                              httplib::DataSink& sink) {
+        if (offset >= body->size()) return false;
         if (pauseBetween.count() > 0 && !pause(pauseBetween)) return false;
         const std::size_t length = std::min(piece, body->size() - offset);
         return sink.write(body->data() + offset, length);
     };
     if (reply.announceLength) {
         response.set_content_provider(
-            body->size(), reply.contentType,
+            reply.lyingLength.value_or(body->size()), reply.contentType,
             [sendPiece](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 return sendPiece(offset, sink);
             });

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,6 +39,9 @@ struct StandInReply {
     std::chrono::milliseconds tricklePause{0};
     // Off: the body is sent chunked, without "Content-Length".
     bool announceLength = true;
+    // Set: the "Content-Length" announced instead of the body's size. When it is larger, the
+    // connection is dropped once the body is out; when smaller, the whole body is sent anyway.
+    std::optional<std::size_t> lyingLength{};
 
     static StandInReply json(std::string body, int status = 200);
     static StandInReply redirect(int status, std::string location);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <sstream>
 #include <stdexcept>
 
 namespace quelvo::peers {
@@ -62,6 +63,7 @@ ProbedStream streamFrom(const Json& stream) {
     probed.sampleRate = numberOr0<int>(stream, "sample_rate");
     probed.channels = numberOr0<int>(stream, "channels");
     probed.readFrames = numberOr0<long>(stream, "nb_read_frames");
+    probed.timeBase = text(stream, "time_base");
     probed.duration = number(stream, "duration");
     return probed;
 }
@@ -77,6 +79,24 @@ MediaProbe MediaProbe::ofFile(const std::string& path, std::chrono::milliseconds
         throw std::runtime_error("ffprobe cannot read " + path + ": " + outcome.standardError);
     }
     return fromJson(outcome.standardOutput);
+}
+
+std::vector<std::pair<long, long>> MediaProbe::videoPacketTimes(const std::string& path) {
+    const ChildOutcome outcome =
+        ChildProcess::run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                           "packet=pts,duration", "-of", "csv=p=0", "file:" + path},
+                          defaultTimeout);
+    if (!outcome.exit.succeeded()) {
+        throw std::runtime_error("ffprobe cannot read " + path + ": " + outcome.standardError);
+    }
+    std::vector<std::pair<long, long>> times;
+    std::istringstream lines(outcome.standardOutput);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto comma = line.find(',');
+        times.emplace_back(std::stol(line.substr(0, comma)), std::stol(line.substr(comma + 1)));
+    }
+    return times;
 }
 
 MediaProbe MediaProbe::fromJson(std::string_view json) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quelvo::peers {
@@ -21,7 +22,8 @@ struct ProbedStream {
     int hasBFrames = 0;
     int sampleRate = 0;
     int channels = 0;
-    long readFrames = 0;  // frames ffprobe decoded, counted
+    long readFrames = 0;   // frames ffprobe decoded, counted
+    std::string timeBase;  // "1/21"
     std::optional<double> duration;
 };
 
@@ -39,6 +41,10 @@ struct MediaProbe {
                              std::chrono::milliseconds timeout = defaultTimeout);
     // Reads the JSON of `ffprobe -print_format json -show_streams -show_format`.
     static MediaProbe fromJson(std::string_view json);
+
+    // Each packet of the first video stream of the local file `path`: its time stamp and
+    // duration, in the stream's time units.
+    static std::vector<std::pair<long, long>> videoPacketTimes(const std::string& path);
 
     // The first stream of `codecType`; throws if there is none.
     const ProbedStream& firstStream(std::string_view codecType) const;

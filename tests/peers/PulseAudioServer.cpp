@@ -1,6 +1,7 @@
 #include "peers/PulseAudioServer.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,9 +87,12 @@ void PulseAudioServer::feed(const std::string& name, const std::vector<float>& s
     while (left > 0) {
         const ssize_t written = write(fd, bytes, left);
         if (written < 0) {
+            // A source nobody records from stops reading its pipe: what it cannot take within
+            // a moment is dropped, as a microphone's sound is, rather than stalling the feeder.
             if (errno == EAGAIN) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
+                pollfd writable{fd, POLLOUT, 0};
+                if (::poll(&writable, 1, 100) > 0) continue;
+                break;
             }
             close(fd);
             throw std::runtime_error("pipe source write failed");

@@ -26,7 +26,8 @@ class PulseAudioServer {
     // An output whose monitor the server offers as a source too.
     int loadNullSink(const std::string& name);
     void unloadModule(int module);
-    // Writes float samples into the pipe of a loaded source.
+    // Writes float samples into the pipe of a loaded source; what the pipe cannot take within
+    // 100 ms is dropped.
     void feed(const std::string& name, const std::vector<float>& samples);
 
   private:

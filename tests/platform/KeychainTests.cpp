@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peers/SecretStoreSession.hpp"
+#include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
@@ -116,19 +117,7 @@ TEST_F(KeychainTest, RefusesNamesThatAreNotText) {
     }
 }
 
-// Runs `check` in a fresh copy of this test program, so that GLib has not connected to a
-// session bus yet, and expects it to return an empty text; otherwise the text is the failure.
-void expectInFreshProcess(const std::function<std::string()>& check) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::string failure = check();
-            std::fprintf(stderr, "%s\n", failure.empty() ? "checks passed" : failure.c_str());
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "checks passed");
-}
+using peers::expectInFreshProcess;
 
 const char* codeName(KeychainErrorCode code) {
     switch (code) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,24 @@ TEST(WriteBehindFileTest, AFullDiskFailsTheNextCallsAndKeepsWhatWasWritten) {
     EXPECT_EQ(failure->errorNumber(), ENOSPC);
     EXPECT_THROW(file.close(), FileError) << "a failed file stays failed";
     EXPECT_GE(std::filesystem::file_size(path), 800'000u);
+}
+
+TEST(WriteBehindFileTest, AStalledDiskEndsTheWaitsAtTheirDeadlinesAndThenCatchesUp) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
+    const auto path = disk->path() / "out.bin";
+    WriteBehindFile file(path, 1);
+    disk->freeze();
+    const auto soon = [] {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    };
+    // The first chunk is taken by the writer and stalls there; the second finds no room.
+    EXPECT_TRUE(file.append(chunk(4096, 1), soon()));
+    EXPECT_FALSE(file.append(chunk(4096, 2), soon()));
+    EXPECT_FALSE(file.close(soon()));
+    disk->thaw();
+    file.close();
+    EXPECT_EQ(contentOf(path), chunk(4096, 1)) << "the refused chunk was never written";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "outputs/RecordingManifest.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/ChildProcess.hpp"
+#include "peers/EngineStatusWatch.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -73,30 +74,6 @@ class HandheldCameras final : public VideoCaptureDirectory {
     VideoFrameHandler onFrame;
 };
 
-// The newest status, reported on the media queue.
-class StatusWatch {
-  public:
-    void set(EngineStatus status) {
-        std::lock_guard lock(mutex_);
-        latest_ = std::move(status);
-        changed_.notify_all();
-    }
-    EngineStatus latest() {
-        std::lock_guard lock(mutex_);
-        return latest_;
-    }
-    bool waitFor(const std::function<bool(const EngineStatus&)>& condition,
-                 std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return condition(latest_); });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    EngineStatus latest_;
-};
-
 class ProgramEndToEndTest : public ::testing::Test {
   protected:
     std::unique_ptr<QuelvoEngine> assemble(std::shared_ptr<ProgramPublishing> publisher,
@@ -129,7 +106,7 @@ class ProgramEndToEndTest : public ::testing::Test {
     NoDevices<AudioCaptureDevice> audio;
     NoLocalCameras localCameras;
     std::shared_ptr<NoImports> imports = std::make_shared<NoImports>();
-    StatusWatch watch;
+    peers::EngineStatusWatch watch;
     peers::TemporaryFolder root;
 };
 

@@ -8,6 +8,9 @@
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "replays/ReplayBuffer.hpp"
+#include "replays/ReplayImporter.hpp"
+#include "replays/ReplayPlayer.hpp"
 
 namespace quelvo {
 
@@ -56,9 +59,9 @@ std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
 std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
                          publisher_,
-                         std::make_unique<IdleReplayBuffer>(),
-                         [] { return std::shared_ptr<ReplayPlayback>(); },
-                         clipImports_,
+                         std::make_unique<ReplayBuffer>(),
+                         [] { return std::make_shared<ReplayPlayer>(); },
+                         std::make_shared<ReplayImporter>(),
                          [](Executor&) { return std::make_unique<NoClips>(); },
                          clipImports_,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};

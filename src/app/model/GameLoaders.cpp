@@ -51,8 +51,8 @@ Task<SchoolColors> readSchoolColors(std::shared_ptr<const Clients> clients, Uuid
     co_return co_await completionOf<SchoolColors>(start);
 }
 
-Task<std::optional<Bytes>> fetchLogos(std::shared_ptr<const LogoFetcher> logos,
-                                      std::vector<std::string> candidates) {
+Task<std::optional<LogoFile>> fetchLogos(std::shared_ptr<const LogoFetcher> logos,
+                                         std::vector<std::string> candidates) {
     co_return co_await logos->fetchFirst(std::move(candidates));
 }
 

@@ -27,7 +27,7 @@ struct GameLoaders {
     std::function<Task<std::optional<SchoolBroadcastBranding>>(Uuid schoolID)> schoolBranding;
     std::function<Task<SchoolColors>(Uuid schoolID)> schoolColors;
     // The first logo that the candidate addresses give, tried in order.
-    std::function<Task<std::optional<Bytes>>(std::vector<std::string> candidates)> logo;
+    std::function<Task<std::optional<LogoFile>>(std::vector<std::string> candidates)> logo;
     // The server-assigned broadcast of an organization's game; unset where this laptop has no
     // organization access.
     std::function<Task<GameSession>(QuelvoOrganizationScope scope, Uuid gameID)> assignment;

@@ -23,13 +23,13 @@ Task<Outcome<T>> outcomeOf(Task<T> task) {
 }
 
 struct TeamLogos {
-    std::optional<Bytes> home;
-    std::optional<Bytes> away;
+    std::optional<LogoFile> home;
+    std::optional<LogoFile> away;
 };
 
 // Both fetches run side by side; the task resumes once both ended.
-Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
-                          Task<std::optional<Bytes>> away, std::stop_token stop) {
+Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<LogoFile>> home,
+                          Task<std::optional<LogoFile>> away, std::stop_token stop) {
     struct Joined {
         TeamLogos logos;
         int left = 2;
@@ -41,11 +41,11 @@ Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<Bytes>> home,
     auto start = [&](Completion<TeamLogos> done) {
         auto joined = std::make_shared<Joined>();
         joined->done = std::move(done);
-        auto homeArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+        auto homeArrived = [joined](Outcome<std::optional<LogoFile>> logo) {
             if (logo.ok()) joined->logos.home = std::move(logo).value();
             joined->arrived();
         };
-        auto awayArrived = [joined](Outcome<std::optional<Bytes>> logo) {
+        auto awayArrived = [joined](Outcome<std::optional<LogoFile>> logo) {
             if (logo.ok()) joined->logos.away = std::move(logo).value();
             joined->arrived();
         };

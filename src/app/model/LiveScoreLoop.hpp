@@ -9,6 +9,7 @@
 #include "games/GameSession.hpp"
 #include "games/OpponentBranding.hpp"
 #include "games/SchoolBroadcastBranding.hpp"
+#include "media/LogoFile.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
@@ -56,8 +57,8 @@ class LiveScoreLoop {
     // The loaded broadcast's branding, which every score keeps on the board.
     std::optional<SchoolBroadcastBranding> schoolBroadcastBranding;
     std::optional<OpponentBranding> opponentBranding;
-    std::optional<Bytes> homeLogo;
-    std::optional<Bytes> awayLogo;
+    std::optional<LogoFile> homeLogo;
+    std::optional<LogoFile> awayLogo;
     // The organization of the loaded broadcast and its game; no scope for a code broadcast.
     std::optional<QuelvoOrganizationScope> privateBroadcastScope;
     Uuid privateBroadcastGameID = Uuid::random();

@@ -14,18 +14,21 @@ HttpsRequest logoRequest(std::string address) {
     request.idleDeadline = LogoFetcher::idleDeadline;
     request.maximumBytes = LogoImage::maxBytes;
     request.followRedirects = false;
+    // A logo host is anyone's server: bytes it sends past its announced length would otherwise
+    // be read as the reply to the next request on the kept connection.
+    request.freshConnection = true;
     return request;
 }
 
 // The body when it is a PNG or JPEG the renderer takes; its pixels are not touched here.
-std::optional<Bytes> acceptedLogo(const std::string& body) {
+std::optional<LogoFile> acceptedLogo(const std::string& body) {
     const ByteView bytes = asBytes(body);
     try {
         LogoImage::inspect(bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return Bytes(bytes.begin(), bytes.end());
+    return LogoFile(Bytes(bytes.begin(), bytes.end()));
 }
 
 }  // namespace
@@ -33,15 +36,15 @@ std::optional<Bytes> acceptedLogo(const std::string& body) {
 LogoFetcher::LogoFetcher(HttpsTransport& transport, WorkerPool& workers, Executor& main)
     : transport_(transport), workers_(workers), main_(main) {}
 
-Task<std::optional<Bytes>> LogoFetcher::fetchFirst(std::vector<std::string> candidates) const {
+Task<std::optional<LogoFile>> LogoFetcher::fetchFirst(std::vector<std::string> candidates) const {
     for (std::string& candidate : candidates) {
-        std::optional<Bytes> logo = co_await fetchLogo(std::move(candidate));
+        std::optional<LogoFile> logo = co_await fetchLogo(std::move(candidate));
         if (logo) co_return logo;
     }
     co_return std::nullopt;
 }
 
-Task<std::optional<Bytes>> LogoFetcher::fetchLogo(std::string address) const {
+Task<std::optional<LogoFile>> LogoFetcher::fetchLogo(std::string address) const {
     const HttpsRequest request = logoRequest(std::move(address));
     auto start = [&](Completion<HttpsResult> done) {
         transport_.send(request, main_, [done = std::move(done)](HttpsResult result) {

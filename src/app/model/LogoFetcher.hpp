@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteEncoding.hpp"
+#include "media/LogoFile.hpp"
 #include "platform/Executor.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "platform/Task.hpp"
@@ -26,8 +26,8 @@ class LogoFetcher {
     LogoFetcher(HttpsTransport& transport, WorkerPool& workers, Executor& main);
 
     // The first of the candidate addresses, tried one after the other, that gives a logo.
-    Task<std::optional<Bytes>> fetchFirst(std::vector<std::string> candidates) const;
-    Task<std::optional<Bytes>> fetchLogo(std::string address) const;
+    Task<std::optional<LogoFile>> fetchFirst(std::vector<std::string> candidates) const;
+    Task<std::optional<LogoFile>> fetchLogo(std::string address) const;
 
   private:
     HttpsTransport& transport_;

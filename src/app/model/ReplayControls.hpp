@@ -8,7 +8,6 @@
 
 #include <sigc++/sigc++.h>
 
-#include "media/ReplayThumbnail.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
@@ -18,6 +17,7 @@
 #include "platform/Task.hpp"
 #include "platform/WorkerPool.hpp"
 #include "replays/ReplayOptions.hpp"
+#include "replays/ReplayThumbnail.hpp"
 
 namespace quelvo {
 

@@ -14,8 +14,9 @@
 
 namespace quelvo {
 
-// What the engine runs with in place of the parts still to come (phone cameras, replays, clip
-// imports and playout): each does nothing and reports nothing, so the program runs without them.
+// What the engine runs with in place of the parts still to come (phone cameras, clip imports and
+// playout) or left out of a run (replays): each does nothing and reports nothing, so the program
+// runs without them.
 
 // No phone camera is paired.
 class NoLocalCameras final : public LocalCameraConnector {

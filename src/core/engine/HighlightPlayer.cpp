@@ -66,7 +66,7 @@ void HighlightPlayer::next() {
         entry.url, entry.duration, false, false,
         [this, hop = context_.hop, revision = revision_,
          player = std::weak_ptr<HighlightPlayback>(playback_), duration = entry.duration,
-         title = entry.title, index](std::optional<std::string> error) {
+         title = entry.title, index](std::exception_ptr error) {
             hop([this, revision, player, error, duration, title,
                  index] { ready(revision, player.lock(), error, duration, title, index); },
                 [player] {
@@ -76,7 +76,7 @@ void HighlightPlayer::next() {
 }
 
 void HighlightPlayer::ready(const Uuid& revision, const std::shared_ptr<HighlightPlayback>& player,
-                            const std::optional<std::string>& error, double duration,
+                            const std::exception_ptr& error, double duration,
                             const std::string& title, int index) {
     EngineStatus& status = context_.status;
     if (revision != revision_ || !status.pregame) {

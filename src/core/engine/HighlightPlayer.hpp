@@ -58,7 +58,7 @@ class HighlightPlayer {
     void next();
     void skip(const char* message);
     void ready(const Uuid& revision, const std::shared_ptr<HighlightPlayback>& player,
-               const std::optional<std::string>& error, double duration, const std::string& title,
+               const std::exception_ptr& error, double duration, const std::string& title,
                int index);
 
     EngineContext context_;

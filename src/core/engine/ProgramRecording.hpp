@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "base/QuelvoError.hpp"
 #include "media/I420Frame.hpp"
 #include "outputs/RecordingManifest.hpp"
 #include "outputs/SegmentRecorder.hpp"
@@ -24,7 +25,7 @@ class ProgramRecording {
         std::int64_t segmentSeconds = 60;
         std::optional<RecordingManifest::GameIdentity> game;
         // A writing error the recording survives or not, as the recorder decides.
-        std::function<void(const std::string& message)> onError;
+        std::function<void(const QuelvoError& error)> onError;
     };
     // Creates the recording and its first manifest; throws with the operator's text.
     using Factory =

@@ -51,8 +51,9 @@ void RecordingSession::start(const std::filesystem::path& root, std::int64_t fir
         settings.directory = folder;
         settings.segmentSeconds = segmentSeconds;
         settings.game = game_;
-        settings.onError = [this, hop = context_.hop](const std::string& message) {
-            hop([this, message] { context_.status.lastError = message; }, nullptr);
+        settings.onError = [this, hop = context_.hop](const QuelvoError& error) {
+            hop([this, message = error.message()] { context_.status.lastError = message; },
+                nullptr);
         };
         recorder_ = makeRecorder_(media_, std::move(settings));
         startTick_ = firstTick;
@@ -95,19 +96,21 @@ void RecordingSession::finish(std::optional<QuelvoError> error, std::function<vo
     const ProgramRecording* recorder = finishing_.get();
     const EngineContext::Hop hop = context_.hop;
     deadline_ = media_.postAfter(finalizationDeadline, [this, hop, finish] {
-        hop([this, finish] { finished(finish, nullptr, finalizationFailedMessage); }, nullptr);
+        const auto givenUp = std::make_exception_ptr(QuelvoError(finalizationFailedMessage));
+        hop([this, finish, givenUp] { finished(finish, nullptr, Outcome<void>(givenUp)); },
+            nullptr);
     });
     // The answer is taken on a later turn of the media executor, so a recorder that answers
     // inside `stop` still finds the engine in a consistent state.
     finishing_->stop(std::move(error), [this, hop, finish, recorder](RecordingResult result) {
-        std::optional<std::string> failure;
-        if (!result.ok()) failure = messageOf(result.error(), finalizationFailedMessage);
-        hop([this, finish, recorder, failure] { finished(finish, recorder, failure); }, nullptr);
+        hop([this, finish, recorder,
+             ended = Outcome<void>(result.error())] { finished(finish, recorder, ended); },
+            nullptr);
     });
 }
 
 void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* recorder,
-                                const std::optional<std::string>& error) {
+                                const Outcome<void>& ended) {
     if (finish != finish_ || !context_.status.finalizing) {
         // A recorder that was given up on has answered after all.
         std::erase_if(givenUp_, [recorder](const auto& kept) { return kept.get() == recorder; });
@@ -121,7 +124,7 @@ void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* re
     }
     EngineStatus& status = context_.status;
     status.finalizing = false;
-    if (error) status.lastError = error;
+    if (!ended.ok()) status.lastError = messageOf(ended.error(), finalizationFailedMessage);
     context_.report();
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
 }

@@ -13,6 +13,7 @@
 #include "engine/ProgramRecording.hpp"
 #include "outputs/RecordingManifest.hpp"
 #include "platform/Clock.hpp"
+#include "platform/Outcome.hpp"
 
 namespace quelvo {
 
@@ -47,8 +48,9 @@ class RecordingSession {
     static constexpr const char* finalizationFailedMessage = "Recording finalization failed";
 
   private:
+    // `recorder` is none when the backstop gave it up.
     void finished(std::uint64_t finish, const ProgramRecording* recorder,
-                  const std::optional<std::string>& error);
+                  const Outcome<void>& ended);
 
     EngineContext context_;
     Executor& media_;

@@ -10,18 +10,7 @@ namespace quelvo {
 
 namespace {
 
-double requiredSeconds(ReplayOptions::Duration duration) {
-    switch (duration) {
-        case ReplayOptions::Duration::five:
-            return 3.0;
-        case ReplayOptions::Duration::eight:
-            return 6.0;
-        case ReplayOptions::Duration::ten:
-            return 8.0;
-    }
-    return 8.0;
-}
-
+constexpr const char* preparationFailedMessage = "Replay could not be prepared";
 constexpr const char* importFailedMessage = "Video import failed. The current clip is unchanged.";
 
 }  // namespace
@@ -75,8 +64,7 @@ void ReplayControl::capture(const std::filesystem::path& root, ReplayOptions opt
     EngineStatus& status = context_.status;
     ReplayStatus& replay = status.replay;
     if (!status.running || status.pregame || parts_.visualClipBusy()) return;
-    if (replay.bufferedSeconds < requiredSeconds(options.duration) || bufferBusy()) return;
-    if (onAir() || replay.importing) return;
+    if (!replay.canCapture(options)) return;
     replay.error.reset();
     std::filesystem::path folder;
     try {
@@ -102,14 +90,14 @@ void ReplayControl::play() {
     playback_->prepare(
         *replay.clipURL, replay.isStill,
         [this, hop = context_.hop, revision = revision_,
-         player = std::weak_ptr<ReplayPlayback>(playback_)](std::optional<std::string> error) {
+         player = std::weak_ptr<ReplayPlayback>(playback_)](std::exception_ptr error) {
             hop([this, revision, player, error] { prepared(revision, player.lock(), error); },
                 nullptr);
         });
 }
 
 void ReplayControl::prepared(const Uuid& revision, const std::shared_ptr<ReplayPlayback>& player,
-                             const std::optional<std::string>& error) {
+                             const std::exception_ptr& error) {
     EngineStatus& status = context_.status;
     if (revision != revision_ || !status.running) {
         if (player) player->stop();
@@ -118,7 +106,7 @@ void ReplayControl::prepared(const Uuid& revision, const std::shared_ptr<ReplayP
     status.replay.preparing = false;
     if (error) {
         returnToLiveOnQueue();
-        status.replay.error = error;
+        status.replay.error = messageOf(error, preparationFailedMessage);
     } else {
         startTick_ = context_.tick() + 1;
         status.replay.playing = true;

@@ -64,7 +64,7 @@ class ReplayControl {
   private:
     void bridge(const ReplayStatus& buffer);
     void prepared(const Uuid& revision, const std::shared_ptr<ReplayPlayback>& player,
-                  const std::optional<std::string>& error);
+                  const std::exception_ptr& error);
     void imported(const Uuid& revision, std::exception_ptr error, ReplayImport::Prepared result);
     void forgetClip();
     bool bufferBusy() const;

@@ -10,11 +10,7 @@ SegmentRecording::SegmentRecording(Executor& media, Settings settings,
     : clock_(std::move(clock)),
       recorder_(settings.directory, media, settings.segmentSeconds, std::move(settings.game),
                 *clock_, std::move(recorder)) {
-    if (settings.onError) {
-        recorder_.onError = [onError = std::move(settings.onError)](const QuelvoError& error) {
-            onError(error.message());
-        };
-    }
+    recorder_.onError = std::move(settings.onError);
 }
 
 ProgramRecording::Factory SegmentRecording::factory(std::shared_ptr<const WallClock> clock,

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "base/ByteEncoding.hpp"
+#include "media/LogoFile.hpp"
 
 namespace quelvo {
 
@@ -11,7 +11,7 @@ namespace quelvo {
 struct BreakScreenDetails {
     std::string title;
     std::string subtitle;
-    std::optional<Bytes> logo;
+    std::optional<LogoFile> logo;
 
     // Texts compare by canonical equivalence, the logo byte for byte.
     friend bool operator==(const BreakScreenDetails& a, const BreakScreenDetails& b);

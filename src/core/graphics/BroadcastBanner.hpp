@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/ByteEncoding.hpp"
 #include "base/EnumTable.hpp"
 #include "graphics/Geometry.hpp"
+#include "media/LogoFile.hpp"
 
 namespace quelvo {
 
@@ -23,7 +23,7 @@ struct BroadcastBanner {
     std::string line1;
     std::string line2;
     std::string backgroundHex = "#17365D";
-    std::optional<Bytes> logo;
+    std::optional<LogoFile> logo;
 
     // One line of text: white space runs become one space, none at the ends, and at most the
     // first 80 user-perceived characters (the cut may leave a final space).

@@ -18,7 +18,7 @@ struct Row {
     const std::string& name;
     std::int64_t score;
     std::int64_t sets;
-    const std::optional<Bytes>& logo;
+    const std::optional<LogoFile>& logo;
     const OpponentBranding* branding;
     double y;
 };

@@ -114,8 +114,8 @@ struct CairoDeleter {
 
 }  // namespace
 
-std::optional<Bytes> DemoTeamLogos::crest(std::string_view letter, std::string_view primary,
-                                          std::string_view secondary) {
+std::optional<LogoFile> DemoTeamLogos::crest(std::string_view letter, std::string_view primary,
+                                             std::string_view secondary) {
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
@@ -131,16 +131,16 @@ std::optional<Bytes> DemoTeamLogos::crest(std::string_view letter, std::string_v
     if (cairo_surface_write_to_png_stream(surface.get(), appendPng, &png) != CAIRO_STATUS_SUCCESS) {
         return std::nullopt;
     }
-    return png;
+    return LogoFile(std::move(png));
 }
 
-const std::optional<Bytes>& DemoTeamLogos::home() {
-    static const std::optional<Bytes> logo = crest("T", "#17365D", "#F0B429");
+const std::optional<LogoFile>& DemoTeamLogos::home() {
+    static const std::optional<LogoFile> logo = crest("T", "#17365D", "#F0B429");
     return logo;
 }
 
-const std::optional<Bytes>& DemoTeamLogos::away() {
-    static const std::optional<Bytes> logo = crest("B", "#4EA2DA", "#17365D");
+const std::optional<LogoFile>& DemoTeamLogos::away() {
+    static const std::optional<LogoFile> logo = crest("B", "#4EA2DA", "#17365D");
     return logo;
 }
 

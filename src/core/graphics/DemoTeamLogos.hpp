@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/ByteEncoding.hpp"
+#include "media/LogoFile.hpp"
 
 namespace quelvo {
 
@@ -14,13 +14,13 @@ class DemoTeamLogos {
     DemoTeamLogos() = delete;
 
     // "T" on "#17365D" edged in "#F0B429".
-    static const std::optional<Bytes>& home();
+    static const std::optional<LogoFile>& home();
     // "B" on "#4EA2DA" edged in "#17365D".
-    static const std::optional<Bytes>& away();
+    static const std::optional<LogoFile>& away();
 
   private:
-    static std::optional<Bytes> crest(std::string_view letter, std::string_view primary,
-                                      std::string_view secondary);
+    static std::optional<LogoFile> crest(std::string_view letter, std::string_view primary,
+                                         std::string_view secondary);
 };
 
 }  // namespace quelvo

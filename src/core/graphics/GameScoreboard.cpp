@@ -74,9 +74,9 @@ std::optional<std::string> primaryOf(const std::optional<LocalTeamProfile>& bran
     return branding->primary;
 }
 
-std::optional<Bytes> logoOf(const std::optional<LocalTeamProfile>& branding) {
-    if (!branding) return std::nullopt;
-    return branding->logo;
+std::optional<LogoFile> logoOf(const std::optional<LocalTeamProfile>& branding) {
+    if (!branding || !branding->logo) return std::nullopt;
+    return LogoFile(*branding->logo);
 }
 
 // The non-empty parts, in order.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "base/ByteEncoding.hpp"
+#include "media/LogoFile.hpp"
 #include "media/LogoImage.hpp"
 
 namespace quelvo {
@@ -18,11 +18,11 @@ class LogoCache {
     static constexpr std::size_t capacity = 8;
 
     // The decoded logo, or nothing for absent or refused bytes.
-    std::shared_ptr<const LogoImage> decoded(const std::optional<Bytes>& file);
+    std::shared_ptr<const LogoImage> decoded(const std::optional<LogoFile>& file);
 
   private:
     struct Entry {
-        Bytes file;
+        LogoFile file;
         std::shared_ptr<const LogoImage> image;
     };
     std::deque<Entry> entries_;

@@ -13,14 +13,14 @@ void putOptional(nlohmann::json& json, const char* key, const std::optional<std:
     if (value) json[key] = *value;
 }
 
-void putOptional(nlohmann::json& json, const char* key, const std::optional<Bytes>& value) {
-    if (value) json[key] = base64::encode(*value);
+void putOptional(nlohmann::json& json, const char* key, const std::optional<LogoFile>& value) {
+    if (value) json[key] = base64::encode(value->bytes());
 }
 
-std::optional<Bytes> optionalBytes(const JsonObjectReader& object, std::string_view key) {
+std::optional<LogoFile> optionalLogo(const JsonObjectReader& object, std::string_view key) {
     auto node = object.optionalField(key);
     if (!node) return std::nullopt;
-    return node->base64();
+    return LogoFile(node->base64());
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ Scoreboard JsonDecode<Scoreboard>::decode(const JsonNode& node) {
     board.volleyball = object.required<bool>("volleyball");
     board.homeSets = object.required<std::int64_t>("homeSets");
     board.awaySets = object.required<std::int64_t>("awaySets");
-    board.homeLogo = optionalBytes(object, "homeLogo");
-    board.awayLogo = optionalBytes(object, "awayLogo");
+    board.homeLogo = optionalLogo(object, "homeLogo");
+    board.awayLogo = optionalLogo(object, "awayLogo");
     board.awayBranding = object.optional<OpponentBranding>("awayBranding");
     board.stale = object.required<bool>("stale");
     board.backgroundHex = object.optional<std::string>("backgroundHex");

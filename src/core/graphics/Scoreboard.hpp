@@ -12,6 +12,7 @@
 #include "games/DiamondSituation.hpp"
 #include "games/OpponentBranding.hpp"
 #include "graphics/ScoreboardStyle.hpp"
+#include "media/LogoFile.hpp"
 
 namespace quelvo {
 
@@ -33,8 +34,8 @@ struct Scoreboard {
     std::int64_t homeSets = 0;
     std::int64_t awaySets = 0;
     // Encoded image files.
-    std::optional<Bytes> homeLogo;
-    std::optional<Bytes> awayLogo;
+    std::optional<LogoFile> homeLogo;
+    std::optional<LogoFile> awayLogo;
     std::optional<OpponentBranding> awayBranding;
     bool stale = false;
     std::optional<std::string> backgroundHex;

@@ -22,7 +22,7 @@ struct Team {
     const std::string& name;
     std::int64_t score;
     std::int64_t sets;
-    const std::optional<Bytes>& logo;
+    const std::optional<LogoFile>& logo;
     std::string hex;
     std::optional<std::string> badge;
 };
@@ -179,7 +179,7 @@ TeamColors teamColors(const Scoreboard& score) {
             .value_or(valid(brandingPrimary).value_or(std::string(awayFallback)))};
 }
 
-void drawTeamLogo(Canvas& canvas, LogoCache& logos, const std::optional<Bytes>& logo,
+void drawTeamLogo(Canvas& canvas, LogoCache& logos, const std::optional<LogoFile>& logo,
                   std::string_view name, const std::optional<std::string>& badge,
                   std::string_view hex, const Rect& rect) {
     if (auto image = logos.decoded(logo)) {

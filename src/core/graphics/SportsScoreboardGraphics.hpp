@@ -30,7 +30,7 @@ StillImage draw(const Scoreboard& score, bool isTop, LogoCache& logos,
 
 // The logo fitted into the square, or a disc in the team colour with the badge letters (or the
 // name's initials).
-void drawTeamLogo(Canvas& canvas, LogoCache& logos, const std::optional<Bytes>& logo,
+void drawTeamLogo(Canvas& canvas, LogoCache& logos, const std::optional<LogoFile>& logo,
                   std::string_view name, const std::optional<std::string>& badge,
                   std::string_view hex, const Rect& rect);
 

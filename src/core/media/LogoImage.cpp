@@ -3,12 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 
-#include "base/ByteOrder.hpp"
-#include "media/LibavHandles.hpp"
+#include "media/LibavPointers.hpp"
 
 namespace quelvo {
 
@@ -30,54 +28,6 @@ namespace {
 
 [[noreturn]] void fail(LogoImageError code) {
     throw CodedError<LogoImageError>(code);
-}
-
-constexpr std::array<std::uint8_t, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-bool startsWith(ByteView bytes, ByteView prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-// The signature, then the IHDR chunk, which must come first.
-LogoImage::Header pngHeader(ByteView file) {
-    constexpr std::size_t ihdrEnd = 24;
-    if (file.size() < ihdrEnd || readBigEndian(file, 8, 4) != 13 ||
-        !startsWith(file.subspan(12), asBytes("IHDR"))) {
-        fail(LogoImageError::damaged);
-    }
-    return {LogoImage::Format::png, readBigEndian(file, 16, 4), readBigEndian(file, 20, 4)};
-}
-
-bool isStartOfFrame(std::uint8_t marker) {
-    // SOF0 to SOF15 except DHT (C4), JPG (C8) and DAC (CC).
-    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-}
-
-bool standsAlone(std::uint8_t marker) {
-    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
-}
-
-// Walks the marker segments up to the frame header, which must come before the first scan.
-LogoImage::Header jpegHeader(ByteView file) {
-    std::size_t at = 2;
-    while (at < file.size()) {
-        if (file[at] != 0xff) fail(LogoImageError::damaged);
-        while (at < file.size() && file[at] == 0xff) ++at;
-        if (at >= file.size()) break;
-        const std::uint8_t marker = file[at++];
-        if (standsAlone(marker)) continue;
-        if (marker == 0xd8 || marker == 0xd9 || marker == 0xda) break;
-        if (at + 2 > file.size()) break;
-        const std::size_t length = readBigEndian(file, at, 2);
-        if (length < 2 || at + length > file.size()) break;
-        if (isStartOfFrame(marker)) {
-            if (length < 8) break;
-            return {LogoImage::Format::jpeg, readBigEndian(file, at + 5, 2),
-                    readBigEndian(file, at + 3, 2)};
-        }
-        at += length;
-    }
-    fail(LogoImageError::damaged);
 }
 
 struct CairoSurfaceDeleter {
@@ -102,14 +52,13 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 LogoImage::Header LogoImage::inspect(ByteView file) {
     if (file.size() > maxBytes) fail(LogoImageError::tooManyBytes);
     Header header{};
-    if (startsWith(file, pngSignature)) {
-        header = pngHeader(file);
-    } else if (startsWith(file, std::array<std::uint8_t, 3>{0xff, 0xd8, 0xff})) {
-        header = jpegHeader(file);
-    } else {
-        fail(LogoImageError::notPngOrJpeg);
+    try {
+        const PictureHeader picture = PictureHeader::read(file);
+        header = {picture.format, picture.width, picture.height};
+    } catch (const CodedError<PictureHeaderError>& error) {
+        fail(error.code() == PictureHeaderError::notPngOrJpeg ? LogoImageError::notPngOrJpeg
+                                                              : LogoImageError::damaged);
     }
-    if (header.width == 0 || header.height == 0) fail(LogoImageError::damaged);
     if (header.width > maxSide || header.height > maxSide) fail(LogoImageError::tooLarge);
     return header;
 }
@@ -148,9 +97,9 @@ LogoImage LogoImage::decodePng(ByteView file, const Header& header) {
 LogoImage LogoImage::decodeJpeg(ByteView file, const Header& header) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (codec == nullptr) fail(LogoImageError::damaged);
-    CodecContextHandle context(avcodec_alloc_context3(codec));
-    PacketHandle packet(av_packet_alloc());
-    FrameHandle frame(av_frame_alloc());
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
     if (!context || !packet || !frame) throw std::bad_alloc();
     context->max_pixels = std::int64_t{maxSide} * maxSide;
     context->thread_count = 1;
@@ -170,7 +119,7 @@ LogoImage LogoImage::decodeJpeg(ByteView file, const Header& header) {
         fail(LogoImageError::damaged);
     }
 
-    ScalerHandle scaler(sws_getContext(
+    ScalerPtr scaler(sws_getContext(
         frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
         frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) fail(LogoImageError::damaged);

@@ -7,6 +7,7 @@
 
 #include "base/ByteEncoding.hpp"
 #include "base/CodedError.hpp"
+#include "media/PictureHeader.hpp"
 
 namespace quelvo {
 
@@ -27,7 +28,7 @@ class LogoImage {
     static constexpr std::size_t maxBytes = 5 * 1024 * 1024;
     static constexpr std::uint32_t maxSide = 4096;
 
-    enum class Format { png, jpeg };
+    using Format = PictureHeader::Format;
 
     struct Header {
         Format format;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "base/EnumTable.hpp"
 
@@ -44,6 +46,19 @@ inline constexpr auto allOrganizationCapabilities =
 // Nothing for a text outside the table.
 inline std::optional<QuelvoOrganizationCapability> organizationCapability(std::string_view raw) {
     return enumFromRaw<QuelvoOrganizationCapability>(raw);
+}
+
+using QuelvoOrganizationCapabilities = std::vector<QuelvoOrganizationCapability>;
+
+inline bool repeatsNoCapability(const QuelvoOrganizationCapabilities& capabilities) {
+    return std::set(capabilities.begin(), capabilities.end()).size() == capabilities.size();
+}
+
+// The same capabilities, each once, in any order.
+inline bool sameCapabilities(const QuelvoOrganizationCapabilities& a,
+                             const QuelvoOrganizationCapabilities& b) {
+    return repeatsNoCapability(a) && repeatsNoCapability(b) &&
+           std::set(a.begin(), a.end()) == std::set(b.begin(), b.end());
 }
 
 }  // namespace quelvo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <set>
 
 #include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
@@ -10,14 +9,6 @@
 #include "relay/RelayDeviceVaultError.hpp"
 
 namespace quelvo {
-
-namespace {
-
-bool repeatsNone(const std::vector<QuelvoOrganizationCapability>& capabilities) {
-    return std::set(capabilities.begin(), capabilities.end()).size() == capabilities.size();
-}
-
-}  // namespace
 
 QuelvoOrganizationCredential QuelvoOrganizationCredential::make(
     const Url& server, QuelvoOrganizationBinding binding, Uuid deviceId,
@@ -33,7 +24,7 @@ QuelvoOrganizationCredential QuelvoOrganizationCredential::make(
 void QuelvoOrganizationCredential::validate() const {
     if (serviceOrigin(serverOrigin) != serverOrigin ||
         !validOrganizationSecret(token.reveal(), organization::deviceTokenPrefix) ||
-        capabilities.empty() || !repeatsNone(capabilities)) {
+        capabilities.empty() || !repeatsNoCapability(capabilities)) {
         throw RelayDeviceVaultError::invalidCredential();
     }
 }

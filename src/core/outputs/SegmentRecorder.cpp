@@ -20,8 +20,8 @@ namespace {
 const char* const syncDriftMessage =
     "Recorder cannot keep up with audio. Recording stopped to avoid silent sync drift.";
 
-QuelvoError writerError(const SegmentWriter& writer, const char* fallback) {
-    return QuelvoError(writer.error().value_or(fallback));
+QuelvoError writerError(const std::exception_ptr& error, const char* fallback) {
+    return QuelvoError(messageOf(error, fallback));
 }
 
 }  // namespace
@@ -86,12 +86,12 @@ void SegmentRecorder::append(const I420FrameRef& video, std::span<const float> a
     if (writer_ == nullptr) return;
 
     if (writer_->status() != SegmentWriter::Status::writing) {
-        throw writerError(*writer_, "Recorder stopped writing");
+        throw writerError(writer_->error(), "Recorder stopped writing");
     }
     const MediaTime time{tick - startTick_, std::int32_t(QuelvoFormat::fps)};
     if (writer_->readyForMoreVideo()) {
         if (!writer_->appendVideo(video, time.value)) {
-            throw writerError(*writer_, "Video write failed");
+            throw writerError(writer_->error(), "Video write failed");
         }
     } else {
         manifest_.droppedVideoFrames += 1;
@@ -101,7 +101,7 @@ void SegmentRecorder::append(const I420FrameRef& video, std::span<const float> a
         throw QuelvoError(syncDriftMessage);
     }
     if (!writer_->appendAudio(PCMBuffer::make(audio, time))) {
-        throw writerError(*writer_, "Audio write failed");
+        throw writerError(writer_->error(), "Audio write failed");
     }
     lastTick_ = tick;
 }
@@ -126,7 +126,7 @@ void SegmentRecorder::finishSegment() {
 
     if (writer->status() != SegmentWriter::Status::writing) {
         const QuelvoError error =
-            writerError(*writer, "Recorder ended before segment finalization");
+            writerError(writer->error(), "Recorder ended before segment finalization");
         manifest_.segments[index].error = error.message();
         makeTerminal(error);
         return;
@@ -141,12 +141,9 @@ void SegmentRecorder::finishSegment() {
         WeakOwner<SegmentRecorder>(alive_).bind([index, finalization](SegmentRecorder& recorder) {
             recorder.finalized(index, finalization, QuelvoError("Recording finalization failed"));
         }));
-    writer->finish([liaison = liaison_, index, finalization](
-                       SegmentWriter::Status status, const std::optional<std::string>& error) {
+    writer->finish([liaison = liaison_, index, finalization](Outcome<void> ended) {
         std::optional<QuelvoError> failure;
-        if (status != SegmentWriter::Status::completed) {
-            failure = QuelvoError(error.value_or("Recording finalization failed"));
-        }
+        if (!ended.ok()) failure = writerError(ended.error(), "Recording finalization failed");
         liaison->post([index, finalization, failure](SegmentRecorder& recorder) {
             recorder.finalized(index, finalization, failure);
         });

@@ -38,7 +38,7 @@ struct SegmentWriter::State {
     std::size_t queuedVideo = 0;
     std::size_t queuedAudio = 0;
     Status status = Status::writing;
-    std::optional<std::string> error;
+    std::exception_ptr error;
     bool finishing = false;
     bool abandoned = false;
     Completion completion;
@@ -65,10 +65,10 @@ struct SegmentWriter::State {
         mov.finish();
     }
 
-    void fail(const std::string& reason) {
+    void fail(std::exception_ptr reason) {
         std::lock_guard lock(mutex);
         status = Status::failed;
-        error = reason;
+        error = std::move(reason);
         jobs.clear();
         queuedVideo = queuedAudio = 0;
     }
@@ -127,8 +127,8 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
         }
         std::lock_guard lock(state->mutex);
         state->status = Status::completed;
-    } catch (const std::exception& failure) {
-        state->fail(failure.what());
+    } catch (...) {
+        state->fail(std::current_exception());
     }
 
     // Report once finishing was asked for; a writer that failed earlier waits for that.
@@ -136,10 +136,9 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
     state->wake.wait(lock, [&] { return state->finishing || state->abandoned; });
     Completion completion = std::move(state->completion);
     state->completion = nullptr;
-    const Status status = state->status;
-    const auto error = state->error;
+    Outcome<void> ended(state->error);
     lock.unlock();
-    if (completion) completion(status, error);
+    if (completion) completion(std::move(ended));
 }
 
 bool SegmentWriter::readyForMoreVideo() const {
@@ -177,7 +176,7 @@ SegmentWriter::Status SegmentWriter::status() const {
     return state_->status;
 }
 
-std::optional<std::string> SegmentWriter::error() const {
+std::exception_ptr SegmentWriter::error() const {
     std::lock_guard lock(state_->mutex);
     return state_->error;
 }

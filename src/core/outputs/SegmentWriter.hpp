@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "media/I420Frame.hpp"
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
+#include "platform/Outcome.hpp"
 
 namespace quelvo {
 
@@ -35,8 +37,8 @@ struct SegmentWriterSettings {
 class SegmentWriter {
   public:
     enum class Status { writing, completed, failed };
-    // Called once on the worker thread: the file is whole (completed) or failed with the error.
-    using Completion = std::function<void(Status, const std::optional<std::string>& error)>;
+    // Called once on the worker thread: the file is whole, or the error that failed it.
+    using Completion = std::function<void(Outcome<void> ended)>;
 
     // Creates the file (throws QuelvoError when it cannot) and starts the worker, which makes
     // the encoders; the file's header goes out with the first picture they give.
@@ -55,7 +57,8 @@ class SegmentWriter {
     bool appendAudio(AudioSampleBuffer audio);
 
     Status status() const;
-    std::optional<std::string> error() const;
+    // What failed the writer; none while it writes or once it completed.
+    std::exception_ptr error() const;
 
     // No more media: the worker writes what is queued and the end of the file, then reports.
     void finish(Completion completion);

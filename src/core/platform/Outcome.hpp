@@ -25,8 +25,9 @@ inline bool isCancellation(const std::exception_ptr& error) {
     }
 }
 
-// The text of `error`: a standard exception's what(), else `fallback`.
+// The text of `error`: a standard exception's what(), else (or for no error) `fallback`.
 inline std::string messageOf(const std::exception_ptr& error, const std::string& fallback) {
+    if (!error) return fallback;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {

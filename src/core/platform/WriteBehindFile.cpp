@@ -57,6 +57,16 @@ struct WriteBehindFile::State {
     void throwFailure() const {
         if (failure) throw *failure;
     }
+
+    bool roomOrFailure() const {
+        return failure || chunks.size() + (writing ? 1 : 0) < unwrittenLimit;
+    }
+
+    void queue(std::vector<std::uint8_t> chunk) {
+        throwFailure();
+        chunks.push_back(std::move(chunk));
+        changed.notify_all();
+    }
 };
 
 WriteBehindFile::WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit)
@@ -103,13 +113,17 @@ void WriteBehindFile::run(const std::shared_ptr<State>& state) {
 
 void WriteBehindFile::append(std::vector<std::uint8_t> chunk) {
     std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] {
-        return state_->failure ||
-               state_->chunks.size() + (state_->writing ? 1 : 0) < state_->unwrittenLimit;
-    });
-    state_->throwFailure();
-    state_->chunks.push_back(std::move(chunk));
-    state_->changed.notify_all();
+    state_->changed.wait(lock, [&] { return state_->roomOrFailure(); });
+    state_->queue(std::move(chunk));
+}
+
+bool WriteBehindFile::append(std::vector<std::uint8_t> chunk, Deadline deadline) {
+    std::unique_lock lock(state_->mutex);
+    if (!state_->changed.wait_until(lock, deadline, [&] { return state_->roomOrFailure(); })) {
+        return false;
+    }
+    state_->queue(std::move(chunk));
+    return true;
 }
 
 void WriteBehindFile::close() {
@@ -118,6 +132,15 @@ void WriteBehindFile::close() {
     state_->changed.notify_all();
     state_->changed.wait(lock, [&] { return state_->ended; });
     state_->throwFailure();
+}
+
+bool WriteBehindFile::close(Deadline deadline) {
+    std::unique_lock lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+    if (!state_->changed.wait_until(lock, deadline, [&] { return state_->ended; })) return false;
+    state_->throwFailure();
+    return true;
 }
 
 }  // namespace quelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,10 +23,18 @@ class WriteBehindFile {
     WriteBehindFile(const WriteBehindFile&) = delete;
     WriteBehindFile& operator=(const WriteBehindFile&) = delete;
 
+    using Deadline = std::chrono::steady_clock::time_point;
+
     // Queues `chunk`; waits while `unwrittenLimit` chunks are still unwritten.
     void append(std::vector<std::uint8_t> chunk);
+    // The same, waiting no later than `deadline`: false, with the chunk not taken, when the
+    // disk has not made room by then.
+    bool append(std::vector<std::uint8_t> chunk, Deadline deadline);
     // Waits until every chunk is written, syncs the whole file and closes it.
     void close();
+    // The same, waiting no later than `deadline`: false when the file is not closed by then
+    // (its thread goes on alone).
+    bool close(Deadline deadline);
 
   private:
     struct State;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "media/ProgramFrame.hpp"
@@ -13,7 +12,8 @@ namespace quelvo {
 // A highlight or clip being prepared or played: its picture and its decoded sound.
 class HighlightPlayback {
   public:
-    using Completion = std::function<void(std::optional<std::string> error)>;
+    // Called once: no error on success, else a QuelvoError with the operator's text.
+    using Completion = std::function<void(std::exception_ptr error)>;
 
     virtual ~HighlightPlayback() = default;
 

@@ -14,8 +14,21 @@ std::int64_t ReplayOptions::coveredTicks() const {
     return 240;
 }
 
-double ReplayOptions::playbackFramesPerSecond() const {
-    return 30.0 * double(static_cast<std::int32_t>(speed)) / 100.0;
+std::int32_t ReplayOptions::playbackTimescale() const {
+    switch (speed) {
+        case Speed::half:
+            return 15;
+        case Speed::slow:
+            return 21;
+        case Speed::full:
+            return 30;
+    }
+    return 21;
+}
+
+std::string ReplayOptions::label() const {
+    return std::to_string(static_cast<std::int32_t>(duration)) + "s · " +
+           std::to_string(static_cast<std::int32_t>(speed)) + "%";
 }
 
 }  // namespace quelvo

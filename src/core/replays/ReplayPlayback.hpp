@@ -1,9 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <string>
 
 #include "media/ProgramFrame.hpp"
 
@@ -12,8 +11,9 @@ namespace quelvo {
 // A player of one replay file or still image.
 class ReplayPlayback {
   public:
-    // Called once: no error on success, else the operator's text ("Replay has no video", ...).
-    using Completion = std::function<void(std::optional<std::string> error)>;
+    // Called once: no error on success, else a QuelvoError with the operator's text ("Replay has
+    // no video", ...).
+    using Completion = std::function<void(std::exception_ptr error)>;
 
     virtual ~ReplayPlayback() = default;
 

@@ -72,6 +72,9 @@ TEST_F(BannerControlsTest, LinesAreCleanedWithoutCuttingACharacter) {
         {"white space of every kind", " Go\t\tTigers\u00A0\u00A0Home \n", "Go Tigers Home"},
         {"a joined emoji as the 80th character", std::string(79, 'x') + family + "yz",
          std::string(79, 'x') + family},
+        {"line breaks in the middle", "Senior\r\nNight\u2028on\nair", "Senior Night on air"},
+        {"a line break as the 80th character", std::string(79, 'x') + "\r\nyz",
+         std::string(79, 'x') + " "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -211,12 +211,12 @@ TEST_F(ContentControlsTest, BreakDetailsDescribeTheLoadedBroadcast) {
     EXPECT_EQ(content().breakScreenDetails(), BreakScreenDetails());
     broadcast().adHocSession.assign(AdHocBroadcast::demo());
     Scoreboard board = content().scoreboard().get();
-    board.homeLogo = Bytes{1, 2, 3};
+    board.homeLogo = LogoFile({1, 2, 3});
     content().setScoreboard(board);
     const BreakScreenDetails details = content().breakScreenDetails();
     EXPECT_EQ(details.title, "Sample Volleyball · Tigers vs Bulldogs");
     EXPECT_EQ(details.subtitle, "Girls Varsity · Volleyball · Demo Gym");
-    EXPECT_EQ(details.logo, (Bytes{1, 2, 3}));
+    EXPECT_EQ(details.logo, LogoFile({1, 2, 3}));
 }
 
 TEST_F(ContentControlsTest, ChangingTheWaitingScreenKindTakesItOffAndStopsThePage) {

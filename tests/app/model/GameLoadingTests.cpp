@@ -66,7 +66,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     EXPECT_EQ(games().logos.arguments,
               (std::vector<std::string>{"https://school.example/north.png",
                                         "https://cdn.example/central.png"}));
-    games().logos.reply(Bytes{1, 2, 3});
+    games().logos.reply(LogoFile({1, 2, 3}));
     run();
     EXPECT_TRUE(broadcast().gameLoading.get());
     games().logos.reply(std::nullopt);
@@ -80,7 +80,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     EXPECT_EQ(board.away, "CENTRAL");
     EXPECT_EQ(board.homeScore, 41);
     EXPECT_EQ(board.awayScore, 38);
-    EXPECT_EQ(board.homeLogo, Bytes({1, 2, 3}));
+    EXPECT_EQ(board.homeLogo, LogoFile({1, 2, 3}));
     EXPECT_FALSE(board.awayLogo.has_value());
     EXPECT_FALSE(board.stale);
     EXPECT_EQ(model().content().teamScoreboardColors->primary(), "#112233");

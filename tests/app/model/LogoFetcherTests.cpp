@@ -49,11 +49,12 @@ class LogoFetcherTest : public ::testing::Test {
     std::string url(const std::string& path) const { return standIn.url(path); }
 
     // What fetching the candidates of `team` and `school` gave, as the model asks for them.
-    std::optional<std::optional<Bytes>> fetch(const std::string& team,
-                                              std::optional<std::string> school = std::nullopt) {
-        std::optional<std::optional<Bytes>> result;
-        spawn(executor, fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)),
-              [&](Outcome<std::optional<Bytes>> outcome) { result = std::move(outcome).value(); });
+    std::optional<std::optional<LogoFile>> fetch(const std::string& team,
+                                                 std::optional<std::string> school = std::nullopt) {
+        std::optional<std::optional<LogoFile>> result;
+        spawn(
+            executor, fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)),
+            [&](Outcome<std::optional<LogoFile>> outcome) { result = std::move(outcome).value(); });
         executor.runUntil([&] { return result.has_value(); }, 20s);
         return result;
     }
@@ -82,7 +83,7 @@ TEST_F(LogoFetcherTest, TakesOnlyPngAndJpegFilesOfARenderableSize) {
 
     const auto bytes = fetch(url("/png"));
     ASSERT_TRUE(bytes && bytes->has_value());
-    EXPECT_EQ(**bytes, Bytes(png.body.begin(), png.body.end()));
+    EXPECT_EQ((*bytes)->bytes(), Bytes(png.body.begin(), png.body.end()));
     EXPECT_TRUE(accepted("/jpeg"));
     for (const char* refused : {"/tall", "/html", "/garbage", "/nocontent", "/missing"}) {
         SCOPED_TRACE(refused);
@@ -99,6 +100,37 @@ TEST_F(LogoFetcherTest, CountsTheByteCapWhileReading) {
         standIn.on("GET", "/over", image(pngHead(8, 8), cap + 1, announce));
         EXPECT_TRUE(accepted("/exact"));
         EXPECT_FALSE(accepted("/over"));
+    }
+}
+
+TEST_F(LogoFetcherTest, KeepsNoBytePastALyingLengthAndCarriesNoneToTheNextFetch) {
+    const StandInReply good = image(pngHead(16, 16));
+    standIn.on("GET", "/good", good);
+    struct Case {
+        const char* name;
+        std::size_t announced;
+        // The bytes of the 2,048-byte body that the fetch keeps; none for no logo.
+        std::optional<std::size_t> kept;
+    } const cases[] = {
+        {"announces more than it sends, then hangs up", 4096, std::nullopt},
+        {"sends more than it announces", 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInReply liar = image(pngHead(8, 8));
+        liar.lyingLength = c.announced;
+        standIn.on("GET", "/liar", liar);
+        const auto result = fetch(url("/liar"));
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->has_value(), c.kept.has_value());
+        if (c.kept) {
+            EXPECT_EQ((*result)->bytes(), Bytes(liar.body.begin(), liar.body.begin() + *c.kept));
+        }
+
+        // Whatever the liar left on its connection reaches no later reply.
+        const auto next = fetch(url("/good"));
+        ASSERT_TRUE(next && next->has_value());
+        EXPECT_EQ((*next)->bytes(), Bytes(good.body.begin(), good.body.end()));
     }
 }
 
@@ -149,7 +181,7 @@ TEST_F(LogoFetcherTest, CancellingBetweenCandidatesRequestsNoMore) {
     spawn(
         executor,
         fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(url("/team"), url("/school"))),
-        [&](Outcome<std::optional<Bytes>> outcome) { cancelled = outcome.cancelled(); },
+        [&](Outcome<std::optional<LogoFile>> outcome) { cancelled = outcome.cancelled(); },
         stop.get_token());
     executor.runUntilIdle();
     ASSERT_TRUE(standIn.waitForRequests(1, 10s));

@@ -211,7 +211,7 @@ struct HeldGameService {
     HeldCalls<std::optional<SchoolBroadcastBranding>> schoolBrandings;
     HeldCalls<SchoolColors> schoolColors;
     // Each call's argument is its candidate addresses joined by spaces.
-    HeldCalls<std::optional<Bytes>> logos;
+    HeldCalls<std::optional<LogoFile>> logos;
     // Each call's argument is the scope's organization and the game, joined by a space.
     HeldCalls<GameSession> assignments;
 };

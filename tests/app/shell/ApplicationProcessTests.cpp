@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "peers/ChildProcess.hpp"
 
@@ -14,26 +15,30 @@ using peers::ChildProcess;
 
 const char* const windowTitle = "Zorvanta Quelvo \u2014 Local Broadcast";
 
-// Whether the window `id` belongs to process `pid`, as the window's _NET_WM_PID says.
-bool ownedBy(const std::string& id, pid_t pid) {
-    const auto property = ChildProcess::run({"xprop", "-id", id, "_NET_WM_PID"}, 10s);
-    return property.standardOutput.find("= " + std::to_string(pid) + "\n") != std::string::npos;
+// The process that owns the window `id`, as the window tells the display.
+std::string ownerOf(const std::string& id) {
+    const auto owner = ChildProcess::run({"xprop", "-id", id, "_NET_WM_PID"}, 10s);
+    const auto equals = owner.standardOutput.find("= ");
+    return equals == std::string::npos ? "" : owner.standardOutput.substr(equals + 2);
 }
 
-// Polls the display's window tree until the application's own main window is mapped there:
-// tests beside it may show windows of the same title on the same display.
+// Whether a main window of `pid` is mapped on the display; other tests' windows share it.
+bool hasMainWindow(pid_t pid) {
+    std::istringstream tree(ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s).standardOutput);
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find(windowTitle) == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string id;
+        fields >> id;
+        if (ownerOf(id) == std::to_string(pid) + "\n") return true;
+    }
+    return false;
+}
+
 bool windowAppears(ChildProcess& application, std::chrono::seconds patience) {
     const auto until = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < until && !application.hasExited()) {
-        std::istringstream tree(
-            ChildProcess::run({"xwininfo", "-root", "-tree"}, 10s).standardOutput);
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find(windowTitle) == std::string::npos) continue;
-            std::istringstream words(line);
-            std::string id;
-            words >> id;
-            if (ownedBy(id, application.pid())) return true;
-        }
+        if (hasMainWindow(application.pid())) return true;
         std::this_thread::sleep_for(100ms);
     }
     return false;

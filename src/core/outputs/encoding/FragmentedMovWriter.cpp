@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 }
 
 #include <fmt/format.h>
@@ -22,13 +21,6 @@ namespace {
 constexpr int ioBufferSize = 256 * 1024;
 constexpr int videoStream = 0;
 constexpr int audioStream = 1;
-
-std::uint8_t* copyForCodec(const std::vector<std::uint8_t>& bytes) {
-    auto* out = static_cast<std::uint8_t*>(av_mallocz(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (out == nullptr) throw std::bad_alloc();
-    std::memcpy(out, bytes.data(), bytes.size());
-    return out;
-}
 
 QuelvoError unwritable(const std::filesystem::path& path, const char* reason) {
     return QuelvoError(fmt::format("Recording file {} could not be written: {}.",
@@ -75,24 +67,8 @@ void FragmentedMovWriter::start(const MovVideoTrack& video, const MovAudioTrack&
     AVStream* v = avformat_new_stream(format_, nullptr);
     AVStream* a = avformat_new_stream(format_, nullptr);
     if (v == nullptr || a == nullptr) fail(AVERROR(ENOMEM));
-    v->time_base = AVRational{1, video.fps};
-    v->avg_frame_rate = AVRational{video.fps, 1};
-    v->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    v->codecpar->codec_id = AV_CODEC_ID_H264;
-    v->codecpar->width = video.width;
-    v->codecpar->height = video.height;
-    v->codecpar->extradata = copyForCodec(video.parameterSets);
-    v->codecpar->extradata_size = int(video.parameterSets.size());
-
-    a->time_base = AVRational{1, audio.sampleRate};
-    a->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
-    a->codecpar->codec_id = AV_CODEC_ID_AAC;
-    a->codecpar->sample_rate = audio.sampleRate;
-    av_channel_layout_default(&a->codecpar->ch_layout, audio.channels);
-    a->codecpar->frame_size = audio.frameSize;
-    a->codecpar->initial_padding = audio.initialPadding;
-    a->codecpar->extradata = copyForCodec(audio.audioSpecificConfig);
-    a->codecpar->extradata_size = int(audio.audioSpecificConfig.size());
+    describeTrack(*v, video);
+    describeTrack(*a, audio);
 
     videoTimescale_ = video.fps;
     framesPerFragment_ = std::max<std::int64_t>(1, std::llround(video.fps * fragmentSeconds));

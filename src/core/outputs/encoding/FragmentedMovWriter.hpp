@@ -8,6 +8,7 @@
 
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
+#include "outputs/encoding/MovTracks.hpp"
 #include "platform/WriteBehindFile.hpp"
 
 struct AVFormatContext;
@@ -15,21 +16,6 @@ struct AVIOContext;
 struct AVPacket;
 
 namespace quelvo {
-
-struct MovVideoTrack {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t fps = 0;
-    std::vector<std::uint8_t> parameterSets;  // Annex B SPS and PPS
-};
-
-struct MovAudioTrack {
-    std::int32_t sampleRate = 0;
-    std::int32_t channels = 0;
-    std::int32_t frameSize = 0;
-    std::int32_t initialPadding = 0;
-    std::vector<std::uint8_t> audioSpecificConfig;
-};
 
 // A QuickTime movie of one H.264 and one AAC track, written as fragments of `fragmentSeconds`
 // of pictures (cut on time, not at key frames) after an empty movie header, so that a file

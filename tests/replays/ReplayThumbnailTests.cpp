@@ -1,4 +1,4 @@
-#include "media/ReplayThumbnail.hpp"
+#include "replays/ReplayThumbnail.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,9 +7,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <memory>
+
 namespace quelvo {
 
-// Owners of FFmpeg objects, each freed by its library's own call.
+// FFmpeg's objects owned by unique pointers that free them with FFmpeg's own functions.
 struct CodecContextDeleter {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
@@ -24,14 +24,14 @@ struct FrameDeleter {
 struct ScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
-struct InputFormatDeleter {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+struct InputDeleter {
+    void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
 };
 
-using CodecContextHandle = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using PacketHandle = std::unique_ptr<AVPacket, PacketDeleter>;
-using FrameHandle = std::unique_ptr<AVFrame, FrameDeleter>;
-using ScalerHandle = std::unique_ptr<SwsContext, ScalerDeleter>;
-using InputFormatHandle = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerDeleter>;
+using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
 
 }  // namespace quelvo

@@ -1,4 +1,4 @@
-#include "media/ReplayThumbnail.hpp"
+#include "replays/ReplayThumbnail.hpp"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -9,14 +9,14 @@ extern "C" {
 #include <new>
 #include <string>
 
-#include "media/LibavHandles.hpp"
+#include "media/LibavPointers.hpp"
 #include "media/LogoImage.hpp"
 #include "platform/Folder.hpp"
+#include "replays/LocalMovie.hpp"
 
 namespace quelvo {
 namespace {
 
-constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 // A damaged file is not read to its end in search of a picture.
 constexpr int maxPacketsRead = 300;
 
@@ -29,26 +29,10 @@ struct Size {
     throw ReplayThumbnailError("No replay thumbnail: " + why + ".");
 }
 
-InputFormatHandle openMovie(const std::filesystem::path& file) {
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened) throw std::bad_alloc();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", movieFormats, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // The scheme keeps a name with a colon from reading as another protocol.
-    const std::string address = "file:" + file.string();
-    const int result = avformat_open_input(&opened, address.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (result < 0) fail("the file is no readable movie");
-    InputFormatHandle format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) fail("the movie cannot be read");
-    return format;
-}
-
-CodecContextHandle openDecoder(const AVStream& stream) {
+CodecContextPtr openDecoder(const AVStream& stream) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec) fail("the video cannot be decoded");
-    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) throw std::bad_alloc();
     if (avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0) {
         fail("the video cannot be decoded");
@@ -59,9 +43,9 @@ CodecContextHandle openDecoder(const AVStream& stream) {
 }
 
 // The first picture in presentation order.
-FrameHandle firstFrame(AVFormatContext& format, int stream, AVCodecContext& decoder) {
-    PacketHandle packet(av_packet_alloc());
-    FrameHandle frame(av_frame_alloc());
+FramePtr firstFrame(AVFormatContext& format, int stream, AVCodecContext& decoder) {
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
     if (!packet || !frame) throw std::bad_alloc();
     for (int read = 0; read < maxPacketsRead && av_read_frame(&format, packet.get()) >= 0; ++read) {
         const bool video = packet->stream_index == stream;
@@ -94,7 +78,7 @@ Size fitted(Size upright) {
 }
 
 std::vector<std::uint32_t> scaled(const AVFrame& frame, Size size) {
-    ScalerHandle scaler(sws_getContext(
+    ScalerPtr scaler(sws_getContext(
         frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width,
         size.height, AV_PIX_FMT_RGB32, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler) fail("the picture format cannot be converted");
@@ -125,12 +109,13 @@ std::vector<std::uint32_t> turned(const std::vector<std::uint32_t>& pixels, Size
 }  // namespace
 
 ReplayThumbnail ReplayThumbnail::ofMovie(const std::filesystem::path& file) {
-    InputFormatHandle format = openMovie(file);
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) fail("the movie has no video");
-    const AVStream& stream = *format->streams[index];
-    CodecContextHandle decoder = openDecoder(stream);
-    FrameHandle frame = firstFrame(*format, index, *decoder);
+    InputPtr format = LocalMovie::open(file);
+    if (!format) fail("the file is no readable movie");
+    const AVStream* video = LocalMovie::firstVideoTrack(*format);
+    if (!video) fail("the movie has no video");
+    const AVStream& stream = *video;
+    CodecContextPtr decoder = openDecoder(stream);
+    FramePtr frame = firstFrame(*format, stream.index, *decoder);
     if (frame->width <= 0 || frame->height <= 0) fail("the picture has no size");
 
     const int turns = quarterTurns(stream);

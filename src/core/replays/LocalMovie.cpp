@@ -1,0 +1,35 @@
+#include "replays/LocalMovie.hpp"
+
+namespace quelvo {
+
+namespace {
+
+constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2";
+
+}  // namespace
+
+InputPtr LocalMovie::open(const std::filesystem::path& file) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", movieFormats, 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* opened = nullptr;
+    const int status =
+        avformat_open_input(&opened, ("file:" + file.string()).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    InputPtr movie(opened);
+    if (status < 0 || avformat_find_stream_info(movie.get(), nullptr) < 0) return nullptr;
+    return movie;
+}
+
+AVStream* LocalMovie::firstVideoTrack(AVFormatContext& movie) {
+    for (unsigned i = 0; i < movie.nb_streams; ++i) {
+        AVStream* stream = movie.streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace quelvo
