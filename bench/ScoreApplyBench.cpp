@@ -41,6 +41,12 @@ class KeepingEngine final : public EngineControl {
     void setPregame(bool, std::shared_ptr<ProgramFrameStore>,
                     std::optional<HighlightPlaylist>) override {}
     void clearClipPlayback() override {}
+    void toggleClip(BroadcastClip, int) override {}
+    void importBroadcastClip(std::filesystem::path, std::filesystem::path,
+                             BroadcastClipPreparer::Completion) override {}
+    void captureReplay(std::filesystem::path, ReplayOptions) override {}
+    void importReplay(std::filesystem::path, std::filesystem::path,
+                      std::function<void()>) override {}
 
     Scoreboard last;
 };

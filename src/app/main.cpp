@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto application = quelvo::ZorvantaQuelvoApp::create(quelvo::InfoDictionary::installed());
-    application->useIcons(*resources / "icons");
+    application->useResources(*resources);
+    application->useArguments({argv, argv + argc});
     return application->run(argc, argv);
 }

@@ -35,8 +35,9 @@ StandInReply StandInReply::bytes(std::size_t count, bool announceLength) {
     return reply;
 }
 
-HttpsStandIn::HttpsStandIn()
-    : server_(std::make_unique<httplib::SSLServer>(authority_.serverCertificatePath().c_str(),
+HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames)
+    : authority_(hostNames),
+      server_(std::make_unique<httplib::SSLServer>(authority_.serverCertificatePath().c_str(),
                                                    authority_.serverKeyPath().c_str())) {
     if (!server_->is_valid()) throw std::runtime_error("HTTPS stand-in: server setup failed");
     // Enough threads that many parallel connections never queue behind kept-alive ones.

@@ -68,7 +68,8 @@ using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 // request it receives and stops on destruction, cutting short any delay or trickle.
 class HttpsStandIn {
   public:
-    HttpsStandIn();
+    // `hostNames`: further names its certificate holds, for clients that send them to loopback.
+    explicit HttpsStandIn(const std::vector<std::string>& hostNames = {});
     ~HttpsStandIn();
     HttpsStandIn(const HttpsStandIn&) = delete;
     HttpsStandIn& operator=(const HttpsStandIn&) = delete;

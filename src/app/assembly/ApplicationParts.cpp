@@ -1,6 +1,8 @@
 #include "assembly/ApplicationParts.hpp"
 
+#include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
+#include "assembly/FileManagerReveal.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
@@ -13,17 +15,32 @@
 
 namespace quelvo {
 
-ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info) : engine_(makeEngine()) {
-    model_ = QuelvoModel::create(
-        {main, workers_, engine_, std::make_shared<ProgramPublisherControl>(publisher_),
-         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
-         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()), std::move(info),
-         &RecordingStorageSpace::read, std::make_shared<OpenCapturePermission>(),
-         std::make_shared<DesktopUrlOpener>(), std::make_shared<NoWebPages>(),
-         GameLoaders::over(QuelvoServices::game(),
-                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-         std::make_shared<NoYouTubeControl>(), std::make_shared<SystemWallClock>(),
-         std::make_shared<SystemContinuousClock>(), QuelvoModel::standardRecordingRoot()});
+ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
+                                   std::shared_ptr<FileChooser> fileChooser)
+    : engine_(makeEngine()) {
+    auto opener = std::make_shared<DesktopUrlOpener>();
+    QuelvoModel::Dependencies dependencies{
+        main,
+        workers_,
+        engine_,
+        std::make_shared<ProgramPublisherControl>(publisher_),
+        std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
+        std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
+        std::move(info),
+        &RecordingStorageSpace::read,
+        std::make_shared<OpenCapturePermission>(),
+        opener,
+        std::make_shared<NoWebPages>(),
+        GameLoaders::over(QuelvoServices::game(),
+                          std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
+        std::make_shared<NoYouTubeControl>(),
+        std::make_shared<SystemWallClock>(),
+        std::make_shared<SystemContinuousClock>(),
+        QuelvoModel::standardRecordingRoot()};
+    dependencies.fileChooser = std::move(fileChooser);
+    dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
+    dependencies.trash = std::make_shared<DesktopRecordingTrash>();
+    model_ = QuelvoModel::create(std::move(dependencies));
 }
 
 // The model goes first: it holds the engine and the folders of this object.

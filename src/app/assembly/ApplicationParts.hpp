@@ -23,7 +23,8 @@ namespace quelvo {
 // desktop, each made once for the whole run. Nothing is opened or sent until the model asks.
 class ApplicationParts {
   public:
-    ApplicationParts(Executor& main, InfoDictionary info);
+    // `fileChooser` is the application's open panel.
+    ApplicationParts(Executor& main, InfoDictionary info, std::shared_ptr<FileChooser> fileChooser);
     ~ApplicationParts();
     ApplicationParts(const ApplicationParts&) = delete;
     ApplicationParts& operator=(const ApplicationParts&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ class BroadcastState {
     Published<bool> youtubeEndConfirmed;
     Published<bool> showBroadcastSettings;
     Published<bool> showAbout;
+    // Presents the "Recording storage" sheet.
+    Published<bool> showStorage;
     Published<bool> showFirstRun;
     // The embedded scorekeeper shows in place of the broadcast checklist.
     Published<bool> showScorekeeper;
@@ -82,6 +85,12 @@ class BroadcastState {
     Published<bool> showManualBroadcastEnd;
 
     Published<std::vector<OperatorMessage>> dismissedOperatorMessages;
+
+    // Replay files being imported into clip slots.
+    Published<std::vector<std::filesystem::path>> clipImports;
+    // A broadcast health history is being kept, and is being written to its files.
+    Published<bool> healthHistoryActive;
+    Published<bool> healthHistorySaving;
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.

@@ -17,7 +17,9 @@
 #include "graphics/Scoreboard.hpp"
 #include "graphics/ScoreboardPlacement.hpp"
 #include "outputs/RecordingManifest.hpp"
+#include "replays/BroadcastClip.hpp"
 #include "replays/HighlightPlaylist.hpp"
+#include "replays/ReplayOptions.hpp"
 
 namespace quelvo {
 
@@ -51,6 +53,16 @@ class EngineControl {
     virtual void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                             std::optional<HighlightPlaylist> playlist) = 0;
     virtual void clearClipPlayback() = 0;
+
+    // Starts the slot's clip, or stops it when that slot plays.
+    virtual void toggleClip(BroadcastClip clip, int slot) = 0;
+    // `completion` runs once, off the caller's executor, with the prepared clip or the error.
+    virtual void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
+                                     BroadcastClipPreparer::Completion completion) = 0;
+    virtual void captureReplay(std::filesystem::path root, ReplayOptions options) = 0;
+    // `acknowledged` runs once, off the caller's executor, when the engine took the request.
+    virtual void importReplay(std::filesystem::path source, std::filesystem::path root,
+                              std::function<void()> acknowledged) = 0;
 };
 
 }  // namespace quelvo

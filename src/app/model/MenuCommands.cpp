@@ -5,20 +5,25 @@
 
 namespace quelvo {
 
-MenuCommands::MenuCommands(QuelvoModel& model, UpdaterState updater)
+MenuCommands::MenuCommands(QuelvoModel& model, UpdaterCommands* updater)
     : model_(model), updater_(updater) {}
+
+UpdaterState MenuCommands::updaterState() const {
+    return updater_ ? updater_->updaterState() : UpdaterState{};
+}
 
 MenuItemState MenuCommands::state(MenuCommand command) const {
     const BroadcastState& broadcast = model_.broadcast();
     const bool busy = UpdateSafety::of(model_).any();
+    const UpdaterState updater = updaterState();
     switch (command) {
         case MenuCommand::about:
             return {"About Zorvanta Quelvo"};
         case MenuCommand::checkForUpdates:
             return {"Check for Updates\u2026", true,
-                    updater_.configured && !busy && !broadcast.updateSessionActive.get()};
+                    updater.configured && !busy && !broadcast.updateSessionActive.get()};
         case MenuCommand::installUpdate:
-            return {"Install Update & Restart", updater_.restartPending, !busy};
+            return {"Install Update & Restart", updater.restartPending, !busy};
         case MenuCommand::settings:
             return {"Settings\u2026"};
         case MenuCommand::help:
@@ -107,9 +112,11 @@ bool MenuCommands::perform(MenuCommand command) {
             post(BroadcastMenuRequest::endYouTube);
             return true;
         case MenuCommand::checkForUpdates:
+            updater_->check();
+            return true;
         case MenuCommand::installUpdate:
-            // The updater carries these out itself; none is configured in this build.
-            return false;
+            updater_->installWhenIdle();
+            return true;
     }
     return false;
 }
@@ -131,6 +138,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
           &b.youtubeEndConfirmed.changed(), &b.youtubeState.changed()}) {
         connections.push_back(signal->connect(changed));
     }
+    if (updater_) connections.push_back(updater_->updaterChanged().connect(changed));
     return connections;
 }
 

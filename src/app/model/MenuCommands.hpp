@@ -7,6 +7,7 @@
 #include <sigc++/sigc++.h>
 
 #include "model/QuelvoModel.hpp"
+#include "model/UpdaterCommands.hpp"
 
 namespace quelvo {
 
@@ -26,12 +27,6 @@ enum class MenuCommand {
     endYouTube
 };
 
-// What the menu shows of the software updater.
-struct UpdaterState {
-    bool configured = false;
-    bool restartPending = false;
-};
-
 struct MenuItemState {
     std::string title;
     bool shown = true;
@@ -44,7 +39,8 @@ struct MenuItemState {
 // chosen, and what choosing it does. The menu bar only displays them.
 class MenuCommands {
   public:
-    explicit MenuCommands(QuelvoModel& model, UpdaterState updater = {});
+    // Without an updater its items stay disabled.
+    explicit MenuCommands(QuelvoModel& model, UpdaterCommands* updater = nullptr);
 
     MenuItemState state(MenuCommand command) const;
     // Accelerators fire with no menu open, so the rules are checked again here; answers
@@ -57,9 +53,10 @@ class MenuCommands {
     bool broadcastCommandsLocked() const;
     MenuItemState broadcastRequestState(MenuCommand command) const;
     void post(BroadcastMenuRequest request);
+    UpdaterState updaterState() const;
 
     QuelvoModel& model_;
-    UpdaterState updater_;
+    UpdaterCommands* updater_;
 };
 
 }  // namespace quelvo

@@ -73,4 +73,23 @@ void QuelvoEngineControl::clearClipPlayback() {
     engine_->clearClipPlayback();
 }
 
+void QuelvoEngineControl::toggleClip(BroadcastClip clip, int slot) {
+    engine_->toggleClip(std::move(clip), slot);
+}
+
+void QuelvoEngineControl::importBroadcastClip(std::filesystem::path source,
+                                              std::filesystem::path root,
+                                              BroadcastClipPreparer::Completion completion) {
+    engine_->importBroadcastClip(std::move(source), std::move(root), std::move(completion));
+}
+
+void QuelvoEngineControl::captureReplay(std::filesystem::path root, ReplayOptions options) {
+    engine_->captureReplay(std::move(root), options);
+}
+
+void QuelvoEngineControl::importReplay(std::filesystem::path source, std::filesystem::path root,
+                                       std::function<void()> acknowledged) {
+    engine_->importReplay(std::move(source), std::move(root), std::move(acknowledged));
+}
+
 }  // namespace quelvo

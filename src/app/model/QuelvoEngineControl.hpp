@@ -31,6 +31,12 @@ class QuelvoEngineControl final : public EngineControl {
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                     std::optional<HighlightPlaylist> playlist) override;
     void clearClipPlayback() override;
+    void toggleClip(BroadcastClip clip, int slot) override;
+    void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
+                             BroadcastClipPreparer::Completion completion) override;
+    void captureReplay(std::filesystem::path root, ReplayOptions options) override;
+    void importReplay(std::filesystem::path source, std::filesystem::path root,
+                      std::function<void()> acknowledged) override;
 
   private:
     std::unique_ptr<QuelvoEngine> engine_;

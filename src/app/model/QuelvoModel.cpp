@@ -40,6 +40,14 @@ Published<bool>& applyingFlag(QuelvoModel& model) {
     return model.broadcast().applyingInputs;
 }
 
+ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
+    if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
+    WorkerPool& workers = dependencies.workers;
+    return [&workers](std::filesystem::path file, bool still) {
+        return readReplayThumbnail(workers, std::move(file), still);
+    };
+}
+
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -61,6 +69,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
       storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
+      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, content_, deps_.trash}),
       banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
@@ -73,7 +82,10 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
                youtube_, checks_, *deps_.wallClock,
                deps_.relayTestMode && !deps_.relayConfigurationInvalid, deps_.adHocStart,
-               deps_.relayStart}) {}
+               deps_.relayStart}),
+      clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
+      replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
+                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
@@ -237,7 +249,7 @@ void QuelvoModel::cleanup() {
     deps_.pregame->stop();
     deps_.engine->setPregame(false, nullptr, std::nullopt);
 
-    deps_.engine->clearClipPlayback();
+    clips_.reset();
 
     content_.forgetHighlightPlaylist();
     content_.setHighlightURL("");
@@ -368,6 +380,10 @@ void QuelvoModel::openRecordingFolder() {
         return;
     }
     deps_.urlOpener->openFolder(root);
+}
+
+void QuelvoModel::showStoredBroadcastFiles(const StoredBroadcast& broadcast) {
+    deps_.revealer->reveal(broadcast.folder);
 }
 
 bool QuelvoModel::openLink(const std::optional<Url>& page) {

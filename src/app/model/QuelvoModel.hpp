@@ -9,17 +9,23 @@
 #include "model/BannerControls.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/EngineControl.hpp"
+#include "model/FileChooser.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
+#include "model/RecordingTrash.hpp"
+#include "model/ReplayControls.hpp"
+#include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
@@ -85,6 +91,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         OutputControl::AdHocStart adHocStart = nullptr;
         OutputControl::RelayStart relayStart = nullptr;
         PreflightChecks::RelayChecks relayChecks = nullptr;
+        // Unset, no panel opens.
+        std::shared_ptr<FileChooser> fileChooser = nullptr;
+        // Where "Show files", the saved replay and cleanup go; unset, none is used.
+        std::shared_ptr<ItemRevealer> revealer = nullptr;
+        std::shared_ptr<RecordingTrash> trash = nullptr;
+        // Reads replay thumbnails; the real reader on the workers when unset.
+        ReplayControls::ThumbnailLoader loadThumbnail = nullptr;
     };
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -102,6 +115,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ContentControls& content() const { return content_; }
     RecordingStorageState& storage() { return storage_; }
     const RecordingStorageState& storage() const { return storage_; }
+    StorageCleanup& storageCleanup() { return cleanup_; }
+    const StorageCleanup& storageCleanup() const { return cleanup_; }
     BannerControls& banner() { return banner_; }
     const BannerControls& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
@@ -112,6 +127,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const PreflightChecks& checks() const { return checks_; }
     OutputControl& output() { return output_; }
     const OutputControl& output() const { return output_; }
+    ClipSlots& clips() { return clips_; }
+    const ClipSlots& clips() const { return clips_; }
+    ReplayControls& replays() { return replays_; }
+    const ReplayControls& replays() const { return replays_; }
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -133,6 +152,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void openWatch();
     // Creates the recordings folder when missing and opens it in the file manager.
     void openRecordingFolder();
+    // Shows the saved broadcast's folder selected in the file manager.
+    void showStoredBroadcastFiles(const StoredBroadcast& broadcast);
     // Opens one of the maker's pages in the default browser; nothing without the address.
     bool openLink(const std::optional<Url>& page);
 
@@ -141,6 +162,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }
 
     bool canApplyInputs() const;
@@ -169,12 +191,15 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
+    StorageCleanup cleanup_;
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
     YouTubeControl youtube_;
     PreflightChecks checks_;
     OutputControl output_;
+    ClipSlots clips_;
+    ReplayControls replays_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

@@ -41,12 +41,6 @@ bool hasNoExtras(const Url& url) {
     return !url.user() && !url.password() && !url.query() && !url.fragment();
 }
 
-bool strictlyNewer(const std::string& offered, const InfoDictionary& info) {
-    const auto running = decimal(info.string("CFBundleVersion").value_or(""));
-    const auto candidate = decimal(offered);
-    return running && candidate && *candidate > *running;
-}
-
 bool candidateArchive(const Url& url, const std::string& version, const std::string& architecture) {
     if (url.scheme() != "https" || url.host() != downloadHost || url.port() || !hasNoExtras(url)) {
         return false;
@@ -77,6 +71,12 @@ bool validFeed(const std::optional<std::string>& text) {
            !(host.size() >= 8 && host.compare(host.size() - 8, 8, ".invalid") == 0);
 }
 
+bool newerBuild(const std::string& offered, const std::string& running) {
+    const auto runningBuild = decimal(running);
+    const auto candidate = decimal(offered);
+    return runningBuild && candidate && *candidate > *runningBuild;
+}
+
 bool validCandidateUpdater(const InfoDictionary& info) {
     const auto architecture = info.string("QuelvoCandidateArchitecture");
     if (info.empty() || !isArchitecture(architecture)) return false;
@@ -92,7 +92,7 @@ bool validCandidateUpdater(const InfoDictionary& info) {
 bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::string& version,
                             const std::optional<std::string>& channel, const InfoDictionary& info) {
     if (!validCandidateUpdater(info) || channel != "candidate") return false;
-    if (!strictlyNewer(version, info)) return false;
+    if (!newerBuild(version, info.string("CFBundleVersion").value_or(""))) return false;
     const auto architecture = info.string("QuelvoCandidateArchitecture");
     const std::optional<Url> parsed = url ? Url::parse(*url) : std::nullopt;
     return architecture && parsed && candidateArchive(*parsed, version, *architecture);

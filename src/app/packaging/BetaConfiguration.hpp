@@ -26,6 +26,8 @@ inline constexpr const char* verifyBeforeExtractionKey = "QuelvoUpdateVerifiesBe
 using ResourceExists = std::function<bool(const std::string& relativePath)>;
 
 bool validFeed(const std::optional<std::string>& text);
+// Both build numbers are decimal integers and the offered one is greater.
+bool newerBuild(const std::string& offered, const std::string& running);
 bool validCandidateUpdater(const InfoDictionary& info);
 bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::string& version,
                             const std::optional<std::string>& channel, const InfoDictionary& info);

@@ -21,7 +21,17 @@ QuelvoMainWindow::QuelvoMainWindow() {
 }
 
 void QuelvoMainWindow::showFinishing() {
+    if (operatorWorkspace_) operatorWorkspace_->set_visible(false);
     finishing_.set_visible(true);
+}
+
+void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
+                                     const std::vector<std::filesystem::path>& logoCandidates) {
+    if (operatorWorkspace_) return;
+    operatorWorkspace_ =
+        std::make_unique<QuelvoWorkspace>(model, std::move(feeds), clock_, logoCandidates);
+    operatorWorkspace_->set_vexpand(true);
+    workspace_.prepend(*operatorWorkspace_);
 }
 
 }  // namespace quelvo

@@ -2,11 +2,20 @@
 
 #include <gtkmm.h>
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "model/QuelvoModel.hpp"
+#include "platform/Clock.hpp"
+#include "window/ProgramFeeds.hpp"
+#include "window/QuelvoWorkspace.hpp"
+
 namespace quelvo {
 
 // The main window "Zorvanta Quelvo — Local Broadcast", its title bar hidden behind an untitled
-// header bar that keeps moving and resizing. Until the workspace is laid out it holds an empty
-// themed workspace.
+// header bar that keeps moving and resizing. It holds an empty themed area until the model
+// exists, then the operator's workspace.
 class QuelvoMainWindow final : public Gtk::ApplicationWindow {
   public:
     static constexpr const char* title = "Zorvanta Quelvo — Local Broadcast";
@@ -17,11 +26,17 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     sigc::signal<void()>& contentShown() { return contentShown_; }
     // Says, instead of the workspace, that the recording is being finished before quitting.
     void showFinishing();
+    // Lays out the workspace over the model, once.
+    void showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
+                       const std::vector<std::filesystem::path>& logoCandidates);
+    QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
 
   private:
     Gtk::HeaderBar header_;
     Gtk::Box workspace_{Gtk::Orientation::VERTICAL};
     Gtk::Label finishing_;
+    SystemWallClock clock_;
+    std::unique_ptr<QuelvoWorkspace> operatorWorkspace_;
     sigc::signal<void()> contentShown_;
 };
 

@@ -90,9 +90,9 @@ QuelvoMenuBar::Section& QuelvoMenuBar::addSection(const Glib::RefPtr<Gio::Menu>&
     return section;
 }
 
-void QuelvoMenuBar::attach(QuelvoModel& model) {
+void QuelvoMenuBar::attach(QuelvoModel& model, UpdaterCommands* updater) {
     for (sigc::connection& connection : watching_) connection.disconnect();
-    commands_ = std::make_unique<MenuCommands>(model);
+    commands_ = std::make_unique<MenuCommands>(model, updater);
     watching_ = commands_->watch([this] { refresh(); });
     shownStates_.clear();
     refresh();

@@ -18,7 +18,7 @@ class QuelvoMenuBar {
     explicit QuelvoMenuBar(Gtk::Application& application);
     ~QuelvoMenuBar();
 
-    void attach(QuelvoModel& model);
+    void attach(QuelvoModel& model, UpdaterCommands* updater);
     Glib::RefPtr<Gio::Menu> menu() const { return bar_; }
 
   private:

@@ -4,8 +4,10 @@
 
 #include <csignal>
 
+#include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
-#include "shell/QuelvoTheme.hpp"
+#include "style/QuelvoTheme.hpp"
+#include "window/WindowTheme.hpp"
 
 namespace quelvo {
 
@@ -51,9 +53,10 @@ int ZorvantaQuelvoApp::handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>&
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
     QuelvoTheme::apply();
-    if (icons_) {
+    WindowTheme::apply();
+    if (resources_) {
         Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-            ->add_search_path(icons_->string());
+            ->add_search_path((*resources_ / "icons").string());
         Gtk::Window::set_default_icon_name("zorvanta-quelvo");
     }
     addActions();
@@ -94,9 +97,13 @@ void ZorvantaQuelvoApp::on_activate() {
 
 void ZorvantaQuelvoApp::onContentShown() {
     if (!parts_) {
-        parts_ = std::make_unique<ApplicationParts>(main_, info_);
+        parts_ = std::make_unique<ApplicationParts>(
+            main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
         quit_.attach(parts_->model(), parts_->engine());
-        menuBar_->attach(*parts_->model());
+        attachUpdater();
+        menuBar_->attach(*parts_->model(), updater_.get());
+        followAbout();
+        showWorkspace();
         modelReady_.emit();
     }
     QuelvoModel& model = *parts_->model();
@@ -105,6 +112,44 @@ void ZorvantaQuelvoApp::onContentShown() {
         model.inputs().setTestTone(true);
         model.connect();
     }
+}
+
+// The logo is the installed icon, else the packaged logo beside the icons folder.
+void ZorvantaQuelvoApp::showWorkspace() {
+    std::vector<std::filesystem::path> logos;
+    if (resources_) {
+        logos = {*resources_ / "icons" / "zorvanta-quelvo.png", *resources_ / "kq-logo.png"};
+    }
+    QuelvoEngine& engine = parts_->engine()->engine();
+    window_->showWorkspace(*parts_->model(),
+                           {engine.frames(), engine.cameraPreviews(),
+                            [&engine](CameraSlot slot) { engine.cutCamera(slot); }},
+                           logos);
+}
+
+void ZorvantaQuelvoApp::attachUpdater() {
+    updateTransport_ = std::make_unique<HttpsTransport>();
+    updateWorkers_ = std::make_unique<WorkerPool>(1, "quelvo.update");
+    updater_ = std::make_unique<QuelvoUpdater>(
+        UpdaterPlatform{main_, *updateTransport_, *updateWorkers_, "/proc/self/exe", arguments_});
+    updater_->attach(parts_->model(), info_);
+}
+
+void ZorvantaQuelvoApp::followAbout() {
+    BroadcastState& broadcast = parts_->model()->broadcast();
+    broadcast.showAbout.changed().connect([this, &broadcast] {
+        if (!broadcast.showAbout.get()) {
+            if (about_) about_->hide();
+            return;
+        }
+        if (!about_) {
+            about_ = std::make_unique<QuelvoAboutView>(
+                QuelvoDistribution(info_), QuelvoAboutView::Build{info_, resources_}, desktop_);
+            about_->set_transient_for(*window_);
+            about_->signal_hide().connect([&broadcast] { broadcast.showAbout.assign(false); });
+        }
+        about_->present();
+    });
 }
 
 void ZorvantaQuelvoApp::confirmQuit(const QuitCoordinator::QuitAlert& alert,

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "assembly/ApplicationParts.hpp"
+#include "assembly/DesktopUrlOpener.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "platform/GLibMainExecutor.hpp"
+#include "shell/QuelvoAboutView.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "shell/QuelvoMenuBar.hpp"
 #include "shell/QuitCoordinator.hpp"
+#include "updates/QuelvoUpdater.hpp"
 
 namespace quelvo {
 
@@ -25,13 +28,19 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     static Glib::RefPtr<ZorvantaQuelvoApp> create(InfoDictionary info);
     ~ZorvantaQuelvoApp() override;
 
-    // The folder that holds the application's icon.
-    void useIcons(std::filesystem::path folder) { icons_ = std::move(folder); }
+    // The program's resource folder (share/zorvanta-quelvo/), with its icons and licences.
+    void useResources(std::filesystem::path folder) { resources_ = std::move(folder); }
+    // How the program was started, so that an update restarts it the same way.
+    void useArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
     // Empty until the main window's content is first shown.
     const std::shared_ptr<QuelvoModel>& model() const;
     sigc::signal<void()>& modelReady() { return modelReady_; }
     QuitCoordinator& quitCoordinator() { return quit_; }
+    // Empty until the model is ready.
+    QuelvoUpdater* updater() const { return updater_.get(); }
+    // Shown while the model's `showAbout` is set; empty before it first was.
+    QuelvoAboutView* aboutView() const { return about_.get(); }
 
   protected:
     explicit ZorvantaQuelvoApp(InfoDictionary info);
@@ -47,16 +56,25 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void confirmQuit(const QuitCoordinator::QuitAlert& alert, std::function<void(bool)> answer);
     void onStopping();
     void onContentShown();
+    void showWorkspace();
+    void attachUpdater();
+    void followAbout();
 
     GLibMainExecutor main_;
     InfoDictionary info_;
     bool demo_ = false;
-    std::optional<std::filesystem::path> icons_;
+    std::optional<std::filesystem::path> resources_;
+    std::vector<std::string> arguments_;
     std::unique_ptr<ApplicationParts> parts_;
+    std::unique_ptr<HttpsTransport> updateTransport_;
+    std::unique_ptr<WorkerPool> updateWorkers_;
+    std::unique_ptr<QuelvoUpdater> updater_;
     std::unique_ptr<QuelvoMenuBar> menuBar_;
     FirstRunDecision firstRun_;
     std::unique_ptr<QuelvoMainWindow> window_;
     std::unique_ptr<Gtk::MessageDialog> alert_;
+    DesktopUrlOpener desktop_;
+    std::unique_ptr<QuelvoAboutView> about_;
     QuitCoordinator quit_;
     std::vector<guint> signalSources_;
     sigc::signal<void()> modelReady_;

@@ -317,9 +317,17 @@ class HttpsTransport::Worker {
     explicit Worker(Configuration configuration)
         : configuration_(std::move(configuration)), multi_(curl_multi_init()) {
         if (!multi_) throw std::runtime_error("HTTPS transport: cannot create a transfer set");
+        for (const std::string& entry : configuration_.resolve) {
+            curl_slist* list = curl_slist_append(resolve_, entry.c_str());
+            if (!list) throw std::runtime_error("HTTPS transport: cannot keep a resolve entry");
+            resolve_ = list;
+        }
     }
 
-    ~Worker() { curl_multi_cleanup(multi_); }
+    ~Worker() {
+        curl_multi_cleanup(multi_);
+        curl_slist_free_all(resolve_);
+    }
 
     void start() {
         thread_ = std::thread([this] { run(); });
@@ -433,6 +441,7 @@ class HttpsTransport::Worker {
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!configuration_.caFile.empty()) set(CURLOPT_CAINFO, configuration_.caFile.c_str());
+        if (resolve_) set(CURLOPT_RESOLVE, resolve_);
         if (request.freshConnection) {
             set(CURLOPT_FRESH_CONNECT, 1L);
             set(CURLOPT_FORBID_REUSE, 1L);
@@ -557,6 +566,7 @@ class HttpsTransport::Worker {
 
     const Configuration configuration_;
     CURLM* const multi_;
+    curl_slist* resolve_ = nullptr;
     SystemMonotonicClock clock_;
     std::atomic<std::uint64_t> lastId_{0};
 

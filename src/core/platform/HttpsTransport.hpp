@@ -122,16 +122,21 @@ class HttpsTransferHandle {
     std::shared_ptr<State> state_;
 };
 
+struct HttpsTransportConfiguration {
+    // Certificate authorities to trust instead of the system store (tests use their own).
+    std::filesystem::path caFile;
+    // "host:port:address" entries that send a name to a fixed address (tests send their service
+    // names to loopback) instead of looking it up.
+    std::vector<std::string> resolve = {};
+};
+
 // HTTPS requests on one worker thread of the transport's own. Only https, TLS always verified,
 // no cookies, no proxy from the environment, redirects only where the request allows them.
 // Every `send` gets exactly one completion, posted to the executor it names; destroying the
 // transport completes whatever is still running as `cancelled`.
 class HttpsTransport {
   public:
-    struct Configuration {
-        // Certificate authorities to trust instead of the system store (tests use their own).
-        std::filesystem::path caFile;
-    };
+    using Configuration = HttpsTransportConfiguration;
     using Completion = std::function<void(HttpsResult)>;
 
     explicit HttpsTransport(Configuration configuration = {});

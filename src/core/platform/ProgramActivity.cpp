@@ -7,23 +7,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/MessageBus.hpp"
+
 namespace quelvo {
 
 namespace {
 constexpr int callTimeoutMilliseconds = 2000;
 
-GDBusConnection* connect(const std::string& busAddress) {
-    if (busAddress.empty()) return g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
-    return g_dbus_connection_new_for_address_sync(
-        busAddress.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-}
-
 // The inhibitor's descriptor, or -1.
 int inhibit(const std::string& why, const std::string& busAddress) {
-    GDBusConnection* bus = connect(busAddress);
+    GDBusConnection* bus = connectToMessageBus(G_BUS_TYPE_SYSTEM, busAddress);
     if (!bus) return -1;
     GUnixFDList* descriptors = nullptr;
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(

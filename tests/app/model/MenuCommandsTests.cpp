@@ -13,11 +13,25 @@ namespace {
 
 using nlohmann::json;
 
+// An updater in the state a test gives it, counting the commands it is asked to carry out.
+class ShownUpdater final : public UpdaterCommands {
+  public:
+    UpdaterState updaterState() const override { return shown; }
+    void check() override { ++checks; }
+    void installWhenIdle() override { ++installs; }
+    sigc::signal<void()>& updaterChanged() override { return changed; }
+
+    UpdaterState shown;
+    int checks = 0;
+    int installs = 0;
+    sigc::signal<void()> changed;
+};
+
 class MenuCommandsTest : public ::testing::Test {
   protected:
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     MenuCommands& commands() {
-        if (!commands_) commands_.emplace(harness.model(), updater);
+        if (!commands_) commands_.emplace(harness.model(), &updater);
         return *commands_;
     }
     MenuItemState state(MenuCommand command) { return commands().state(command); }
@@ -28,7 +42,7 @@ class MenuCommandsTest : public ::testing::Test {
     }
 
     ModelHarness harness;
-    UpdaterState updater;
+    ShownUpdater updater;
 
   private:
     std::optional<MenuCommands> commands_;
@@ -53,7 +67,7 @@ TEST_F(MenuCommandsTest, AnIdleModelOffersEveryAlwaysEnabledCommand) {
 }
 
 TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
-    updater = {true, true};
+    updater.shown = {true, true};
     EXPECT_TRUE(state(MenuCommand::checkForUpdates).enabled);
     EXPECT_EQ(state(MenuCommand::installUpdate),
               (MenuItemState{"Install Update & Restart", true, true}));
@@ -145,6 +159,26 @@ TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
     EXPECT_EQ(refreshes, 2);
     harness.report(harness.healthyStatus());
     EXPECT_EQ(refreshes, 3);
+    updater.changed.emit();
+    EXPECT_EQ(refreshes, 4);
+}
+
+TEST_F(MenuCommandsTest, TheUpdaterCommandsGoToTheUpdaterOnlyWhileEnabled) {
+    EXPECT_FALSE(commands().perform(MenuCommand::checkForUpdates));
+    EXPECT_FALSE(commands().perform(MenuCommand::installUpdate));
+    updater.shown = {true, true};
+    EXPECT_TRUE(commands().perform(MenuCommand::checkForUpdates));
+    EXPECT_TRUE(commands().perform(MenuCommand::installUpdate));
+    EXPECT_EQ(updater.checks, 1);
+    EXPECT_EQ(updater.installs, 1);
+}
+
+TEST(MenuCommandsWithoutUpdaterTest, TheUpdaterItemsStayDisabledAndDoNothing) {
+    ModelHarness harness;
+    MenuCommands commands(harness.model());
+    EXPECT_FALSE(commands.state(MenuCommand::checkForUpdates).enabled);
+    EXPECT_FALSE(commands.state(MenuCommand::installUpdate).shown);
+    EXPECT_FALSE(commands.perform(MenuCommand::checkForUpdates));
 }
 
 TEST_F(MenuCommandsTest, HelpOpensTheMakersContactPageOnlyWithAWebsite) {

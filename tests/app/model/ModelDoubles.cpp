@@ -77,6 +77,27 @@ void ScriptedEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> sour
     lastPregamePlaylist = std::move(playlist);
 }
 
+void ScriptedEngine::toggleClip(BroadcastClip clip, int slot) {
+    calls.push_back(fmt::format("toggleClip {} {}", slot, clip.url.string()));
+}
+
+void ScriptedEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
+                                         BroadcastClipPreparer::Completion completion) {
+    calls.push_back(fmt::format("importBroadcastClip {} {}", source.string(), root.string()));
+    clipImports.push_back(std::move(completion));
+}
+
+void ScriptedEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
+    calls.push_back(fmt::format("captureReplay {} {} {}", root.string(), int(options.duration),
+                                int(options.speed)));
+}
+
+void ScriptedEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
+                                  std::function<void()> acknowledged) {
+    calls.push_back(fmt::format("importReplay {} {}", source.string(), root.string()));
+    replayAcknowledgements.push_back(std::move(acknowledged));
+}
+
 std::vector<std::string> ScriptedEngine::callsStartingWith(const std::string& prefix) const {
     std::vector<std::string> found;
     for (const std::string& call : calls) {
@@ -105,6 +126,17 @@ Task<bool> ScriptedPermission::authorize(CaptureMediaType type) {
     asked.push_back(type);
     const auto answer = answers.find(type);
     co_return answer == answers.end() || answer->second;
+}
+
+void HeldFileChooser::chooseFile(Request request, Choice choice) {
+    requests.push_back(std::move(request));
+    choices.push_back(std::move(choice));
+}
+
+ReplayControls::ThumbnailLoader HeldThumbnails::loader() {
+    return [this](std::filesystem::path file, bool still) {
+        return reads.call(file.string() + (still ? " still" : ""));
+    };
 }
 
 void ScriptedWebSource::load(const std::string& text) {
@@ -224,8 +256,17 @@ QuelvoModel& ModelHarness::model() {
                              true,
                              adHocStart,
                              relayStart,
-                             relayChecks});
+                             relayChecks,
+                             chooser,
+                             revealed,
+                             trash,
+                             realThumbnails ? nullptr : thumbnails.loader()});
     return *model_;
+}
+
+std::shared_ptr<QuelvoModel> ModelHarness::sharedModel() {
+    model();
+    return model_;
 }
 
 RecordingStorageSpace ModelHarness::readVolume(const std::filesystem::path& root) {

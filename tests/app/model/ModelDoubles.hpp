@@ -44,6 +44,14 @@ class ScriptedEngine final : public EngineControl {
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                     std::optional<HighlightPlaylist> playlist) override;
     void clearClipPlayback() override { calls.push_back("clearClipPlayback"); }
+    void toggleClip(BroadcastClip clip, int slot) override;
+    // Keeps the completion for the test to call, as the engine would from its queue.
+    void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
+                             BroadcastClipPreparer::Completion completion) override;
+    void captureReplay(std::filesystem::path root, ReplayOptions options) override;
+    // Keeps the acknowledgement for the test to call.
+    void importReplay(std::filesystem::path source, std::filesystem::path root,
+                      std::function<void()> acknowledged) override;
 
     // Reports as the engine does, from its own queue: the model must move it to its executor.
     void report(const EngineStatus& status) const { onStatus(status); }
@@ -63,6 +71,8 @@ class ScriptedEngine final : public EngineControl {
     std::optional<BreakScreenDetails> lastDetails;
     std::shared_ptr<ProgramFrameStore> lastPregameSource;
     std::optional<HighlightPlaylist> lastPregamePlaylist;
+    std::vector<BroadcastClipPreparer::Completion> clipImports;
+    std::vector<std::function<void()>> replayAcknowledgements;
 };
 
 // A publisher that writes down its starts and stops and reports what a test gives it.
@@ -109,6 +119,21 @@ class OpenedUrls final : public UrlOpener {
     }
     std::vector<std::string> opened;
     std::vector<std::filesystem::path> openedFolders;
+};
+
+// Keeps each panel's request and answer for the test to give.
+class HeldFileChooser final : public FileChooser {
+  public:
+    void chooseFile(Request request, Choice choice) override;
+
+    std::vector<Request> requests;
+    std::vector<Choice> choices;
+};
+
+class RevealedItems final : public ItemRevealer {
+  public:
+    void reveal(const std::filesystem::path& item) override { revealed.push_back(item); }
+    std::vector<std::filesystem::path> revealed;
 };
 
 class ScriptedWebSource final : public WebPregameSource {
@@ -191,6 +216,13 @@ struct HeldGameService {
     HeldCalls<GameSession> assignments;
 };
 
+// Thumbnail reads the test answers; each call's argument is the file, then " still" for a
+// picture file.
+struct HeldThumbnails {
+    ReplayControls::ThumbnailLoader loader();
+    HeldCalls<ReplayThumbnail> reads;
+};
+
 inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
 
 // The resolved session of a game row, with its one school event.
@@ -220,6 +252,8 @@ struct ModelHarness {
     ~ModelHarness();
 
     QuelvoModel& model();
+    // The same model, for parts that hold it weakly.
+    std::shared_ptr<QuelvoModel> sharedModel();
     // Builds the model again over the same settings, as at the next start of the program.
     QuelvoModel& restart();
     // Runs the main executor until `done` holds, waiting (on real time, bounded) for replies of
@@ -254,7 +288,14 @@ struct ModelHarness {
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
     std::shared_ptr<OpenedUrls> urls = std::make_shared<OpenedUrls>();
     std::shared_ptr<ScriptedWebSource> web = std::make_shared<ScriptedWebSource>();
+    std::shared_ptr<RevealedItems> revealed = std::make_shared<RevealedItems>();
+    // None unless a test moves folders to the Trash.
+    std::shared_ptr<RecordingTrash> trash;
     HeldGameService games;
+    std::shared_ptr<HeldFileChooser> chooser = std::make_shared<HeldFileChooser>();
+    HeldThumbnails thumbnails;
+    // The application's own thumbnail reader in place of the held one.
+    bool realThumbnails = false;
     // The game service the model reads; the held one unless a test gives another.
     std::optional<GameLoaders> loaders;
     std::shared_ptr<ManualWallClock> wallClock = std::make_shared<ManualWallClock>();

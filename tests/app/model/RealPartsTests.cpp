@@ -101,13 +101,32 @@ class RealEngineTest : public ::testing::Test {
     QuelvoModel& model() {
         if (!model_) {
             model_ = QuelvoModel::create(
-                {harness.main, harness.workers, control, harness.publisher,
-                 std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
+                {harness.main,
+                 harness.workers,
+                 control,
+                 harness.publisher,
+                 std::make_shared<CaptureDeviceCatalogue>(video, audio),
+                 harness.defaults,
                  InfoDictionary(),
                  [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
-                 harness.permission, harness.urls, harness.web, harness.games.loaders(),
-                 harness.youtube, harness.wallClock, harness.continuousClock,
-                 "/nonexistent/recordings"});
+                 harness.permission,
+                 harness.urls,
+                 harness.web,
+                 harness.games.loaders(),
+                 harness.youtube,
+                 harness.wallClock,
+                 harness.continuousClock,
+                 "/nonexistent/recordings",
+                 false,
+                 false,
+                 true,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 harness.chooser,
+                 harness.revealed,
+                 harness.trash,
+                 harness.thumbnails.loader()});
         }
         return *model_;
     }

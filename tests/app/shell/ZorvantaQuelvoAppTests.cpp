@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "../window/WindowDoubles.hpp"
+#include "ViewProbe.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
@@ -176,6 +178,71 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     EXPECT_EQ(quitKeys, std::vector<Glib::ustring>{"<Control>q"});
     EXPECT_TRUE(settingsShown);
     EXPECT_FALSE(checkEnabled);
+}
+
+// Whether the two pictures differ anywhere.
+bool differ(const Cairo::RefPtr<Cairo::ImageSurface>& a,
+            const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+    if (a->get_width() != b->get_width() || a->get_height() != b->get_height()) return true;
+    for (int y = 0; y < a->get_height(); ++y) {
+        for (int x = 0; x < a->get_width(); ++x) {
+            if (window_test::pixelAt(a, x, y) != window_test::pixelAt(b, x, y)) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ZorvantaQuelvoAppTest, TheDemoShowsTheMovingProgramInTheMonitor) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool started = false, connectGone = false, moved = false;
+    Cairo::RefPtr<Cairo::ImageSurface> first;
+    demo.run([&](ZorvantaQuelvoApp& application) {
+        if (started || !demoOnAir(*application.model())) return;
+        started = true;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        ProgramMonitor& monitor = window->workspace()->monitor();
+        window_test::iterateUntil([&] { return monitor.preview().framesShown() > 0; });
+        connectGone = !monitor.connectSources().get_visible();
+        first = window_test::screenshot(monitor.preview(), "demo-monitor-first");
+        window_test::screenshot(*window, "demo-window");
+        Glib::signal_timeout().connect_once(
+            [&, window] {
+                auto second = window_test::screenshot(window->workspace()->monitor().preview(),
+                                                      "demo-monitor-second");
+                moved = differ(first, second);
+                application.activate_action("quit");
+            },
+            1000);
+    });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(connectGone);
+    EXPECT_TRUE(moved);
+}
+
+TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool shown = false, hiddenByDone = false, flagCleared = false;
+    std::string title;
+    demo.run([&](ZorvantaQuelvoApp& application) {
+        if (shown || !demoOnAir(*application.model())) return;
+        application.activate_action("about");
+        QuelvoAboutView* about = application.aboutView();
+        shown = about && about->get_visible();
+        if (!shown) return application.quit();
+        for (int turn = 0; turn < 200 && about->get_width() == 0; ++turn) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        title = about->get_title();
+        saveScreenshot(*about, "ZorvantaQuelvoApp-about");
+        g_signal_emit_by_name(button(*about, "Done").gobj(), "clicked");
+        hiddenByDone = !about->get_visible();
+        flagCleared = !application.model()->broadcast().showAbout.get();
+        application.activate_action("quit");
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(title, "About Zorvanta Quelvo");
+    EXPECT_TRUE(hiddenByDone);
+    EXPECT_TRUE(flagCleared);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "shell/QuelvoPalette.hpp"
-#include "shell/QuelvoTheme.hpp"
+#include "style/QuelvoPalette.hpp"
+#include "style/QuelvoTheme.hpp"
 
-namespace quelvo::shell_test {
+namespace quelvo::style_test {
 namespace {
 
 Gdk::RGBA colour(const char* css) {
@@ -88,4 +88,4 @@ TEST_F(QuelvoThemeTest, ALinkButtonIsExactlyTheSizeOfItsLabel) {
 }
 
 }  // namespace
-}  // namespace quelvo::shell_test
+}  // namespace quelvo::style_test

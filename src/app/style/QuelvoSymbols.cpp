@@ -1,4 +1,4 @@
-#include "shell/QuelvoSymbols.hpp"
+#include "style/QuelvoSymbols.hpp"
 
 #include <utility>
 

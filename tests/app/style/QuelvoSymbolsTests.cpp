@@ -3,9 +3,9 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
-#include "shell/QuelvoSymbols.hpp"
+#include "style/QuelvoSymbols.hpp"
 
-namespace quelvo::shell_test {
+namespace quelvo::style_test {
 namespace {
 
 // Every symbol the views draw must exist in the icon theme a Debian desktop has.
@@ -76,4 +76,4 @@ TEST(QuelvoSymbolsTest, AnUnknownSymbolShowsTheMissingImage) {
 }
 
 }  // namespace
-}  // namespace quelvo::shell_test
+}  // namespace quelvo::style_test

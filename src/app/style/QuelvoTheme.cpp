@@ -1,10 +1,10 @@
-#include "shell/QuelvoTheme.hpp"
+#include "style/QuelvoTheme.hpp"
 
 #include <fmt/format.h>
 #include <gtkmm.h>
 
-#include "shell/QuelvoPalette.hpp"
-#include "shell/QuelvoTypography.hpp"
+#include "style/QuelvoPalette.hpp"
+#include "style/QuelvoTypography.hpp"
 
 namespace quelvo {
 
@@ -17,6 +17,14 @@ std::string typeScale() {
                            style.baseSize * QuelvoTypography::scale, style.bold ? 700 : 400);
     }
     return css;
+}
+
+std::string textColours() {
+    return fmt::format(
+        ".quelvo-secondary {{ color: {}; }}\n.quelvo-attention {{ color: {}; }}\n"
+        ".quelvo-bold {{ font-weight: 700; }}\n.quelvo-sheet {{ padding: 24px; }}\n"
+        ".quelvo-tile {{ background-color: rgba(255,255,255,0.04); border-radius: 8px; }}\n",
+        QuelvoPalette::secondaryLabel, QuelvoPalette::attention);
 }
 
 // Continuous corners become a plain 8 px radius; points are logical pixels.
@@ -63,7 +71,7 @@ std::string QuelvoTheme::stylesheet() {
                ".quelvo-workspace {{ background-color: {}; color: white; font-family: "
                "\"{}\"; font-size: {:.1f}px; }}\n",
                QuelvoPalette::window, QuelvoTypography::family, 13 * QuelvoTypography::scale) +
-           typeScale() + buttons();
+           typeScale() + textColours() + buttons();
 }
 
 void QuelvoTheme::apply() {

@@ -1,0 +1,121 @@
+#include "model/ClipSlots.hpp"
+
+#include <string>
+#include <utility>
+
+#include "platform/LocalFile.hpp"
+#include "platform/WeakOwner.hpp"
+
+namespace quelvo {
+namespace {
+
+std::string loadFailure(int slot) {
+    return "Clip " + std::to_string(slot + 1) +
+           " could not load. Use a local JPG/PNG, or video/audio up to 30 seconds and 150 MB. "
+           "The previous clip is unchanged.";
+}
+
+bool isSlotOf(const std::optional<int>& lane, int slot) {
+    return lane && *lane == slot;
+}
+
+}  // namespace
+
+ClipSlots::ClipSlots(Dependencies dependencies)
+    : deps_(std::move(dependencies)), self_(this, [](ClipSlots*) {}) {}
+
+ClipSlots::~ClipSlots() = default;
+
+bool ClipSlots::isBusy(int slot) const {
+    const ClipPlayoutStatus& clips = deps_.broadcast.status->clips;
+    return isSlotOf(clips.visualSlot, slot) || isSlotOf(clips.audioSlot, slot) ||
+           isSlotOf(clips.preparingVisual, slot) || isSlotOf(clips.preparingAudio, slot);
+}
+
+bool ClipSlots::replayActive() const {
+    const ReplayStatus& replay = deps_.broadcast.status->replay;
+    return replay.playing || replay.preparing || replay.capturing || replay.saving;
+}
+
+bool ClipSlots::canPlayClip(int slot) const {
+    if (!isSlot(slot) || !deps_.broadcast.status->running ||
+        deps_.broadcast.updateSessionActive.get()) {
+        return false;
+    }
+    const std::optional<BroadcastClip>& clip = clipSlots->at(slot);
+    if (clip && clip->kind == BroadcastClip::Kind::audio) return true;
+    return !replayActive();
+}
+
+void ClipSlots::toggleClip(int slot) {
+    if (!canPlayClip(slot) || clipImports->contains(slot)) return;
+    const std::optional<BroadcastClip>& clip = clipSlots->at(slot);
+    if (!clip) return;
+    if (clip->kind != BroadcastClip::Kind::audio) deps_.content.cancelWaitingRequest();
+    deps_.engine.toggleClip(*clip, slot);
+}
+
+void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
+    if (!isSlot(slot) || deps_.broadcast.updateSessionActive.get() || clipImports->contains(slot) ||
+        isBusy(slot)) {
+        return;
+    }
+    std::set<int> imports = clipImports.get();
+    imports.insert(slot);
+    clipImports.assign(std::move(imports));
+    // The file system may be a slow mount: the address is looked at on a worker.
+    runOn(
+        deps_.workers, [file] { return isLocalRegularFile(file); }, deps_.main,
+        WeakOwner<ClipSlots>(self_).bind(
+            [file, slot, revision = clipSlotRevision](ClipSlots& slots, Outcome<bool> regular) {
+                if (regular.ok() && regular.value()) {
+                    slots.importChecked(file, slot, revision);
+                } else {
+                    slots.finishImport(slot, revision, std::nullopt);
+                }
+            }));
+}
+
+void ClipSlots::importChecked(std::filesystem::path file, int slot, Uuid revision) {
+    if (revision != clipSlotRevision) return;
+    Executor& main = deps_.main;
+    deps_.engine.importBroadcastClip(
+        std::move(file), deps_.recordingRoot,
+        [owner = WeakOwner<ClipSlots>(self_), &main, slot, revision](std::exception_ptr error,
+                                                                     BroadcastClip clip) {
+            owner.post(main, [slot, revision, error, clip = std::move(clip)](ClipSlots& slots) {
+                slots.finishImport(slot, revision,
+                                   error ? std::nullopt : std::optional<BroadcastClip>(clip));
+            });
+        });
+}
+
+void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip) {
+    if (revision != clipSlotRevision) return;
+    std::set<int> imports = clipImports.get();
+    imports.erase(slot);
+    clipImports.assign(std::move(imports));
+    if (!clip) {
+        deps_.broadcast.setNotice(loadFailure(slot));
+        return;
+    }
+    Slots slots = clipSlots.get();
+    slots.at(slot) = std::move(clip);
+    clipSlots.assign(std::move(slots));
+}
+
+void ClipSlots::removeClip(int slot) {
+    if (!isSlot(slot) || clipImports->contains(slot) || isBusy(slot)) return;
+    Slots slots = clipSlots.get();
+    slots.at(slot).reset();
+    clipSlots.assign(std::move(slots));
+}
+
+void ClipSlots::reset() {
+    clipSlotRevision = Uuid::random();
+    clipImports.assign({});
+    clipSlots.assign({});
+    deps_.engine.clearClipPlayback();
+}
+
+}  // namespace quelvo

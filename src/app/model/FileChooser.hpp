@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelvo {
+
+// The desktop's panel for opening one file.
+class FileChooser {
+  public:
+    struct Request {
+        std::string message;
+        // Media types the panel offers, such as "video/*" or "image/png".
+        std::vector<std::string> mediaTypes;
+    };
+    // Runs once on the main executor: the chosen file, or none when the operator cancelled.
+    using Choice = std::function<void(std::optional<std::filesystem::path>)>;
+
+    virtual ~FileChooser() = default;
+    virtual void chooseFile(Request request, Choice choice) = 0;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,130 @@
+#include "model/StorageCleanup.hpp"
+
+#include <utility>
+
+#include "base/LinuxPlaces.hpp"
+#include "platform/WeakOwner.hpp"
+
+namespace quelvo {
+
+namespace {
+
+const std::string listingFailed = "Could not inspect saved broadcasts. Open recordings in " +
+                                  linuxPlaces::fileManager + " to review them manually.";
+
+std::string allMoved(std::size_t count) {
+    return "Moved " + std::to_string(count) +
+           " broadcast folder(s) to Trash. Space may not be available until you empty Trash in " +
+           linuxPlaces::fileManager + ".";
+}
+
+std::string stopped(std::size_t moved, const std::string& reason) {
+    return "Moved " + std::to_string(moved) + " folder(s). Cleanup stopped: " + reason;
+}
+
+// Runs on a worker: the reason `step` failed, or nothing.
+template <typename F>
+auto failureOf(F step) {
+    return [step = std::move(step)]() -> std::optional<std::string> {
+        try {
+            step();
+            return std::nullopt;
+        } catch (...) {
+            return messageOf(std::current_exception(), "The folder could not be checked.");
+        }
+    };
+}
+
+}  // namespace
+
+StorageCleanup::StorageCleanup(Dependencies dependencies)
+    : deps_(std::move(dependencies)), self_(this, [](StorageCleanup*) {}) {}
+
+StorageCleanup::~StorageCleanup() {
+    tasks_.request_stop();
+}
+
+bool StorageCleanup::storageCleanupBlocked() const {
+    const BroadcastState& b = deps_.broadcast;
+    const EngineStatus& status = b.status.get();
+    return status.running || status.recording || status.finalizing || b.publisherStatus->active() ||
+           b.checksRunning.get() || b.outputStarting.get() || b.busy.get() ||
+           b.updateSessionActive.get() || status.replay.importing || !b.clipImports->empty() ||
+           deps_.content.highlightLoading.get() || b.healthHistoryActive.get() ||
+           b.healthHistorySaving.get();
+}
+
+void StorageCleanup::scanStoredBroadcasts() {
+    deps_.space.refreshStorage();
+    if (storageScanning.get()) return;
+    storageScanning.assign(true);
+    storageScanError.assign(std::nullopt);
+    runOn(
+        deps_.workers,
+        [root = deps_.space.recordingRoot()] { return RecordingStorage::inventory(root); },
+        deps_.main,
+        WeakOwner<StorageCleanup>(self_).bind(
+            [](StorageCleanup& cleanup, Outcome<std::vector<StoredBroadcast>> listing) {
+                cleanup.publishListing(std::move(listing));
+            }));
+}
+
+void StorageCleanup::publishListing(Outcome<std::vector<StoredBroadcast>> listing) {
+    storageScanning.assign(false);
+    if (listing.ok()) {
+        storedBroadcasts.assign(std::move(listing).value());
+        return;
+    }
+    storedBroadcasts.assign({});
+    storageScanError.assign(listingFailed);
+}
+
+void StorageCleanup::trashStoredBroadcasts(std::vector<StoredBroadcast> broadcasts) {
+    if (storageCleanupBlocked() || storageScanning.get() || storageCleaning.get() ||
+        broadcasts.empty()) {
+        return;
+    }
+    storageCleaning.assign(true);
+    spawn(deps_.main, cleanUp(std::move(broadcasts)),
+          WeakOwner<StorageCleanup>(self_).bind(
+              [](StorageCleanup& cleanup, Outcome<std::string> message) {
+                  cleanup.finishCleanup(std::move(message));
+              }),
+          tasks_.get_token());
+}
+
+// Resumes on the main executor after each step, where the activity flags are read.
+Task<std::string> StorageCleanup::cleanUp(std::vector<StoredBroadcast> broadcasts) {
+    const std::filesystem::path root = deps_.space.recordingRoot();
+    auto validateAll = failureOf([broadcasts, root] {
+        for (const StoredBroadcast& broadcast : broadcasts) {
+            RecordingStorage::validateForTrash(broadcast, root);
+        }
+    });
+    if (auto failure = co_await onPool(deps_.workers, std::move(validateAll))) {
+        co_return stopped(0, *failure);
+    }
+    std::size_t moved = 0;
+    for (const StoredBroadcast& broadcast : broadcasts) {
+        if (storageCleanupBlocked()) co_return stopped(moved, becameActive);
+        auto move = failureOf([broadcast, root, trash = deps_.trash] {
+            RecordingStorage::validateForTrash(broadcast, root);
+            trash->move(broadcast.folder);
+        });
+        if (auto failure = co_await onPool(deps_.workers, std::move(move))) {
+            co_return stopped(moved, *failure);
+        }
+        ++moved;
+    }
+    co_return allMoved(moved);
+}
+
+void StorageCleanup::finishCleanup(Outcome<std::string> message) {
+    if (message.cancelled()) return;
+    storageCleaning.assign(false);
+    storageActionMessage.assign(message.ok() ? message.value()
+                                             : messageOf(message.error(), "Cleanup failed."));
+    scanStoredBroadcasts();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,28 @@
+#include "window/Accessibility.hpp"
+
+namespace quelvo::Accessibility {
+
+namespace {
+
+void set(Gtk::Widget& widget, Gtk::Accessible::Property property, const Glib::ustring& text) {
+    Glib::Value<Glib::ustring> value;
+    value.init(Glib::Value<Glib::ustring>::value_type());
+    value.set(text);
+    widget.update_property(property, value);
+}
+
+}  // namespace
+
+void label(Gtk::Widget& widget, const Glib::ustring& text) {
+    set(widget, Gtk::Accessible::Property::LABEL, text);
+}
+
+void value(Gtk::Widget& widget, const Glib::ustring& text) {
+    set(widget, Gtk::Accessible::Property::VALUE_TEXT, text);
+}
+
+void hint(Gtk::Widget& widget, const Glib::ustring& text) {
+    set(widget, Gtk::Accessible::Property::DESCRIPTION, text);
+}
+
+}  // namespace quelvo::Accessibility

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <gtkmm.h>
+
+namespace quelvo::Accessibility {
+
+// The name assistive technologies read for `widget`, and what tests find it by.
+void label(Gtk::Widget& widget, const Glib::ustring& text);
+// The widget's current state in words.
+void value(Gtk::Widget& widget, const Glib::ustring& text);
+// What activating the widget does.
+void hint(Gtk::Widget& widget, const Glib::ustring& text);
+
+}  // namespace quelvo::Accessibility

@@ -1,0 +1,142 @@
+#include "window/QuelvoWorkspace.hpp"
+
+#include "model/UpdateSafety.hpp"
+#include "window/Accessibility.hpp"
+#include "window/ModelWatch.hpp"
+
+namespace quelvo {
+
+namespace {
+
+std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
+    const auto& session = model.broadcast().gameSession.get();
+    if (!session) return std::nullopt;
+    return session->game.id;
+}
+
+}  // namespace
+
+QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
+                                 const std::vector<std::filesystem::path>& logoCandidates)
+    : Gtk::Box(Gtk::Orientation::VERTICAL),
+      model_(model),
+      feeds_(std::move(feeds)),
+      header_(model, clock, logoCandidates),
+      monitor_(model, feeds_, [this] { selectInputs(); }),
+      footer_(model),
+      nextAction_(model, view_, [this] { selectInputs(); }),
+      gameID_(gameIdentifier(model)) {
+    add_css_class("quelvo-workspace");
+    add_css_class("quelvo-window-background");
+    append(header_);
+    append(divider());
+    messageBar_.set_margin_start(24);
+    messageBar_.set_margin_end(24);
+    messageBar_.set_margin_top(6);
+    append(messageBar_);
+    buildRows();
+
+    rightColumn_.add_css_class("quelvo-right-column");
+    rightColumn_.append(nextAction_);
+    area_.set_child(scroller_);
+    area_.add_overlay(rightColumn_);
+    area_.signal_get_child_position().connect(
+        sigc::mem_fun(*this, &QuelvoWorkspace::placeRightColumn), false);
+    area_.set_vexpand(true);
+    append(area_);
+
+    const BroadcastState& b = model.broadcast();
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive,
+              b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
+    refreshSensitivity();
+    applyColumnHeight();
+    // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
+    signal_map().connect([this] { model_.storage().refreshStorage(); });
+    storageTimer_ = Glib::signal_timeout().connect_seconds(
+        [this] {
+            model_.storage().refreshStorage();
+            return true;
+        },
+        storageRefreshSeconds);
+}
+
+QuelvoWorkspace::~QuelvoWorkspace() {
+    storageTimer_.disconnect();
+}
+
+void QuelvoWorkspace::buildRows() {
+    rows_.set_column_homogeneous(true);
+    rows_.set_column_spacing(int(WorkspaceGeometry::gap));
+    rows_.set_row_spacing(int(WorkspaceGeometry::gap));
+    monitor_.set_valign(Gtk::Align::START);
+    rows_.attach(monitor_, 0, 0, 2, 1);
+    spacer_.set_can_target(false);
+    spacer_.set_valign(Gtk::Align::START);
+    Glib::Value<bool> hidden;
+    hidden.init(Glib::Value<bool>::value_type());
+    hidden.set(true);
+    spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
+    rows_.attach(spacer_, 2, 0, 1, 1);
+    sources_.set_name("quelvoSources");
+    rows_.attach(sources_, 0, 1, 2, 1);
+    rows_.attach(audioColumn_, 2, 1, 1, 1);
+
+    content_.set_margin_start(int(WorkspaceGeometry::sidePadding));
+    content_.set_margin_end(int(WorkspaceGeometry::sidePadding));
+    content_.set_margin_top(8);
+    content_.set_margin_bottom(24);
+    content_.append(rows_);
+    content_.append(footer_);
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.set_child(content_);
+    Accessibility::label(scroller_, "Broadcast workspace");
+}
+
+// The column stays at the top-right corner, one column wide, at the height it asks for that
+// width; what it measures feeds the spacer beside the monitor once the allocation is done.
+bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation) {
+    if (child != &rightColumn_) return false;
+    const bool scorekeeper = model_.broadcast().showScorekeeper.get();
+    const auto geometry = WorkspaceGeometry::of(area_.get_width(), area_.get_height(),
+                                                columnHeight_.value(), scorekeeper);
+    const int width = int(geometry.column);
+    int minimum = 0, natural = 0, ignored = 0;
+    rightColumn_.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, ignored, ignored);
+    const int height = scorekeeper ? int(geometry.panel) : natural;
+    allocation = Gdk::Rectangle(area_.get_width() - int(WorkspaceGeometry::sidePadding) - width, 8,
+                                width, height);
+    if (!scorekeeper && columnHeight_.measure(height)) {
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight));
+    }
+    return true;
+}
+
+void QuelvoWorkspace::applyColumnHeight() {
+    const bool scorekeeper = model_.broadcast().showScorekeeper.get();
+    const auto geometry = WorkspaceGeometry::of(0, 0, columnHeight_.value(), scorekeeper);
+    spacer_.set_size_request(-1, int(geometry.spacer));
+}
+
+// Disabled while an update may install: a session runs and nothing blocks it.
+void QuelvoWorkspace::refreshSensitivity() {
+    set_sensitive(
+        !(model_.broadcast().updateSessionActive.get() && !UpdateSafety::of(model_).any()));
+}
+
+void QuelvoWorkspace::onGameChanged() {
+    auto id = gameIdentifier(model_);
+    if (id == gameID_) return;
+    gameID_ = std::move(id);
+    model_.broadcast().showScorekeeper.assign(false);
+}
+
+void QuelvoWorkspace::selectInputs() {
+    double x = 0, y = 0;
+    if (!sources_.translate_coordinates(scroller_, 0, 0, x, y)) return;
+    auto adjustment = scroller_.get_vadjustment();
+    adjustment->set_value(adjustment->get_value() + y);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "model/QuelvoModel.hpp"
+#include "platform/Clock.hpp"
+#include "window/NextActionButton.hpp"
+#include "window/ProgramFeeds.hpp"
+#include "window/ProgramMonitor.hpp"
+#include "window/WindowHeader.hpp"
+#include "window/WorkspaceFooter.hpp"
+#include "window/WorkspaceGeometry.hpp"
+#include "window/WorkspaceViewState.hpp"
+
+namespace quelvo {
+
+// The operator's whole workspace: the header, the message bar, the program monitor and the
+// panels in a scrolling area, the footer, and the right-hand column that stays put over them.
+class QuelvoWorkspace : public Gtk::Box {
+  public:
+    static constexpr unsigned storageRefreshSeconds = 30;
+
+    QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
+                    const std::vector<std::filesystem::path>& logoCandidates);
+    ~QuelvoWorkspace() override;
+
+    WorkspaceViewState& viewState() { return view_; }
+    WindowHeader& header() { return header_; }
+    ProgramMonitor& monitor() { return monitor_; }
+    const WorkspaceFooter& footer() const { return footer_; }
+    NextActionButton& nextAction() { return nextAction_; }
+    Gtk::ScrolledWindow& scroller() { return scroller_; }
+    const Gtk::Widget& spacer() const { return spacer_; }
+    const Gtk::Box& rightColumn() const { return rightColumn_; }
+    double columnHeight() const { return columnHeight_.value(); }
+
+    // Places for the panels still to come: the message bar under the header; in the sources
+    // row ("quelvoSources") the sources card, and the audio, ambient and recording cards.
+    Gtk::Box& messageBar() { return messageBar_; }
+    Gtk::Box& sourcesRow() { return sources_; }
+    Gtk::Box& audioColumn() { return audioColumn_; }
+
+    // Scrolls to the sources row.
+    void selectInputs();
+
+  private:
+    void buildRows();
+    bool placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation);
+    void applyColumnHeight();
+    void refreshSensitivity();
+    void onGameChanged();
+
+    QuelvoModel& model_;
+    ProgramFeeds feeds_;
+    WorkspaceViewState view_;
+    WindowHeader header_;
+    Gtk::Box messageBar_{Gtk::Orientation::VERTICAL};
+    Gtk::Overlay area_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
+    Gtk::Grid rows_;
+    ProgramMonitor monitor_;
+    Gtk::Box spacer_;
+    Gtk::Box sources_{Gtk::Orientation::VERTICAL};
+    Gtk::Box audioColumn_{Gtk::Orientation::VERTICAL, 16};
+    WorkspaceFooter footer_;
+    Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
+    NextActionButton nextAction_;
+    ColumnHeight columnHeight_;
+    std::optional<Uuid> gameID_;
+    sigc::connection storageTimer_;
+};
+
+}  // namespace quelvo

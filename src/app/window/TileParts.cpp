@@ -1,0 +1,19 @@
+#include "window/TileParts.hpp"
+
+namespace quelvo::TileParts {
+
+void mark(Gtk::Widget& widget, const char* cssClass, bool on) {
+    if (on) {
+        widget.add_css_class(cssClass);
+    } else {
+        widget.remove_css_class(cssClass);
+    }
+}
+
+void stylePicture(Gtk::Overlay& picture, Gtk::Widget& ground) {
+    picture.set_overflow(Gtk::Overflow::HIDDEN);
+    picture.add_css_class("quelvo-tile-picture");
+    picture.set_child(ground);
+}
+
+}  // namespace quelvo::TileParts

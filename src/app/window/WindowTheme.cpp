@@ -1,0 +1,93 @@
+#include "window/WindowTheme.hpp"
+
+#include <fmt/format.h>
+#include <gtkmm.h>
+
+#include "style/QuelvoPalette.hpp"
+
+namespace quelvo::WindowTheme {
+
+namespace {
+
+std::string css(Colour colour, double opacity = 1) {
+    return fmt::format("rgba({:.1f},{:.1f},{:.1f},{})", colour.red * 255, colour.green * 255,
+                       colour.blue * 255, opacity);
+}
+
+}  // namespace
+
+// Points are logical pixels; continuous corners become plain radii.
+std::string stylesheet() {
+    namespace p = QuelvoPalette;
+    return fmt::format(
+        R"css(
+.quelvo-window-background {{ background-color: {background}; }}
+.quelvo-divider {{ background-color: {border}; min-height: 1px; }}
+.quelvo-card {{
+  background-color: {panel}; border: 1px solid {cardBorder}; border-radius: 14px; padding: 18px;
+}}
+.quelvo-section-title {{
+  font-size: 12px; font-weight: 700; letter-spacing: 1.5px; color: {secondary};
+}}
+.quelvo-secondary {{ color: {secondary}; }}
+.quelvo-monospace {{ font-family: monospace; font-size: 13.2px; }}
+.quelvo-right-column {{
+  background-color: {column}; border: 1.5px solid rgba(46,163,224,0.45); border-radius: 14px;
+  padding: 14px;
+}}
+.quelvo-footer {{ font-size: 12px; font-weight: 500; color: {secondary}; }}
+.quelvo-header-title {{ font-size: 26.4px; font-weight: 700; }}
+.quelvo-engine-label {{
+  font-size: 12px; font-weight: 700; letter-spacing: 1.7px; color: {secondary};
+}}
+.quelvo-live-chip {{ border-radius: 999px; padding: 8px 12px; font-weight: 700; }}
+.quelvo-live-chip.live {{ color: {red}; background-color: rgba(255,69,58,0.12); }}
+.quelvo-live-chip.waiting {{ color: {orange}; background-color: rgba(255,159,10,0.12); }}
+.quelvo-live-dot {{ border-radius: 999px; min-width: 9px; min-height: 9px; }}
+.live .quelvo-live-dot {{ background-color: {red}; }}
+.waiting .quelvo-live-dot {{ background-color: {orange}; }}
+.quelvo-counter {{ font-feature-settings: "tnum"; }}
+.quelvo-picture {{ border-radius: 10px; }}
+button.quelvo-connect-sources {{
+  background: none; border: none; box-shadow: none; padding: 0;
+}}
+.quelvo-connect-label {{
+  padding: 20px; border-radius: 14px; background-color: {backgroundVeil};
+}}
+.quelvo-connect-label image {{ color: {action}; }}
+.quelvo-connect-label label {{ font-weight: 600; }}
+button.quelvo-tile {{
+  padding: 5px; border-radius: 8px; border: 1px solid {border}; background: none;
+  box-shadow: none;
+}}
+button.quelvo-tile.on-program {{
+  background-color: rgba(255,0,0,0.25); border: 2px solid red;
+}}
+button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
+.quelvo-tile-picture {{ background-color: rgba(0,0,0,0.4); border-radius: 5px; }}
+.quelvo-tile-caption {{ font-weight: 700; color: {secondary}; }}
+.on-program .quelvo-tile-caption, .healthy .quelvo-tile-caption {{ color: white; }}
+.quelvo-capsule {{ min-height: 4px; border-radius: 2px; background-color: rgba(255,255,255,0.08); }}
+.quelvo-capsule.lit {{ background-color: {action}; }}
+.quelvo-capsule.lit.hot {{ background-color: {orange}; }}
+.quelvo-speaker.muted {{ color: {orange}; }}
+.quelvo-speaker.idle {{ color: {secondary}; opacity: 0.5; }}
+.quelvo-speaker.level {{ color: {action}; }}
+.quelvo-speaker.level.hot {{ color: {orange}; }}
+)css",
+        fmt::arg("background", css(background)), fmt::arg("border", css(border)),
+        fmt::arg("borderDim", css(border, 0.45)), fmt::arg("cardBorder", css(border, 0.65)),
+        fmt::arg("panel", css(panel)), fmt::arg("column", css(column)),
+        fmt::arg("backgroundVeil", css(background, 0.9)), fmt::arg("secondary", p::secondaryLabel),
+        fmt::arg("action", p::action), fmt::arg("red", p::destructive),
+        fmt::arg("orange", p::attention));
+}
+
+void apply() {
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(stylesheet());
+    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace quelvo::WindowTheme

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+
+#include "model/QuelvoModel.hpp"
+
+namespace quelvo {
+
+// The line under the panels: what kind of broadcast this is, and where recordings go.
+class WorkspaceFooter : public Gtk::Box {
+  public:
+    explicit WorkspaceFooter(QuelvoModel& model);
+
+    static std::string modeLine(const BroadcastState& broadcast);
+    const Gtk::Label& mode() const { return mode_; }
+    const Gtk::Label& recordings() const { return recordings_; }
+
+  private:
+    void refresh();
+
+    QuelvoModel& model_;
+    Gtk::Label mode_;
+    Gtk::Label recordings_;
+};
+
+}  // namespace quelvo

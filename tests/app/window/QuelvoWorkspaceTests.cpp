@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "../model/ModelDoubles.hpp"
+#include "WindowDoubles.hpp"
+#include "window/QuelvoWorkspace.hpp"
+
+namespace quelvo::window_test {
+namespace {
+
+using namespace std::chrono_literals;
+using model_test::ModelHarness;
+
+// The workspace over a real model on doubles, in a window of its own under the test display.
+class QuelvoWorkspaceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startGtk(); }
+    void SetUp() override {
+        workspace = std::make_unique<QuelvoWorkspace>(
+            harness.model(), feeds.feeds(), *harness.wallClock,
+            std::vector<std::filesystem::path>{QUELVO_SOURCE_DIR
+                                               "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
+        showAt(1240, 920);
+    }
+    void TearDown() override {
+        closeWindow();
+        workspace.reset();
+    }
+
+    // The workspace alone in a new window of this size.
+    void showAt(int width, int height) {
+        closeWindow();
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(width, height);
+        window->set_child(*workspace);
+        window->present();
+        ASSERT_TRUE(iterateUntil([&] { return workspace->get_width() == width; }));
+        settle();
+    }
+    void closeWindow() {
+        if (!window) return;
+        window->unset_child();
+        window->destroy();
+        window.reset();
+    }
+
+    // Lets the layout settle: the right column's measured height reaches the spacer.
+    void settle() {
+        iterateUntil([&] {
+            return workspace->spacer().get_height() == int(workspace->columnHeight()) &&
+                   !g_main_context_pending(nullptr);
+        });
+    }
+
+    void run() {
+        harness.runWithAppliedInputs();
+        settle();
+    }
+
+    ModelHarness harness;
+    FakeFeeds feeds;
+    std::unique_ptr<QuelvoWorkspace> workspace;
+    std::unique_ptr<Gtk::Window> window;
+};
+
+TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumnsHeight) {
+    const auto geometry = WorkspaceGeometry::of(1240, 0, 0, false);
+    const Gdk::Rectangle column = workspace->rightColumn().get_allocation();
+    EXPECT_NEAR(workspace->monitor().get_allocation().get_width(), geometry.monitor, 1.0);
+    EXPECT_NEAR(column.get_width(), geometry.column, 1.0);
+    EXPECT_NEAR(workspace->sourcesRow().get_allocation().get_width(), geometry.monitor, 1.0);
+    EXPECT_NEAR(column.get_x() + column.get_width(), 1240 - 24, 1.0);
+    EXPECT_EQ(column.get_y(), 8);
+    // The column holds its one button; it and the spacer beside the monitor agree.
+    EXPECT_GT(workspace->columnHeight(), 0);
+    EXPECT_NE(workspace->columnHeight(), WorkspaceGeometry::initialColumnHeight);
+    // The column's 1.5-point outline may round its allocation up by one.
+    EXPECT_NEAR(workspace->spacer().get_height(), column.get_height(), 1);
+    screenshot(*window, "workspace-1240x920-stopped");
+}
+
+TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {
+    Gtk::Widget* connect = findByLabel(*workspace, "Connect sources below");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_TRUE(connect->get_visible());
+    EXPECT_EQ(accessibleMismatch(*connect, Gtk::Accessible::Property::DESCRIPTION,
+                                 "Scroll to camera and audio sources"),
+              "");
+    // A sources panel as tall as the real one, in a window of the minimum size: the sources
+    // lie below the fold.
+    Gtk::Box panel;
+    panel.set_size_request(-1, 600);
+    workspace->sourcesRow().append(panel);
+    showAt(1120, 740);
+    screenshot(*window, "workspace-minimum-stopped");
+    click(*connect);
+    EXPECT_GT(workspace->scroller().get_vadjustment()->get_value(), 300);
+    // The sources row's top comes to the top of the scrolling area.
+    double x = 0, y = -1;
+    EXPECT_TRUE(iterateUntil(
+        [&] {
+            workspace->sourcesRow().translate_coordinates(workspace->scroller(), 0, 0, x, y);
+            return std::abs(y) < 1;
+        },
+        5))
+        << y;
+
+    run();
+    EXPECT_FALSE(connect->get_visible());
+}
+
+TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
+    harness.loadCode("12345");
+    run();
+    feeds.publishProgram();
+    for (CameraSlot slot : CameraSlots::allCases) feeds.publishCamera(slot);
+    ASSERT_TRUE(iterateUntil([&] { return workspace->monitor().preview().framesShown() == 1; }));
+    EXPECT_EQ(std::string(workspace->nextAction().get_label()),
+              NextActionButton::title(harness.model()));
+    EXPECT_EQ(workspace->nextAction().get_label(), "Run checks");
+    ASSERT_TRUE(iterateUntil([&] {
+        return workspace->monitor().previewRow().camera(CameraSlot::two).preview().framesShown() ==
+               1;
+    }));
+    screenshot(*window, "workspace-1240x920-running");
+    showAt(1120, 740);
+    screenshot(*window, "workspace-minimum-running");
+}
+
+TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
+    EXPECT_EQ(workspace->footer().mode().get_text(),
+              "NATIVE FIELD TEST · Direct YouTube · Confirm public return independently");
+    // The test session has no user-dirs file: the videos folder is ~/Videos.
+    EXPECT_EQ(workspace->footer().recordings().get_text(), "Recordings: Videos / Zorvanta Quelvo");
+}
+
+TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
+    BroadcastState relay(true);
+    EXPECT_EQ(WorkspaceFooter::modeLine(relay),
+              "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute "
+              "computer safety cutoff");
+    relay.scoringRehearsalSelected.assign(true);
+    EXPECT_EQ(WorkspaceFooter::modeLine(relay),
+              "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
+}
+
+TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
+    BroadcastState& b = harness.model().broadcast();
+    b.updateSessionActive.assign(true);
+    EXPECT_FALSE(workspace->get_sensitive());
+    b.updateSessionActive.assign(false);
+    EXPECT_TRUE(workspace->get_sensitive());
+    run();
+    // A running program blocks the update, so the operator keeps the workspace.
+    b.updateSessionActive.assign(true);
+    EXPECT_TRUE(workspace->get_sensitive());
+}
+
+TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperButTheSameGameDoesNot) {
+    harness.loadCode("12345");
+    BroadcastState& b = harness.model().broadcast();
+    b.showScorekeeper.assign(true);
+    b.gameSession.assign(b.gameSession.get());
+    EXPECT_TRUE(b.showScorekeeper.get());
+    auto other = model_test::sessionOf();
+    other.game.id = Uuid::random();
+    b.gameSession.assign(other);
+    EXPECT_FALSE(b.showScorekeeper.get());
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
+
+namespace quelvo::window_test {
+namespace {
+
+TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
+}
+
+TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
+    NextActionButton& next = workspace->nextAction();
+    EXPECT_EQ(std::string(next.get_label()), "New broadcast");
+    click(next);
+    EXPECT_TRUE(workspace->viewState().showNewBroadcast.get());
+
+    harness.loadCode("12345");
+    EXPECT_EQ(std::string(next.get_label()), "Start program");
+    click(next);
+    // Connecting finishes in a task of the model.
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
+
+    run();
+    // A camera chosen but not applied: the step applies the change.
+    harness.model().inputs().setSecondaryVideoID("usb-cam-2");
+    EXPECT_EQ(std::string(next.get_label()), "Apply input changes");
+    harness.model().inputs().setSecondaryVideoID("");
+    EXPECT_EQ(std::string(next.get_label()), "Run checks");
+    ASSERT_TRUE(next.get_sensitive());
+    click(next);
+    EXPECT_TRUE(harness.model().broadcast().checksRunning.get());
+    EXPECT_EQ(std::string(next.get_label()), "Running checks…");
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
