@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "../model/ModelDoubles.hpp"
-#include "ViewProbe.hpp"
+#include "app/views/ViewProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "shell/QuelvoAboutView.hpp"
 #include "style/QuelvoTheme.hpp"
@@ -40,7 +40,7 @@ class QuelvoAboutViewTest : public ::testing::Test {
         for (int turn = 0; turn < 200 && !(view->get_mapped() && view->get_width() > 0); ++turn) {
             g_main_context_iteration(nullptr, TRUE);
         }
-        drainEvents();
+        view_test::drainEvents();
         return *view;
     }
 
@@ -57,19 +57,19 @@ const json pilotBuild = {{"CFBundleShortVersionString", "1.4.0"},
 
 TEST_F(QuelvoAboutViewTest, ShowsTheBuildItsChannelAndTheLinesInOrder) {
     QuelvoAboutView& about = show(pilotBuild);
-    EXPECT_NE(find(about, "Zorvanta Quelvo icon"), nullptr);
-    EXPECT_EQ(texts(about),
+    EXPECT_NE(view_test::find(about, "Zorvanta Quelvo icon"), nullptr);
+    EXPECT_EQ(view_test::shownTexts(about, view_test::ButtonLabels::leaveOut),
               (std::vector<std::string>{
                   "Zorvanta Quelvo", "Version 1.4.0 \u00b7 Build 43", "Release candidate",
                   "The current Quelvo release candidate. Install updates from Check for Updates "
                   "after stopping the program and saving recordings.",
                   "Your team. Your moments."}));
-    saveScreenshot(about, "QuelvoAboutView");
+    view_test::screenshot(about, "QuelvoAboutView");
 }
 
 TEST_F(QuelvoAboutViewTest, MissingVersionKeysAndAnUnknownChannelShowTheirStandIns) {
     QuelvoAboutView& about = show({{"CFBundleVersion", 43}, {"QuelvoReleaseChannel", "nightly"}});
-    EXPECT_EQ(texts(about),
+    EXPECT_EQ(view_test::shownTexts(about, view_test::ButtonLabels::leaveOut),
               (std::vector<std::string>{"Zorvanta Quelvo", "Version Preview \u00b7 Build \u2014",
                                         "Public beta",
                                         "The published Quelvo beta. Check the download page "
@@ -77,14 +77,14 @@ TEST_F(QuelvoAboutViewTest, MissingVersionKeysAndAnUnknownChannelShowTheirStandI
                                         "Your team. Your moments."}));
     // Without the maker's web site the links have nothing to open.
     for (const char* link : {"Privacy", "Terms", "Help"}) {
-        EXPECT_FALSE(button(about, link).is_sensitive()) << link;
+        EXPECT_FALSE(view_test::button(about, link).is_sensitive()) << link;
     }
 }
 
 TEST_F(QuelvoAboutViewTest, TheLinksOpenTheMakersPagesAndTheAcknowledgementsTheLicences) {
     QuelvoAboutView& about = show(pilotBuild);
     for (const char* link : {"Privacy", "Terms", "Help", "Open-source acknowledgements"}) {
-        g_signal_emit_by_name(button(about, link).gobj(), "clicked");
+        g_signal_emit_by_name(view_test::button(about, link).gobj(), "clicked");
     }
     EXPECT_EQ(urls.opened,
               (std::vector<std::string>{"https://www.zorvanta.invalid/legal/privacy",
@@ -96,32 +96,34 @@ TEST_F(QuelvoAboutViewTest, TheLinksOpenTheMakersPagesAndTheAcknowledgementsTheL
 TEST_F(QuelvoAboutViewTest, WithoutAResourceFolderThereIsNoIconAndNoFolderToOpen) {
     folder.reset();
     QuelvoAboutView& about = show(pilotBuild);
-    EXPECT_EQ(find(about, "Zorvanta Quelvo icon"), nullptr);
-    EXPECT_EQ(texts(about).front(), "Zorvanta Quelvo");
-    g_signal_emit_by_name(button(about, "Open-source acknowledgements").gobj(), "clicked");
+    EXPECT_EQ(view_test::find(about, "Zorvanta Quelvo icon"), nullptr);
+    EXPECT_EQ(view_test::shownTexts(about, view_test::ButtonLabels::leaveOut).front(),
+              "Zorvanta Quelvo");
+    g_signal_emit_by_name(view_test::button(about, "Open-source acknowledgements").gobj(),
+                          "clicked");
     EXPECT_TRUE(urls.openedFolders.empty());
 }
 
 TEST_F(QuelvoAboutViewTest, AMissingIconFileLeavesTheRestInPlace) {
     fs::remove(resources.path() / "icons" / "zorvanta-quelvo.png");
     QuelvoAboutView& about = show(pilotBuild);
-    EXPECT_EQ(find(about, "Zorvanta Quelvo icon"), nullptr);
-    EXPECT_EQ(texts(about).size(), 5u);
+    EXPECT_EQ(view_test::find(about, "Zorvanta Quelvo icon"), nullptr);
+    EXPECT_EQ(view_test::shownTexts(about, view_test::ButtonLabels::leaveOut).size(), 5u);
 }
 
 TEST_F(QuelvoAboutViewTest, EscapeClosesItLikeDone) {
     QuelvoAboutView& about = show(pilotBuild);
     // Return only activates the window's default, which closes nothing.
-    pressKey(about, GDK_KEY_Return);
-    drainEvents();
+    view_test::pressKey(about, "Return");
+    view_test::drainEvents();
     ASSERT_TRUE(about.get_visible());
-    EXPECT_TRUE(pressKey(about, GDK_KEY_Escape));
-    drainEvents();
+    EXPECT_TRUE(view_test::pressKey(about, "Escape"));
+    view_test::drainEvents();
     EXPECT_FALSE(about.get_visible());
 
     QuelvoAboutView& again = show(pilotBuild);
-    g_signal_emit_by_name(button(again, "Done").gobj(), "clicked");
-    drainEvents();
+    g_signal_emit_by_name(view_test::button(again, "Done").gobj(), "clicked");
+    view_test::drainEvents();
     EXPECT_FALSE(again.get_visible());
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../window/WindowDoubles.hpp"
-#include "ViewProbe.hpp"
+#include "app/views/ViewProbe.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
@@ -233,8 +233,8 @@ TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo
             g_main_context_iteration(nullptr, TRUE);
         }
         title = about->get_title();
-        saveScreenshot(*about, "ZorvantaQuelvoApp-about");
-        g_signal_emit_by_name(button(*about, "Done").gobj(), "clicked");
+        view_test::screenshot(*about, "ZorvantaQuelvoApp-about");
+        g_signal_emit_by_name(view_test::button(*about, "Done").gobj(), "clicked");
         hiddenByDone = !about->get_visible();
         flagCleared = !application.model()->broadcast().showAbout.get();
         application.activate_action("quit");

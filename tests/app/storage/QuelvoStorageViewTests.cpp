@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "SavedSessions.hpp"
-#include "ViewHarness.hpp"
 #include "app/model/ModelDoubles.hpp"
+#include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "storage/QuelvoStorageView.hpp"
@@ -24,7 +24,7 @@ const std::string moveToTrash = "Move to Trash…";
 
 class QuelvoStorageViewTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { view::startGtk(); }
+    static void SetUpTestSuite() { view_test::startGtk(); }
 
     QuelvoStorageViewTest() {
         privateDataHome();
@@ -35,7 +35,7 @@ class QuelvoStorageViewTest : public ::testing::Test {
 
     ~QuelvoStorageViewTest() override {
         if (window) window->destroy();
-        view::drainEvents();
+        view_test::drainEvents();
     }
 
     QuelvoModel& model() { return harness.model(); }
@@ -53,16 +53,16 @@ class QuelvoStorageViewTest : public ::testing::Test {
     }
 
     void settle() {
-        view::drainEvents();
+        view_test::drainEvents();
         EXPECT_TRUE(harness.settleUntil([&] {
             return !cleanup().storageScanning.get() && !cleanup().storageCleaning.get() &&
                    !model().storage().storageRefreshing.get();
         }));
-        view::drainEvents();
+        view_test::drainEvents();
     }
 
     Gtk::Widget& control(const std::string& name) {
-        Gtk::Widget* found = view::find(*sheet, name);
+        Gtk::Widget* found = view_test::find(*sheet, name);
         if (!found) throw std::runtime_error("no control named " + name);
         return *found;
     }
@@ -71,7 +71,7 @@ class QuelvoStorageViewTest : public ::testing::Test {
         auto* button = dynamic_cast<Gtk::Button*>(&control(name));
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->is_sensitive()) << name;
-        view::press(*button);
+        view_test::click(*button);
     }
 
     Gtk::CheckButton& tick(const std::string& title) {
@@ -79,7 +79,7 @@ class QuelvoStorageViewTest : public ::testing::Test {
     }
 
     std::string bottomLine() {
-        for (const std::string& text : view::shownTexts(*sheet)) {
+        for (const std::string& text : view_test::shownTexts(*sheet)) {
             if (text.find(" selected · ") != std::string::npos) return text;
         }
         return {};
@@ -101,19 +101,19 @@ class QuelvoStorageViewTest : public ::testing::Test {
 
 TEST_F(QuelvoStorageViewTest, AnEmptyRecordingFolderListsNothingAndOffersNothingToTrash) {
     present();
-    EXPECT_TRUE(view::shows(*sheet, "No Quelvo broadcast folders found.", "quelvo-secondary"));
-    EXPECT_TRUE(view::shows(*sheet, "50 GB available"));
-    EXPECT_TRUE(view::shows(*sheet, sessions.root().string()));
+    EXPECT_TRUE(view_test::shows(*sheet, "No Quelvo broadcast folders found.", "quelvo-secondary"));
+    EXPECT_TRUE(view_test::shows(*sheet, "50 GB available"));
+    EXPECT_TRUE(view_test::shows(*sheet, sessions.root().string()));
     EXPECT_FALSE(control(moveToTrash).is_sensitive());
     EXPECT_FALSE(control("Clear selection").is_sensitive());
     EXPECT_EQ(bottomLine(), "0 selected · 0 bytes");
-    EXPECT_FALSE(view::shows(*sheet, blockedNotice));
-    view::saveScreenshot(*window, "storage-sheet-empty");
+    EXPECT_FALSE(view_test::shows(*sheet, blockedNotice));
+    view_test::screenshot(*window, "storage-sheet-empty");
 
     click("Done");
     EXPECT_TRUE(dismissed);
     dismissed = false;
-    EXPECT_TRUE(view::pressKey(*sheet, "Escape"));
+    EXPECT_TRUE(view_test::pressKey(*sheet, "Escape"));
     EXPECT_TRUE(dismissed);
 }
 
@@ -121,7 +121,7 @@ TEST_F(QuelvoStorageViewTest, AppearingClearsTheLastResultAndListsAgainOnlyWhenA
     sessions.whole("Quelvo-listed");
     cleanup().storageActionMessage.assign("Earlier result");
     present(false);
-    EXPECT_TRUE(view::shows(*sheet, "Earlier result"));
+    EXPECT_TRUE(view_test::shows(*sheet, "Earlier result"));
     EXPECT_TRUE(cleanup().storedBroadcasts->empty());
     sheet.reset();
     window.reset();
@@ -138,7 +138,7 @@ TEST_F(QuelvoStorageViewTest, AProtectedEntryCanNeitherBeTickedNorCounted) {
     sessions.whole("Quelvo-unfinished", unfinished);
     present();
 
-    EXPECT_TRUE(view::shows(*sheet, "Unfinished recording — protected", "quelvo-attention"));
+    EXPECT_TRUE(view_test::shows(*sheet, "Unfinished recording — protected", "quelvo-attention"));
     EXPECT_FALSE(tick("Lions vs Bears").is_sensitive());
     EXPECT_TRUE(tick("Eagles vs Hawks").is_sensitive());
     // Ticked by force, the protected entry still does not count.
@@ -149,7 +149,7 @@ TEST_F(QuelvoStorageViewTest, AProtectedEntryCanNeitherBeTickedNorCounted) {
     tick("Eagles vs Hawks").set_active(true);
     const StoredBroadcast& whole = cleanup().storedBroadcasts->at(1);
     EXPECT_EQ(bottomLine(), "1 selected · " + RecordingStorageSpace::format(whole.bytes));
-    view::saveScreenshot(*window, "storage-sheet-protected");
+    view_test::screenshot(*window, "storage-sheet-protected");
 
     click("Show files");
     EXPECT_EQ(harness.revealed->revealed,
@@ -185,10 +185,10 @@ TEST_F(QuelvoStorageViewTest, TheConfirmationNamesWhatMovesAndCancelKeepsTheTick
     const std::string result =
         "Moved 1 broadcast folder(s) to Trash. Space may not be available until you empty Trash "
         "in the file manager.";
-    EXPECT_TRUE(view::shows(*sheet, result));
-    EXPECT_TRUE(view::shows(*sheet, "No Quelvo broadcast folders found."));
+    EXPECT_TRUE(view_test::shows(*sheet, result));
+    EXPECT_TRUE(view_test::shows(*sheet, "No Quelvo broadcast folders found."));
     EXPECT_EQ(bottomLine(), "0 selected · 0 bytes");
-    view::saveScreenshot(*window, "storage-sheet-result");
+    view_test::screenshot(*window, "storage-sheet-result");
 }
 
 TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) {
@@ -198,11 +198,11 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     model().broadcast().status.assign(running);
     present();
 
-    EXPECT_TRUE(view::shows(*sheet, blockedNotice, "quelvo-attention"));
+    EXPECT_TRUE(view_test::shows(*sheet, blockedNotice, "quelvo-attention"));
     EXPECT_FALSE(tick("Eagles vs Hawks").is_sensitive());
     EXPECT_FALSE(control(selectOld).is_sensitive());
     EXPECT_FALSE(control(moveToTrash).is_sensitive());
-    view::saveScreenshot(*window, "storage-sheet-blocked");
+    view_test::screenshot(*window, "storage-sheet-blocked");
 
     click("Open recordings in the file manager");
     EXPECT_EQ(harness.urls->openedFolders, std::vector<fs::path>{sessions.root()});
@@ -214,8 +214,8 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     EXPECT_TRUE(dismissed);
 
     model().broadcast().status.assign(EngineStatus());
-    view::drainEvents();
-    EXPECT_FALSE(view::shows(*sheet, blockedNotice));
+    view_test::drainEvents();
+    EXPECT_FALSE(view_test::shows(*sheet, blockedNotice));
     EXPECT_TRUE(tick("Eagles vs Hawks").is_sensitive());
 }
 
@@ -256,10 +256,10 @@ TEST_F(QuelvoStorageViewTest, RefreshClearsTheTicksAndAFailedListingIsShown) {
     std::ofstream(sessions.root()) << "not a folder";
     click("Refresh");
     settle();
-    EXPECT_TRUE(view::shows(*sheet,
-                            "Could not inspect saved broadcasts. Open recordings in the file "
-                            "manager to review them manually.",
-                            "quelvo-attention"));
+    EXPECT_TRUE(view_test::shows(*sheet,
+                                 "Could not inspect saved broadcasts. Open recordings in the file "
+                                 "manager to review them manually.",
+                                 "quelvo-attention"));
     fs::remove(sessions.root());
     fs::create_directory(sessions.root());
 }

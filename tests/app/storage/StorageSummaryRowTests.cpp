@@ -2,23 +2,23 @@
 
 #include <optional>
 
-#include "ViewHarness.hpp"
 #include "app/model/ModelDoubles.hpp"
+#include "app/views/ViewProbe.hpp"
 #include "storage/StorageSummaryRow.hpp"
 
 namespace quelvo::storage_test {
 namespace {
 
 TEST(StorageSummaryRowTest, ShowsTheFreeSpaceOrangeWhenShortAndOpensStorage) {
-    view::startGtk();
+    view_test::startGtk();
     model_test::ModelHarness harness;
     int opened = 0;
     Gtk::Window window;
     StorageSummaryRow row(harness.model(), [&] { ++opened; });
     window.set_child(row);
     window.present();
-    view::drainEvents();
-    EXPECT_TRUE(view::shows(row, "Checking recording storage…", "quelvo-secondary"));
+    view_test::drainEvents();
+    EXPECT_TRUE(view_test::shows(row, "Checking recording storage…", "quelvo-secondary"));
 
     const std::pair<std::optional<std::int64_t>, const char*> readings[] = {
         {19'999'999'999, "quelvo-attention"},
@@ -32,17 +32,17 @@ TEST(StorageSummaryRowTest, ShowsTheFreeSpaceOrangeWhenShortAndOpensStorage) {
         harness.model().storage().refreshStorage();
         ASSERT_TRUE(harness.settleUntil(
             [&] { return !harness.model().storage().storageRefreshing.get(); }));
-        view::drainEvents();
-        EXPECT_TRUE(view::shows(row, space.label(), tint));
+        view_test::drainEvents();
+        EXPECT_TRUE(view_test::shows(row, space.label(), tint));
     }
-    view::saveScreenshot(window, "storage-summary-row");
+    view_test::screenshot(window, "storage-summary-row");
 
-    auto* storage = dynamic_cast<Gtk::Button*>(view::find(row, "Storage"));
+    auto* storage = dynamic_cast<Gtk::Button*>(view_test::find(row, "Storage"));
     ASSERT_NE(storage, nullptr);
-    view::press(*storage);
+    view_test::click(*storage);
     EXPECT_EQ(opened, 1);
     window.destroy();
-    view::drainEvents();
+    view_test::drainEvents();
 }
 
 }  // namespace

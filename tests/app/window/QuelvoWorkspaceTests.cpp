@@ -81,7 +81,7 @@ TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumns
 }
 
 TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {
-    Gtk::Widget* connect = findByLabel(*workspace, "Connect sources below");
+    Gtk::Widget* connect = view_test::find(*workspace, "Connect sources below");
     ASSERT_NE(connect, nullptr);
     EXPECT_TRUE(connect->get_visible());
     EXPECT_EQ(accessibleMismatch(*connect, Gtk::Accessible::Property::DESCRIPTION,

@@ -67,7 +67,7 @@ TEST_F(WindowHeaderTest, TheLogoIsTheFirstCandidateThatLoadsAndOpensAbout) {
               "");
     click(const_cast<Gtk::Button&>(*header->logo()));
     EXPECT_TRUE(harness.model().broadcast().showAbout.get());
-    Gtk::Widget* settings = findByLabel(*header, "Broadcast settings");
+    Gtk::Widget* settings = view_test::find(*header, "Broadcast settings");
     ASSERT_NE(settings, nullptr);
     click(*settings);
     EXPECT_TRUE(harness.model().broadcast().showBroadcastSettings.get());

@@ -1,0 +1,194 @@
+#include "ViewProbe.hpp"
+
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+#include "style/QuelvoTheme.hpp"
+
+namespace quelvo::view_test {
+
+namespace {
+
+// Visits `root` and its descendants in tree order; `visit` returns whether to go below a widget.
+void walk(Gtk::Widget& root, const std::function<bool(Gtk::Widget&)>& visit) {
+    if (!visit(root)) return;
+    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        walk(*child, visit);
+    }
+}
+
+bool named(Gtk::Widget& widget, const std::string& name) {
+    if (accessibleMismatch(widget, Gtk::Accessible::Property::LABEL, name).empty()) return true;
+    auto* asButton = dynamic_cast<Gtk::Button*>(&widget);
+    return asButton && asButton->get_label().raw() == name;
+}
+
+// What was queued is drawn first, and the layout that follows an allocation one frame later: the
+// picture is that of the second painted frame.
+void settle(Gtk::Widget& widget) {
+    iterateUntil([&] { return widget.get_width() > 0 && widget.get_height() > 0; });
+    auto clock = widget.get_frame_clock();
+    if (!clock) return;
+    for (int frame = 0; frame < 2; ++frame) {
+        bool painted = false;
+        auto paint = clock->signal_paint().connect([&] { painted = true; });
+        widget.queue_draw();
+        iterateUntil([&] { return painted; }, 5);
+        paint.disconnect();
+    }
+}
+
+}  // namespace
+
+void startGtk() {
+    static const bool started = [] {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        QuelvoTheme::apply();
+        return true;
+    }();
+    (void)started;
+}
+
+void drainEvents() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+bool iterateUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return true;
+}
+
+Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
+    Gtk::Widget* found = nullptr;
+    walk(root, [&](Gtk::Widget& widget) {
+        if (!found && named(widget, name)) found = &widget;
+        return !found;
+    });
+    return found;
+}
+
+Gtk::Button& button(Gtk::Widget& root, const std::string& name) {
+    auto* found = dynamic_cast<Gtk::Button*>(find(root, name));
+    if (!found) throw std::runtime_error("no button " + name);
+    return *found;
+}
+
+std::string accessibleMismatch(Gtk::Widget& widget, Gtk::Accessible::Property property,
+                               const std::string& text) {
+    char* error = gtk_test_accessible_check_property(
+        GTK_ACCESSIBLE(widget.gobj()), static_cast<GtkAccessibleProperty>(property), text.c_str());
+    if (!error) return "";
+    std::string message = error;
+    g_free(error);
+    return message;
+}
+
+void click(Gtk::Widget& button) {
+    if (button.is_sensitive()) g_signal_emit_by_name(button.gobj(), "clicked");
+    drainEvents();
+}
+
+bool pressKey(Gtk::Widget& widget, const std::string& accelerator) {
+    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+    bool ran = false;
+    for (guint c = 0; !ran && c < g_list_model_get_n_items(controllers); ++c) {
+        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, c));
+        if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+            auto* shortcuts = G_LIST_MODEL(controller);
+            for (guint s = 0; !ran && s < g_list_model_get_n_items(shortcuts); ++s) {
+                auto* shortcut = GTK_SHORTCUT(g_list_model_get_item(shortcuts, s));
+                char* trigger = gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut));
+                if (accelerator == trigger) {
+                    ran = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut),
+                                                       GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                       nullptr);
+                }
+                g_free(trigger);
+                g_object_unref(shortcut);
+            }
+        }
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    drainEvents();
+    return ran;
+}
+
+std::vector<std::string> shownTexts(Gtk::Widget& root, ButtonLabels buttons) {
+    std::vector<std::string> texts;
+    walk(root, [&](Gtk::Widget& widget) {
+        if (!widget.get_visible()) return false;
+        auto* label = dynamic_cast<Gtk::Label*>(&widget);
+        const bool onButton = label && dynamic_cast<Gtk::Button*>(label->get_parent());
+        if (label && (buttons == ButtonLabels::include || !onButton)) {
+            texts.push_back(label->get_text());
+        }
+        return true;
+    });
+    return texts;
+}
+
+bool shows(Gtk::Widget& root, const std::string& text, const char* cssClass) {
+    bool found = false;
+    walk(root, [&](Gtk::Widget& widget) {
+        if (!widget.get_visible()) return false;
+        auto* label = dynamic_cast<Gtk::Label*>(&widget);
+        if (label && label->get_text().raw() == text &&
+            (!cssClass || label->has_css_class(cssClass))) {
+            found = true;
+        }
+        return !found;
+    });
+    return found;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name,
+                                              Background background) {
+    settle(widget);
+    auto paintable = Gtk::WidgetPaintable::create(widget);
+    auto snapshot = Gtk::Snapshot::create();
+    const int width = paintable->get_intrinsic_width(), height = paintable->get_intrinsic_height();
+    paintable->snapshot(snapshot, width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot->gobj_copy());
+    auto image = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, width, height);
+    auto context = Cairo::Context::create(image);
+    context->set_source_rgb(background.red, background.green, background.blue);
+    context->paint();
+    if (node) {
+        gsk_render_node_draw(node, context->cobj());
+        gsk_render_node_unref(node);
+    }
+    image->flush();
+    const std::filesystem::path folder = QUELVO_SCREENSHOTS_DIR;
+    std::filesystem::create_directories(folder);
+    image->write_to_png((folder / (name + ".png")).string());
+    return image;
+}
+
+std::uint32_t pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        image->get_data() + std::ptrdiff_t(y) * image->get_stride());
+    return row[x] & 0xffffffu;
+}
+
+bool sameColour(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int difference = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+        if (difference > 1 || difference < -1) return false;
+    }
+    return true;
+}
+
+}  // namespace quelvo::view_test

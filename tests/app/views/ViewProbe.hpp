@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quelvo::view_test {
+
+// What view tests need of a real widget tree under the test display: controls found by the names
+// assistive technologies read, the texts shown, keys and clicks as the operator gives them, and a
+// picture of the widget for a person to see and for a test to read.
+
+// Starts GTK once per test program, with the application's stylesheet.
+void startGtk();
+// Handles every GTK event that is due, without waiting.
+void drainEvents();
+// Runs the GTK main loop until `done` holds, at most `seconds` of real time; true when it held.
+bool iterateUntil(const std::function<bool()>& done, double seconds = 20);
+
+// The first widget below `root` (itself included), in tree order, whose accessible label is
+// `name`, or a button whose label is; null when there is none.
+Gtk::Widget* find(Gtk::Widget& root, const std::string& name);
+// The button of that name; throws when there is none.
+Gtk::Button& button(Gtk::Widget& root, const std::string& name);
+// Empty when the widget's accessible property holds `text`; otherwise what it holds instead.
+std::string accessibleMismatch(Gtk::Widget& widget, Gtk::Accessible::Property property,
+                               const std::string& text);
+
+// A click as the pointer makes it, at once: nothing on an insensitive button.
+void click(Gtk::Widget& button);
+// Runs the action that the key `accelerator` (as "Escape") is bound to by a shortcut controller
+// of `widget`; false when none binds it.
+bool pressKey(Gtk::Widget& widget, const std::string& accelerator);
+
+enum class ButtonLabels { include, leaveOut };
+// Every visible label's text in the tree, in tree order.
+std::vector<std::string> shownTexts(Gtk::Widget& root,
+                                    ButtonLabels buttons = ButtonLabels::include);
+// Whether the tree shows `text` in a label, drawn with the CSS class `cssClass` when one is given.
+bool shows(Gtk::Widget& root, const std::string& text, const char* cssClass = nullptr);
+
+struct Background {
+    double red = 0, green = 0, blue = 0;
+};
+// The widget as drawn once its layout settled, on `background`, written to the build folder's
+// screenshots/ as `name`.png and handed back for a look at its pixels (ARGB32).
+Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name,
+                                              Background background = {});
+// The pixel at (x, y) of a screenshot, as 0xRRGGBB.
+std::uint32_t pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y);
+// Each channel of the two colours (0xRRGGBB) within one step of the other's.
+bool sameColour(std::uint32_t a, std::uint32_t b);
+
+}  // namespace quelvo::view_test
