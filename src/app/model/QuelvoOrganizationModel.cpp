@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "base/JsonError.hpp"
+#include "base/LinuxPlaces.hpp"
 #include "organization/QuelvoScheduleError.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
@@ -14,11 +15,12 @@ namespace {
 
 using Capability = QuelvoOrganizationCapability;
 
-constexpr const char* unlockToRestoreText =
-    "Unlock Keychain and retry to restore this Mac’s approval.";
+const std::string unlockToRestoreText =
+    "Unlock " + linuxPlaces::keyring + " and retry to restore this Mac’s approval.";
 constexpr const char* damagedApprovalText =
     "This Mac’s saved approval can’t be read. Forget it, then request a new code.";
-constexpr const char* unlockToForgetText = "Unlock Keychain to forget this Mac’s approval.";
+const std::string unlockToForgetText =
+    "Unlock " + linuxPlaces::keyring + " to forget this Mac’s approval.";
 constexpr const char* scheduleDisabledText =
     "Schedule access is not enabled. Contact your administrator.";
 constexpr const char* scheduleTooLargeText =
@@ -36,9 +38,9 @@ constexpr const char* broadcastRequestFailedText =
 constexpr const char* youTubeEndingFailedText =
     "Could not request YouTube ending access. Existing school approval is unchanged.";
 constexpr const char* codeExpiredText = "Approval code expired. Request a new code.";
-constexpr const char* notSavedText =
-    "Approval could not be saved. Unlock Keychain and request a new code; an administrator can "
-    "remove the unused approval.";
+const std::string notSavedText =
+    "Approval could not be saved. Unlock " + linuxPlaces::keyring +
+    " and request a new code; an administrator can remove the unused approval.";
 constexpr const char* mismatchText =
     "Approval did not match this organization. Request a new code.";
 constexpr const char* noLongerAvailableText =

@@ -13,8 +13,9 @@ inline const std::string fileManager = "the file manager";
 // Where the desktop lets programs use the cameras and microphones (the system's privacy
 // settings elsewhere).
 inline const std::string cameraPrivacy = "the system's privacy settings for the camera";
-inline const std::string microphonePrivacy =
-    "the system's privacy settings for the microphone";
+inline const std::string microphonePrivacy = "the system's privacy settings for the microphone";
+// Where saved secrets are unlocked (the Keychain elsewhere).
+inline const std::string keyring = "the keyring";
 
 }  // namespace linuxPlaces
 

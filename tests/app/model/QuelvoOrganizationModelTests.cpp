@@ -539,14 +539,15 @@ TEST(QuelvoOrganizationModelDeathTest, ALockedStoreShowsTheUnlockTextsAndKeepsTh
         session.lockDefaultKeyring();
         if (!runToEnd(model->restore())) return "restore did not end";
         if (model->state().get() != State::saved() || model->hasSavedApproval().get() ||
-            model->message().get() != "Unlock Keychain and retry to restore this Mac’s approval.") {
+            model->message().get() !=
+                "Unlock the keyring and retry to restore this Mac’s approval.") {
             return "restore on a locked store: wrong state or text";
         }
         if (!runToEnd(model->start("Gym Mac")) || model->state().get() != State::saved()) {
             return "start ran outside idle";
         }
         model->forget();
-        if (model->message().get() != "Unlock Keychain to forget this Mac’s approval.") {
+        if (model->message().get() != "Unlock the keyring to forget this Mac’s approval.") {
             return "forget on a locked store: wrong text";
         }
         session.unlockDefaultKeyring();
