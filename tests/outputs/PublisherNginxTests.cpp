@@ -12,7 +12,12 @@
 #include "peers/TestCertificateAuthority.hpp"
 #include "platform/SerialQueue.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -370,6 +375,37 @@ TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
         return line.find("Certificate refused") != std::string::npos;
     }));
     EXPECT_FALSE(std::filesystem::exists(server.recordingPath(streamKey)));
+}
+
+// A server that takes the connection and never answers holds the attempt until its time-out;
+// the operator's stop must not wait for it.
+TEST_F(PublisherNginxTest, AStopDuringAConnectionThatNeverAnswersEndsAtOnce) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    RtmpClientConfiguration configuration;
+    configuration.connectTimeout = 10min;
+    configuration.replyTimeout = 10min;
+    makePublisher(configuration);
+    publisher->start(
+        PublishTarget{"rtmp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/live",
+                      Secret(streamKey)});
+    // The connection waits in the listener's backlog: the handshake has begun and stalls.
+    pollfd pending{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&pending, 1, 20'000), 1);
+
+    stopAndWaitForIdle();
+    const std::vector<PublisherStatus> all = statuses.all();
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
+        return isState(s, "reconnecting");
+    })) << statesSeen();
+    ::close(listener);
 }
 
 }  // namespace
