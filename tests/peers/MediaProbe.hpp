@@ -29,7 +29,9 @@ struct ProbedStream {
 
 // What ffprobe finds in a media file: its container and streams.
 struct MediaProbe {
-    static constexpr std::chrono::milliseconds defaultTimeout{30000};
+    // Only a guard against a probe that hangs: counting the frames of a whole segment decodes
+    // it, which on a machine busy with sanitizer runs takes far longer than it does alone.
+    static constexpr std::chrono::milliseconds defaultTimeout{180000};
 
     std::string formatName;  // "flv", "mov,mp4,m4a,3gp,3g2,mj2"
     double duration = 0;
