@@ -94,7 +94,9 @@ void PublishStream::finish(std::function<void()> done) {
         });
         // The attempt is over: nothing may steer the rate, nor reach what the run leaves behind.
         self->client_->setMonitor(nullptr);
-        self->client_->finish([done](Outcome<void>) { done(); });
+        // The stream holds the client, and the client its network thread: both stay until the
+        // client has finished, or the thread would stop with the answer still queued.
+        self->client_->finish([self, done](Outcome<void>) { done(); });
     });
 }
 
