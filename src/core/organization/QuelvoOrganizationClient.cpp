@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/JsonWriter.hpp"
 #include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
@@ -311,6 +312,18 @@ Task<QuelvoHealthPolicy> QuelvoOrganizationClient::healthPolicy(
                      policy.retentionDays == healthRetentionDays,
                  RelayPairingError::invalidResponse);
     co_return policy;
+}
+
+Task<QuelvoHealthReceipt> QuelvoOrganizationClient::uploadHealth(
+    QuelvoOrganizationCredential credential, QuelvoHealthReport report) const {
+    Secret token = bearerToken(credential, QuelvoOrganizationCapability::broadcastControl);
+    refuseUnless(report.samples.size() <= largestHealthReport, RelayPairingError::unauthorized);
+    nlohmann::ordered_json body;
+    body["binding"] = nlohmann::ordered_json(toJson(binding_));
+    body["report"] = toJson(report);
+    Task<QuelvoHealthReceipt> sent =
+        post<QuelvoHealthReceipt>("health/upload", std::move(token), writeJson(body));
+    co_return co_await std::move(sent);
 }
 
 Task<GameSession> QuelvoOrganizationClient::broadcast(QuelvoOrganizationCredential credential,

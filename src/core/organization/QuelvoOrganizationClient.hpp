@@ -13,6 +13,8 @@
 #include "base/Url.hpp"
 #include "games/GameSession.hpp"
 #include "health/QuelvoHealthPolicy.hpp"
+#include "health/QuelvoHealthReceipt.hpp"
+#include "health/QuelvoHealthReport.hpp"
 #include "organization/QuelvoOrganizationBinding.hpp"
 #include "organization/QuelvoOrganizationCapability.hpp"
 #include "organization/QuelvoOrganizationCredential.hpp"
@@ -68,6 +70,7 @@ class QuelvoOrganizationClient {
     // The only health report policy this build follows.
     static constexpr std::int64_t healthIntervalSeconds = 60;
     static constexpr std::int64_t healthRetentionDays = 30;
+    static constexpr std::size_t largestHealthReport = 16;
 
     // The normalised origin.
     const Url& server() const { return server_; }
@@ -141,6 +144,10 @@ class QuelvoOrganizationClient {
     // A policy with another interval than 60 s or another retention than 30 days fails with
     // invalidResponse.
     Task<QuelvoHealthPolicy> healthPolicy(QuelvoOrganizationCredential credential) const;
+    // Sends `report` under {"binding", "report"}. A credential without broadcast control or a
+    // report of more than 16 points is unauthorized and sends nothing.
+    Task<QuelvoHealthReceipt> uploadHealth(QuelvoOrganizationCredential credential,
+                                           QuelvoHealthReport report) const;
     // The game session of the service's assignment for a school's game. Without NFHS permission
     // only the schools of the built-in private broadcasts are asked for one.
     Task<GameSession> broadcast(QuelvoOrganizationCredential credential, Uuid gameID,
