@@ -57,8 +57,8 @@ class SchoolHealthReporter {
         const WallClock& wallClock;
         std::filesystem::path root;
         // The device credentials' store; unused with a delivery.
-        std::shared_ptr<const RelayCredentialStorage> credentials;
-        QuelvoOrganizationTransport transport;
+        std::shared_ptr<const RelayCredentialStorage> credentials = nullptr;
+        QuelvoOrganizationTransport transport = nullptr;
         std::string build = "0";
         std::string architecture = hostArchitecture();
         Delivery delivery = nullptr;
