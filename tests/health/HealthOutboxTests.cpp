@@ -185,7 +185,11 @@ TEST_F(HealthOutboxTest, IgnoresWhatIsNoEntryAndSetsDamagedEntriesAside) {
     EXPECT_EQ(enqueue(itemOfSize(20'000)), "ok");
     const timespec longAgo[2] = {{0, UTIME_OMIT}, {1772366400 - 604'801, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (root() / "Damaged" / oversized).c_str(), longAgo, 0), 0);
+    const auto leftover = root() / ("." + good.fileName() + ".a1B2c3");
+    AtomicFile::write(leftover, "{\"id\":", 0600);
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), longAgo, 0), 0);
     pending(noon);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_FALSE(std::filesystem::exists(root() / "Damaged" / oversized));
     EXPECT_TRUE(std::filesystem::exists(root() / "Damaged" / undecodable));
 }

@@ -169,7 +169,9 @@ class Reading {
         const Folder folder = Folder::open(root_);
         std::vector<QuelvoHealthOutbox::Item> items;
         for (const FolderEntry& entry : folder.list()) {
-            if (entry.kind != FolderEntry::Kind::regular || !hasEntryName(entry.name)) continue;
+            if (entry.kind != FolderEntry::Kind::regular) continue;
+            if (entry.name.starts_with(".")) removeIfStale(root_ / entry.name);
+            if (!hasEntryName(entry.name)) continue;
             if (auto item = readEntry(folder, entry)) items.push_back(std::move(*item));
         }
         std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
@@ -220,15 +222,17 @@ class Reading {
         if (!somethingAt(damaged)) return;
         try {
             for (const FolderEntry& entry : Folder::open(damaged).list()) {
-                const auto modified = modifiedAt(damaged / entry.name);
-                if (entry.kind != FolderEntry::Kind::directory && modified &&
-                    now_ - *modified > QuelvoHealthOutbox::longestAge) {
-                    ::unlink((damaged / entry.name).c_str());
-                }
+                if (entry.kind != FolderEntry::Kind::directory) removeIfStale(damaged / entry.name);
             }
         } catch (const FileError&) {
             // What is set aside is never worth a failed delivery.
         }
+    }
+
+    // Set-aside entries, and temporaries a crash left behind mid-write, once a week old.
+    void removeIfStale(const std::filesystem::path& path) const {
+        const auto modified = modifiedAt(path);
+        if (modified && now_ - *modified > QuelvoHealthOutbox::longestAge) ::unlink(path.c_str());
     }
 
     const std::filesystem::path& root_;
