@@ -24,9 +24,9 @@ namespace quelvo {
 // Bounded by the size of one entry, the total of the folder and the age of an entry. An entry
 // that cannot be read as one (oversized, undecodable, wrongly named) is set aside in the
 // sub-folder "Damaged", where it no longer counts, and removed there after 7 days, as are
-// temporaries a crash left behind; links,
-// pipes and devices are never opened and never count. An expired entry that cannot be deleted
-// is skipped and counted, so that one file never stops the whole queue.
+// temporaries a crash left behind; links, pipes and devices are never opened and never count.
+// An expired entry that cannot be deleted is skipped and counted, so that one file never stops
+// the whole queue.
 class QuelvoHealthOutbox {
   public:
     static constexpr std::size_t entryLimit = 20'000;
