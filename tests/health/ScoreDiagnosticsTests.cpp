@@ -326,14 +326,20 @@ TEST(ScoreboardDiagnosticSnapshot, ReadsThePipelineWithItsTwoClocks) {
     source.controllerClockPath.clear();
     EXPECT_EQ(ScoreboardDiagnosticSnapshot::take(source, 1, noon).clockSource, "off");
 
-    const std::string text = writeJson(toJson(onAir));
+    EXPECT_FALSE(json::parse(writeJson(toJson(onAir))).contains("received"));
+    source.receivedScoreboardValues = ScoreboardTraceValues::make(4, 12, 1, 0, "Q3");
+    const auto received =
+        ScoreboardDiagnosticSnapshot::take(source, 12.5, noon + std::chrono::seconds(8));
+    const std::string text = writeJson(toJson(received));
     const json written = json::parse(text);
     EXPECT_FALSE(written.contains("requestInFlightMS"));
-    EXPECT_FALSE(written.contains("received"));
+    EXPECT_EQ(written["received"]["home"], 4);
+    EXPECT_EQ(written["received"]["homeSets"], 1);
     EXPECT_EQ(written["rendered"]["time"], "2026-03-01T12:00:00Z");
     EXPECT_EQ(written["lastFreezeMark"], "2026-03-01T12:00:00Z");
     const auto read = decodeJson<ScoreboardDiagnosticSnapshot>(text, 65'536);
     EXPECT_EQ(read.freezeMarks, 2);
+    EXPECT_EQ(read.received, received.received);
     EXPECT_EQ(read.rendered->revision, 7u);
     EXPECT_EQ(read.rendered->values, status.scoreboardRendered->values);
 }

@@ -18,8 +18,7 @@ std::int64_t wholeMilliseconds(double seconds) {
 nlohmann::ordered_json traceJson(const ScoreboardRenderTrace& trace) {
     nlohmann::ordered_json json;
     json["revision"] = trace.revision;
-    nlohmann::json values = trace.values;
-    json["values"] = nlohmann::ordered_json::parse(values.dump());
+    json["values"] = nlohmann::ordered_json(nlohmann::json(trace.values));
     json["enabled"] = trace.enabled;
     if (trace.clock) json["clock"] = healthjson::text(*trace.clock);
     json["time"] = healthjson::date(trace.time);
@@ -57,10 +56,8 @@ ScoreboardDiagnosticSnapshot ScoreboardDiagnosticSnapshot::take(const Source& so
 
 nlohmann::ordered_json toJson(const ScoreboardDiagnosticSnapshot& snapshot) {
     nlohmann::ordered_json json;
-    if (snapshot.received) {
-        nlohmann::json values = *snapshot.received;
-        json["received"] = nlohmann::ordered_json::parse(values.dump());
-    }
+    if (snapshot.received)
+        json["received"] = nlohmann::ordered_json(nlohmann::json(*snapshot.received));
     if (snapshot.submitted) json["submitted"] = traceJson(*snapshot.submitted);
     if (snapshot.rendered) json["rendered"] = traceJson(*snapshot.rendered);
     if (snapshot.composited) json["composited"] = traceJson(*snapshot.composited);
