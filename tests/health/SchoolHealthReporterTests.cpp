@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -316,6 +318,35 @@ TEST_F(SchoolHealthReporterTest, AReportThatCannotBeQueuedSaysSo) {
     EXPECT_NE(std::find(issues.begin(), issues.end(),
                         std::optional<std::string>(SchoolHealthReporter::queueIssue)),
               issues.end());
+}
+
+TEST_F(SchoolHealthReporterTest, TakesItsSwitchBuildAndOrganizationsFromTheBuildSettings) {
+    const nlohmann::json scope = {{"organization", "Northfield"},
+                                  {"kind", "schools"},
+                                  {"resourceID", "6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c"},
+                                  {"server", "https://org.example.test"}};
+    reporter->configure(
+        InfoDictionary(nlohmann::json{{"QuelvoHealthReportingEnabled", true},
+                                      {"QuelvoOrganizationConnectionsEnabled", true},
+                                      {"QuelvoOrganizationScopes", {scope}}}));
+    EXPECT_TRUE(reporter->enabled);
+    ASSERT_EQ(reporter->scopes.size(), 1u);
+    EXPECT_EQ(reporter->scopes[0], school);
+
+    reporter->configure(
+        InfoDictionary(nlohmann::json{{"QuelvoHealthReportingEnabled", "yes"},
+                                      {"QuelvoOrganizationConnectionsEnabled", true},
+                                      {"QuelvoOrganizationScopes", "none"}}));
+    EXPECT_FALSE(reporter->enabled);
+    EXPECT_TRUE(reporter->scopes.empty());
+
+    EXPECT_EQ(
+        SchoolHealthReporter::buildOf(InfoDictionary(nlohmann::json{{"CFBundleVersion", "57"}})),
+        "57");
+    EXPECT_EQ(
+        SchoolHealthReporter::buildOf(InfoDictionary(nlohmann::json{{"CFBundleVersion", 57}})),
+        "0");
+    EXPECT_EQ(SchoolHealthReporter::buildOf(InfoDictionary()), "0");
 }
 
 }  // namespace

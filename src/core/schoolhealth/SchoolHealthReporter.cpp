@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "organization/QuelvoOrganizationVault.hpp"
+#include "platform/UserFolders.hpp"
 
 namespace quelvo {
 
@@ -15,6 +16,23 @@ std::string SchoolHealthReporter::hostArchitecture() {
 #else
     return "unknown";
 #endif
+}
+
+std::filesystem::path SchoolHealthReporter::standardRoot() {
+    return UserFolders::dataFolder() / "zorvanta-quelvo" / "HealthOutbox";
+}
+
+std::string SchoolHealthReporter::buildOf(const InfoDictionary& info) {
+    return info.string("CFBundleVersion").value_or("0");
+}
+
+void SchoolHealthReporter::configure(const InfoDictionary& info) {
+    enabled = info.boolean("QuelvoHealthReportingEnabled").value_or(false);
+    try {
+        scopes = QuelvoOrganizationScope::read(info);
+    } catch (const std::exception&) {
+        scopes.clear();
+    }
 }
 
 SchoolHealthReporter::SchoolHealthReporter(Dependencies dependencies)

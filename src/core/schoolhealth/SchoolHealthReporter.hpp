@@ -15,6 +15,7 @@
 #include "organization/QuelvoOrganizationClient.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
 #include "platform/Executor.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "platform/Task.hpp"
 #include "platform/WorkerPool.hpp"
 #include "relay/RelayCredentialStorage.hpp"
@@ -66,6 +67,13 @@ class SchoolHealthReporter {
 
     // "x86_64" in an Intel build.
     static std::string hostArchitecture();
+    // "zorvanta-quelvo/HealthOutbox" in the user's XDG data folder.
+    static std::filesystem::path standardRoot();
+    // "CFBundleVersion" when it is text, else "0".
+    static std::string buildOf(const InfoDictionary& info);
+    // Switches reporting and names the organizations from the build's settings: off, and no
+    // organization, where they are missing or unusable.
+    void configure(const InfoDictionary& info);
 
     explicit SchoolHealthReporter(Dependencies dependencies);
     ~SchoolHealthReporter();
