@@ -19,6 +19,14 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
     : engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
+    auto wallClock = std::make_shared<SystemWallClock>();
+    youtube_ = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
+        main, opener, YouTubeControlClient::connection(youtubeTransport_, main),
+        organizationStorage_,
+        YouTubeLifecycle::approvalModelsOver(
+            QuelvoOrganizationClient::defaultTransport(youtubeTransport_, main),
+            *organizationStorage_, *wallClock),
+        info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -33,8 +41,8 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         std::make_shared<NoWebPages>(),
         GameLoaders::over(QuelvoServices::game(),
                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-        std::make_shared<NoYouTubeControl>(),
-        std::make_shared<SystemWallClock>(),
+        youtube_,
+        wallClock,
         std::make_shared<SystemContinuousClock>(),
         QuelvoModel::standardRecordingRoot()};
     dependencies.fileChooser = std::move(fileChooser);

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "base/QuelvoError.hpp"
-
 #include "engine/AbsentParts.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/WebPregameSource.hpp"
-#include "model/YouTubeEventControl.hpp"
 
 namespace quelvo {
 
@@ -27,18 +24,6 @@ class NoWebPages final : public WebPregameSource {
   private:
     Published<bool> ready_{false};
     Published<bool> loading_{false};
-};
-
-// No broadcast is under YouTube event control: every send takes the plain path.
-class NoYouTubeControl final : public YouTubeEventControl {
-  public:
-    bool supportsYouTubeControl() const override { return false; }
-    bool schoolYouTubeEndControl() const override { return false; }
-    bool hasClient() const override { return false; }
-    Task<YouTubeControlState> status() override {
-        throw QuelvoError("Approve YouTube control first.");
-        co_return YouTubeControlState{};
-    }
 };
 
 // Linux asks no per-program consent for capture; a device that cannot be opened reports itself.

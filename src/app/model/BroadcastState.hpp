@@ -15,9 +15,9 @@
 #include "model/OperatorMessage.hpp"
 #include "model/Published.hpp"
 #include "model/RelayResolvedSession.hpp"
-#include "model/YouTubeControlState.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
+#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
 
@@ -129,6 +129,8 @@ class BroadcastState {
 
     // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
     void resetYouTubeControl();
+    // Emitted at the end of every reset, for the control's own part of it.
+    sigc::signal<void()> youtubeControlReset;
 
   private:
     void showDismissedAgain(const std::string& text);

@@ -74,7 +74,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock}),
+      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
                deps_.relayTestMode && !deps_.relayConfigurationInvalid,

@@ -169,8 +169,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
 
-    // Starting an event comes with YouTube event control's own views.
-    bool canStartYouTube() const { return false; }
+    bool canStartYouTube() const { return youtube_.canStartYouTube(); }
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
