@@ -12,21 +12,21 @@ namespace quelvo {
 // reply. Read only by decoding; never sent.
 struct YouTubeControlState {
     bool approved = false;
-    std::optional<std::string> eventId;
+    std::optional<std::string> eventId{};
     // "ready", "testing", "live", "complete", ...
-    std::optional<std::string> state;
+    std::optional<std::string> state{};
     // "active" while video arrives.
-    std::optional<std::string> ingest;
+    std::optional<std::string> ingest{};
     // "public", "unlisted" or "private".
-    std::optional<std::string> privacy;
-    std::optional<bool> autoStart;
-    std::optional<bool> autoStop;
-    std::optional<std::string> title;
-    std::optional<std::string> channelName;
-    std::optional<std::string> channelId;
-    std::optional<std::string> streamId;
+    std::optional<std::string> privacy{};
+    std::optional<bool> autoStart{};
+    std::optional<bool> autoStop{};
+    std::optional<std::string> title{};
+    std::optional<std::string> channelName{};
+    std::optional<std::string> channelId{};
+    std::optional<std::string> streamId{};
     // What the service lets this client do: "start", "end".
-    std::optional<std::vector<std::string>> allowedActions;
+    std::optional<std::vector<std::string>> allowedActions{};
 
     // Exact, case-sensitive comparison; an absent state matches nothing.
     bool is(const char* name) const { return state && *state == name; }
