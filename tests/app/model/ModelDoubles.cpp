@@ -247,7 +247,7 @@ QuelvoModel& ModelHarness::model() {
                              urls,
                              web,
                              loaders.value_or(games.loaders()),
-                             youtube,
+                             youtubeControl ? youtubeControl : youtube,
                              wallClock,
                              continuousClock,
                              recordingRoot,

@@ -283,6 +283,8 @@ struct ModelHarness {
     std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
     std::shared_ptr<ScriptedPublisher> publisher = std::make_shared<ScriptedPublisher>();
     std::shared_ptr<ScriptedYouTube> youtube = std::make_shared<ScriptedYouTube>();
+    // The real YouTube event control in place of the scripted one.
+    std::shared_ptr<YouTubeEventControl> youtubeControl;
     std::shared_ptr<ListedDevices> devices = std::make_shared<ListedDevices>();
     std::shared_ptr<DefaultsStore> defaults = std::make_shared<InMemoryDefaultsStore>();
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
