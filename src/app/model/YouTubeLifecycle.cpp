@@ -22,7 +22,8 @@ template <class T>
 Task<Outcome<T>> attempt(Task<T> task) {
     std::exception_ptr failure;
     try {
-        co_return Outcome<T>(co_await std::move(task));
+        T value = co_await std::move(task);
+        co_return Outcome<T>(std::move(value));
     } catch (const TaskCancelled&) {
         throw;
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "model/QuelvoEngineControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
@@ -23,9 +24,12 @@
 #include "peers/PulseAudioServer.hpp"
 #include "peers/RecordedV4l2Io.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "peers/YouTubeControlStandIn.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 #include "platform/SerialQueue.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
+#include "relay/KeychainRelayCredentialStorage.hpp"
+#include "youtube/YouTubeControlSettings.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -98,7 +102,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
              GameLoaders::over(
                  service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
                  harness.main),
-             harness.youtube, harness.wallClock, harness.continuousClock, root.path()});
+             harness.youtubeControl ? harness.youtubeControl : harness.youtube, harness.wallClock,
+             harness.continuousClock, root.path()});
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
@@ -159,37 +164,53 @@ class GoLiveEndToEndTest : public ::testing::Test {
                            [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
                            [](Executor&) { return std::make_unique<peers::NoClips>(); }, imports,
                            [] { return std::shared_ptr<HighlightPlayback>(); }}));
+    // Loads the game, starts the program on the capture card and the board, and runs the checks.
+    void loadAndCheck() {
+        broadcast().gameCode.assign("52817");
+        model().loadGame();
+        ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+        ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
+
+        model().inputs().setVideoID(camera.device.id);
+        model().inputs().setVideoMode(VideoInputMode::hd1080p30);
+        const std::string board = boardID();
+        ASSERT_FALSE(board.empty());
+        model().inputs().setAudioID(board);
+        model().connect();
+        ASSERT_TRUE(settle([&] {
+            const EngineStatus& status = broadcast().status.get();
+            return !broadcast().busy.get() && status.running && status.cameraHealthy &&
+                   status.audioHealthy;
+        }));
+
+        model().checks().runChecks();
+        ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+    }
+    Feeder feedFrames() {
+        return Feeder(33ms, [&] {
+            io.pushFrame(camera.devnode, std::vector<std::uint8_t>(yuyv1080, 0x80),
+                         monotonicSeconds());
+        });
+    }
+    Feeder feedSound() {
+        return Feeder(10ms, [&] { pulse.feed("board", std::vector<float>(960, 0.25f)); });
+    }
+
     peers::TemporaryFolder root;
     ModelHarness harness;
+    // The YouTube control endpoint, for the broadcasts under its control. Its transport goes
+    // after the model and before the executor its transfers end on.
+    peers::YouTubeControlStandIn youtubeControl;
+    HttpsTransport controlTransport{
+        HttpsTransport::Configuration{youtubeControl.http().caCertificatePath()}};
     std::shared_ptr<QuelvoModel> model_;
 };
 
 TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithoutIt) {
-    Feeder frames(33ms, [&] {
-        io.pushFrame(camera.devnode, std::vector<std::uint8_t>(yuyv1080, 0x80), monotonicSeconds());
-    });
-    Feeder sound(10ms, [&] { pulse.feed("board", std::vector<float>(960, 0.25f)); });
-
-    broadcast().gameCode.assign("52817");
-    model().loadGame();
-    ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
-    ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
-
-    model().inputs().setVideoID(camera.device.id);
-    model().inputs().setVideoMode(VideoInputMode::hd1080p30);
-    const std::string board = boardID();
-    ASSERT_FALSE(board.empty());
-    model().inputs().setAudioID(board);
-    model().connect();
-    ASSERT_TRUE(settle([&] {
-        const EngineStatus& status = broadcast().status.get();
-        return !broadcast().busy.get() && status.running && status.cameraHealthy &&
-               status.audioHealthy;
-    }));
-
-    model().checks().runChecks();
-    ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
-    ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+    const Feeder frames = feedFrames();
+    const Feeder sound = feedSound();
+    ASSERT_NO_FATAL_FAILURE(loadAndCheck());
     broadcast().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
@@ -217,6 +238,75 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
     EXPECT_TRUE(broadcast().status->recording);
     EXPECT_TRUE(broadcast().sendingPaused());
+
+    model().stop();
+    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+}
+
+// The school's event under per-event control from approval to its end: YouTube's "complete"
+// stops sending to nginx while the recording goes on.
+TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
+    const std::string requestID = "3f2a9c1e-7b4d-4e8a-9c1f-2d3e4f5a6b7c";
+    const std::string school = "99999999-8888-4777-8666-555555555555";
+    const auto storage =
+        std::make_shared<KeychainRelayCredentialStorage>("org.zorvanta.Quelvo.test.go-live");
+    auto lifecycle = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
+        harness.main, harness.urls,
+        YouTubeControlClient::connection(controlTransport, harness.main,
+                                         *Url::parse(youtubeControl.base())),
+        storage,
+        YouTubeLifecycle::approvalModelsOver(
+            QuelvoOrganizationClient::defaultTransport(controlTransport, harness.main), *storage,
+            *harness.wallClock)});
+    harness.youtubeControl = lifecycle;
+    auto eventState = [](const std::string& state) {
+        return nlohmann::json{{"approved", true},   {"eventId", "AbCdEfGhI_-"},
+                              {"state", state},     {"privacy", "unlisted"},
+                              {"ingest", "active"}, {"allowedActions", {"end"}}};
+    };
+    const Feeder frames = feedFrames();
+    const Feeder sound = feedSound();
+    ASSERT_NO_FATAL_FAILURE(loadAndCheck());
+    ASSERT_TRUE(lifecycle->schoolYouTubeEndControl());
+    EXPECT_TRUE(model().youtube().needsSchoolEndingChoice());
+
+    youtubeControl.approvalPage(requestID, "https://" + std::string(youtube::administrationHost) +
+                                               "/quelvo/youtube-control?school=" + school +
+                                               "&request=" + requestID);
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(settle([&] {
+        return lifecycle->youtubeApproval().get() && youtubeControl.requestsTo("status") == 1 &&
+               !broadcast().youtubeStatusChecking.get();
+    }));
+    EXPECT_EQ(harness.urls->opened.size(), 1u);
+    youtubeControl.set(eventState("ready"));
+    ASSERT_TRUE(advanceUntil([&] { return !lifecycle->youtubeApproval().get(); }))
+        << broadcast().notice()->value_or("");
+    EXPECT_FALSE(model().youtube().needsSchoolEndingChoice());
+    broadcast().confirmReadiness(false);
+    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+
+    model().output().goLive();
+    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
+        << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+    youtubeControl.set(eventState("live"));
+    ASSERT_TRUE(advanceUntil([&] {
+        return broadcast().youtubeState.get()->isLive() && broadcast().publisherStatus->frames > 60;
+    }));
+    EXPECT_TRUE(broadcast().youtubeLiveAt.get());
+
+    ASSERT_TRUE(model().youtube().canEndYouTube());
+    youtubeControl.transitionTo(eventState("complete"));
+    lifecycle->transitionYouTube(false);
+    ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
+    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
+    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_TRUE(broadcast().status->recording);
+    EXPECT_EQ(model().checks().publishBlocker(),
+              "This broadcast has ended. Save & finish, then create a new broadcast.");
+    const peers::MediaProbe probe =
+        peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s));
+    peers::expectPublishedProgram(probe);
 
     model().stop();
     ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));

@@ -381,7 +381,10 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {"This broadcast has ended. Save & finish, then create a new broadcast.", nothing,
          [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); }},
         {"This provider event has ended. Prepare a new broadcast before sending.", nothing,
-         [](ModelHarness& h) { h.model().youtube().acceptYouTubeState(youtubeState("complete")); }},
+         // Accepting the state would confirm the end itself, the row above.
+         [](ModelHarness& h) {
+             h.model().broadcast().youtubeState.assign(youtubeState("complete"));
+         }},
         {"Output is already active.", nothing,
          [](ModelHarness& h) {
              PublisherStatus connecting;

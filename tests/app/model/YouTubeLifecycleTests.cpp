@@ -13,8 +13,8 @@
 #include "ModelDoubles.hpp"
 #include "organization/BoundedHTTPTransfer.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
-#include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
+#include "peers/YouTubeControlStandIn.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "youtube/YouTubeControlSettings.hpp"
 
@@ -28,8 +28,7 @@ using peers::StandInReply;
 using peers::StandInRequest;
 using Kind = QuelvoOrganizationBinding::Kind;
 
-const std::string endpointPath = "/api/quelvo/youtube-control";
-const std::string route = endpointPath + "/";
+const std::string route = std::string(peers::YouTubeControlStandIn::endpointPath) + "/";
 const std::string event = "dQw4w9WgXcQ";
 const std::string requestID = "3f2a9c1e-7b4d-4e8a-9c1f-2d3e4f5a6b7c";
 const std::string deviceToken = "qod_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde";
@@ -82,78 +81,11 @@ YouTubeControlState stateOf(const json& body) {
     return decodeJson<YouTubeControlState>(body.dump(), 1 << 16);
 }
 
-// The control endpoint: status and transition answer from one event state, which a transition
-// moves on; a reply can be held back until the test lets it go.
-class ControlEndpoint {
-  public:
-    explicit ControlEndpoint(HttpsStandIn& standIn) {
-        standIn.on("POST", route + "requests", [this](const StandInRequest&) {
-            return held("requests", StandInReply::json(request_.dump()));
-        });
-        auto status = [this](const StandInRequest&) { return held("status", current()); };
-        standIn.on("GET", route + "status", status);
-        standIn.on("POST", route + "device/status", status);
-        auto transition = [this](const StandInRequest&) {
-            {
-                std::lock_guard lock(mutex_);
-                if (next_) state_ = std::exchange(next_, std::nullopt)->dump();
-            }
-            return held("transition", current());
-        };
-        standIn.on("POST", route + "transition", transition);
-        standIn.on("POST", route + "device/transition", transition);
-        standIn.on("POST", route + "revoke", StandInReply::json("{}"));
-    }
-
-    void approvalPage(const std::string& page) {
-        request_ = {{"requestId", requestID}, {"approvalURL", page}};
-    }
-    void set(const json& state, int status = 200) {
-        std::lock_guard lock(mutex_);
-        state_ = state.dump();
-        status_ = status;
-    }
-    // What the next transition leads to.
-    void transitionTo(const json& state) {
-        std::lock_guard lock(mutex_);
-        next_ = state;
-    }
-    void hold(const std::string& what) {
-        std::lock_guard lock(mutex_);
-        holding_ = what;
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        holding_.clear();
-        released_.notify_all();
-    }
-    ~ControlEndpoint() { release(); }
-
-  private:
-    StandInReply current() {
-        std::lock_guard lock(mutex_);
-        return StandInReply::json(state_, status_);
-    }
-    StandInReply held(const std::string& what, StandInReply reply) {
-        std::unique_lock lock(mutex_);
-        released_.wait(lock, [&] { return holding_ != what; });
-        return reply;
-    }
-
-    json request_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::string state_ = R"({"approved": false})";
-    int status_ = 200;
-    std::optional<json> next_;
-    std::string holding_;
-};
-
 class YouTubeLifecycleTest : public peers::SecretStoreTest {
   protected:
     void SetUp() override {
-        YouTubeControlClient::Connection connection = YouTubeControlClient::connection(
-            transport, h.main, *Url::parse(standIn.url(endpointPath)));
+        YouTubeControlClient::Connection connection =
+            YouTubeControlClient::connection(transport, h.main, *Url::parse(endpoint.base()));
         YouTubeControlClient::Transport send = connection.transport;
         connection.transport = [send, this](HttpsRequest request) {
             return counted(send(std::move(request)), replies);
@@ -188,9 +120,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     bool awaitReplies(int count) {
         return h.main.runUntil([&] { return replies.load() >= count; }, 30s);
     }
-    std::size_t requestsTo(const std::string& path) const {
-        return standIn.requestsTo(route + path).size();
-    }
+    std::size_t requestsTo(const std::string& path) const { return endpoint.requestsTo(path); }
     void sending() {
         PublisherStatus status;
         status.state = "sending";
@@ -199,7 +129,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     // The rehearsal under per-event control, its approval shown and the first check answered.
     void requestRehearsalControl(const json& first = json{{"approved", false}}) {
         load(rehearsalSession());
-        endpoint.approvalPage(teamPage());
+        endpoint.approvalPage(requestID, teamPage());
         endpoint.set(first);
         lifecycle->requestYouTubeControl();
         ASSERT_TRUE(awaitReplies(2));
@@ -216,14 +146,16 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
         broadcast().gameLoading.assign(false);
     }
 
-    HttpsStandIn standIn;
-    ControlEndpoint endpoint{standIn};
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+    // Exchanges that ended, counted as late as the model's executor runs.
+    std::atomic<int> replies{0};
+    // The model's harness next: its executor outlives the transport, whose transfers end on
+    // it, and the transport outlives nothing that sends through it.
+    ModelHarness h;
+    peers::YouTubeControlStandIn endpoint;
+    HttpsTransport transport{HttpsTransport::Configuration{endpoint.http().caCertificatePath()}};
     std::shared_ptr<const RelayCredentialStorage> storage =
         std::make_shared<KeychainRelayCredentialStorage>(serviceName("youtube"));
-    std::atomic<int> replies{0};
     bool durableEnding = true;
-    ModelHarness h;
     std::shared_ptr<YouTubeLifecycle> lifecycle;
 };
 
@@ -327,7 +259,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     const auto liveAt = broadcast().youtubeLiveAt.get();
     ASSERT_TRUE(liveAt);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Live confirmed");
-    const auto start = json::parse(standIn.requestsTo(route + "transition").at(0).body);
+    const auto start = json::parse(endpoint.received("transition").at(0).body);
     EXPECT_EQ(start["action"], "start");
 
     h.wallClock->set(h.wallClock->now() + 5s);
@@ -359,7 +291,7 @@ TEST_F(YouTubeLifecycleTest, ATransitionBeatsACheckInFlight) {
     sending();
     endpoint.hold("status");
     h.main.advance(15s);
-    ASSERT_TRUE(standIn.waitForRequests(3, 30s));
+    ASSERT_TRUE(endpoint.http().waitForRequests(3, 30s));
     EXPECT_TRUE(broadcast().youtubeStatusChecking.get());
 
     endpoint.transitionTo(rehearsalState("live"));
@@ -383,7 +315,7 @@ TEST_F(YouTubeLifecycleTest, NoCheckRunsWhileAnActionIsInFlight) {
     endpoint.transitionTo(rehearsalState("live"));
     lifecycle->transitionYouTube(true);
     h.main.runUntilIdle();
-    ASSERT_TRUE(standIn.waitForRequests(3, 30s));
+    ASSERT_TRUE(endpoint.http().waitForRequests(3, 30s));
     h.main.advance(45s);
     EXPECT_EQ(requestsTo("status"), 1u);
     lifecycle->checkYouTubeStatus();
@@ -430,11 +362,11 @@ TEST_F(YouTubeLifecycleTest, FreshnessEndsOnTheMonotonicClockAndIsAnnounced) {
 
 TEST_F(YouTubeLifecycleTest, AResetWhileAskingRevokesTheLateApproval) {
     load(rehearsalSession());
-    endpoint.approvalPage(teamPage());
+    endpoint.approvalPage(requestID, teamPage());
     endpoint.hold("requests");
     lifecycle->requestYouTubeControl();
     h.main.runUntilIdle();
-    ASSERT_TRUE(standIn.waitForRequests(1, 30s));
+    ASSERT_TRUE(endpoint.http().waitForRequests(1, 30s));
     lifecycle->resetYouTubeControl();
     EXPECT_FALSE(broadcast().youtubeBusy.get());
     endpoint.release();
@@ -522,7 +454,7 @@ TEST_F(YouTubeLifecycleTest, AFailedApprovalRequestShowsItsTextOrTheFixedOne) {
     load(rehearsalSession());
     int expectedReplies = 0;
     for (const Case& c : cases) {
-        standIn.on("POST", route + "requests", c.reply);
+        endpoint.http().on("POST", route + "requests", c.reply);
         lifecycle->requestYouTubeControl();
         ASSERT_TRUE(awaitReplies(++expectedReplies)) << c.label;
         h.main.runUntilIdle();
@@ -602,7 +534,7 @@ TEST_F(YouTubeLifecycleTest, TheStatusLineFollowsItsTable) {
 TEST_F(YouTubeLifecycleTest, APendingSchoolRequestNamesTheAdministrationAndBusyWins) {
     const Uuid handSchool = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
     load(schoolSession(handSchool));
-    endpoint.approvalPage(schoolPage(handSchool));
+    endpoint.approvalPage(requestID, schoolPage(handSchool));
     endpoint.hold("status");
     lifecycle->requestYouTubeControl();
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
@@ -671,7 +603,7 @@ TEST_F(YouTubeLifecycleTest, ARememberedApprovalIsRestoredWhenItsSchoolGameLoads
     EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(requestsTo("device/status"), 1u);
-    EXPECT_EQ(standIn.requestsTo(route + "device/status").at(0).headers.find("Authorization"),
+    EXPECT_EQ(endpoint.received("device/status").at(0).headers.find("Authorization"),
               "Bearer " + deviceToken);
     EXPECT_EQ(lifecycle->youtubeConnectionTitle(), "Reconnect\u2026");
     EXPECT_EQ(lifecycle->endingMethodDetail().rfind("This Mac is approved for this school", 0), 0u);
@@ -710,7 +642,7 @@ TEST_F(YouTubeLifecycleTest, NothingIsRestoredWithoutTheEndingCapabilityOrAnEven
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_FALSE(broadcast().notice().get());
-    EXPECT_EQ(standIn.requests().size(), 0u);
+    EXPECT_EQ(endpoint.http().requests().size(), 0u);
 }
 
 TEST_F(YouTubeLifecycleTest, ADamagedRememberedApprovalIsReported) {
@@ -733,7 +665,7 @@ TEST_F(YouTubeLifecycleTest, ABuildWithoutRememberedEndingAsksPerEvent) {
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_EQ(lifecycle->youtubeConnectionTitle(), "Connect YouTube ending\u2026");
-    endpoint.approvalPage(schoolPage(youtube::durableSchoolID));
+    endpoint.approvalPage(requestID, schoolPage(youtube::durableSchoolID));
     lifecycle->requestYouTubeControl();
     ASSERT_TRUE(awaitReplies(2));
     EXPECT_EQ(requestsTo("requests"), 1u);
