@@ -496,6 +496,19 @@ void YouTubeLifecycle::cancelYouTubeLaptopApproval() {
     if (control_) control_->broadcast().showYouTubeLaptopApproval.assign(false);
 }
 
+void YouTubeLifecycle::openProviderConsole() {
+    if (!control_) return;
+    const auto& session = control_->broadcast().gameSession.get();
+    if (session && session->nfhs) {
+        if (std::optional<Url> console = session->nfhs->consoleURL()) {
+            return deps_.urls->open(*console);
+        }
+    }
+    const std::optional<std::string> video = eventID();
+    const Url studio = *Url::parse(studioPage);
+    deps_.urls->open(video ? studio.appendingPath("video/" + *video + "/livestreaming") : studio);
+}
+
 std::string YouTubeLifecycle::endingMethodLabel() const {
     const BroadcastState& broadcast = control_->broadcast();
     const bool ended = broadcast.youtubeEndConfirmed.get();

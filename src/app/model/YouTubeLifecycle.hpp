@@ -51,6 +51,7 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     static constexpr const char* preparationFailedText =
         "Could not prepare this Mac\u2019s school approval.";
     static constexpr const char* fallbackComputerName = "Quelvo Mac";
+    static constexpr const char* studioPage = "https://studio.youtube.com/";
 
     // The organization model through which a school approves this computer for ending its
     // events; throws when no organization client can be made for the binding.
@@ -107,6 +108,10 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     // Restores, or asks the school to approve this computer and restores once it did.
     void requestRememberedYouTubeEnding();
     void cancelYouTubeLaptopApproval();
+
+    // The NFHS Console of the loaded production when it has one, else YouTube Studio: the event's
+    // live-streaming page when the watch page names it, else the start page.
+    void openProviderConsole();
 
     bool durableYouTubeEndingAvailable() const;
     std::string endingMethodLabel() const;

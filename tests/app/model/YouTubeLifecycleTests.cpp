@@ -93,10 +93,36 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
         lifecycle = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
             h.main, h.urls, connection, storage,
             YouTubeLifecycle::approvalModelsOver(
-                QuelvoOrganizationClient::defaultTransport(transport, h.main), *storage,
-                *h.wallClock),
+                organizationTransport
+                    ? organizationTransport
+                    : QuelvoOrganizationClient::defaultTransport(transport, h.main),
+                *storage, *h.wallClock),
             durableEnding, "Gym Laptop"});
         h.youtubeControl = lifecycle;
+    }
+
+    // Sends what is meant for the durable server to `organization` and hands the reply back
+    // as if from the durable server.
+    static Task<HttpsReply> viaOrganizationStandIn(HttpsTransport& transport, Executor& main,
+                                                   std::string origin, HttpsRequest request) {
+        const std::string asked = request.url;
+        request.url = origin + asked.substr(youtube::durableServer.size());
+        Task<HttpsReply> sent = BoundedHTTPTransfer::send(transport, main, std::move(request),
+                                                          QuelvoOrganizationClient::transferTimeout,
+                                                          QuelvoOrganizationClient::transferLimit);
+        HttpsReply reply = co_await std::move(sent);
+        reply.url = asked;
+        co_return reply;
+    }
+    void withOrganizationStandIn() {
+        organization.emplace();
+        organizationTransfers.emplace(
+            HttpsTransport::Configuration{organization->caCertificatePath()});
+        organizationTransport = [this](HttpsRequest request) {
+            return viaOrganizationStandIn(*organizationTransfers, h.main, organization->origin(),
+                                          std::move(request));
+        };
+        SetUp();
     }
 
     // Counts every exchange once it ended, however it ended.
@@ -156,6 +182,11 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     std::shared_ptr<const RelayCredentialStorage> storage =
         std::make_shared<KeychainRelayCredentialStorage>(serviceName("youtube"));
     bool durableEnding = true;
+    // Where the organization models of school approvals send; the durable server's own
+    // address when unset.
+    QuelvoOrganizationTransport organizationTransport;
+    std::optional<HttpsStandIn> organization;
+    std::optional<HttpsTransport> organizationTransfers;
     std::shared_ptr<YouTubeLifecycle> lifecycle;
 };
 
@@ -670,6 +701,122 @@ TEST_F(YouTubeLifecycleTest, ABuildWithoutRememberedEndingAsksPerEvent) {
     ASSERT_TRUE(awaitReplies(2));
     EXPECT_EQ(requestsTo("requests"), 1u);
     EXPECT_FALSE(lifecycle->youtubeClient()->isDurable());
+}
+
+TEST_F(YouTubeLifecycleTest, TheProviderConsoleIsNFHSConsoleOnlyWithItsPage) {
+    const std::string console =
+        "https://" + StreamingEndpoints::standard().nfhsConsoleHost + "/productions/42";
+    NFHSProduction production;
+    production.consoleUrl = console;
+    GameSession withConsole = schoolSession();
+    withConsole.nfhs = production;
+    GameSession withoutConsole = withConsole;
+    withoutConsole.nfhs->consoleUrl = "http://elsewhere.invalid/";
+    GameSession noEvent = schoolSession();
+    noEvent.watchURL = *Url::parse("https://www.zorvanta.invalid/watch");
+    struct Row {
+        const char* label;
+        std::optional<GameSession> session;
+        std::string opened;
+    };
+    const std::vector<Row> rows = {
+        {"NFHS console", withConsole, console},
+        {"NFHS production without a console", withoutConsole,
+         "https://studio.youtube.com/video/" + event + "/livestreaming"},
+        {"YouTube event", schoolSession(),
+         "https://studio.youtube.com/video/" + event + "/livestreaming"},
+        {"no event", noEvent, "https://studio.youtube.com/"},
+        {"no broadcast", std::nullopt, "https://studio.youtube.com/"},
+    };
+    for (const Row& row : rows) {
+        broadcast().gameSession.assign(row.session);
+        lifecycle->openProviderConsole();
+        EXPECT_EQ(h.urls->opened.back(), row.opened) << row.label;
+    }
+}
+
+TEST_F(YouTubeLifecycleTest, ASchoolApprovesThisLaptopAndItsEndingIsRestored) {
+    withOrganizationStandIn();
+    const std::string prefix = "/functions/v1/quelvo-connections/";
+    const json binding = toJson(QuelvoOrganizationBinding{Kind::schools, youtube::durableSchoolID});
+    const double expiresAt = millisecondsSince1970(h.wallClock->now()) + 300'000;
+    // The school grants what was asked for.
+    auto asked = std::make_shared<json>();
+    auto askedLock = std::make_shared<std::mutex>();
+    organization->on("POST", prefix + "pair/begin", [=](const StandInRequest& request) {
+        std::lock_guard lock(*askedLock);
+        *asked = json::parse(request.body)["capabilities"];
+        return StandInReply::json(json{
+            {"ticket", "qoat_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde"},
+            {"code", "0123456789AB"},
+            {"expiresAt", expiresAt},
+            {"capabilities", *asked}}.dump());
+    });
+    organization->on("POST", prefix + "pair/claim", [=](const StandInRequest&) {
+        std::lock_guard lock(*askedLock);
+        return StandInReply::json(json{
+            {"status", "approved"},
+            {"token", deviceToken},
+            {"deviceId", "A1B2C3D4-E5F6-4A7B-8C9D-0E1F2A3B4C5D"},
+            {"binding", binding},
+            {"capabilities", *asked}}.dump());
+    });
+    organization->on("POST", prefix + "device/status", [=](const StandInRequest&) {
+        std::lock_guard lock(*askedLock);
+        return StandInReply::json(json{
+            {"deviceId", "A1B2C3D4-E5F6-4A7B-8C9D-0E1F2A3B4C5D"},
+            {"binding", binding},
+            {"capabilities", *asked},
+            {"organization",
+             "Northside High"}}.dump());
+    });
+    organization->on("POST", prefix + "device/acknowledge",
+                     StandInReply::json(R"({"acknowledged":true})"));
+    endpoint.set(schoolState("ready"));
+    load(schoolSession());
+    broadcast().showBroadcastSettings.assign(true);
+
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(lifecycle->youtubeLaptopApproval().get());
+    EXPECT_TRUE(broadcast().youtubeBusy.get());
+    EXPECT_FALSE(broadcast().showBroadcastSettings.get());
+    EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
+    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    EXPECT_FALSE(broadcast().youtubeBusy.get());
+    const auto begun = organization->requestsTo(prefix + "pair/begin");
+    ASSERT_EQ(begun.size(), 1u);
+    const json request = json::parse(begun[0].body);
+    EXPECT_EQ(request["name"], "Gym Laptop");
+    EXPECT_NE(
+        std::find(request["capabilities"].begin(), request["capabilities"].end(), "youtube.end"),
+        request["capabilities"].end());
+
+    ASSERT_TRUE(h.main.runUntil([&] { return lifecycle->hasClient(); }, 30s));
+    EXPECT_TRUE(lifecycle->youtubeClient()->isDurable());
+    EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
+    EXPECT_EQ(lifecycle->youtubeRememberedSchoolID().get(), youtube::durableSchoolID);
+    ASSERT_TRUE(awaitReplies(1));
+    EXPECT_EQ(requestsTo("device/status"), 1u);
+    EXPECT_EQ(requestsTo("requests"), 0u);
+}
+
+TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) {
+    withOrganizationStandIn();
+    const std::string prefix = "/functions/v1/quelvo-connections/";
+    organization->on("POST", prefix + "pair/begin", StandInReply::json("{}", 500));
+    load(schoolSession());
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    const auto approval = lifecycle->youtubeLaptopApproval().get();
+    ASSERT_TRUE(approval);
+    EXPECT_EQ(approval->message().get(),
+              "Could not request YouTube ending access. Existing school approval is unchanged.");
+    lifecycle->cancelYouTubeLaptopApproval();
+    EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
+    EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
+    h.main.advance(10s);
+    EXPECT_FALSE(lifecycle->hasClient());
 }
 
 }  // namespace
