@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "youtube/YouTubeControlSettings.hpp"
+
 namespace quelvo::peers {
 
 namespace {
@@ -11,6 +13,17 @@ std::string routePath(const std::string& route) {
 }
 
 }  // namespace
+
+std::string YouTubeControlStandIn::teamApprovalPage(const std::string& query) {
+    return "https://" + std::string(youtube::teamSiteHost) + "/t/" +
+           youtube::approvingTeamID.lowerText() + "/settings/youtube-control?" + query;
+}
+
+std::string YouTubeControlStandIn::schoolApprovalPage(const Uuid& school,
+                                                      const std::string& requestID) {
+    return "https://" + std::string(youtube::administrationHost) +
+           "/quelvo/youtube-control?school=" + school.lowerText() + "&request=" + requestID;
+}
 
 YouTubeControlStandIn::YouTubeControlStandIn() {
     http_.on("POST", routePath("requests"), [this](const StandInRequest&) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Uuid.hpp"
 #include "peers/HttpsStandIn.hpp"
 
 namespace quelvo::peers {
@@ -17,6 +18,11 @@ namespace quelvo::peers {
 class YouTubeControlStandIn {
   public:
     static constexpr const char* endpointPath = "/api/quelvo/youtube-control";
+
+    // The approval pages the service hands out: on the team site for the rehearsal (`query` is
+    // what follows "?"), in the school administration for a school's game.
+    static std::string teamApprovalPage(const std::string& query);
+    static std::string schoolApprovalPage(const Uuid& school, const std::string& requestID);
 
     YouTubeControlStandIn();
     ~YouTubeControlStandIn();

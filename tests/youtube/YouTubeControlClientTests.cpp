@@ -13,6 +13,7 @@
 #include "base/QuelvoError.hpp"
 #include "organization/TaskRunning.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "peers/YouTubeControlStandIn.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "youtube/YouTubeApprovalExpired.hpp"
 #include "youtube/YouTubeControlSettings.hpp"
@@ -38,13 +39,11 @@ const std::string endpointPath = "/api/quelvo/youtube-control";
 const std::string root = endpointPath + "/";
 
 std::string teamPage(const std::string& query = "request=" + requestID) {
-    return "https://" + std::string(youtube::teamSiteHost) + "/t/" +
-           youtube::approvingTeamID.lowerText() + "/settings/youtube-control?" + query;
+    return peers::YouTubeControlStandIn::teamApprovalPage(query);
 }
 
 std::string schoolPage(const Uuid& school, const std::string& request = requestID) {
-    return "https://" + std::string(youtube::administrationHost) +
-           "/quelvo/youtube-control?school=" + school.lowerText() + "&request=" + request;
+    return peers::YouTubeControlStandIn::schoolApprovalPage(school, request);
 }
 
 // The credential a school's approval of this computer saves.

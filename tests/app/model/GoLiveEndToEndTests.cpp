@@ -29,7 +29,6 @@
 #include "platform/SerialQueue.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
-#include "youtube/YouTubeControlSettings.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -270,9 +269,8 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_TRUE(lifecycle->schoolYouTubeEndControl());
     EXPECT_TRUE(model().youtube().needsSchoolEndingChoice());
 
-    youtubeControl.approvalPage(requestID, "https://" + std::string(youtube::administrationHost) +
-                                               "/quelvo/youtube-control?school=" + school +
-                                               "&request=" + requestID);
+    youtubeControl.approvalPage(requestID, peers::YouTubeControlStandIn::schoolApprovalPage(
+                                               *Uuid::parse(school), requestID));
     lifecycle->requestYouTubeControl();
     ASSERT_TRUE(settle([&] {
         return lifecycle->youtubeApproval().get() && youtubeControl.requestsTo("status") == 1 &&

@@ -34,13 +34,11 @@ const std::string requestID = "3f2a9c1e-7b4d-4e8a-9c1f-2d3e4f5a6b7c";
 const std::string deviceToken = "qod_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde";
 
 std::string teamPage() {
-    return "https://" + std::string(youtube::teamSiteHost) + "/t/" +
-           youtube::approvingTeamID.lowerText() + "/settings/youtube-control?request=" + requestID;
+    return peers::YouTubeControlStandIn::teamApprovalPage("request=" + requestID);
 }
 
 std::string schoolPage(const Uuid& school) {
-    return "https://" + std::string(youtube::administrationHost) +
-           "/quelvo/youtube-control?school=" + school.lowerText() + "&request=" + requestID;
+    return peers::YouTubeControlStandIn::schoolApprovalPage(school, requestID);
 }
 
 GameSession withWatchPage(GameSession session) {
