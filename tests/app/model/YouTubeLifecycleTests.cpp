@@ -817,5 +817,21 @@ TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) 
     EXPECT_FALSE(lifecycle->hasClient());
 }
 
+TEST_F(YouTubeLifecycleTest, AResetCancelsTheCheckInFlight) {
+    requestRehearsalControl(rehearsalState("ready"));
+    endpoint.hold("status");
+    h.main.advance(15s);
+    ASSERT_TRUE(endpoint.http().waitForRequests(3, 30s));
+    lifecycle->resetYouTubeControl();
+    // The check and the revoke both end while the endpoint still holds the check's reply: the
+    // check was cancelled.
+    ASSERT_TRUE(awaitReplies(4));
+    EXPECT_EQ(requestsTo("revoke"), 1u);
+    EXPECT_FALSE(broadcast().youtubeStatusChecking.get());
+    EXPECT_FALSE(broadcast().youtubeState.get());
+    EXPECT_FALSE(lifecycle->polling());
+    endpoint.release();
+}
+
 }  // namespace
 }  // namespace quelvo::model_test
