@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/JsonError.hpp"
-#include "organization/BoundedHTTPTransfer.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/QuelvoScheduleError.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "platform/ManualExecutor.hpp"

@@ -7,13 +7,14 @@
 #include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
-#include "organization/BoundedHTTPTransfer.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "organization/OrganizationText.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "organization/QuelvoScheduleError.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "scoring/ScoringSettings.hpp"
 
 namespace quelvo {
 
@@ -23,12 +24,6 @@ Url originOf(const Url& server) {
     const std::optional<std::string> origin = serviceOrigin(server);
     if (!origin) throw RelayDeviceVaultError::invalidCredential();
     return *Url::parse(*origin);
-}
-
-// The media type as sent, without parameters; a different letter case is another type.
-bool isJsonMediaType(const HttpsReply& reply) {
-    const std::string type = reply.headers.find("Content-Type").value_or("");
-    return text::trimmed(std::string_view(type).substr(0, type.find(';'))) == "application/json";
 }
 
 [[noreturn]] void refuse(RelayPairingError error) {
@@ -52,7 +47,7 @@ bool validTicket(const Secret& ticket) {
 }
 
 bool validLeaseToken(const Secret& token) {
-    return validOrganizationSecret(token.reveal(), organization::scoringLeasePrefix);
+    return scoring::validToken(token, scoring::leaseTokenPrefix);
 }
 
 bool validApprovalCode(std::string_view code) {
@@ -168,9 +163,7 @@ bool QuelvoOrganizationClient::isValidDeviceName(std::string_view name) {
 }
 
 bool QuelvoOrganizationClient::expiresWithin(double expiresAt, double seconds) const {
-    const double nowSeconds = millisecondsSince1970(now_->now()) / 1000;
-    const double remaining = expiresAt / 1000 - nowSeconds;
-    return std::isfinite(remaining) && remaining > 0 && remaining <= seconds;
+    return scoring::expiresWithin(expiresAt, seconds, now_->now());
 }
 
 Task<QuelvoOrganizationPending> QuelvoOrganizationClient::begin(
@@ -296,7 +289,7 @@ Task<QuelvoScoringSnapshot> QuelvoOrganizationClient::snapshot(
     Task<QuelvoScoringSnapshot> sent =
         post<QuelvoScoringSnapshot>("scoring/snapshot", std::move(token), gameBody(gameID));
     QuelvoScoringSnapshot snapshot = co_await std::move(sent);
-    refuseUnless(snapshot.game.id == gameID, RelayPairingError::invalidResponse);
+    refuseUnless(snapshot.game().id == gameID, RelayPairingError::invalidResponse);
     co_return snapshot;
 }
 
@@ -406,7 +399,7 @@ const std::string& QuelvoOrganizationClient::acceptedBody(std::string_view path,
         throw QuelvoScheduleFailure(QuelvoScheduleError::rangeTooBusy);
     }
     if (reply.status != 200) refuse(RelayPairingError::unavailable);
-    if (!isJsonMediaType(reply)) refuse(RelayPairingError::invalidResponse);
+    if (!reply.isExactlyJson()) refuse(RelayPairingError::invalidResponse);
     if (reply.body.size() > replyLimitFor(path)) refuse(RelayPairingError::invalidResponse);
     return reply.body;
 }

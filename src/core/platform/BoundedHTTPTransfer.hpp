@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -24,6 +25,9 @@ enum class BoundedTransferError {
 std::string_view describe(BoundedTransferError error);
 
 using BoundedTransferFailure = CodedError<BoundedTransferError>;
+
+// Carries out one request and hands back the reply, or fails: a bounded transfer, or a test's.
+using HttpsExchange = std::function<Task<HttpsReply>(HttpsRequest)>;
 
 // One HTTPS request whose reply is held to a byte limit and a deadline, with no redirect, cookie,
 // cache or connection shared with any other request. Of the transport's completion, the deadline
