@@ -11,6 +11,7 @@
 #include "organization/QuelvoOrganizationClient.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "scoring/ScoringFixtures.hpp"
 
 namespace quelvo {
 namespace {
@@ -140,15 +141,19 @@ TEST_F(ScoringAndAssignmentRequestsTest, ACommandGoesOutAsWrittenUnderAFreshLeas
 TEST_F(ScoringAndAssignmentRequestsTest, ASnapshotIsReadUpToItsLargerLimitAndMustBeTheGames) {
     const auto scorer = credential({Capability::scorekeeping});
     const auto snapshotOfSize = [](const Uuid& id, std::size_t size) {
-        json row = testing::liveGameRow();
-        row["id"] = id.lowerText();
-        std::string body = json{{"game", row}, {"data", {{"plays", json::array()}}}}.dump();
+        const json document = testing::scoringSnapshot(id, 1);
+        std::string body = document.dump();
         return body + std::string(size - body.size(), ' ');
     };
     standIn.on("POST", path("scoring/snapshot"), StandInReply::json(snapshotOfSize(game, 524'288)));
     const auto outcome = runToEnd(executor, client.snapshot(scorer, game));
     ASSERT_EQ(outcomeName(outcome), "ok");
-    EXPECT_EQ(json::parse(outcome->value().data), json::parse(R"({"plays":[]})"));
+    EXPECT_EQ(outcome->value().data(), testing::scoringSnapshot(game, 1).dump());
+
+    // Padded past the limit, the body is refused as received, although its rewritten form is
+    // small.
+    standIn.on("POST", path("scoring/snapshot"), StandInReply::json(snapshotOfSize(game, 524'289)));
+    EXPECT_EQ(run(client.snapshot(scorer, game)), "dataLengthExceedsMaximum");
 
     standIn.on("POST", path("scoring/snapshot"),
                StandInReply::json(snapshotOfSize(otherGame, 600)));
