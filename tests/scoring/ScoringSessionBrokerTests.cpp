@@ -10,7 +10,7 @@
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "scoring/HTTPSQuelvoScoringSessionClient.hpp"
 #include "scoring/QuelvoScoringSessionBroker.hpp"
-#include "scoring/ScoringServiceStandIn.hpp"
+#include "scoring/OperationDriver.hpp"
 
 namespace quelvo {
 namespace {
@@ -30,14 +30,6 @@ const std::string handoffPath = "/v2/scorekeeper/handoff";
 const std::string exchangePath = "/v2/scorekeeper/exchange";
 const std::string commandPath = "/v2/scorekeeper/command";
 
-// One operation started on the executor, whose outcome the test waits for.
-template <class T>
-struct Running {
-    std::optional<Outcome<T>> outcome;
-    bool done() const { return outcome.has_value(); }
-    std::string name() const { return outcome ? outcomeName(outcome->error()) : "never ended"; }
-};
-
 class ScoringSessionBrokerTest : public peers::SecretStoreTest {
   protected:
     void SetUp() override {
@@ -56,29 +48,8 @@ class ScoringSessionBrokerTest : public peers::SecretStoreTest {
         return QuelvoScoringCommand::read(testing::commandDocument(forGame, Uuid::random()));
     }
     template <class T>
-    std::shared_ptr<Running<T>> start(Task<T> task) {
-        auto running = std::make_shared<Running<T>>();
-        spawn(executor, std::move(task),
-              [running](Outcome<T> outcome) { running->outcome.emplace(std::move(outcome)); });
-        return running;
-    }
-    template <class T>
-    std::string finish(const std::shared_ptr<Running<T>>& running) {
-        executor.runUntil([&] { return running->done(); }, 60s);
-        return running->name();
-    }
-    template <class T>
     std::string run(Task<T> task) {
-        return finish(start(std::move(task)));
-    }
-    // Until `count` requests in all reached the gate.
-    void runUntilAt(const testing::RequestGate& gate, int count) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        // The arrival posts nothing here, so the executor is looked at in short waits.
-        while (gate.arrived() < count && std::chrono::steady_clock::now() < deadline) {
-            if (executor.waitForWork(10ms)) executor.runUntilIdle();
-        }
-        ASSERT_GE(gate.arrived(), count);
+        return driver.run(std::move(task));
     }
 
     ScoringServiceStandIn service{nowMilliseconds};
@@ -91,11 +62,12 @@ class ScoringSessionBrokerTest : public peers::SecretStoreTest {
     KeychainRelayCredentialStorage storage{serviceName("scoring")};
     QuelvoDeviceApprovalVault vault{storage};
     QuelvoScoringSessionBroker broker{client, scopeID, vault, clock};
+    testing::OperationDriver driver{executor};
 };
 
 TEST_F(ScoringSessionBrokerTest, APageSessionTradesTheApprovalForAFreshLease) {
-    const auto session = start(broker.pageSession(game));
-    ASSERT_EQ(finish(session), "ok");
+    const auto session = driver.start(broker.pageSession(game));
+    ASSERT_EQ(driver.finish(session), "ok");
     EXPECT_EQ(session->outcome->value(), (QuelvoScoringPageSession{game, deviceID, std::nullopt}));
     EXPECT_EQ(service.lastBearer(handoffPath), "Bearer " + testing::scoringToken("qsd__"));
     EXPECT_EQ(service.lastBearer(exchangePath),
@@ -163,11 +135,11 @@ TEST_F(ScoringSessionBrokerTest, AnApprovalWithoutScorekeepingGetsNoHandoff) {
 TEST_F(ScoringSessionBrokerTest, AnAnswerAfterTheGameChangedIsDroppedAndItsLeaseNotKept) {
     ASSERT_EQ(run(broker.pageSession(game)), "ok");
     service.commands.close();
-    const auto sent = start(broker.execute(command()));
-    runUntilAt(service.commands, 1);
+    const auto sent = driver.start(broker.execute(command()));
+    ASSERT_TRUE(driver.runUntilAt(service.commands, 1));
     broker.selectGame(otherGame);
     service.commands.release();
-    EXPECT_EQ(finish(sent), "cancelled");
+    EXPECT_EQ(driver.finish(sent), "cancelled");
 
     // The lease of the old game went with it: the new game's command asks for its own.
     ASSERT_EQ(run(broker.execute(command(otherGame))), "ok");
@@ -177,11 +149,11 @@ TEST_F(ScoringSessionBrokerTest, AnAnswerAfterTheGameChangedIsDroppedAndItsLease
 TEST_F(ScoringSessionBrokerTest, InvalidatingCutsOffAnOutstandingCommand) {
     ASSERT_EQ(run(broker.pageSession(game)), "ok");
     service.commands.close();
-    const auto sent = start(broker.execute(command()));
-    runUntilAt(service.commands, 1);
+    const auto sent = driver.start(broker.execute(command()));
+    ASSERT_TRUE(driver.runUntilAt(service.commands, 1));
     broker.invalidate();
     service.commands.release();
-    EXPECT_EQ(finish(sent), "cancelled");
+    EXPECT_EQ(driver.finish(sent), "cancelled");
     ASSERT_EQ(run(broker.execute(command())), "ok");
     EXPECT_EQ(service.sent(exchangePath), 2u);
 }
@@ -192,15 +164,15 @@ TEST_F(ScoringSessionBrokerTest, AnApprovalForgottenOrReplacedMidCommandIsUnauth
         ASSERT_EQ(run(broker.pageSession(game)), "ok");
         const std::size_t exchanges = service.sent(exchangePath);
         service.commands.close();
-        const auto sent = start(broker.execute(command()));
-        runUntilAt(service.commands, static_cast<int>(service.sent(commandPath)) + 1);
+        const auto sent = driver.start(broker.execute(command()));
+        ASSERT_TRUE(driver.runUntilAt(service.commands, static_cast<int>(service.sent(commandPath)) + 1));
         if (replaced) {
             save(testing::scoringToken("qsd__", 'B'));
         } else {
             vault.forget(client.server(), scopeID);
         }
         service.commands.release();
-        EXPECT_EQ(finish(sent), "unauthorized");
+        EXPECT_EQ(driver.finish(sent), "unauthorized");
 
         // The cache went: the next command needs a fresh lease under the current approval.
         save(testing::scoringToken("qsd__", 'C'));
@@ -224,12 +196,12 @@ TEST_F(ScoringSessionBrokerTest, ACommandRefusedAsUnauthorizedDropsTheLease) {
 TEST_F(ScoringSessionBrokerTest, OfOverlappingLeaseFetchesTheLastToFinishStaysCached) {
     service.holdLease = 1;
     service.leases.close();
-    const auto first = start(broker.pageSession(game));
-    runUntilAt(service.leases, 1);
+    const auto first = driver.start(broker.pageSession(game));
+    ASSERT_TRUE(driver.runUntilAt(service.leases, 1));
     // The second fetch is answered while the first still waits.
     ASSERT_EQ(run(broker.pageSession(game)), "ok");
     service.leases.release();
-    ASSERT_EQ(finish(first), "ok");
+    ASSERT_EQ(driver.finish(first), "ok");
     ASSERT_EQ(run(broker.execute(command())), "ok");
     EXPECT_EQ(service.lastBearer(commandPath), "Bearer " + ScoringServiceStandIn::leaseToken(1));
 }
