@@ -67,10 +67,10 @@ double expiresAt(double secondsAhead) {
 void routes(peers::HttpsStandIn& server) {
     const auto credential = [](const char* key, std::string value) {
         return [key, value](const peers::StandInRequest&) {
-            return peers::StandInReply::json(nlohmann::json{{key, value},
-                                                            {"gameId", game.lowerText()},
-                                                            {"expiresAt", expiresAt(60)}}
-                                                 .dump());
+            return peers::StandInReply::json(nlohmann::json{
+                {key, value},
+                {"gameId", game.lowerText()},
+                {"expiresAt", expiresAt(60)}}.dump());
         };
     };
     server.on("POST", "/v2/scorekeeper/handoff",
@@ -78,16 +78,16 @@ void routes(peers::HttpsStandIn& server) {
     server.on("POST", "/v2/scorekeeper/exchange",
               credential("token", token(scoring::leaseTokenPrefix)));
     server.on("POST", "/v2/scorekeeper/command",
-              peers::StandInReply::json(nlohmann::json{{"applied", true},
-                                                       {"duplicate", false},
-                                                       {"requestId", request.lowerText()}}
+              peers::StandInReply::json(nlohmann::json{
+                  {"applied", true}, {"duplicate", false}, {"requestId", request.lowerText()}}
                                             .dump()));
 }
 
 template <class T>
 void runToEnd(ManualExecutor& executor, Task<T> task) {
     std::optional<Outcome<T>> result;
-    spawn(executor, std::move(task), [&](Outcome<T> outcome) { result.emplace(std::move(outcome)); });
+    spawn(executor, std::move(task),
+          [&](Outcome<T> outcome) { result.emplace(std::move(outcome)); });
     executor.runUntil([&] { return result.has_value(); }, 30s);
     if (!result || !result->ok()) throw std::runtime_error("a scoring request failed");
 }
@@ -103,8 +103,11 @@ void ScoringBrokerCommands(benchmark::State& state) {
         HTTPSQuelvoScoringSessionClient::defaultExchange(transport, executor));
     const KeychainRelayCredentialStorage storage("org.zorvanta.Quelvo.bench.scoring");
     const QuelvoDeviceApprovalVault vault(storage);
-    vault.save({client.server().text(), scopeID, Uuid::random(),
-                {QuelvoDeviceCapability::scorekeeping}, Secret(token("qsd__"))});
+    vault.save({client.server().text(),
+                scopeID,
+                Uuid::random(),
+                {QuelvoDeviceCapability::scorekeeping},
+                Secret(token("qsd__"))});
     QuelvoScoringSessionBroker broker(client, scopeID, vault, clock);
     broker.selectGame(game);
     runToEnd(executor, broker.pageSession(game));
@@ -162,9 +165,8 @@ void ScoringSnapshotCheck(benchmark::State& state) {
         state.counters["snapshot_check_cpu_us"] = cpuMicrosecondsPer(snapshotChecks, [&] {
             benchmark::DoNotOptimize(QuelvoScoringSnapshot(document, game));
         });
-        state.counters["bare_parse_cpu_us"] = cpuMicrosecondsPer(snapshotChecks, [&] {
-            benchmark::DoNotOptimize(nlohmann::json::parse(document));
-        });
+        state.counters["bare_parse_cpu_us"] = cpuMicrosecondsPer(
+            snapshotChecks, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(document)); });
     }
 }
 

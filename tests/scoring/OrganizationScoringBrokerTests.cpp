@@ -93,9 +93,11 @@ TEST_F(OrganizationScoringBrokerTest, ALeaseMustFitItsWindow) {
         double seconds;
         std::string outcome;
     };
-    for (const Case& each : std::vector<Case>{
-             {125, "ok"}, {125.001, "invalidResponse"}, {126, "invalidResponse"},
-             {0, "invalidResponse"}, {-5, "invalidResponse"}}) {
+    for (const Case& each : std::vector<Case>{{125, "ok"},
+                                              {125.001, "invalidResponse"},
+                                              {126, "invalidResponse"},
+                                              {0, "invalidResponse"},
+                                              {-5, "invalidResponse"}}) {
         service.leaseSeconds = each.seconds;
         EXPECT_EQ(run(broker.pageSession(game)), each.outcome) << each.seconds;
     }
@@ -110,8 +112,7 @@ TEST_F(OrganizationScoringBrokerTest, APageSessionAlwaysFetchesAFreshLeaseAndOff
     ASSERT_EQ(run(broker.execute(command())), "ok");
     const auto session = driver.start(broker.pageSession(game));
     ASSERT_EQ(driver.finish(session), "ok");
-    EXPECT_EQ(session->outcome->value(),
-              (QuelvoScoringPageSession{game, testing::deviceID, true}));
+    EXPECT_EQ(session->outcome->value(), (QuelvoScoringPageSession{game, testing::deviceID, true}));
     EXPECT_EQ(service.sent(sessionPath), 2u);
 }
 
@@ -148,7 +149,8 @@ TEST_F(OrganizationScoringBrokerTest, InvalidatingKeepsTheGameButEndsWhatWasUnde
     EXPECT_EQ(run(broker.pageSession(game)), "ok");
 }
 
-TEST_F(OrganizationScoringBrokerTest, ACredentialReplacedMidCommandIsUnauthorizedAndEmptiesTheCache) {
+TEST_F(OrganizationScoringBrokerTest,
+       ACredentialReplacedMidCommandIsUnauthorizedAndEmptiesTheCache) {
     ASSERT_EQ(run(broker.pageSession(game)), "ok");
     service.commands.close();
     const auto sent = driver.start(broker.execute(command()));

@@ -78,10 +78,10 @@ TEST(ScoringCommandTest, ReadsOnlyAnExactDocumentOfTheTenActions) {
         {"request in lower case", command({{"requestId", request.lowerText()}}).dump(), "ok"},
         {"Add-Play", command({{"action", "Add-Play"}}).dump(), "invalidResponse"},
         {"unknown action", command({{"action", "undo"}}).dump(), "invalidResponse"},
-        {"payload an empty array", command({{"payload", json::array()}}).dump(),
-         "invalidResponse"},
-        {"payload null", R"({"gameId":")" + game.lowerText() + R"(","requestId":")" +
-                             request.lowerText() + R"(","action":"heartbeat","payload":null})",
+        {"payload an empty array", command({{"payload", json::array()}}).dump(), "invalidResponse"},
+        {"payload null",
+         R"({"gameId":")" + game.lowerText() + R"(","requestId":")" + request.lowerText() +
+             R"(","action":"heartbeat","payload":null})",
          "invalidResponse"},
         {"payload an empty object", command({{"payload", json::object()}}).dump(), "ok"},
     };
@@ -91,9 +91,10 @@ TEST(ScoringCommandTest, ReadsOnlyAnExactDocumentOfTheTenActions) {
 }
 
 TEST(ScoringCommandTest, KeepsItsBytesAsGivenAndTheFactsReadFromThem) {
-    const std::string data = "{ \"payload\" : {\"b\":1,\"a\":2},\n \"action\":\"stage-change\","
-                             "\"requestId\":\"" + request.lowerText() + "\",\"gameId\":\"" +
-                             game.upperText() + "\" }";
+    const std::string data =
+        "{ \"payload\" : {\"b\":1,\"a\":2},\n \"action\":\"stage-change\","
+        "\"requestId\":\"" +
+        request.lowerText() + "\",\"gameId\":\"" + game.upperText() + "\" }";
     const QuelvoScoringCommand read = QuelvoScoringCommand::read(data);
     EXPECT_EQ(read.data, data);
     EXPECT_EQ(read.gameID, game);
@@ -136,8 +137,8 @@ TEST(ScoringResultTest, AnswersItsOwnCommandWithOnlyWhatTheActionMayCarry) {
         {"release-lock", result(withLock), "ok"},
         {"claim-lock", result(withLock), "ok"},
         {"add-play", result(json::object(), otherGame), "invalidResponse"},
-        {"add-play", json{{"applied", false}, {"duplicate", true}, {"requestId", request.upperText()}},
-         "ok"},
+        {"add-play",
+         json{{"applied", false}, {"duplicate", true}, {"requestId", request.upperText()}}, "ok"},
         {"claim-lock", result({{"lock", {{"done", true}}}}), "decodingFailed"},
     };
     for (const Case& each : cases) {
@@ -148,9 +149,8 @@ TEST(ScoringResultTest, AnswersItsOwnCommandWithOnlyWhatTheActionMayCarry) {
 
 TEST(ScoringResultTest, IsWrittenForThePageInUpperCaseWithoutAbsentFields) {
     const QuelvoScoringResult plain = decodeJson<QuelvoScoringResult>(result().dump(), 4096);
-    EXPECT_EQ(plain.toJson(), (json{{"applied", true},
-                                    {"duplicate", false},
-                                    {"requestId", request.upperText()}}));
+    EXPECT_EQ(plain.toJson(),
+              (json{{"applied", true}, {"duplicate", false}, {"requestId", request.upperText()}}));
     const QuelvoScoringResult full = decodeJson<QuelvoScoringResult>(
         result({{"playId", play.lowerText()}, {"lock", {{"success", true}}}}).dump(), 4096);
     EXPECT_EQ(full.toJson()["playId"], play.upperText());
@@ -159,7 +159,8 @@ TEST(ScoringResultTest, IsWrittenForThePageInUpperCaseWithoutAbsentFields) {
 
 TEST(ScoringPageSessionTest, OmitsSnapshotReadWhenAbsentAndReadsBack) {
     const QuelvoScoringPageSession device{game, play, std::nullopt};
-    EXPECT_EQ(device.toJson(), (json{{"gameId", game.upperText()}, {"deviceId", play.upperText()}}));
+    EXPECT_EQ(device.toJson(),
+              (json{{"gameId", game.upperText()}, {"deviceId", play.upperText()}}));
     const QuelvoScoringPageSession organization{game, play, true};
     EXPECT_EQ(decodeJson<QuelvoScoringPageSession>(organization.toJson().dump(), 4096),
               organization);
@@ -169,11 +170,12 @@ TEST(ScoringPageSessionTest, OmitsSnapshotReadWhenAbsentAndReadsBack) {
 
 TEST(ScoringCredentialTest, DescriptionsNeverShowTheToken) {
     const std::string token = testing::scoringToken(scoring::leaseTokenPrefix);
-    const std::string body = json{{"token", token},
-                                  {"handoff", token},
-                                  {"gameId", game.lowerText()},
-                                  {"expiresAt", 1772366400000}}
-                                 .dump();
+    const std::string body = json{
+        {"token", token},
+        {"handoff", token},
+        {"gameId", game.lowerText()},
+        {"expiresAt",
+         1772366400000}}.dump();
     std::ostringstream lease;
     lease << decodeJson<QuelvoScoringLease>(body, 4096);
     EXPECT_EQ(lease.str(), "QuelvoScoringLease(game: " + game.upperText() + ", token: [redacted])");
@@ -209,8 +211,8 @@ TEST(ScoringPagePolicyTest, AllowsOnlyTheMainFrameOfTheGamesPageOnTheTrustedOrig
          "https", host, 0, true},
         {"a trailing slash", page + "/", page, true, "https", host, 0, false},
         {"the page moved to another game", page,
-         "https://" + host + "/game/" + otherGame.lowerText() + "/scorekeeper", true, "https",
-         host, 0, false},
+         "https://" + host + "/game/" + otherGame.lowerText() + "/scorekeeper", true, "https", host,
+         0, false},
         {"URL port 8443", "https://" + host + ":8443/game/" + game.lowerText() + "/scorekeeper",
          page, true, "https", host, 0, false},
         {"a user", "https://a@" + host + "/game/" + game.lowerText() + "/scorekeeper", page, true,

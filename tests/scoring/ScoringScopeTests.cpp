@@ -99,8 +99,8 @@ TEST(ScoringScopeTest, ReadsOnlyAWholeListOfValidEntries) {
         {"kind Schools", json::array({entry("north-1", "Schools")}), "invalid"},
         {"a resource that is no UUID", json::array({entry("north-1", "teams", "team-7")}),
          "invalid"},
-        {"a server over http", json::array({entry("a", "teams", schoolID, "http://s.example.test")}),
-         "invalid"},
+        {"a server over http",
+         json::array({entry("a", "teams", schoolID, "http://s.example.test")}), "invalid"},
         {"a server with a path", json::array({entry("a", "teams", schoolID, "https://s.test/v2")}),
          "invalid"},
         {"a server with a query", json::array({entry("a", "teams", schoolID, "https://s.test?a")}),
@@ -182,16 +182,23 @@ TEST(ScoringRecoveryTest, OnlyALostConnectionIsTemporary) {
         bool temporary;
     };
     const std::vector<Case> cases = {
-        {"a transfer deadline", std::make_exception_ptr(BoundedTransferFailure(BoundedTransferError::timedOut)), true},
+        {"a transfer deadline",
+         std::make_exception_ptr(BoundedTransferFailure(BoundedTransferError::timedOut)), true},
         {"a transport time-out", std::make_exception_ptr(HttpsFailure(HttpsError::timedOut)), true},
-        {"no connection", std::make_exception_ptr(HttpsFailure(HttpsError::connectionFailed)), true},
+        {"no connection", std::make_exception_ptr(HttpsFailure(HttpsError::connectionFailed)),
+         true},
         {"cancelled", std::make_exception_ptr(HttpsFailure(HttpsError::cancelled)), false},
         {"a stopped task", std::make_exception_ptr(TaskCancelled()), false},
         {"a TLS failure", std::make_exception_ptr(HttpsFailure(HttpsError::tlsFailure)), false},
         {"a bad reply", std::make_exception_ptr(HttpsFailure(HttpsError::badReply)), false},
-        {"a redirect", std::make_exception_ptr(BoundedTransferFailure(BoundedTransferError::httpTooManyRedirects)), false},
-        {"unauthorized", std::make_exception_ptr(RelayPairingFailure(RelayPairingError::unauthorized)), false},
-        {"unavailable", std::make_exception_ptr(RelayPairingFailure(RelayPairingError::unavailable)), false},
+        {"a redirect",
+         std::make_exception_ptr(
+             BoundedTransferFailure(BoundedTransferError::httpTooManyRedirects)),
+         false},
+        {"unauthorized",
+         std::make_exception_ptr(RelayPairingFailure(RelayPairingError::unauthorized)), false},
+        {"unavailable",
+         std::make_exception_ptr(RelayPairingFailure(RelayPairingError::unavailable)), false},
     };
     for (const Case& each : cases) {
         EXPECT_EQ(QuelvoScoringRecovery::isTemporaryConnection(each.error), each.temporary)
@@ -205,7 +212,8 @@ TEST(ScoringRecoveryTest, AnUnreachableServerOnLoopbackIsTemporary) {
     std::optional<Outcome<HttpsReply>> outcome;
     HttpsRequest request;
     request.url = "https://127.0.0.1:1/";
-    spawn(executor, BoundedHTTPTransfer::send(transport, executor, request, std::chrono::seconds(20), 4096),
+    spawn(executor,
+          BoundedHTTPTransfer::send(transport, executor, request, std::chrono::seconds(20), 4096),
           [&](Outcome<HttpsReply> done) { outcome.emplace(std::move(done)); });
     ASSERT_TRUE(executor.runUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(QuelvoScoringRecovery::isTemporaryConnection(outcome->error()));

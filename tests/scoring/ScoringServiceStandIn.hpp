@@ -100,9 +100,8 @@ class ScoringServiceStandIn {
 
     peers::StandInReply credentialReply(const peers::StandInRequest& request, const char* key,
                                         const std::string& token, double seconds) const {
-        return peers::StandInReply::json(nlohmann::json{{key, token},
-                                                        {"gameId", gameOf(request)},
-                                                        {"expiresAt", now_ + seconds * 1000}}
+        return peers::StandInReply::json(nlohmann::json{
+            {key, token}, {"gameId", gameOf(request)}, {"expiresAt", now_ + seconds * 1000}}
                                              .dump());
     }
 
@@ -116,9 +115,8 @@ class ScoringServiceStandIn {
         commands.pass();
         if (refuseCommands) return peers::StandInReply::json("{}", 401);
         const nlohmann::json command = nlohmann::json::parse(request.body);
-        return peers::StandInReply::json(nlohmann::json{{"applied", true},
-                                                        {"duplicate", false},
-                                                        {"requestId", command.at("requestId")}}
+        return peers::StandInReply::json(nlohmann::json{
+            {"applied", true}, {"duplicate", false}, {"requestId", command.at("requestId")}}
                                              .dump());
     }
 

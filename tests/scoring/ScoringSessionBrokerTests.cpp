@@ -9,8 +9,8 @@
 #include "peers/SecretStoreTest.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "scoring/HTTPSQuelvoScoringSessionClient.hpp"
-#include "scoring/QuelvoScoringSessionBroker.hpp"
 #include "scoring/OperationDriver.hpp"
+#include "scoring/QuelvoScoringSessionBroker.hpp"
 
 namespace quelvo {
 namespace {
@@ -38,11 +38,10 @@ class ScoringSessionBrokerTest : public peers::SecretStoreTest {
     }
     void TearDown() override { vault.forget(client.server(), scopeID); }
 
-    void save(const std::string& token,
-              std::vector<QuelvoDeviceCapability> capabilities = {
-                  QuelvoDeviceCapability::scorekeeping}) {
-        vault.save({client.server().text(), scopeID, deviceID, std::move(capabilities),
-                    Secret(token)});
+    void save(const std::string& token, std::vector<QuelvoDeviceCapability> capabilities = {
+                                            QuelvoDeviceCapability::scorekeeping}) {
+        vault.save(
+            {client.server().text(), scopeID, deviceID, std::move(capabilities), Secret(token)});
     }
     QuelvoScoringCommand command(const Uuid& forGame = game) const {
         return QuelvoScoringCommand::read(testing::commandDocument(forGame, Uuid::random()));
@@ -88,9 +87,14 @@ TEST_F(ScoringSessionBrokerTest, HandoffsAndLeasesMustFitTheirWindows) {
         std::string outcome;
     };
     const std::vector<Case> cases = {
-        {65, 185, "ok"},           {65.5, 120, "invalidResponse"}, {0, 120, "invalidResponse"},
-        {-1, 120, "invalidResponse"}, {60, 186, "invalidResponse"}, {60, 185.001, "invalidResponse"},
-        {60, 0, "invalidResponse"},   {60, 0.001, "ok"},
+        {65, 185, "ok"},
+        {65.5, 120, "invalidResponse"},
+        {0, 120, "invalidResponse"},
+        {-1, 120, "invalidResponse"},
+        {60, 186, "invalidResponse"},
+        {60, 185.001, "invalidResponse"},
+        {60, 0, "invalidResponse"},
+        {60, 0.001, "ok"},
     };
     for (const Case& each : cases) {
         service.handoffSeconds = each.handoffSeconds;
@@ -165,7 +169,8 @@ TEST_F(ScoringSessionBrokerTest, AnApprovalForgottenOrReplacedMidCommandIsUnauth
         const std::size_t exchanges = service.sent(exchangePath);
         service.commands.close();
         const auto sent = driver.start(broker.execute(command()));
-        ASSERT_TRUE(driver.runUntilAt(service.commands, static_cast<int>(service.sent(commandPath)) + 1));
+        ASSERT_TRUE(
+            driver.runUntilAt(service.commands, static_cast<int>(service.sent(commandPath)) + 1));
         if (replaced) {
             save(testing::scoringToken("qsd__", 'B'));
         } else {

@@ -53,8 +53,9 @@ TEST(ScoringSessionClientServerTest, KeepsTheNormalisedOriginAndRefusesOtherServ
     const HTTPSQuelvoScoringSessionClient upper(*Url::parse("HTTPS://Score.Zorvanta.INVALID:443/"),
                                                 exchange);
     EXPECT_EQ(upper.server().text(), "https://score.zorvanta.invalid");
-    for (const char* refused : {"http://score.zorvanta.invalid", "https://score.zorvanta.invalid/?a",
-                                "https://score.zorvanta.invalid/v2"}) {
+    for (const char* refused :
+         {"http://score.zorvanta.invalid", "https://score.zorvanta.invalid/?a",
+          "https://score.zorvanta.invalid/v2"}) {
         EXPECT_THROW(HTTPSQuelvoScoringSessionClient(*Url::parse(refused), exchange),
                      RelayDeviceVaultError)
             << refused;
@@ -62,16 +63,16 @@ TEST(ScoringSessionClientServerTest, KeepsTheNormalisedOriginAndRefusesOtherServ
 }
 
 TEST_F(ScoringSessionClientTest, SendsEachTokenOnlyAsBearerAndTheGameInLowerCase) {
-    standIn.on("POST", "/v2/scorekeeper/handoff",
-               StandInReply::json(json{{"handoff", handoffToken},
-                                       {"gameId", game.upperText()},
-                                       {"expiresAt", 1772366460000}}
-                                      .dump()));
-    standIn.on("POST", "/v2/scorekeeper/exchange",
-               StandInReply::json(json{{"token", leaseToken},
-                                       {"gameId", game.lowerText()},
-                                       {"expiresAt", 1772366460000}}
-                                      .dump()));
+    standIn.on(
+        "POST", "/v2/scorekeeper/handoff",
+        StandInReply::json(json{
+            {"handoff", handoffToken}, {"gameId", game.upperText()}, {"expiresAt", 1772366460000}}
+                               .dump()));
+    standIn.on(
+        "POST", "/v2/scorekeeper/exchange",
+        StandInReply::json(
+            json{{"token", leaseToken}, {"gameId", game.lowerText()}, {"expiresAt", 1772366460000}}
+                .dump()));
     const auto handoff = runToEnd(executor, client.issue(Secret(deviceToken), game));
     ASSERT_EQ(outcomeName(handoff), "ok");
     EXPECT_EQ(handoff->value().handoff.reveal(), handoffToken);
@@ -91,9 +92,10 @@ TEST_F(ScoringSessionClientTest, SendsEachTokenOnlyAsBearerAndTheGameInLowerCase
 }
 
 TEST_F(ScoringSessionClientTest, SendsTheCommandBytesVerbatimAndChecksTheAnswer) {
-    const std::string data = "{ \"payload\": {\"z\": 1, \"a\": [ ]},\n  \"action\": \"add-play\", "
-                             "\"requestId\": \"" + request.lowerText() + "\", \"gameId\": \"" +
-                             game.lowerText() + "\" }";
+    const std::string data =
+        "{ \"payload\": {\"z\": 1, \"a\": [ ]},\n  \"action\": \"add-play\", "
+        "\"requestId\": \"" +
+        request.lowerText() + "\", \"gameId\": \"" + game.lowerText() + "\" }";
     standIn.on("POST", "/v2/scorekeeper/command", StandInReply::json(resultFor(request).dump()));
     EXPECT_EQ(run(client.execute(Secret(leaseToken), QuelvoScoringCommand::read(data))), "ok");
     ASSERT_EQ(standIn.requests().size(), 1u);

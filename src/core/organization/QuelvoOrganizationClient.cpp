@@ -7,11 +7,12 @@
 #include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
-#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "organization/OrganizationText.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "organization/QuelvoScheduleError.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
 #include "scoring/ScoringSettings.hpp"
@@ -19,12 +20,6 @@
 namespace quelvo {
 
 namespace {
-
-Url originOf(const Url& server) {
-    const std::optional<std::string> origin = serviceOrigin(server);
-    if (!origin) throw RelayDeviceVaultError::invalidCredential();
-    return *Url::parse(*origin);
-}
 
 [[noreturn]] void refuse(RelayPairingError error) {
     throw RelayPairingFailure(error);
@@ -142,7 +137,10 @@ QuelvoOrganizationClient::QuelvoOrganizationClient(const Url& server,
                                                    QuelvoOrganizationBinding binding,
                                                    QuelvoOrganizationTransport transport,
                                                    const WallClock& now)
-    : server_(originOf(server)), binding_(binding), transport_(std::move(transport)), now_(&now) {}
+    : server_(RelayDeviceVault::originURL(server)),
+      binding_(binding),
+      transport_(std::move(transport)),
+      now_(&now) {}
 
 void QuelvoOrganizationClient::check(const QuelvoOrganizationCredential& credential) const {
     credential.validate();

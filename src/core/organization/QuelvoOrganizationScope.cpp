@@ -74,8 +74,8 @@ std::optional<QuelvoOrganizationScope> QuelvoOrganizationScope::select(
     const std::optional<GameSession::Owner> owner = session.owner();
     if (!owner) return std::nullopt;
     return firstScopeFor(
-        scopes, {owner->kind == GameSession::Owner::Kind::school ? Kind::schools : Kind::teams,
-                 owner->id});
+        scopes,
+        {owner->kind == GameSession::Owner::Kind::school ? Kind::schools : Kind::teams, owner->id});
 }
 
 std::string QuelvoOrganizationScope::id() const {

@@ -19,20 +19,18 @@ QuelvoOrganizationScoringBroker::QuelvoOrganizationScoringBroker(
     : client_(&client), vault_(&vault), now_(&now) {}
 
 void QuelvoOrganizationScoringBroker::selectGame(std::optional<Uuid> gameID) {
-    gameID_ = gameID;
-    invalidate();
+    held_.selectGame(gameID);
 }
 
 void QuelvoOrganizationScoringBroker::invalidate() {
-    generation_ = Uuid::random();
-    cached_.reset();
+    held_.invalidate();
 }
 
 QuelvoOrganizationCredential QuelvoOrganizationScoringBroker::approval() {
     std::optional<QuelvoOrganizationCredential> credential =
         vault_->load(client_->server(), client_->binding());
     if (!credential || !credential->holds(QuelvoOrganizationCapability::scorekeeping)) {
-        cached_.reset();
+        held_.drop();
         refuse(RelayPairingError::unauthorized);
     }
     return std::move(*credential);
@@ -40,39 +38,31 @@ QuelvoOrganizationCredential QuelvoOrganizationScoringBroker::approval() {
 
 void QuelvoOrganizationScoringBroker::current(const Uuid& generation, const Uuid& gameID,
                                               const Secret& token) {
-    if (generation != generation_ || gameID_ != gameID) throw TaskCancelled();
+    held_.requireCurrent(generation, gameID);
     if (!(approval().token == token)) {
-        cached_.reset();
+        held_.drop();
         refuse(RelayPairingError::unauthorized);
     }
 }
 
-bool QuelvoOrganizationScoringBroker::reusable(const Secret& approvalToken,
-                                               const Uuid& gameID) const {
-    // Not a number is never more than the margin.
-    return cached_ && cached_->approvalToken == approvalToken && cached_->lease.gameId == gameID &&
-           scoring::secondsLeft(cached_->lease.expiresAt, now_->now()) > scoring::leaseReuseMargin;
-}
-
 Task<QuelvoScoringLease> QuelvoOrganizationScoringBroker::freshLease(Uuid gameID) {
-    if (gameID_ != gameID) refuse(RelayPairingError::unauthorized);
-    const Uuid generation = generation_;
+    if (held_.gameID() != gameID) refuse(RelayPairingError::unauthorized);
+    const Uuid generation = held_.generation();
     const QuelvoOrganizationCredential credential = approval();
-    cached_.reset();
+    held_.drop();
     Task<QuelvoScoringLease> requested = client_->lease(credential, gameID);
     QuelvoScoringLease lease = co_await std::move(requested);
     current(generation, gameID, credential.token);
     if (lease.gameId != gameID || !scoring::validToken(lease.token, scoring::leaseTokenPrefix) ||
-        !scoring::expiresWithin(lease.expiresAt, scoring::organizationLeaseLifetime,
-                                now_->now())) {
+        !scoring::expiresWithin(lease.expiresAt, scoring::organizationLeaseLifetime, now_->now())) {
         refuse(RelayPairingError::invalidResponse);
     }
-    cached_ = CachedLease{lease, credential.token};
+    held_.keep(lease, credential.token);
     co_return lease;
 }
 
 Task<QuelvoScoringPageSession> QuelvoOrganizationScoringBroker::pageSession(Uuid gameID) {
-    const Uuid generation = generation_;
+    const Uuid generation = held_.generation();
     const QuelvoOrganizationCredential credential = approval();
     Task<QuelvoScoringLease> fresh = freshLease(gameID);
     co_await std::move(fresh);
@@ -81,35 +71,33 @@ Task<QuelvoScoringPageSession> QuelvoOrganizationScoringBroker::pageSession(Uuid
 }
 
 Task<QuelvoScoringResult> QuelvoOrganizationScoringBroker::execute(QuelvoScoringCommand command) {
-    const Uuid generation = generation_;
+    const Uuid generation = held_.generation();
     const Uuid gameID = command.gameID;
     const QuelvoOrganizationCredential credential = approval();
     current(generation, gameID, credential.token);
 
-    QuelvoScoringLease lease;
-    if (reusable(credential.token, gameID)) {
-        lease = cached_->lease;
-    } else {
+    std::optional<QuelvoScoringLease> lease = held_.reusable(credential.token, gameID, now_->now());
+    if (!lease) {
         Task<QuelvoScoringLease> fresh = freshLease(gameID);
-        lease = co_await std::move(fresh);
+        lease.emplace(co_await std::move(fresh));
     }
     current(generation, gameID, credential.token);
 
     std::optional<QuelvoScoringResult> result;
     try {
-        Task<QuelvoScoringResult> sent = client_->execute(lease, command);
+        Task<QuelvoScoringResult> sent = client_->execute(*lease, command);
         result.emplace(co_await std::move(sent));
         current(generation, gameID, credential.token);
         result->validate(command);
     } catch (const RelayPairingFailure& failure) {
-        if (failure.code() == RelayPairingError::unauthorized) cached_.reset();
+        if (failure.code() == RelayPairingError::unauthorized) held_.drop();
         throw;
     }
     co_return std::move(*result);
 }
 
 Task<QuelvoScoringSnapshot> QuelvoOrganizationScoringBroker::snapshot(Uuid gameID) {
-    const Uuid generation = generation_;
+    const Uuid generation = held_.generation();
     const QuelvoOrganizationCredential credential = approval();
     current(generation, gameID, credential.token);
     Task<QuelvoScoringSnapshot> fetched = client_->snapshot(credential, gameID);

@@ -7,6 +7,7 @@
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "platform/Clock.hpp"
 #include "scoring/QuelvoScoringBroker.hpp"
+#include "scoring/ScoringLeaseCache.hpp"
 
 namespace quelvo {
 
@@ -29,26 +30,18 @@ class QuelvoOrganizationScoringBroker final : public QuelvoScoringBroker {
     Task<QuelvoScoringSnapshot> snapshot(Uuid gameID) override;
 
   private:
-    struct CachedLease {
-        QuelvoScoringLease lease;
-        Secret approvalToken;
-    };
-
     // The saved credential when it grants scorekeeping; otherwise the cache is dropped and the
     // call is unauthorized. Vault failures pass through with the cache kept.
     QuelvoOrganizationCredential approval();
     // TaskCancelled when the work is stale; unauthorized, with the cache dropped, when the
     // credential was replaced meanwhile.
     void current(const Uuid& generation, const Uuid& gameID, const Secret& token);
-    bool reusable(const Secret& approvalToken, const Uuid& gameID) const;
     Task<QuelvoScoringLease> freshLease(Uuid gameID);
 
     const QuelvoOrganizationScoringServing* client_;
     const QuelvoOrganizationVault* vault_;
     const WallClock* now_;
-    std::optional<Uuid> gameID_;
-    Uuid generation_ = Uuid::random();
-    std::optional<CachedLease> cached_;
+    ScoringLeaseCache held_;
 };
 
 }  // namespace quelvo

@@ -30,7 +30,8 @@ bool QuelvoDeviceApproval::holds(QuelvoDeviceCapability capability) const {
 
 nlohmann::json QuelvoDeviceApproval::toJson() const {
     nlohmann::json raw = nlohmann::json::array();
-    for (const QuelvoDeviceCapability capability : capabilities) raw.push_back(rawValue(capability));
+    for (const QuelvoDeviceCapability capability : capabilities)
+        raw.push_back(rawValue(capability));
     return {{"serverOrigin", serverOrigin},
             {"scopeID", scopeID},
             {"deviceID", deviceID.upperText()},

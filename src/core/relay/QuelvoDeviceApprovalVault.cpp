@@ -3,6 +3,7 @@
 #include "base/JsonWriter.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Sha256.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 
 namespace quelvo {
@@ -11,12 +12,6 @@ namespace {
 
 // Generous for five short fields; a longer item is damaged, not an approval.
 constexpr std::size_t maximumItemBytes = 64 * 1024;
-
-std::string originOf(const Url& server) {
-    const std::optional<std::string> origin = serviceOrigin(server);
-    if (!origin) throw RelayDeviceVaultError::invalidCredential();
-    return *origin;
-}
 
 }  // namespace
 
@@ -31,7 +26,7 @@ void QuelvoDeviceApprovalVault::save(const QuelvoDeviceApproval& approval) const
 
 std::optional<QuelvoDeviceApproval> QuelvoDeviceApprovalVault::load(
     const Url& server, const std::string& scopeID) const {
-    const std::string origin = originOf(server);
+    const std::string origin = RelayDeviceVault::origin(server);
     const std::optional<std::string> item = storage_->read(key(origin, scopeID));
     if (!item) return std::nullopt;
     QuelvoDeviceApproval approval = decodeJson<QuelvoDeviceApproval>(*item, maximumItemBytes);
@@ -43,7 +38,7 @@ std::optional<QuelvoDeviceApproval> QuelvoDeviceApprovalVault::load(
 }
 
 void QuelvoDeviceApprovalVault::forget(const Url& server, const std::string& scopeID) const {
-    storage_->remove(key(originOf(server), scopeID));
+    storage_->remove(key(RelayDeviceVault::origin(server), scopeID));
 }
 
 }  // namespace quelvo

@@ -4,18 +4,13 @@
 
 #include "base/JsonReader.hpp"
 #include "base/ServiceOrigin.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo {
 
 namespace {
-
-Url originOf(const Url& server) {
-    const std::optional<std::string> origin = serviceOrigin(server);
-    if (!origin) throw RelayDeviceVaultError::invalidCredential();
-    return *Url::parse(*origin);
-}
 
 [[noreturn]] void refuse(RelayPairingError error) {
     throw RelayPairingFailure(error);
@@ -37,7 +32,7 @@ HttpsExchange HTTPSQuelvoScoringSessionClient::defaultExchange(HttpsTransport& t
 
 HTTPSQuelvoScoringSessionClient::HTTPSQuelvoScoringSessionClient(const Url& server,
                                                                  HttpsExchange exchange)
-    : server_(originOf(server)), exchange_(std::move(exchange)) {}
+    : server_(RelayDeviceVault::originURL(server)), exchange_(std::move(exchange)) {}
 
 HttpsRequest HTTPSQuelvoScoringSessionClient::request(std::string_view path, const Secret& bearer,
                                                       std::string body) const {

@@ -11,10 +11,11 @@ namespace quelvo {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> actions = {
-    "add-play",    "update-play", "delete-play",   "update-game",  "set-game-format",
-    "set-diamond-situation",      "stage-change",  "claim-lock",   "release-lock",
-    "heartbeat"};
+constexpr std::array<std::string_view, 10> actions = {"add-play",        "update-play",
+                                                      "delete-play",     "update-game",
+                                                      "set-game-format", "set-diamond-situation",
+                                                      "stage-change",    "claim-lock",
+                                                      "release-lock",    "heartbeat"};
 constexpr std::array<std::string_view, 4> playActions = {"add-play", "update-play", "delete-play",
                                                          "stage-change"};
 constexpr std::array<std::string_view, 2> lockActions = {"claim-lock", "release-lock"};

@@ -15,9 +15,8 @@ struct QuelvoScoringPagePolicy {
     // trusted host on port 443 (0: the default), whose frame and the web view's current page
     // are both the game's scorekeeper page. `trustedHost` is in lower case.
     static bool allows(const std::optional<Url>& frameURL, const std::optional<Url>& pageURL,
-                       bool isMainFrame, std::string_view originScheme,
-                       std::string_view originHost, std::uint16_t originPort, const Uuid& gameID,
-                       std::string_view trustedHost);
+                       bool isMainFrame, std::string_view originScheme, std::string_view originHost,
+                       std::uint16_t originPort, const Uuid& gameID, std::string_view trustedHost);
 
     // "https://<trusted host>/game/<game id>/scorekeeper", host and path compared in lower
     // case; no port but 443, no user, password, query, fragment or trailing "/".

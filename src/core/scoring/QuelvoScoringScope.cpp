@@ -21,14 +21,16 @@ constexpr std::size_t maximumOrganizationLength = 120;
 }
 
 bool validOrganization(const std::string& name) {
-    return !text::trimmed(name).empty() && text::characterCount(name) <= maximumOrganizationLength &&
+    return !text::trimmed(name).empty() &&
+           text::characterCount(name) <= maximumOrganizationLength &&
            !text::containsControlOrFormat(name);
 }
 
 QuelvoScoringScope scopeFrom(const InfoDictionary& entry) {
     std::vector<std::string> keys = entry.keys();
     std::sort(keys.begin(), keys.end());
-    if (keys != std::vector<std::string>{"kind", "organization", "resourceID", "scopeID", "server"}) {
+    if (keys !=
+        std::vector<std::string>{"kind", "organization", "resourceID", "scopeID", "server"}) {
         invalidConfiguration();
     }
     const std::optional<std::string> scopeID = entry.string("scopeID");
@@ -61,8 +63,9 @@ std::vector<QuelvoScoringScope> QuelvoScoringScope::read(const InfoDictionary& i
     std::vector<QuelvoScoringScope> scopes;
     for (const InfoDictionary& entry : *entries) {
         QuelvoScoringScope scope = scopeFrom(entry);
-        if (std::any_of(scopes.begin(), scopes.end(),
-                        [&](const QuelvoScoringScope& before) { return conflicts(before, scope); })) {
+        if (std::any_of(scopes.begin(), scopes.end(), [&](const QuelvoScoringScope& before) {
+                return conflicts(before, scope);
+            })) {
             invalidConfiguration();
         }
         scopes.push_back(std::move(scope));

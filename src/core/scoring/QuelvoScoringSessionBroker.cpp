@@ -20,17 +20,11 @@ QuelvoScoringSessionBroker::QuelvoScoringSessionBroker(const QuelvoScoringSessio
     : client_(&client), scopeID_(std::move(scopeID)), vault_(&vault), now_(&now) {}
 
 void QuelvoScoringSessionBroker::selectGame(std::optional<Uuid> gameID) {
-    gameID_ = gameID;
-    invalidate();
+    held_.selectGame(gameID);
 }
 
 void QuelvoScoringSessionBroker::invalidate() {
-    generation_ = Uuid::random();
-    cached_.reset();
-}
-
-void QuelvoScoringSessionBroker::current(const Uuid& generation, const Uuid& gameID) const {
-    if (generation != generation_ || gameID_ != gameID) throw TaskCancelled();
+    held_.invalidate();
 }
 
 std::optional<QuelvoDeviceApproval> QuelvoScoringSessionBroker::loadApproval() const {
@@ -50,20 +44,14 @@ void QuelvoScoringSessionBroker::requireApprovalToken(const Secret& token) const
     if (!approval || !(approval->token == token)) refuse(RelayPairingError::unauthorized);
 }
 
-bool QuelvoScoringSessionBroker::reusable(const Secret& approvalToken, const Uuid& gameID) const {
-    // Not a number is never more than the margin.
-    return cached_ && cached_->approvalToken == approvalToken && cached_->lease.gameId == gameID &&
-           scoring::secondsLeft(cached_->lease.expiresAt, now_->now()) > scoring::leaseReuseMargin;
-}
-
 Task<QuelvoScoringLease> QuelvoScoringSessionBroker::freshLease(Uuid gameID) {
-    if (gameID_ != gameID) refuse(RelayPairingError::unauthorized);
-    const Uuid generation = generation_;
+    if (held_.gameID() != gameID) refuse(RelayPairingError::unauthorized);
+    const Uuid generation = held_.generation();
     const QuelvoDeviceApproval approval = scorekeepingApproval();
 
     Task<QuelvoScoringHandoff> issued = client_->issue(approval.token, gameID);
     const QuelvoScoringHandoff handoff = co_await std::move(issued);
-    current(generation, gameID);
+    held_.requireCurrent(generation, gameID);
     if (handoff.gameId != gameID ||
         !scoring::validToken(handoff.handoff, scoring::handoffTokenPrefix) ||
         !scoring::expiresWithin(handoff.expiresAt, scoring::handoffLifetime, now_->now())) {
@@ -72,13 +60,13 @@ Task<QuelvoScoringLease> QuelvoScoringSessionBroker::freshLease(Uuid gameID) {
 
     Task<QuelvoScoringLease> exchanged = client_->exchange(handoff.handoff, gameID);
     QuelvoScoringLease lease = co_await std::move(exchanged);
-    current(generation, gameID);
+    held_.requireCurrent(generation, gameID);
     if (lease.gameId != gameID || !scoring::validToken(lease.token, scoring::leaseTokenPrefix) ||
         !scoring::expiresWithin(lease.expiresAt, scoring::deviceLeaseLifetime, now_->now())) {
         refuse(RelayPairingError::invalidResponse);
     }
     requireApprovalToken(approval.token);
-    cached_ = CachedLease{lease, approval.token};
+    held_.keep(lease, approval.token);
     co_return lease;
 }
 
@@ -91,47 +79,45 @@ Task<QuelvoScoringPageSession> QuelvoScoringSessionBroker::pageSession(Uuid game
 }
 
 Task<QuelvoScoringResult> QuelvoScoringSessionBroker::execute(QuelvoScoringCommand command) {
-    const Uuid generation = generation_;
+    const Uuid generation = held_.generation();
     const Uuid gameID = command.gameID;
-    current(generation, gameID);
+    held_.requireCurrent(generation, gameID);
     std::optional<QuelvoDeviceApproval> approval = loadApproval();
     if (!approval || !approval->holds(QuelvoDeviceCapability::scorekeeping)) {
-        cached_.reset();
+        held_.drop();
         refuse(RelayPairingError::unauthorized);
     }
     const Secret approvalToken = approval->token;
 
-    QuelvoScoringLease lease;
-    if (reusable(approvalToken, gameID)) {
-        lease = cached_->lease;
-    } else {
+    std::optional<QuelvoScoringLease> lease = held_.reusable(approvalToken, gameID, now_->now());
+    if (!lease) {
         Task<QuelvoScoringLease> fresh = freshLease(gameID);
-        lease = co_await std::move(fresh);
+        lease.emplace(co_await std::move(fresh));
     }
-    current(generation, gameID);
+    held_.requireCurrent(generation, gameID);
     // Every refusal of the approval from here on also drops the lease it obtained.
     const auto requireSameApproval = [&] {
         const std::optional<QuelvoDeviceApproval> now = loadApproval();
         if (!now || !(now->token == approvalToken)) {
-            cached_.reset();
+            held_.drop();
             refuse(RelayPairingError::unauthorized);
         }
     };
-    if (!cached_ || !(cached_->approvalToken == approvalToken)) {
-        cached_.reset();
+    if (!held_.holdsLeaseOf(approvalToken)) {
+        held_.drop();
         refuse(RelayPairingError::unauthorized);
     }
     requireSameApproval();
 
     std::optional<QuelvoScoringResult> result;
     try {
-        Task<QuelvoScoringResult> sent = client_->execute(lease.token, command);
+        Task<QuelvoScoringResult> sent = client_->execute(lease->token, command);
         result.emplace(co_await std::move(sent));
     } catch (const RelayPairingFailure& failure) {
-        if (failure.code() == RelayPairingError::unauthorized) cached_.reset();
+        if (failure.code() == RelayPairingError::unauthorized) held_.drop();
         throw;
     }
-    current(generation, gameID);
+    held_.requireCurrent(generation, gameID);
     requireSameApproval();
     result->validate(command);
     co_return std::move(*result);

@@ -7,6 +7,7 @@
 #include "relay/QuelvoDeviceApprovalVault.hpp"
 #include "scoring/QuelvoScoringBroker.hpp"
 #include "scoring/QuelvoScoringSessionClient.hpp"
+#include "scoring/ScoringLeaseCache.hpp"
 
 namespace quelvo {
 
@@ -27,28 +28,18 @@ class QuelvoScoringSessionBroker final : public QuelvoScoringBroker {
     Task<QuelvoScoringResult> execute(QuelvoScoringCommand command) override;
 
   private:
-    struct CachedLease {
-        QuelvoScoringLease lease;
-        Secret approvalToken;
-    };
-
-    // TaskCancelled unless `generation` is still current and `gameID` still selected.
-    void current(const Uuid& generation, const Uuid& gameID) const;
     std::optional<QuelvoDeviceApproval> loadApproval() const;
     // The stored approval when it grants scorekeeping, else unauthorized.
     QuelvoDeviceApproval scorekeepingApproval() const;
     // Unauthorized unless the stored approval still has `token`.
     void requireApprovalToken(const Secret& token) const;
-    bool reusable(const Secret& approvalToken, const Uuid& gameID) const;
     Task<QuelvoScoringLease> freshLease(Uuid gameID);
 
     const QuelvoScoringSessionClient* client_;
     std::string scopeID_;
     const QuelvoDeviceApprovalVault* vault_;
     const WallClock* now_;
-    std::optional<Uuid> gameID_;
-    Uuid generation_ = Uuid::random();
-    std::optional<CachedLease> cached_;
+    ScoringLeaseCache held_;
 };
 
 }  // namespace quelvo
