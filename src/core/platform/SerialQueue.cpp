@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -51,6 +52,45 @@ TimerHandle SerialQueue::repeat(Nanoseconds first, Nanoseconds period, Nanosecon
     TimerHandle handle(timer->cancelled);
     arm(std::move(timer), first);
     return handle;
+}
+
+struct SerialQueue::ReadWatch::State {
+    State(asio::io_context& context, int descriptor, Work ready)
+        : descriptor(context, descriptor), ready(std::move(ready)) {}
+    // Released, never closed: the descriptor belongs to the watch's caller.
+    ~State() { descriptor.release(); }
+
+    static void arm(std::shared_ptr<State> state) {
+        State& watched = *state;
+        watched.descriptor.async_wait(asio::posix::descriptor_base::wait_read,
+                                      [state = std::move(state)](const asio::error_code& error) {
+                                          if (error || state->cancelled) return;
+                                          state->ready();
+                                          if (!state->cancelled) arm(state);
+                                      });
+    }
+
+    asio::posix::stream_descriptor descriptor;
+    const Work ready;
+    bool cancelled = false;
+};
+
+SerialQueue::ReadWatch::~ReadWatch() {
+    cancel();
+}
+
+void SerialQueue::ReadWatch::cancel() {
+    if (!state_ || state_->cancelled) return;
+    state_->cancelled = true;
+    // The pending wait ends with operation_aborted and drops its hold on the state.
+    state_->descriptor.cancel();
+}
+
+std::unique_ptr<SerialQueue::ReadWatch> SerialQueue::watchReadable(int descriptor, Work ready) {
+    auto state =
+        std::make_shared<ReadWatch::State>(threads_.context(), descriptor, std::move(ready));
+    ReadWatch::State::arm(state);
+    return std::make_unique<ReadWatch>(std::move(state));
 }
 
 void SerialQueue::arm(std::shared_ptr<Repeating> timer, Nanoseconds deadline) {

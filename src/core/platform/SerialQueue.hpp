@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Executor.hpp"
@@ -17,6 +18,23 @@ namespace quelvo {
 // A cancelled timer never runs; its work is released at its deadline or at destruction.
 class SerialQueue final : public Executor {
   public:
+    // Watch of one descriptor that the queue reports readable (or hung up) until cancelled.
+    class ReadWatch {
+      public:
+        struct State;
+        explicit ReadWatch(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        ~ReadWatch();
+        ReadWatch(const ReadWatch&) = delete;
+        ReadWatch& operator=(const ReadWatch&) = delete;
+
+        // On the queue's thread: `ready` never runs again, and the descriptor is let go
+        // without being closed. Also done by destruction, which must happen there too.
+        void cancel();
+
+      private:
+        std::shared_ptr<State> state_;
+    };
+
     explicit SerialQueue(std::string label);
     ~SerialQueue() override = default;
 
@@ -24,6 +42,10 @@ class SerialQueue final : public Executor {
     TimerHandle postAt(Nanoseconds deadline, Work work) override;
     TimerHandle repeat(Nanoseconds first, Nanoseconds period, Nanoseconds leeway,
                        Work work) override;
+    // Runs `ready` on the queue each time `descriptor` has bytes to read or has hung up. The
+    // descriptor stays the caller's, who closes it only after cancelling the watch.
+    std::unique_ptr<ReadWatch> watchReadable(int descriptor, Work ready);
+
     const MonotonicClock& clock() const override { return clock_; }
     bool isCurrent() const override { return threads_.isCurrent(); }
 
