@@ -25,6 +25,24 @@ std::string_view issueText(ScoreUpdateIssue issue) {
     return "score service unavailable";
 }
 
+std::string_view caseName(ScoreUpdateIssue issue) {
+    switch (issue) {
+        case ScoreUpdateIssue::network:
+            return "network";
+        case ScoreUpdateIssue::access:
+            return "access";
+        case ScoreUpdateIssue::invalidResponse:
+            return "invalidResponse";
+        case ScoreUpdateIssue::service:
+            return "service";
+        case ScoreUpdateIssue::assignmentChanged:
+            return "assignmentChanged";
+        case ScoreUpdateIssue::wrongGame:
+            return "wrongGame";
+    }
+    return "service";
+}
+
 ScoreUpdateFailure::ScoreUpdateFailure(ScoreUpdateIssue issue)
     : std::runtime_error(std::string(issueText(issue))), issue_(issue) {}
 

@@ -22,6 +22,8 @@ enum class ScoreUpdateIssue {
 
 // The words of the delayed score line for the issue.
 std::string_view issueText(ScoreUpdateIssue issue);
+// The case's own name ("invalidResponse"), as diagnostics show it.
+std::string_view caseName(ScoreUpdateIssue issue);
 
 // A read that failed for a reason the model itself found.
 class ScoreUpdateFailure : public std::runtime_error {
