@@ -351,6 +351,13 @@ TEST(ControllerClockInput, ASecondUnprivilegedOpenerFindsThePortInUse) {
         30s);
     ASSERT_TRUE(second.exit.succeeded()) << second.standardError;
     EXPECT_EQ(second.standardOutput, "USB in use by another app\n");
+    // A program that takes no lock is kept out by the terminal's exclusive mode.
+    const std::vector<std::string> plainOpen = {
+        "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "stty",
+        "-F",      line.devicePath()};
+    const auto refused = peers::ChildProcess::run(plainOpen, 30s);
+    EXPECT_FALSE(refused.exit.succeeded());
+    EXPECT_NE(refused.standardError.find("busy"), std::string::npos) << refused.standardError;
 
     // Once the input lets go, the same user opens it.
     input.select("", Uuid::random());
@@ -360,6 +367,7 @@ TEST(ControllerClockInput, ASecondUnprivilegedOpenerFindsThePortInUse) {
          devices.folder().string(), devices.path()},
         30s);
     EXPECT_EQ(after.standardOutput, "Waiting for clock\n");
+    EXPECT_TRUE(peers::ChildProcess::run(plainOpen, 30s).exit.succeeded());
 }
 
 TEST(ControllerClockInput, PathsOutsideTheListingAndBrokenDevicesGetTheirOwnStatus) {
