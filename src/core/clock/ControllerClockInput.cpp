@@ -1,10 +1,6 @@
 #include "clock/ControllerClockInput.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <future>
 #include <variant>
 
@@ -139,20 +135,22 @@ class ControllerClockInput::State : public std::enable_shared_from_this<State> {
         parser_ = {};
         connectionIssue_ = waitingForClock;
         const int descriptor = port_->descriptor();
-        reader_ = queue_.watchReadable(descriptor, [weak = weak_from_this(), descriptor] {
-            if (auto self = weak.lock()) self->read(descriptor);
-        });
+        reader_ = queue_.readChunks(
+            descriptor, readBytes,
+            [weak = weak_from_this(), descriptor](ByteView bytes, std::error_code error) {
+                if (auto self = weak.lock()) self->received(descriptor, bytes, error);
+            });
     }
 
-    void read(int descriptor) {
+    // The end of the file or a failed read is the adapter going away.
+    void received(int descriptor, ByteView bytes, std::error_code error) {
         if (!port_ || port_->descriptor() != descriptor) return;
-        const ssize_t count = ::read(descriptor, buffer_.data(), buffer_.size());
-        if (count > 0) {
-            parser_.receive(ByteView(buffer_.data(), static_cast<std::size_t>(count)), uptime());
-        } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-            close();
-            connectionIssue_ = disconnected;
+        if (!error) {
+            parser_.receive(bytes, uptime());
+            return;
         }
+        close();
+        connectionIssue_ = disconnected;
     }
 
     // The watch goes before the descriptor it watches; the port puts its settings back.
@@ -176,7 +174,6 @@ class ControllerClockInput::State : public std::enable_shared_from_this<State> {
     double retryAt_ = 0;
     std::string connectionIssue_ = waitingForController;
     std::optional<ControllerClockUpdate> last_;
-    std::array<std::uint8_t, readBytes> buffer_{};
 };
 
 ControllerClockInput::ControllerClockInput(bool allowSimulator, Deliver deliver,

@@ -1,7 +1,9 @@
 #include "platform/SerialQueue.hpp"
 
 #include <algorithm>
+#include <vector>
 
+#include <asio/buffer.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -55,23 +57,33 @@ TimerHandle SerialQueue::repeat(Nanoseconds first, Nanoseconds period, Nanosecon
 }
 
 struct SerialQueue::ReadWatch::State {
-    State(asio::io_context& context, int descriptor, Work ready)
-        : descriptor(context, descriptor), ready(std::move(ready)) {}
+    State(asio::io_context& context, int descriptor, std::size_t chunk, Received received)
+        : descriptor(context, descriptor), buffer(chunk), received(std::move(received)) {}
     // Released, never closed: the descriptor belongs to the watch's caller.
     ~State() { descriptor.release(); }
 
-    static void arm(std::shared_ptr<State> state) {
-        State& watched = *state;
-        watched.descriptor.async_wait(asio::posix::descriptor_base::wait_read,
-                                      [state = std::move(state)](const asio::error_code& error) {
-                                          if (error || state->cancelled) return;
-                                          state->ready();
-                                          if (!state->cancelled) arm(state);
-                                      });
+    // A read of its own, rather than a readiness wait: the reactor reports edges, so bytes
+    // left over by a read or come while no wait was pending would raise no event, while a read
+    // is first tried at once.
+    static void read(std::shared_ptr<State> state) {
+        State& reading = *state;
+        reading.descriptor.async_read_some(
+            asio::buffer(reading.buffer),
+            [state = std::move(state)](const asio::error_code& error, std::size_t count) {
+                if (state->cancelled || error == asio::error::operation_aborted) return;
+                if (error) {
+                    state->cancelled = true;
+                    state->received({}, error);
+                    return;
+                }
+                state->received(std::span(state->buffer.data(), count), {});
+                if (!state->cancelled) read(state);
+            });
     }
 
     asio::posix::stream_descriptor descriptor;
-    const Work ready;
+    std::vector<std::uint8_t> buffer;
+    const Received received;
     bool cancelled = false;
 };
 
@@ -82,14 +94,15 @@ SerialQueue::ReadWatch::~ReadWatch() {
 void SerialQueue::ReadWatch::cancel() {
     if (!state_ || state_->cancelled) return;
     state_->cancelled = true;
-    // The pending wait ends with operation_aborted and drops its hold on the state.
+    // The pending read ends with operation_aborted and drops its hold on the state.
     state_->descriptor.cancel();
 }
 
-std::unique_ptr<SerialQueue::ReadWatch> SerialQueue::watchReadable(int descriptor, Work ready) {
-    auto state =
-        std::make_shared<ReadWatch::State>(threads_.context(), descriptor, std::move(ready));
-    ReadWatch::State::arm(state);
+std::unique_ptr<SerialQueue::ReadWatch> SerialQueue::readChunks(int descriptor, std::size_t chunk,
+                                                                Received received) {
+    auto state = std::make_shared<ReadWatch::State>(threads_.context(), descriptor, chunk,
+                                                    std::move(received));
+    ReadWatch::State::read(state);
     return std::make_unique<ReadWatch>(std::move(state));
 }
 

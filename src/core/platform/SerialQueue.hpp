@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <system_error>
 
 #include "platform/Executor.hpp"
 #include "platform/IoThreads.hpp"
@@ -18,7 +22,7 @@ namespace quelvo {
 // A cancelled timer never runs; its work is released at its deadline or at destruction.
 class SerialQueue final : public Executor {
   public:
-    // Watch of one descriptor that the queue reports readable (or hung up) until cancelled.
+    // Reading of one descriptor on the queue, until it is cancelled or the descriptor ends.
     class ReadWatch {
       public:
         struct State;
@@ -27,8 +31,8 @@ class SerialQueue final : public Executor {
         ReadWatch(const ReadWatch&) = delete;
         ReadWatch& operator=(const ReadWatch&) = delete;
 
-        // On the queue's thread: `ready` never runs again, and the descriptor is let go
-        // without being closed. Also done by destruction, which must happen there too.
+        // On the queue's thread: `received` is never called again, and the descriptor is let
+        // go without being closed. Also done by destruction, which must happen there too.
         void cancel();
 
       private:
@@ -42,9 +46,13 @@ class SerialQueue final : public Executor {
     TimerHandle postAt(Nanoseconds deadline, Work work) override;
     TimerHandle repeat(Nanoseconds first, Nanoseconds period, Nanoseconds leeway,
                        Work work) override;
-    // Runs `ready` on the queue each time `descriptor` has bytes to read or has hung up. The
-    // descriptor stays the caller's, who closes it only after cancelling the watch.
-    std::unique_ptr<ReadWatch> watchReadable(int descriptor, Work ready);
+    // Reads `descriptor` on the queue whenever it has bytes, at most `chunk` bytes a read, and
+    // hands each read's bytes to `received` with no error. The end of the file (eof) or a failed
+    // read is handed on as the error, with no bytes, and ends the reading; a read that would
+    // block or is interrupted is tried again when bytes come. The descriptor stays the caller's,
+    // who closes it only after cancelling the watch.
+    using Received = std::function<void(std::span<const std::uint8_t>, std::error_code)>;
+    std::unique_ptr<ReadWatch> readChunks(int descriptor, std::size_t chunk, Received received);
 
     const MonotonicClock& clock() const override { return clock_; }
     bool isCurrent() const override { return threads_.isCurrent(); }
