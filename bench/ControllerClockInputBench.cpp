@@ -82,31 +82,55 @@ std::pair<std::string, std::chrono::nanoseconds> streamOf(int multiple) {
     return {chunk, std::chrono::nanoseconds(static_cast<long>(1e9 / framesPerSecond))};
 }
 
-double inputCpuPerMinute(int multiple, double seconds) {
-    peers::TemporaryFolder folder;
-    peers::PseudoTerminalPair line;
-    const auto device = folder.path() / "ttyUSB0";
-    std::filesystem::create_symlink(line.devicePath(), device);
-    std::mutex lock;
-    std::condition_variable changed;
-    std::string status;
-    ControllerClockInput input(
-        false,
-        [&](const ControllerClockUpdate& update) {
-            const std::lock_guard hold(lock);
-            status = update.status;
-            changed.notify_all();
-        },
-        SerialDeviceListing{folder.path().string(), {"ttyUSB"}});
-    input.select(device.string(), Uuid::random());
-    {
-        std::unique_lock hold(lock);
-        changed.wait(hold, [&] { return status == "Waiting for clock"; });
+// The input reading a console on a pseudo-terminal, with the time each status first showed.
+class ConsoleLine {
+  public:
+    ConsoleLine()
+        : input_(
+              false, [this](const ControllerClockUpdate& update) { take(update); },
+              SerialDeviceListing{folder_.path().string(), {"ttyUSB"}}) {
+        const auto device = folder_.path() / "ttyUSB0";
+        std::filesystem::create_symlink(line_.devicePath(), device);
+        input_.select(device.string(), Uuid::random());
+        waitFor("Waiting for clock");
     }
+
+    peers::PseudoTerminalPair& line() { return line_; }
+
+    // When `status` first showed; exits when it does not show within 5 s.
+    Clock::time_point waitFor(const std::string& status) {
+        std::unique_lock hold(lock_);
+        if (!changed_.wait_for(hold, 5s, [&] { return status_ == status; })) {
+            std::fprintf(stderr, "no update %s (status %s)\n", status.c_str(), status_.c_str());
+            std::exit(1);
+        }
+        return shownAt_;
+    }
+
+  private:
+    void take(const ControllerClockUpdate& update) {
+        const auto now = Clock::now();
+        const std::lock_guard hold(lock_);
+        if (update.status != status_) shownAt_ = now;
+        status_ = update.status;
+        changed_.notify_all();
+    }
+
+    peers::TemporaryFolder folder_;
+    peers::PseudoTerminalPair line_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string status_;
+    Clock::time_point shownAt_;
+    ControllerClockInput input_;
+};
+
+double inputCpuPerMinute(int multiple, double seconds) {
+    ConsoleLine console;
     const auto [chunk, period] = streamOf(multiple);
     const auto before = peers::ResourceUsage::of(RUSAGE_SELF);
-    const pid_t console = startConsole(line, chunk, period, seconds);
-    waitpid(console, nullptr, 0);
+    const pid_t writer = startConsole(console.line(), chunk, period, seconds);
+    waitpid(writer, nullptr, 0);
     const auto after = peers::ResourceUsage::of(RUSAGE_SELF);
     return (after.cpuSeconds - before.cpuSeconds) * 60 / seconds;
 }
@@ -134,41 +158,18 @@ double plainReaderCpuPerMinute(int multiple, double seconds) {
 
 // Milliseconds from writing a frame with a new clock to the update that shows it.
 std::vector<double> latencies(int samples) {
-    peers::TemporaryFolder folder;
-    peers::PseudoTerminalPair line;
-    const auto device = folder.path() / "ttyUSB0";
-    std::filesystem::create_symlink(line.devicePath(), device);
-    std::mutex lock;
-    std::condition_variable changed;
-    std::string status;
-    Clock::time_point shownAt;
-    ControllerClockInput input(
-        false,
-        [&](const ControllerClockUpdate& update) {
-            const auto now = Clock::now();
-            const std::lock_guard hold(lock);
-            if (update.status != status) shownAt = now;
-            status = update.status;
-            changed.notify_all();
-        },
-        SerialDeviceListing{folder.path().string(), {"ttyUSB"}});
-    input.select(device.string(), Uuid::random());
+    ConsoleLine console;
     std::mt19937 random(7);
     std::vector<double> result;
     for (int i = 0; i < samples; ++i) {
         // A pause of its own before each frame, so frames meet every phase of the tick.
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
         const int seconds = 3000 + i;
-        const std::string expected = "Connected · " + std::to_string(seconds / 60) + ":" +
-                                     (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
+        const std::string shown = "Connected · " + std::to_string(seconds / 60) + ":" +
+                                  (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
         const auto sentAt = Clock::now();
-        line.send(frameAt(seconds));
-        std::unique_lock hold(lock);
-        if (!changed.wait_for(hold, 5s, [&] { return status == expected; })) {
-            std::fprintf(stderr, "no update for %s (status %s)\n", expected.c_str(),
-                         status.c_str());
-            std::exit(1);
-        }
+        console.line().send(frameAt(seconds));
+        const auto shownAt = console.waitFor(shown);
         result.push_back(std::chrono::duration<double, std::milli>(shownAt - sentAt).count());
     }
     std::sort(result.begin(), result.end());

@@ -142,6 +142,27 @@ std::optional<long> readOnlyFlagsOf(const std::string& devicePath) {
     return std::nullopt;
 }
 
+// The input reading ttyUSB0 of a folder of its own.
+class ControllerClockPortTest : public ::testing::Test {
+  protected:
+    void select() {
+        input =
+            std::make_unique<ControllerClockInput>(false, deliveries.callback(), devices.listing());
+        input->select(devices.path(), Uuid::random());
+    }
+    // The console plugged in and its port opened.
+    peers::PseudoTerminalPair& openConsole() {
+        peers::PseudoTerminalPair& line = devices.plugIn();
+        select();
+        EXPECT_TRUE(deliveries.waitForStatus("Waiting for clock"));
+        return line;
+    }
+
+    DeviceFolder devices;
+    Deliveries deliveries;
+    std::unique_ptr<ControllerClockInput> input;
+};
+
 TEST(ControllerClockInput, ANewSimulatorShowsEightMinutesOnItsFirstTick) {
     Deliveries deliveries;
     ControllerClockInput input(true, deliveries.callback());
@@ -207,13 +228,10 @@ TEST(ControllerClockInput, OffDeliversOneUpdateAndTheSimulatorNeedsPermission) {
     EXPECT_EQ(updates[1].text, std::nullopt);
 }
 
-TEST(ControllerClockInput, BytesFromTheConsoleBecomeTheClockOnALineSetTo19200Raw8N1) {
-    DeviceFolder devices;
+TEST_F(ControllerClockPortTest, BytesFromTheConsoleBecomeTheClockOnALineSetTo19200Raw8N1) {
     peers::PseudoTerminalPair& line = devices.plugIn();
     const termios before = settingsOf(line.devicePath());
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
+    select();
     ASSERT_TRUE(deliveries.waitForStatus("Waiting for clock"));
 
     const termios settings = settingsOf(line.devicePath());
@@ -240,7 +258,7 @@ TEST(ControllerClockInput, BytesFromTheConsoleBecomeTheClockOnALineSetTo19200Raw
     EXPECT_EQ(deliveries.all()[*connected].warning, std::nullopt);
 
     // Off puts the line's own settings back and closes it; the update says "Off" once.
-    input.select("", Uuid::random());
+    input->select("", Uuid::random());
     ASSERT_TRUE(deliveries.waitForStatus("Off"));
     const termios after = settingsOf(line.devicePath());
     EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
@@ -248,11 +266,8 @@ TEST(ControllerClockInput, BytesFromTheConsoleBecomeTheClockOnALineSetTo19200Raw
     EXPECT_EQ(readOnlyFlagsOf(line.devicePath()), std::nullopt);
 }
 
-TEST(ControllerClockInput, AnAbsentDeviceIsRetriedAndReportedOnceUntilItIsPluggedIn) {
-    DeviceFolder devices;
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
+TEST_F(ControllerClockPortTest, AnAbsentDeviceIsRetriedAndReportedOnceUntilItIsPluggedIn) {
+    select();
     ASSERT_TRUE(deliveries.waitForStatus("USB disconnected"));
     // Every tick from here on repeats that status until the next attempt after the plug-in.
     devices.plugIn();
@@ -261,14 +276,8 @@ TEST(ControllerClockInput, AnAbsentDeviceIsRetriedAndReportedOnceUntilItIsPlugge
               (std::vector<std::string>{"USB disconnected", "Waiting for clock"}));
 }
 
-TEST(ControllerClockInput, UnpluggingDisconnectsAndTheReturningAdapterReconnects) {
-    DeviceFolder devices;
-    devices.plugIn();
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
-    ASSERT_TRUE(deliveries.waitForStatus("Waiting for clock"));
-    devices.line().send(frameOf("4:20"));
+TEST_F(ControllerClockPortTest, UnpluggingDisconnectsAndTheReturningAdapterReconnects) {
+    openConsole().send(frameOf("4:20"));
     ASSERT_TRUE(deliveries.waitForStatus("Connected · 4:20"));
 
     devices.unplug();
@@ -284,13 +293,8 @@ TEST(ControllerClockInput, UnpluggingDisconnectsAndTheReturningAdapterReconnects
     EXPECT_TRUE(deliveries.waitForStatus("Connected · 4:19", *reopened));
 }
 
-TEST(ControllerClockInput, ClockUpdatesComeAtMostFourTimesASecond) {
-    DeviceFolder devices;
-    peers::PseudoTerminalPair& line = devices.plugIn();
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
-    ASSERT_TRUE(deliveries.waitForStatus("Waiting for clock"));
+TEST_F(ControllerClockPortTest, ClockUpdatesComeAtMostFourTimesASecond) {
+    peers::PseudoTerminalPair& line = openConsole();
     const std::size_t before = deliveries.all().size();
     const auto start = std::chrono::steady_clock::now();
     // Twenty frames a second for two seconds, each a new reception.
@@ -313,17 +317,13 @@ TEST(ControllerClockInput, ClockUpdatesComeAtMostFourTimesASecond) {
     for (std::size_t i = before + 1; i < updates.size(); ++i) EXPECT_NE(updates[i], updates[i - 1]);
 }
 
-TEST(ControllerClockInput, APortLockedByAnotherAppIsInUseUntilItLetsGo) {
-    DeviceFolder devices;
+TEST_F(ControllerClockPortTest, APortLockedByAnotherAppIsInUseUntilItLetsGo) {
     devices.plugIn();
     const int holder = open(devices.path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     const termios held = settingsOf(devices.line().devicePath());
-
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
+    select();
     const auto inUse = deliveries.waitForStatus("USB in use by another app");
     ASSERT_TRUE(inUse);
     EXPECT_EQ(deliveries.all()[*inUse].warning, warning);
@@ -335,15 +335,10 @@ TEST(ControllerClockInput, APortLockedByAnotherAppIsInUseUntilItLetsGo) {
     EXPECT_TRUE(deliveries.waitForStatus("Waiting for clock", *inUse));
 }
 
-TEST(ControllerClockInput, ASecondUnprivilegedOpenerFindsThePortInUse) {
-    DeviceFolder devices;
-    peers::PseudoTerminalPair& line = devices.plugIn();
+TEST_F(ControllerClockPortTest, ASecondUnprivilegedOpenerFindsThePortInUse) {
+    peers::PseudoTerminalPair& line = openConsole();
     // Readable by the other user, so only exclusivity can keep it out.
     ASSERT_EQ(chmod(line.devicePath().c_str(), 0666), 0);
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
-    ASSERT_TRUE(deliveries.waitForStatus("Waiting for clock"));
 
     const auto second = peers::ChildProcess::run(
         {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", QUELVO_SERIAL_OPEN_PROBE,
@@ -360,7 +355,7 @@ TEST(ControllerClockInput, ASecondUnprivilegedOpenerFindsThePortInUse) {
     EXPECT_NE(refused.standardError.find("busy"), std::string::npos) << refused.standardError;
 
     // Once the input lets go, the same user opens it.
-    input.select("", Uuid::random());
+    input->select("", Uuid::random());
     ASSERT_TRUE(deliveries.waitForStatus("Off"));
     const auto after = peers::ChildProcess::run(
         {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", QUELVO_SERIAL_OPEN_PROBE,
@@ -397,13 +392,8 @@ TEST(ControllerClockInput, PathsOutsideTheListingAndBrokenDevicesGetTheirOwnStat
     }
 }
 
-TEST(ControllerClockInput, NoiseLeavesTheClockAbsentAndTenMegabytesAtOnceAreReadThrough) {
-    DeviceFolder devices;
-    peers::PseudoTerminalPair& line = devices.plugIn();
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    input.select(devices.path(), Uuid::random());
-    ASSERT_TRUE(deliveries.waitForStatus("Waiting for clock"));
+TEST_F(ControllerClockPortTest, NoiseLeavesTheClockAbsentAndTenMegabytesAtOnceAreReadThrough) {
+    peers::PseudoTerminalPair& line = openConsole();
 
     std::string noise(10 << 20, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) >> 3);
@@ -417,14 +407,11 @@ TEST(ControllerClockInput, NoiseLeavesTheClockAbsentAndTenMegabytesAtOnceAreRead
     }
 }
 
-TEST(ControllerClockInput, EveryNewSelectionDeliversEvenWithTheSameTexts) {
-    DeviceFolder devices;
-    Deliveries deliveries;
-    ControllerClockInput input(false, deliveries.callback(), devices.listing());
-    const Uuid session = Uuid::random();
-    input.select(devices.path(), session);
+TEST_F(ControllerClockPortTest, EveryNewSelectionDeliversEvenWithTheSameTexts) {
+    select();
     ASSERT_TRUE(deliveries.waitFor([](const auto&) { return true; }));
-    input.select(devices.path(), session);
+    const Uuid session = deliveries.all().front().session;
+    input->select(devices.path(), session);
     ASSERT_TRUE(deliveries.waitFor([](const auto&) { return true; }, 1));
     const auto updates = deliveries.all();
     EXPECT_EQ(updates[0], updates[1]);
