@@ -209,8 +209,4 @@ void ControllerClockInput::configureSimulator(bool running, bool interrupted, bo
     });
 }
 
-std::vector<std::string> ControllerClockInput::devices() {
-    return SerialDeviceListing{}.list();
-}
-
 }  // namespace quelvo

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/Uuid.hpp"
 #include "clock/ControllerClockUpdate.hpp"
@@ -40,10 +39,6 @@ class ControllerClockInput {
     // 5999 seconds and restarts the countdown.
     void configureSimulator(bool running, bool interrupted, bool looping,
                             std::optional<int> resetSeconds);
-
-    // The serial adapters that can be chosen under /dev. Reads the folder: call it off the
-    // main thread.
-    static std::vector<std::string> devices();
 
   private:
     class State;
