@@ -60,7 +60,10 @@ struct SerialQueue::ReadWatch::State {
     State(asio::io_context& context, int descriptor, std::size_t chunk, Received received)
         : descriptor(context, descriptor), buffer(chunk), received(std::move(received)) {}
     // Released, never closed: the descriptor belongs to the watch's caller.
-    ~State() { descriptor.release(); }
+    ~State() { release(); }
+    void release() {
+        if (descriptor.is_open()) descriptor.release();
+    }
 
     // A read of its own, rather than a readiness wait: the reactor reports edges, so bytes
     // left over by a read or come while no wait was pending would raise no event, while a read
@@ -92,10 +95,12 @@ SerialQueue::ReadWatch::~ReadWatch() {
 }
 
 void SerialQueue::ReadWatch::cancel() {
-    if (!state_ || state_->cancelled) return;
+    if (!state_) return;
     state_->cancelled = true;
-    // The pending read ends with operation_aborted and drops its hold on the state.
-    state_->descriptor.cancel();
+    // Let go now, while the number is still the caller's descriptor: the last hold on the state
+    // (a pending read, which ends with operation_aborted) may go after the caller has closed it
+    // and the number names another descriptor.
+    state_->release();
 }
 
 std::unique_ptr<SerialQueue::ReadWatch> SerialQueue::readChunks(int descriptor, std::size_t chunk,

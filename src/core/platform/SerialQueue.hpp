@@ -31,8 +31,9 @@ class SerialQueue final : public Executor {
         ReadWatch(const ReadWatch&) = delete;
         ReadWatch& operator=(const ReadWatch&) = delete;
 
-        // On the queue's thread: `received` is never called again, and the descriptor is let
-        // go without being closed. Also done by destruction, which must happen there too.
+        // On the queue's thread, before the descriptor is closed: `received` is never called
+        // again, and the descriptor is let go without being closed. Also done by destruction,
+        // which must happen there too, before the queue's.
         void cancel();
 
       private:
