@@ -6,6 +6,7 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/CaptureDeviceNotifications.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
@@ -40,6 +41,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.fileChooser = std::move(fileChooser);
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
+    dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 

@@ -85,9 +85,16 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                deps_.relayStart}),
       clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
       replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
-                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
+                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}),
+      clocks_({deps_.main, content_, deps_.clockReader, content_.diagnosticsEnabled()}),
+      recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
+      health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
+               deps_.healthJournal}) {}
 
 QuelvoModel::~QuelvoModel() {
+    deviceWatch_.reset();
+    healthSampleTimer_.cancel();
+    deps_.pregame->onIssue = nullptr;
     tasks_.request_stop();
     deps_.engine->setOnStatus(nullptr);
     deps_.publisher->setOnStatus(nullptr);
@@ -100,20 +107,58 @@ void QuelvoModel::start() {
             if (auto model = weak.lock()) model->acceptStatus(std::move(status));
         });
     });
+    deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
+        if (auto model = weak.lock()) model->broadcast_.setNotice(issue);
+    };
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
             if (auto model = weak.lock()) model->output_.acceptPublisherStatus(status);
         });
     });
+    if (deps_.deviceNotifications) {
+        deviceWatch_ =
+            deps_.deviceNotifications->watch([weak = weak_from_this(), &main](const DeviceChange&) {
+                main.post([weak] {
+                    if (auto model = weak.lock()) model->inputs_.refreshDevices();
+                });
+            });
+    }
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
-    if (deps_.discoverDevices) inputs_.refreshDevices();
+    if (deps_.discoverDevices) {
+        inputs_.refreshDevices();
+        healthSampleTimer_ =
+            main.repeat(main.clock().now() + healthSamplePeriod, healthSamplePeriod, Nanoseconds(0),
+                        [weak = weak_from_this()] {
+                            if (auto model = weak.lock())
+                                model->appendDiagnosticSample(model->wallClock().now());
+                        });
+    }
+    recordings_.refreshRecordings();
 }
 
+// Engine reports come at most five times a second: what only a change calls for is done on
+// the transition alone.
 void QuelvoModel::acceptStatus(EngineStatus status) {
+    const EngineStatus& previous = broadcast_.status.get();
+    const bool finalizingEnded = previous.finalizing && !status.finalizing;
+    const bool replayChanged = previous.replay.clipURL != status.replay.clipURL;
     const bool recording = status.recording;
     broadcast_.status.assign(std::move(status));
+    appendDiagnosticSample(deps_.wallClock->now());
+    if (replayChanged) recordings_.refreshRecordings();
     if (recording && !broadcast_.archiveWasStarted.get()) broadcast_.archiveWasStarted.assign(true);
+    if (finalizingEnded) recordings_.refreshRecordings();
+}
+
+void QuelvoModel::appendDiagnosticSample(WallTime now) {
+    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->update(now);
+    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->update(now);
+    const Nanoseconds uptime = deps_.main.clock().now();
+    if (!diagnostics_.due(uptime)) return;
+    diagnostics_.append(
+        DiagnosticSample::of(now, broadcast_.status.get(), broadcast_.publisherStatus.get()),
+        uptime);
 }
 
 void QuelvoModel::spawnTask(Task<void> task) {
@@ -241,7 +286,7 @@ void QuelvoModel::cleanup() {
             "session.");
         return;
     }
-    content_.controllerClockText.assign(std::nullopt);
+    clocks_.setControllerClockPath("");
     output_.renewStartToken();
 
     broadcast_.scoringRehearsalSelected.assign(false);

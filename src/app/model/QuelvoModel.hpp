@@ -11,20 +11,28 @@
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
+#include "model/DeviceNotifications.hpp"
+#include "model/DiagnosticHistory.hpp"
 #include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
+#include "model/GameClockSources.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/HealthReporting.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
+#include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
@@ -98,7 +106,16 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<RecordingTrash> trash = nullptr;
         // Reads replay thumbnails; the real reader on the workers when unset.
         ReplayControls::ThumbnailLoader loadThumbnail = nullptr;
+        // Unset, none of these exists: the clock reader, capture-device notifications, the
+        // school health reporter and the broadcast health journal.
+        ControllerClockReaderFactory clockReader = nullptr;
+        std::shared_ptr<DeviceNotifications> deviceNotifications = nullptr;
+        SchoolHealthReporterFactory healthReporter = nullptr;
+        BroadcastHealthJournalFactory healthJournal = nullptr;
     };
+
+    // How often the diagnostic timer takes a sample, with device discovery on.
+    static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
     // "Zorvanta Quelvo" in the user's videos folder.
@@ -131,6 +148,19 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ClipSlots& clips() const { return clips_; }
     ReplayControls& replays() { return replays_; }
     const ReplayControls& replays() const { return replays_; }
+    GameClockSources& clocks() { return clocks_; }
+    const GameClockSources& clocks() const { return clocks_; }
+    RecordingList& recordings() { return recordings_; }
+    const RecordingList& recordings() const { return recordings_; }
+    ScoringRehearsals& rehearsals() { return rehearsals_; }
+    const ScoringRehearsals& rehearsals() const { return rehearsals_; }
+    HealthAttribution& health() { return health_; }
+    const HealthAttribution& health() const { return health_; }
+    const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
+
+    // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
+    // the last one is less than five seconds old.
+    void appendDiagnosticSample(WallTime now);
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -200,6 +230,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     OutputControl output_;
     ClipSlots clips_;
     ReplayControls replays_;
+    GameClockSources clocks_;
+    RecordingList recordings_;
+    ScoringRehearsals rehearsals_;
+    HealthAttribution health_;
+    DiagnosticHistory diagnostics_;
+    TimerHandle healthSampleTimer_;
+    std::unique_ptr<DeviceWatch> deviceWatch_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

@@ -293,6 +293,7 @@ TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndRepo
 }
 
 TEST_F(ContentControlsTest, PressingAgainWhileThePageLoadsCancelsTheRequest) {
+    harness.discoverDevices = false;  // no diagnostic timer: nothing else stays pending
     runProgram();
     chooseWebPage();
     content().togglePregame();

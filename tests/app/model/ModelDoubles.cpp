@@ -234,33 +234,38 @@ GameLoaders HeldGameService::loaders() {
 
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ =
-        QuelvoModel::create({main,
-                             workers,
-                             engine,
-                             publisher,
-                             devices,
-                             defaults,
-                             info,
-                             [this](const std::filesystem::path& root) { return readVolume(root); },
-                             permission,
-                             urls,
-                             web,
-                             loaders.value_or(games.loaders()),
-                             youtube,
-                             wallClock,
-                             continuousClock,
-                             recordingRoot,
-                             relayTestMode,
-                             relayConfigurationInvalid,
-                             true,
-                             adHocStart,
-                             relayStart,
-                             relayChecks,
-                             chooser,
-                             revealed,
-                             trash,
-                             realThumbnails ? nullptr : thumbnails.loader()});
+    QuelvoModel::Dependencies dependencies{
+        main,
+        workers,
+        engine,
+        publisher,
+        catalogue ? catalogue : devices,
+        defaults,
+        info,
+        [this](const std::filesystem::path& root) { return readVolume(root); },
+        permission,
+        urls,
+        web,
+        loaders.value_or(games.loaders()),
+        youtube,
+        wallClock,
+        continuousClock,
+        recordingRoot,
+        relayTestMode,
+        relayConfigurationInvalid,
+        discoverDevices,
+        adHocStart,
+        relayStart,
+        relayChecks,
+        chooser,
+        revealed,
+        trash,
+        realThumbnails ? nullptr : thumbnails.loader()};
+    dependencies.clockReader = clockReader;
+    dependencies.deviceNotifications = deviceNotifications;
+    dependencies.healthReporter = healthReporter;
+    dependencies.healthJournal = healthJournal;
+    model_ = QuelvoModel::create(std::move(dependencies));
     return *model_;
 }
 

@@ -313,6 +313,13 @@ struct ModelHarness {
     OutputControl::RelayStart relayStart;
     PreflightChecks::RelayChecks relayChecks;
     std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
+    bool discoverDevices = true;
+    // In place of `devices` when set: the application's own catalogue.
+    std::shared_ptr<DeviceCatalogue> catalogue;
+    std::shared_ptr<DeviceNotifications> deviceNotifications;
+    ControllerClockReaderFactory clockReader;
+    SchoolHealthReporterFactory healthReporter;
+    BroadcastHealthJournalFactory healthJournal;
 
   private:
     RecordingStorageSpace readVolume(const std::filesystem::path& root);
