@@ -89,7 +89,11 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       clocks_({deps_.main, content_, deps_.clockReader, content_.diagnosticsEnabled()}),
       recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
       health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
-               deps_.healthJournal}) {}
+               deps_.healthJournal}),
+      localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
+                     deps_.scorekeeperResources, deps_.openScoringStore, deps_.localScoringStore,
+                     deps_.fileChooser, deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
+                     embeddedScoringEnabled()}) {}
 
 QuelvoModel::~QuelvoModel() {
     deviceWatch_.reset();
@@ -142,9 +146,11 @@ void QuelvoModel::start() {
 void QuelvoModel::acceptStatus(EngineStatus status) {
     const EngineStatus& previous = broadcast_.status.get();
     const bool finalizingEnded = previous.finalizing && !status.finalizing;
+    const bool recordingStarted = !previous.recording && status.recording;
     const bool replayChanged = previous.replay.clipURL != status.replay.clipURL;
     const bool recording = status.recording;
     broadcast_.status.assign(std::move(status));
+    if (recordingStarted) localScoring_.archiveLocalScore();
     appendDiagnosticSample(deps_.wallClock->now());
     if (replayChanged) recordings_.refreshRecordings();
     if (recording && !broadcast_.archiveWasStarted.get()) broadcast_.archiveWasStarted.assign(true);
@@ -287,6 +293,7 @@ void QuelvoModel::cleanup() {
         return;
     }
     clocks_.setControllerClockPath("");
+    localScoring_.localScoringGameID.assign(std::nullopt);
     output_.renewStartToken();
 
     broadcast_.scoringRehearsalSelected.assign(false);
@@ -445,10 +452,12 @@ bool QuelvoModel::isLayoutPreview() const {
     return deps_.info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
 }
 
-// A loaded game-code or organization game has a scorekeeper page; so has a rehearsal.
+// A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a
+// locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get());
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
+            localScoring_.localScoringGameID->has_value());
 }
 
 bool QuelvoModel::canApplyInputs() const {

@@ -25,6 +25,8 @@
 #include "model/InputSettings.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/LocalScoringStore.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
@@ -112,6 +114,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<DeviceNotifications> deviceNotifications = nullptr;
         SchoolHealthReporterFactory healthReporter = nullptr;
         BroadcastHealthJournalFactory healthJournal = nullptr;
+        // The local scoring store, else opened on first use with `openScoringStore` from the
+        // local scorekeeper's resources; without either there is no local scoring.
+        std::shared_ptr<LocalScoringStore> localScoringStore = nullptr;
+        LocalScoringStoreFactory openScoringStore = nullptr;
+        std::optional<std::filesystem::path> scorekeeperResources = std::nullopt;
     };
 
     // How often the diagnostic timer takes a sample, with device discovery on.
@@ -157,6 +164,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     HealthAttribution& health() { return health_; }
     const HealthAttribution& health() const { return health_; }
     const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
+    LocalScoring& localScoring() { return localScoring_; }
+    const LocalScoring& localScoring() const { return localScoring_; }
 
     // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
     // the last one is less than five seconds old.
@@ -235,6 +244,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ScoringRehearsals rehearsals_;
     HealthAttribution health_;
     DiagnosticHistory diagnostics_;
+    LocalScoring localScoring_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
     // Stopped when the model goes, so that no task of it resumes afterwards.

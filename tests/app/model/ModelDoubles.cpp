@@ -265,6 +265,9 @@ QuelvoModel& ModelHarness::model() {
     dependencies.deviceNotifications = deviceNotifications;
     dependencies.healthReporter = healthReporter;
     dependencies.healthJournal = healthJournal;
+    dependencies.localScoringStore = localScoringStore;
+    dependencies.openScoringStore = openScoringStore;
+    dependencies.scorekeeperResources = scorekeeperResources;
     model_ = QuelvoModel::create(std::move(dependencies));
     return *model_;
 }

@@ -320,6 +320,9 @@ struct ModelHarness {
     ControllerClockReaderFactory clockReader;
     SchoolHealthReporterFactory healthReporter;
     BroadcastHealthJournalFactory healthJournal;
+    std::shared_ptr<LocalScoringStore> localScoringStore;
+    LocalScoringStoreFactory openScoringStore;
+    std::optional<std::filesystem::path> scorekeeperResources;
 
   private:
     RecordingStorageSpace readVolume(const std::filesystem::path& root);
