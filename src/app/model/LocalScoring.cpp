@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "base/InternetDate.hpp"
 #include "base/JsonReader.hpp"
 #include "base/QuelvoError.hpp"
+#include "games/BroadcastSport.hpp"
 #include "graphics/GameScoreboard.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/UserFolders.hpp"
@@ -24,6 +26,10 @@ std::string rulesOf(const std::filesystem::path& resources) {
     return *rules;
 }
 
+std::string brandingText(const LocalTeamProfile& profile) {
+    return base64::encode(asBytes(toJson(profile).dump()));
+}
+
 }  // namespace
 
 LocalScoring::LocalScoring(Dependencies dependencies)
@@ -34,6 +40,41 @@ LocalScoring::~LocalScoring() = default;
 bool LocalScoring::localScoringAvailable() const {
     if (!deps_.adHocEnabled || !deps_.embeddedScoringEnabled) return false;
     return deps_.store || deps_.scorekeeperResources.has_value();
+}
+
+nlohmann::json LocalScoring::newGameOf(const AdHocBroadcast& broadcast,
+                                       BroadcastSport sport) const {
+    const std::string team = Uuid::random().lowerText();
+    nlohmann::json game{{"id", broadcast.id().lowerText()},
+                        {"title", broadcast.title()},
+                        {"sport", std::string(rawValue(sport))},
+                        {"team_id", team},
+                        {"team", {{"id", team}, {"name", broadcast.home()}}},
+                        {"opponent", broadcast.away()},
+                        {"level", broadcast.level()},
+                        {"location", broadcast.venue()},
+                        {"start_time", formatInternetDate(broadcast.scheduled())},
+                        {"is_home_game", true},
+                        {"season", "local"},
+                        {"share_url", ""},
+                        {"created_at", formatInternetDate(deps_.wallClock.now())}};
+    if (broadcast.homeBranding()) {
+        game["local_home_branding"] = brandingText(*broadcast.homeBranding());
+    }
+    if (broadcast.awayBranding()) {
+        game["local_away_branding"] = brandingText(*broadcast.awayBranding());
+    }
+    return game;
+}
+
+std::optional<std::string> LocalScoring::localGameOf(const AdHocBroadcast& broadcast) {
+    if (!localScoringAvailable() || !broadcast.isSportsEvent()) return std::nullopt;
+    const std::optional<BroadcastSport> sport = matchingBroadcastSport(broadcast.sport());
+    if (!sport || !supportsLocalScoring(*sport)) return std::nullopt;
+    LocalScoringStore& store = scoringStore();
+    const std::filesystem::path file = store.root() / (broadcast.id().lowerText() + ".json");
+    if (std::filesystem::exists(file)) return store.read(broadcast.id());
+    return store.create(newGameOf(broadcast, *sport));
 }
 
 LocalScoringStore& LocalScoring::scoringStore() {

@@ -8,12 +8,15 @@
 
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
+#include "games/AdHocBroadcast.hpp"
+#include "games/BroadcastSport.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
 #include "model/LocalScoringStore.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
+#include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -38,6 +41,7 @@ class LocalScoring {
         ContentControls& content;
         const InfoDictionary& info;
         UrlOpener& urlOpener;
+        const WallClock& wallClock;
         // The local scorekeeper's resources folder, when this build has one.
         std::optional<std::filesystem::path> scorekeeperResources;
         // Unset, no store opens.
@@ -57,6 +61,9 @@ class LocalScoring {
     Published<std::optional<Uuid>> localScoringGameID;
 
     bool localScoringAvailable() const;
+    // The document of an ad-hoc sports broadcast's local game, when local scoring is available
+    // and supports its sport: read when the store has the game, created otherwise.
+    std::optional<std::string> localGameOf(const AdHocBroadcast& broadcast);
     // The opened store, opening it on first use; a failed opening is tried again next time.
     LocalScoringStore& scoringStore();
     // Applies a score the local scorekeeper saved: a JSON object whose "game" is the game
@@ -73,6 +80,7 @@ class LocalScoring {
     void openZorvantaBrowser();
 
   private:
+    nlohmann::json newGameOf(const AdHocBroadcast& broadcast, BroadcastSport sport) const;
     std::optional<Url> livePage(const std::string& suffix) const;
 
     Dependencies deps_;

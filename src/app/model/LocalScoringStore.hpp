@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/Uuid.hpp"
 
 namespace quelvo {
@@ -18,6 +20,8 @@ class LocalScoringStore {
     virtual const std::filesystem::path& root() const = 0;
     // The stored document of the game, as JSON text.
     virtual std::string read(const Uuid& gameID) = 0;
+    // Creates the game described by `game` and answers its document.
+    virtual std::string create(const nlohmann::json& game) = 0;
     // Writes the game's document to `file` as pretty-printed JSON with sorted keys, atomically.
     virtual void exportGame(const Uuid& gameID, const std::filesystem::path& file) = 0;
 };

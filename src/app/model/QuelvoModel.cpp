@@ -91,8 +91,9 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
                deps_.healthJournal}),
       localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
-                     deps_.scorekeeperResources, deps_.openScoringStore, deps_.localScoringStore,
-                     deps_.fileChooser, deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
+                     *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
+                     deps_.localScoringStore, deps_.fileChooser,
+                     deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
                      embeddedScoringEnabled()}) {}
 
 QuelvoModel::~QuelvoModel() {
@@ -408,6 +409,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
             "resetting.");
     }
     cleanup();
+    const std::optional<std::string> localGame = localScoring_.localGameOf(adHoc);
     broadcast_.adHocSession.assign(adHoc);
     content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
     content_.setScoreboard(scoreboardOf(adHoc));
@@ -415,6 +417,10 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     broadcast_.scoreStatus.assign(adHoc.isDemo()
                                       ? "Sample scores \u2014 edit locally with Simple scoreboard"
                                       : "Manual scoreboard \u2014 update scores in Quelvo");
+    if (localGame) {
+        localScoring_.localScoringGameID.assign(adHoc.id());
+        localScoring_.acceptLocalScore(*localGame);
+    }
     deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
         adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }

@@ -22,7 +22,22 @@ class HeldScoringStore final : public LocalScoringStore {
   public:
     explicit HeldScoringStore(std::filesystem::path root) : root_(std::move(root)) {}
     const std::filesystem::path& root() const override { return root_; }
-    std::string read(const Uuid& gameID) override { return documents.at(gameID.lowerText()); }
+    std::string read(const Uuid& gameID) override {
+        reads.push_back(gameID.lowerText());
+        return documents.at(gameID.lowerText());
+    }
+    // Keeps the game with fresh scores, as the store's rules start one, in its own file.
+    std::string create(const json& game) override {
+        created.push_back(game);
+        json stored = game;
+        stored["status"] = "scheduled";
+        stored["team_score"] = 0;
+        stored["opponent_score"] = 0;
+        const std::string id = game.at("id");
+        documents[id] = json{{"game", stored}, {"revision", 0}}.dump();
+        AtomicFile::write(root_ / (id + ".json"), documents[id]);
+        return documents[id];
+    }
     void exportGame(const Uuid& gameID, const std::filesystem::path& file) override {
         AtomicFile::write(file, read(gameID));
         exports.push_back(file);
@@ -30,6 +45,8 @@ class HeldScoringStore final : public LocalScoringStore {
 
     std::map<std::string, std::string> documents;
     std::vector<std::filesystem::path> exports;
+    std::vector<std::string> reads;
+    std::vector<json> created;
 
   private:
     std::filesystem::path root_;
@@ -52,6 +69,7 @@ AdHocBroadcast localBroadcast(const std::string& level, const std::string& sport
     setup.level = level;
     setup.sport = sport;
     setup.localOnly = true;
+    setup.id = *Uuid::parse(localGame);
     return AdHocBroadcast(setup);
 }
 
@@ -80,7 +98,10 @@ class LocalScoringTest : public ::testing::Test {
     }
 
     peers::TemporaryFolder folder;
-    std::shared_ptr<HeldScoringStore> store = std::make_shared<HeldScoringStore>(folder.path());
+    std::shared_ptr<HeldScoringStore> store = std::make_shared<HeldScoringStore>(
+        std::filesystem::create_directory(folder.path() / "Local Scoring")
+            ? folder.path() / "Local Scoring"
+            : folder.path());
     ModelHarness harness;
 };
 
@@ -191,6 +212,68 @@ TEST_F(LocalScoringTest, TheExportProposesTheGamesNameAndWritesTheChosenFile) {
     scoring().exportLocalScoring();
     harness.chooser->choices[2](folder.path() / "missing" / "game.json");
     EXPECT_TRUE(harness.model().broadcast().notice()->has_value());
+}
+
+TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGame) {
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.localOnly = true;
+    setup.sport = "Basketball";
+    setup.level = "JV";
+    setup.venue = "Main Gym";
+    setup.scheduled = SystemTime(std::chrono::seconds(1773511200));  // 2026-03-14T18:00:00Z
+    const AdHocBroadcast broadcast(setup);
+    harness.model().createAdHoc(broadcast);
+
+    EXPECT_EQ(scoring().localScoringGameID.get(), broadcast.id());
+    ASSERT_EQ(store->created.size(), 1u);
+    json game = store->created[0];
+    EXPECT_EQ(game.at("team").at("id"), game.at("team_id"));
+    EXPECT_TRUE(Uuid::parse(game.at("team_id").get<std::string>()));
+    game.erase("team");
+    game.erase("team_id");
+    game.erase("created_at");
+    EXPECT_EQ(game, (json{{"id", broadcast.id().lowerText()},
+                          {"title", "Scrimmage"},
+                          {"sport", "basketball"},
+                          {"opponent", "South"},
+                          {"level", "JV"},
+                          {"location", "Main Gym"},
+                          {"start_time", "2026-03-14T18:00:00Z"},
+                          {"is_home_game", true},
+                          {"season", "local"},
+                          {"share_url", ""}}));
+    EXPECT_EQ(harness.model().broadcast().scoreStatus.get(), "Local scoring · saved on this Mac");
+    EXPECT_EQ(board().homeScore, 0);
+    EXPECT_EQ(board().home, "North");
+
+    // Loaded again, the game the store keeps is reopened, not made anew.
+    harness.model().cleanup();
+    harness.model().createAdHoc(broadcast);
+    EXPECT_EQ(store->created.size(), 1u);
+    EXPECT_EQ(store->reads, std::vector<std::string>{broadcast.id().lowerText()});
+}
+
+TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
+    struct Case {
+        const char* name;
+        const char* sport;
+        bool sportsEvent;
+    };
+    for (const Case& c : {Case{"a sport without local scoring", "Tennis", true},
+                          Case{"a sport the catalogue does not know", "Quidditch", true},
+                          Case{"no sports event", "Graduation", false}}) {
+        SCOPED_TRACE(c.name);
+        AdHocBroadcast::Setup setup = scrimmage();
+        setup.localOnly = true;
+        setup.sport = c.sport;
+        setup.isSportsEvent = c.sportsEvent;
+        harness.model().cleanup();
+        harness.model().createAdHoc(AdHocBroadcast(setup));
+        EXPECT_EQ(scoring().localScoringGameID.get(), std::nullopt);
+        EXPECT_EQ(harness.model().broadcast().scoreStatus.get(),
+                  "Manual scoreboard — update scores in Quelvo");
+    }
+    EXPECT_TRUE(store->created.empty());
 }
 
 TEST_F(LocalScoringTest, ClearingTheBroadcastEndsLocalScoring) {

@@ -56,7 +56,7 @@ class NativeFileChooserTest : public ::testing::Test {
         return nullptr;
     }
     void open() {
-        chooser.chooseFile({"Choose a still", {"video/*", "image/png"}},
+        chooser.chooseFile({"Choose a still", {"video/*", "image/png"}, false, ""},
                            [this](Chosen file) { answers.push_back(std::move(file)); });
         ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
     }
@@ -108,7 +108,7 @@ TEST_F(NativeFileChooserTest, TheConfirmedFileIsTheChoice) {
 
 TEST_F(NativeFileChooserTest, CancellingChoosesNothingAndASecondPanelWaitsForTheFirst) {
     open();
-    chooser.chooseFile({"Another", {"image/png"}},
+    chooser.chooseFile({"Another", {"image/png"}, false, ""},
                        [this](Chosen file) { answers.push_back(std::move(file)); });
     EXPECT_EQ(answers, std::vector<Chosen>{std::nullopt}) << "refused while one is open";
     EXPECT_STREQ(gtk_window_get_title(openDialog()), "Choose a still");
