@@ -40,6 +40,14 @@ Published<bool>& applyingFlag(QuelvoModel& model) {
     return model.broadcast().applyingInputs;
 }
 
+// Leaves a rehearsal; its score task and the board are the cleanup's.
+void clearScoringRehearsal(BroadcastState& broadcast, ScoringRehearsals& rehearsals) {
+    if (!broadcast.scoringRehearsalSelected.get()) return;
+    broadcast.scoringRehearsalSelected.assign(false);
+    rehearsals.privateScoringRehearsal.assign(std::nullopt);
+    broadcast.showScorekeeper.assign(false);
+}
+
 ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
     if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
     WorkerPool& workers = dependencies.workers;
@@ -295,9 +303,10 @@ void QuelvoModel::cleanup() {
     }
     clocks_.setControllerClockPath("");
     localScoring_.localScoringGameID.assign(std::nullopt);
+    broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
 
-    broadcast_.scoringRehearsalSelected.assign(false);
+    clearScoringRehearsal(broadcast_, rehearsals_);
     content_.cancelWaitingRequest();
     deps_.pregame->stop();
     deps_.engine->setPregame(false, nullptr, std::nullopt);

@@ -133,6 +133,22 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     EXPECT_EQ(gameName(), gameID);
 }
 
+TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttribution) {
+    ScoringRehearsals& rehearsals = harness.model().rehearsals();
+    rehearsals.privateScoringRehearsal.assign(
+        rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
+    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().showScorekeeper.assign(true);
+    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    ASSERT_EQ(scopeName(), "Fixture High");
+
+    harness.model().cleanup();
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
+    EXPECT_EQ(scopeName(), std::nullopt);
+}
+
 TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfiguredScopes) {
     struct Case {
         const char* name;
