@@ -6,6 +6,7 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/DeviceCapturePermission.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
@@ -28,7 +29,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
         std::move(info),
         &RecordingStorageSpace::read,
-        std::make_shared<OpenCapturePermission>(),
+        std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
         opener,
         std::make_shared<NoWebPages>(),
         GameLoaders::over(QuelvoServices::game(),
@@ -37,6 +38,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         std::make_shared<SystemWallClock>(),
         std::make_shared<SystemContinuousClock>(),
         QuelvoModel::standardRecordingRoot()};
+    dependencies.relayPairing = std::make_shared<NoRelayPairing>();
     dependencies.fileChooser = std::move(fileChooser);
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();

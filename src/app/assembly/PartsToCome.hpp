@@ -5,9 +5,10 @@
 #include "base/QuelvoError.hpp"
 
 #include "engine/AbsentParts.hpp"
-#include "model/CapturePermission.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeEventControl.hpp"
+#include "relay/RelayPairingError.hpp"
 
 namespace quelvo {
 
@@ -41,10 +42,22 @@ class NoYouTubeControl final : public YouTubeEventControl {
     }
 };
 
-// Linux asks no per-program consent for capture; a device that cannot be opened reports itself.
-class OpenCapturePermission final : public CapturePermission {
+// No relay pairing: a build that enables the relay test cannot have its configuration checked,
+// so it counts as invalid and the test is refused.
+class NoRelayPairing final : public RelayTestPairing {
   public:
-    Task<bool> authorize(CaptureMediaType) override { co_return true; }
+    std::optional<RelayOperatorConfiguration> readConfiguration(
+        const InfoDictionary& info) override {
+        if (info.boolean("QuelvoRelayOperatorTestEnabled").value_or(false)) {
+            throw RelayPairingSetupFailure(RelayPairingSetupError::invalidConfiguration);
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> pairedScope(const Url&) override { return std::nullopt; }
+    std::shared_ptr<RelayTestClient> makeClient(const RelayContributionConfiguration&,
+                                                const std::string&) override {
+        return nullptr;
+    }
 };
 
 }  // namespace quelvo

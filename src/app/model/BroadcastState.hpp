@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Url.hpp"
@@ -103,6 +104,7 @@ class BroadcastState {
     // Takes the feedback's severity from `checksPassed` as it stands now.
     void setCheckResult(std::string text);
     void clearCheckFeedback() { checkFeedback_.assign(std::nullopt); }
+    void setCheckFeedback(OperatorMessage message) { checkFeedback_.assign(std::move(message)); }
     const Published<std::optional<OperatorMessage>>& checkFeedback() const {
         return checkFeedback_;
     }

@@ -198,6 +198,7 @@ void OutputControl::stopPublishing() {
     if (broadcast.relayTestMode()) broadcast.sessionRevision = Uuid::random();
     broadcast.relaySecondsRemaining.assign(std::nullopt);
     renewStartToken();
+    sendingStopped.emit();
     deps_.publisher.stop();
     if (broadcast.relayTestMode()) {
         broadcast.checksPassed.assign(false);

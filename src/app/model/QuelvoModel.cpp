@@ -20,16 +20,22 @@ const std::string microphonePermissionOff =
     "Microphone permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::microphonePrivacy +
     ".";
 
-// A phone camera on the local network needs no capture permission.
-bool needsCameraPermission(const ProgramInputs& inputs) {
+// The chosen devices that need capture permission: a phone camera on the local network needs
+// none.
+std::vector<std::string> capturedCameras(const ProgramInputs& inputs) {
+    std::vector<std::string> cameras;
     for (const std::string* id : {&inputs.video, &inputs.secondaryVideo, &inputs.thirdVideo}) {
-        if (!id->empty() && !isLocalCameraIdentifier(*id)) return true;
+        if (!id->empty() && !isLocalCameraIdentifier(*id)) cameras.push_back(*id);
     }
-    return false;
+    return cameras;
 }
 
-bool needsMicrophonePermission(const ProgramInputs& inputs) {
-    return !inputs.audio.empty() || !inputs.ambient.empty();
+std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
+    std::vector<std::string> microphones;
+    for (const std::string* id : {&inputs.audio, &inputs.ambient}) {
+        if (!id->empty()) microphones.push_back(*id);
+    }
+    return microphones;
 }
 
 Published<bool>& busyFlag(QuelvoModel& model) {
@@ -48,6 +54,33 @@ ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencie
     };
 }
 
+// The bodies below run only after construction, when the parts they call exist.
+OutputControl::AdHocStart adHocStartOf(const QuelvoModel::Dependencies& dependencies,
+                                       AdHocBroadcastStart& start) {
+    if (dependencies.adHocStart) return dependencies.adHocStart;
+    return [&start](AdHocBroadcast broadcast, PublishDestination destination,
+                    OutputControl::StartTicket ticket) {
+        return start.run(std::move(broadcast), std::move(destination), std::move(ticket));
+    };
+}
+
+OutputControl::RelayStart relayStartOf(const QuelvoModel::Dependencies& dependencies,
+                                       RelayTest& relay) {
+    if (dependencies.relayStart) return dependencies.relayStart;
+    return
+        [&relay](RelayResolvedSession session, Uuid revision, OutputControl::StartTicket ticket) {
+            return relay.start(std::move(session), revision, std::move(ticket));
+        };
+}
+
+PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& dependencies,
+                                           RelayTest& relay) {
+    if (dependencies.relayChecks) return dependencies.relayChecks;
+    return [&relay](RelayResolvedSession session, Uuid revision) {
+        return relay.check(std::move(session), revision);
+    };
+}
+
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -62,7 +95,8 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
 
 QuelvoModel::QuelvoModel(Dependencies dependencies)
     : deps_(std::move(dependencies)),
-      broadcast_(deps_.relayTestMode),
+      relaySetup_(RelayTestSetup::read(deps_.relayPairing.get(), deps_.info)),
+      broadcast_(relaySetup_.testMode()),
       inputs_(*deps_.engine, *deps_.defaults, *deps_.devices, broadcast_),
       content_({deps_.main, *deps_.engine, *deps_.defaults, *deps_.pregame, broadcast_,
                 *deps_.continuousClock, *deps_.wallClock,
@@ -77,15 +111,19 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
-               deps_.relayTestMode && !deps_.relayConfigurationInvalid,
-               deps_.relayTestMode && deps_.relayConfigurationInvalid, deps_.relayChecks}),
+               relaySetup_.configuration.has_value(), relaySetup_.configurationInvalid,
+               relayChecksOf(deps_, relay_)}),
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
-               youtube_, checks_, *deps_.wallClock,
-               deps_.relayTestMode && !deps_.relayConfigurationInvalid, deps_.adHocStart,
-               deps_.relayStart}),
+               youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
+               adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
       clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
       replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
-                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
+                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}),
+      adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
+      cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
+               *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); }}),
+      relay_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, inputs_, content_, storage_,
+              loading_, output_, *deps_.continuousClock, deps_.relayPairing.get(), relaySetup_}) {}
 
 QuelvoModel::~QuelvoModel() {
     tasks_.request_stop();
@@ -107,6 +145,9 @@ void QuelvoModel::start() {
     });
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
+    output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
+    // The new-broadcast flow then offers the built-in relay test.
+    if (relaySetup_.testMode()) broadcast_.gameCode.assign(RelayOperatorConfiguration::builtInCode);
     if (deps_.discoverDevices) inputs_.refreshDevices();
 }
 
@@ -183,12 +224,15 @@ Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
     ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
     std::shared_ptr<CapturePermission> permission = deps_.permission;
-    if (needsCameraPermission(chosen) && !co_await permission->authorize(CaptureMediaType::video)) {
+    std::vector<std::string> cameras = capturedCameras(chosen);
+    if (!cameras.empty() &&
+        !co_await permission->authorize(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
         co_return;
     }
-    if (needsMicrophonePermission(chosen) &&
-        !co_await permission->authorize(CaptureMediaType::audio)) {
+    std::vector<std::string> microphones = capturedMicrophones(chosen);
+    if (!microphones.empty() &&
+        !co_await permission->authorize(CaptureMediaType::audio, std::move(microphones))) {
         broadcast_.setNotice(microphonePermissionOff);
         co_return;
     }
@@ -264,6 +308,7 @@ void QuelvoModel::cleanup() {
     broadcast_.resetYouTubeControl();
 
     broadcast_.relaySession.assign(std::nullopt);
+    relay_.forget();
 
     broadcast_.gameCode.assign("");
     broadcast_.preflightConfirmed.assign(false);
@@ -304,8 +349,8 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
     }
     output_.renewStartToken();
     std::string code = text::trimmed(broadcast_.gameCode.get());
-    if (!privateScope && deps_.relayTestMode) {
-        loadRelayTest(code);
+    if (!privateScope && relaySetup_.testMode()) {
+        relay_.load(code);
         return;
     }
     if (!privateScope && code == GameService::sampleBroadcastCode) {
@@ -326,31 +371,12 @@ void QuelvoModel::loadSample() {
     }
 }
 
-void QuelvoModel::loadRelayTest(const std::string& code) {
-    broadcast_.relaySecondsRemaining.assign(std::nullopt);
-    loading_.cancel();
-    broadcast_.relaySession.assign(std::nullopt);
-    loading_.forgetGame();
-    content_.clearScoreboard();
-    deps_.engine->setRecordingGame(std::nullopt);
-    broadcast_.checksPassed.assign(false);
-    broadcast_.preflightConfirmed.assign(false);
-    broadcast_.setNotice(std::nullopt);
-    broadcast_.setCheckResult(BroadcastState::relayChecksPending);
-    broadcast_.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
-    // The configured test's own resolution comes with the relay client.
-    if (code != GameService::relayTestCode) {
-        broadcast_.setNotice(
-            "This test build accepts only isolated Pelvarks code 40619. No production broadcast "
-            "was contacted.");
-    }
-}
-
 void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     if (!deps_.info.boolean("QuelvoAdHocEnabled").value_or(true) && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    if (deps_.relayTestMode || !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+    if (relaySetup_.testMode() || !broadcast_.canResetBroadcast() ||
+        broadcast_.hasLoadedSession()) {
         throw QuelvoError(
             "Reset the existing broadcast first. Stop output, recording and program before "
             "resetting.");

@@ -6,7 +6,9 @@
 #include <stop_token>
 #include <string>
 
+#include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerControls.hpp"
+#include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
@@ -24,6 +26,8 @@
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
+#include "model/RelayTest.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
@@ -80,14 +84,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
-        // A build that carries the cloud relay test loads nothing but that test.
-        bool relayTestMode = false;
-        // In relay test mode: the build's relay test configuration could not be read.
-        bool relayConfigurationInvalid = false;
+        // Reads the build's cloud relay test and serves it; none, the build has no relay test.
+        // A build that carries one loads nothing but that test.
+        std::shared_ptr<RelayTestPairing> relayPairing = nullptr;
         // Lists the capture devices at once.
         bool discoverDevices = true;
-        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, those
-        // paths do nothing.
+        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, the
+        // model's own.
         OutputControl::AdHocStart adHocStart = nullptr;
         OutputControl::RelayStart relayStart = nullptr;
         PreflightChecks::RelayChecks relayChecks = nullptr;
@@ -131,6 +134,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ClipSlots& clips() const { return clips_; }
     ReplayControls& replays() { return replays_; }
     const ReplayControls& replays() const { return replays_; }
+    RelayTest& relayTest() { return relay_; }
+    const RelayTestSetup& relaySetup() const { return relaySetup_; }
+
+    // Stops the program for good and clears the setup when it is safe to forget the broadcast.
+    void cancelBroadcast() { cancel_.cancelBroadcast(); }
+    void openYouTubeStudio() { cancel_.openYouTubeStudio(); }
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -183,10 +192,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
-    // A relay test build loads nothing but its isolated test, never a production broadcast.
-    void loadRelayTest(const std::string& code);
 
     Dependencies deps_;
+    RelayTestSetup relaySetup_;
     BroadcastState broadcast_;
     InputSettings inputs_;
     ContentControls content_;
@@ -200,6 +208,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     OutputControl output_;
     ClipSlots clips_;
     ReplayControls replays_;
+    AdHocBroadcastStart adHocStart_;
+    BroadcastCancel cancel_;
+    RelayTest relay_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

@@ -112,12 +112,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         }
         return done();
     }
-    std::string boardID() {
-        for (const CaptureDevice& device : audio.devices()) {
-            if (device.name.find("board") != std::string::npos) return device.id;
-        }
-        return "";
-    }
+    std::string boardID() { return deviceIDNamed(audio.devices(), "board"); }
     bool segmentStarted() const {
         const auto& folder = model_->broadcast().status->recordingDirectory;
         if (!folder || !fs::is_directory(*folder)) return false;
@@ -126,6 +121,48 @@ class GoLiveEndToEndTest : public ::testing::Test {
             if (name.rfind("program-", 0) == 0) return true;
         }
         return false;
+    }
+
+    // Applies the capture card and the board microphone, then runs and confirms the checks.
+    void applyAndCheck() {
+        model().inputs().setVideoID(camera.device.id);
+        model().inputs().setVideoMode(VideoInputMode::hd1080p30);
+        const std::string board = boardID();
+        ASSERT_FALSE(board.empty());
+        model().inputs().setAudioID(board);
+        model().connect();
+        ASSERT_TRUE(settle([&] {
+            const EngineStatus& status = broadcast().status.get();
+            return !broadcast().busy.get() && status.running && status.cameraHealthy &&
+                   status.audioHealthy;
+        }));
+        model().checks().runChecks();
+        ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+        broadcast().confirmReadiness(false);
+        ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+    }
+    // Goes live until frames flow; notes whether a segment existed when the publisher began.
+    void goLiveUntilSending(bool& recordedFirst) {
+        recordedFirst = false;
+        sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
+            if (broadcast().publisherStatus->active() && !recordedFirst) {
+                recordedFirst = segmentStarted();
+            }
+        });
+        model().output().goLive();
+        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
+            << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+        firstReport.disconnect();
+        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->frames > 60; }));
+    }
+    // Stops sending, checks what nginx kept, and finds the recording still running.
+    void pauseAndCheckWhatArrived() {
+        model().output().stopPublishing();
+        peers::expectPublishedProgram(
+            peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s)));
+        ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
+        EXPECT_TRUE(broadcast().status->recording);
     }
 
     peers::GameServiceStandIn standIn;
@@ -174,50 +211,41 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     model().loadGame();
     ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
     ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
-
-    model().inputs().setVideoID(camera.device.id);
-    model().inputs().setVideoMode(VideoInputMode::hd1080p30);
-    const std::string board = boardID();
-    ASSERT_FALSE(board.empty());
-    model().inputs().setAudioID(board);
-    model().connect();
-    ASSERT_TRUE(settle([&] {
-        const EngineStatus& status = broadcast().status.get();
-        return !broadcast().busy.get() && status.running && status.cameraHealthy &&
-               status.audioHealthy;
-    }));
-
-    model().checks().runChecks();
-    ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
-    ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
-    broadcast().confirmReadiness(false);
-    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+    applyAndCheck();
 
     bool recordedFirst = false;
-    sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
-        if (broadcast().publisherStatus->active() && !recordedFirst) {
-            recordedFirst = segmentStarted();
-        }
-    });
-    model().output().goLive();
-    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
-        << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
-    firstReport.disconnect();
+    goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
     EXPECT_TRUE(broadcast().broadcastWasStarted.get());
-    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->frames > 60; }));
 
-    model().output().stopPublishing();
+    pauseAndCheckWhatArrived();
     EXPECT_EQ(broadcast().notice().get(),
               "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
               "finish the event in YouTube Studio.");
-    const peers::MediaProbe probe =
-        peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s));
-    peers::expectPublishedProgram(probe);
-    ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
-    EXPECT_TRUE(broadcast().status->recording);
     EXPECT_TRUE(broadcast().sendingPaused());
 
+    model().stop();
+    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+}
+
+TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDestinationIsFed) {
+    Feeder frames(33ms, [&] {
+        io.pushFrame(camera.devnode, std::vector<std::uint8_t>(yuyv1080, 0x80), monotonicSeconds());
+    });
+    Feeder sound(10ms, [&] { pulse.feed("board", std::vector<float>(960, 0.25f)); });
+
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.server = "rtmp://a.rtmp.youtube.com/live";
+    setup.streamKey = Secret(streamKey);
+    model().createAdHoc(AdHocBroadcast(setup));
+    applyAndCheck();
+
+    bool recordedFirst = false;
+    goLiveUntilSending(recordedFirst);
+    EXPECT_TRUE(recordedFirst);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    pauseAndCheckWhatArrived();
     model().stop();
     ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
 }

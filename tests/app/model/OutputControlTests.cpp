@@ -508,24 +508,6 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     EXPECT_EQ(notice(), std::nullopt);
 }
 
-TEST_F(OutputControlTest, WithoutTheirBodiesTheAdHocAndRelayPathsDoNothing) {
-    model().createAdHoc(youtubeAdHoc());
-    harness.runWithAppliedInputs();
-    broadcast().checksPassed.assign(true);
-    broadcast().confirmReadiness(false);
-    output().goLive();
-    EXPECT_FALSE(broadcast().outputStarting.get());
-
-    ModelHarness relay;
-    relay.relayTestMode = true;
-    relay.model().broadcast().relaySession.assign(
-        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
-    relay.model().checks().runChecks();
-    relay.model().output().goLive();
-    EXPECT_FALSE(relay.model().broadcast().checksRunning.get());
-    EXPECT_FALSE(relay.model().broadcast().outputStarting.get());
-}
-
 TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisionItNoted) {
     harness.relayTestMode = true;
     std::vector<std::string> checked;
