@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/QuelvoError.hpp"
+#include "model/FailureMessage.hpp"
 #include "model/TaskOutcome.hpp"
 
 namespace quelvo {
@@ -13,13 +14,7 @@ Task<void> AdHocBroadcastStart::run(AdHocBroadcast broadcast, PublishDestination
     const std::exception_ptr& failure = sent.error();
     // A stop, cleanup or load retired the start: it has said what happened.
     if (!failure || !deps_.output.current(ticket)) co_return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const QuelvoError& quelvo) {
-        deps_.broadcast.setNotice(quelvo.message());
-    } catch (...) {
-        deps_.broadcast.setNotice(couldNotStart);
-    }
+    deps_.broadcast.setNotice(failureMessage(failure, couldNotStart));
 }
 
 Task<void> AdHocBroadcastStart::send(const AdHocBroadcast& broadcast,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "model/FailureMessage.hpp"
 #include "model/TaskOutcome.hpp"
 #include "relay/RelayPairingError.hpp"
 
@@ -215,16 +216,9 @@ void RelayTest::forget() {
 }
 
 std::string RelayTest::relayFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const QuelvoError& quelvo) {
-        return quelvo.message();
-    } catch (...) {
-    }
-    if (codeOf<RelayContributionError>(error) == RelayContributionError::approvalRequired) {
-        return accessNotConfirmed;
-    }
-    return relayUnavailable;
+    const bool approval =
+        codeOf<RelayContributionError>(error) == RelayContributionError::approvalRequired;
+    return failureMessage(error, approval ? accessNotConfirmed : relayUnavailable);
 }
 
 }  // namespace quelvo

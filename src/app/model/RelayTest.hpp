@@ -105,8 +105,7 @@ class RelayTest {
   private:
     Task<void> resolveTest(Uuid revision, RelayOperatorConfiguration configuration);
     Task<void> checkAll(RelayResolvedSession session, Uuid revision);
-    Task<void> send(RelayResolvedSession session, Uuid revision,
-                    OutputControl::StartTicket ticket);
+    Task<void> send(RelayResolvedSession session, Uuid revision, OutputControl::StartTicket ticket);
     void armDeadline(int maximumSeconds);
     Task<void> runDeadline(Nanoseconds deadline);
     void cancelDeadline();

@@ -376,5 +376,13 @@ TEST_F(RelayTestTest, ANewLoadWhileSendingCancelsTheDeadlineAndStopsThePublisher
     EXPECT_NE(notice(), RelayTest::safetyStop);
 }
 
+TEST_F(RelayTestTest, AModelThatGoesWhileSendingLeavesNoDeadlineBehind) {
+    sending();
+    const std::size_t stops = harness.publisher->callsStartingWith("stop").size();
+    harness.restart();
+    harness.main.advance(900s);
+    EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), stops);
+}
+
 }  // namespace
 }  // namespace quelvo::model_test
