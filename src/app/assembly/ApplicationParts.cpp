@@ -9,6 +9,9 @@
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "replays/BroadcastClipImporter.hpp"
+#include "replays/ClipPlayer.hpp"
+#include "replays/HighlightClipPlayer.hpp"
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
@@ -59,9 +62,9 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
                          std::make_unique<ReplayBuffer>(),
                          [] { return std::make_shared<ReplayPlayer>(); },
                          std::make_shared<ReplayImporter>(),
-                         [](Executor&) { return std::make_unique<NoClips>(); },
-                         clipImports_,
-                         [] { return std::shared_ptr<HighlightPlayback>(); }};
+                         ClipPlayer::factory(HighlightClipPlayer::factory(highlightDecoding_)),
+                         std::make_shared<BroadcastClipImporter>(),
+                         HighlightClipPlayer::factory(highlightDecoding_)};
     return std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
 }
 

@@ -45,7 +45,8 @@ class ApplicationParts {
     SerialQueue publishQueue_{"quelvo.publish"};
     H264EncoderFactory videoEncoders_;
     AacEncoderFactory audioEncoders_;
-    std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
+    std::shared_ptr<SerialQueue> highlightDecoding_ =
+        std::make_shared<SerialQueue>("quelvo.highlight.decode");
     WorkerPool workers_{2};
     HttpsTransport logoTransport_;
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();

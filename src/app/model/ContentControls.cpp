@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "base/PregameURL.hpp"
 #include "base/Text.hpp"
-#include "graphics/PregameURL.hpp"
 #include "graphics/ScoreboardDefaults.hpp"
 #include "model/ContinuousSleep.hpp"
 

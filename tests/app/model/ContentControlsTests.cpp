@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "ModelDoubles.hpp"
-#include "graphics/PregameURL.hpp"
+#include "base/PregameURL.hpp"
 
 namespace quelvo::model_test {
 namespace {

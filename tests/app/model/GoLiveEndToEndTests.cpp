@@ -153,12 +153,12 @@ class GoLiveEndToEndTest : public ::testing::Test {
                                     .resolveEntry = RtmpClientConfiguration::ResolveEntry{
                                         ingestHost, 443, "127.0.0.1", portOf(nginx.rtmpsURL())}}});
     std::shared_ptr<QuelvoEngineControl> engine =
-        std::make_shared<QuelvoEngineControl>(EngineAssembly::make(
-            EngineAssembly{CapturePlatform{video, audio, localCameras}, publisher,
-                           std::make_unique<peers::IdleReplayBuffer>(),
-                           [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
-                           [](Executor&) { return std::make_unique<peers::NoClips>(); }, imports,
-                           [] { return std::shared_ptr<HighlightPlayback>(); }}));
+        std::make_shared<QuelvoEngineControl>(EngineAssembly::make(EngineAssembly{
+            CapturePlatform{video, audio, localCameras}, publisher,
+            std::make_unique<peers::IdleReplayBuffer>(),
+            [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
+            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); }, imports,
+            [] { return std::shared_ptr<HighlightPlayback>(); }}));
     peers::TemporaryFolder root;
     ModelHarness harness;
     std::shared_ptr<QuelvoModel> model_;

@@ -1,4 +1,4 @@
-#include "graphics/PregameURL.hpp"
+#include "base/PregameURL.hpp"
 
 #include <cstdint>
 #include <string>
