@@ -2,7 +2,6 @@
 
 #include "window/AudioCardParts.hpp"
 #include "window/AudioReadout.hpp"
-#include "window/AudioTileState.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
@@ -24,18 +23,11 @@ AmbientAudioCard::AmbientAudioCard(QuelvoModel& model)
     append(toMix_);
     append(gain_);
 
-    auto& muteRow = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
     mute_.signal_clicked().connect(
         [this] { model_.inputs().setAmbientMuted(!model_.inputs().ambientMuted().get()); });
-    auto& gap = *Gtk::make_managed<Gtk::Box>();
-    gap.set_hexpand(true);
-    fivePercent_.add_css_class("quelvo-button");
     fivePercent_.signal_clicked().connect(
         [this] { model_.inputs().setAmbientGain(InputSettings::defaultAmbientGain); });
-    muteRow.append(mute_);
-    muteRow.append(gap);
-    muteRow.append(fivePercent_);
-    append(muteRow);
+    append(AudioCardParts::muteRow(mute_, fivePercent_));
     append(delay_);
 
     const InputSettings& inputs = model.inputs();
@@ -59,9 +51,7 @@ void AmbientAudioCard::refresh() {
 }
 
 void AmbientAudioCard::refreshLevels() {
-    const AudioLevel& level = model_.broadcast().status->ambientLevel;
-    input_.show(AudioTileState::decibels(level.inputPeak));
-    toMix_.show(AudioTileState::decibels(level.outputPeak));
+    AudioCardParts::showLevels(input_, toMix_, model_.broadcast().status->ambientLevel);
 }
 
 }  // namespace quelvo

@@ -4,6 +4,7 @@
 
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/AudioTileState.hpp"
 #include "window/QuelvoCard.hpp"
 #include "window/TileParts.hpp"
 
@@ -52,6 +53,22 @@ void showMute(Gtk::Button& button, bool muted, const char* symbol, const std::st
     static_cast<Gtk::Label*>(content->get_last_child())->set_text(text);
     TileParts::mark(button, "attention", muted);
     Accessibility::label(button, text);
+}
+
+Gtk::Box& muteRow(Gtk::Button& mute, Gtk::Button& preset) {
+    auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
+    auto& gap = *Gtk::make_managed<Gtk::Box>();
+    gap.set_hexpand(true);
+    preset.add_css_class("quelvo-button");
+    row.append(mute);
+    row.append(gap);
+    row.append(preset);
+    return row;
+}
+
+void showLevels(LevelMeter& input, LevelMeter& toMix, const AudioLevel& level) {
+    input.show(AudioTileState::decibels(level.inputPeak));
+    toMix.show(AudioTileState::decibels(level.outputPeak));
 }
 
 }  // namespace quelvo::AudioCardParts

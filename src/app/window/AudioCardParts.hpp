@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "media/AudioLevel.hpp"
 #include "platform/CaptureDevice.hpp"
+#include "window/LevelMeter.hpp"
 
 namespace quelvo::AudioCardParts {
 
@@ -18,5 +20,10 @@ std::string deviceName(const std::vector<CaptureDevice>& devices, const std::str
                        const std::string& fallback);
 // A mute button showing its state: the symbol and text, and the attention mark while muted.
 void showMute(Gtk::Button& button, bool muted, const char* symbol, const std::string& text);
+
+// The mute button at the leading edge and the gain preset at the trailing edge.
+Gtk::Box& muteRow(Gtk::Button& mute, Gtk::Button& preset);
+// The channel's input and to-mix meters of the engine's level.
+void showLevels(LevelMeter& input, LevelMeter& toMix, const AudioLevel& level);
 
 }  // namespace quelvo::AudioCardParts

@@ -3,7 +3,6 @@
 #include "window/Accessibility.hpp"
 #include "window/AudioCardParts.hpp"
 #include "window/AudioReadout.hpp"
-#include "window/AudioTileState.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
@@ -24,18 +23,10 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
     append(toMix_);
     append(gain_);
 
-    auto& muteRow = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
-    mute_.set_hexpand(false);
     mute_.signal_clicked().connect(
         [this] { model_.inputs().setMuted(!model_.inputs().muted().get()); });
-    auto& gap = *Gtk::make_managed<Gtk::Box>();
-    gap.set_hexpand(true);
-    reset_.add_css_class("quelvo-button");
     reset_.signal_clicked().connect([this] { model_.inputs().setGain(0); });
-    muteRow.append(mute_);
-    muteRow.append(gap);
-    muteRow.append(reset_);
-    append(muteRow);
+    append(AudioCardParts::muteRow(mute_, reset_));
     append(delay_);
 
     auto& pulseRow = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
@@ -73,9 +64,7 @@ void CommentaryAudioCard::refresh() {
 }
 
 void CommentaryAudioCard::refreshLevels() {
-    const AudioLevel& level = model_.broadcast().status->level;
-    input_.show(AudioTileState::decibels(level.inputPeak));
-    toMix_.show(AudioTileState::decibels(level.outputPeak));
+    AudioCardParts::showLevels(input_, toMix_, model_.broadcast().status->level);
 }
 
 }  // namespace quelvo

@@ -32,7 +32,9 @@ GainControl::GainControl(const std::string& accessibleLabel, Range range,
 
 void GainControl::refresh() {
     const double decibels = value_.get();
-    text_.set_text(format_(decibels));
+    const std::string text = format_(decibels);
+    text_.set_text(text);
+    Accessibility::value(slider_, text);
     slider_.set_value(decibels);
 }
 

@@ -111,6 +111,9 @@ TEST_F(AudioCardsTest, GainSlidersSnapToHalfDecibelsWithinTheirRanges) {
     click(ambient->fivePercent());
     EXPECT_EQ(inputs().ambientGain().get(), -26.0206);
     EXPECT_EQ(ambient->gain().text().get_text(), "5% · -26.0 dB");
+    EXPECT_EQ(accessibleMismatch(ambient->gain().slider(), Gtk::Accessible::Property::VALUE_TEXT,
+                                 "5% · -26.0 dB"),
+              "");
     EXPECT_EQ(accessibleMismatch(ambient->gain().slider(), Gtk::Accessible::Property::LABEL,
                                  "Ambient gain"),
               "");
