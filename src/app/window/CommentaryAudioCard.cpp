@@ -1,33 +1,28 @@
 #include "window/CommentaryAudioCard.hpp"
 
 #include "window/Accessibility.hpp"
-#include "window/AudioCardParts.hpp"
 #include "window/AudioReadout.hpp"
+#include "window/DeviceName.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
 
 CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
-    : QuelvoCard(13),
-      model_(model),
-      gain_("Audio gain", {-60, 12}, AudioReadout::commentaryGain,
-            {[this] { return model_.inputs().gain().get(); },
-             [this](double decibels) { model_.inputs().setGain(decibels); }}),
-      delay_("Commentator delay",
-             {[this] { return model_.inputs().delayMS().get(); },
-              [this](std::int64_t milliseconds) { model_.inputs().setDelayMS(milliseconds); }}) {
-    append(AudioCardParts::header("COMMENTATOR 1", "waveform"));
-    AudioCardParts::styleDeviceLine(device_);
-    append(device_);
-    append(input_);
-    append(toMix_);
-    append(gain_);
-
+    : AudioChannelCard({"COMMENTATOR 1",
+                        "waveform",
+                        "Audio gain",
+                        {-60, 12},
+                        AudioReadout::commentaryGain,
+                        {[m = &model] { return m->inputs().gain().get(); },
+                         [m = &model](double decibels) { m->inputs().setGain(decibels); }},
+                        "Reset gain",
+                        "Commentator delay",
+                        {[m = &model] { return m->inputs().delayMS().get(); },
+                         [m = &model](std::int64_t ms) { m->inputs().setDelayMS(ms); }}}),
+      model_(model) {
     mute_.signal_clicked().connect(
         [this] { model_.inputs().setMuted(!model_.inputs().muted().get()); });
-    reset_.signal_clicked().connect([this] { model_.inputs().setGain(0); });
-    append(AudioCardParts::muteRow(mute_, reset_));
-    append(delay_);
+    preset_.signal_clicked().connect([this] { model_.inputs().setGain(0); });
 
     auto& pulseRow = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto& pulseLabel = *Gtk::make_managed<Gtk::Label>("Test pulse (recorded)");
@@ -49,13 +44,9 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
 
 void CommentaryAudioCard::refresh() {
     const InputSettings& inputs = model_.inputs();
-    device_.set_text(
-        AudioCardParts::deviceName(inputs.audios.get(), inputs.audioID().get(), "Test input"));
-    gain_.refresh();
     const bool muted = inputs.muted().get();
-    AudioCardParts::showMute(mute_, muted, muted ? "mic.slash.fill" : "mic.fill",
-                             muted ? "Unmute" : "Mute");
-    delay_.refresh();
+    showChannel(deviceName(inputs.audios.get(), inputs.audioID().get(), "Test input"), muted,
+                muted ? "mic.slash.fill" : "mic.fill", muted ? "Unmute" : "Mute");
     testPulseChanges_.block();
     testPulse_.set_active(inputs.testTone().get());
     testPulseChanges_.unblock();
@@ -64,7 +55,7 @@ void CommentaryAudioCard::refresh() {
 }
 
 void CommentaryAudioCard::refreshLevels() {
-    AudioCardParts::showLevels(input_, toMix_, model_.broadcast().status->level);
+    showLevels(model_.broadcast().status->level);
 }
 
 }  // namespace quelvo

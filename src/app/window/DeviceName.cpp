@@ -1,0 +1,14 @@
+#include "window/DeviceName.hpp"
+
+#include <algorithm>
+
+namespace quelvo {
+
+std::string deviceName(const std::vector<CaptureDevice>& devices, const std::string& id,
+                       const std::string& fallback) {
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const CaptureDevice& device) { return device.id == id; });
+    return found == devices.end() ? fallback : found->name;
+}
+
+}  // namespace quelvo
