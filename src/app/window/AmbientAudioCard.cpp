@@ -1,7 +1,6 @@
 #include "window/AmbientAudioCard.hpp"
 
 #include "window/AudioReadout.hpp"
-#include "window/DeviceName.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {

@@ -2,7 +2,6 @@
 
 #include "window/Accessibility.hpp"
 #include "window/AudioReadout.hpp"
-#include "window/DeviceName.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
