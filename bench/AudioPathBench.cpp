@@ -153,7 +153,9 @@ void BM_EngineTick(benchmark::State& state) {
     dependencies.composer = std::make_shared<PoolComposer>();
     dependencies.makeReplayPlayback = [] { return std::shared_ptr<ReplayPlayback>(); };
     dependencies.replayImport = std::make_shared<NoImports>();
-    dependencies.makeClipPlayout = [](Executor&) { return std::make_unique<NoClips>(); };
+    dependencies.makeClipPlayout = [](std::weak_ptr<Executor>) {
+        return std::make_unique<NoClips>();
+    };
     dependencies.clipPreparer = std::make_shared<NoImports>();
     dependencies.makeHighlightPlayback = [] { return std::shared_ptr<HighlightPlayback>(); };
     dependencies.makeRecording = [](Executor&, ProgramRecording::Settings) {

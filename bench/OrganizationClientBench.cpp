@@ -9,6 +9,9 @@
 // one process per request, its CPU from the reaped children's usage; and the same exchange over
 // the transport with connection and TLS session reuse allowed, to show what the client's fresh
 // connection per request costs.
+// The YouTube control client's share: its status read (GET with a bearer token, a 200 state
+// reply decoded and checked), once with the CPU of the whole process and once with that of the
+// calling thread alone, which is the main executor's time per poll.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,8 @@
 #include "peers/HttpsStandIn.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/ManualExecutor.hpp"
+#include "youtube/YouTubeControlClient.hpp"
+#include "youtube/YouTubeControlSettings.hpp"
 
 namespace quelvo {
 namespace {
@@ -46,9 +51,16 @@ const std::string statusBody =
     R"("resourceId":"6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c"},"capabilities":["games.read"],)"
     R"("organization":"Northside High"})";
 
+constexpr const char* youtubeStatusPath = "/api/quelvo/youtube-control/status";
+const std::string youtubeState =
+    R"({"approved":true,"eventId":"dQw4w9WgXcQ","state":"live","ingest":"active",)"
+    R"("privacy":"unlisted","autoStart":false,"autoStop":false,"title":"Finals",)"
+    R"("channelName":"North","channelId":"UC1","streamId":"S1"})";
+
 void OrganizationClientExchanges(benchmark::State& state) {
     const bench::StandInProcess standIn([](peers::HttpsStandIn& server) {
         server.on("POST", statusPath, peers::StandInReply::json(statusBody));
+        server.on("GET", youtubeStatusPath, peers::StandInReply::json(youtubeState));
     });
     ManualExecutor executor;
     SystemWallClock clock;
@@ -76,6 +88,19 @@ void OrganizationClientExchanges(benchmark::State& state) {
         if (!result || !result->ok()) throw std::runtime_error("a reused exchange failed");
         decodeJson<QuelvoOrganizationStatus>(result->reply().body, 65536);
     };
+    const YouTubeControlClient youtube = YouTubeControlClient::make(
+        youtube::rehearsalGameID, "dQw4w9WgXcQ", std::nullopt, std::nullopt,
+        YouTubeControlClient::connection(
+            transport, executor, *Url::parse(standIn.origin() + "/api/quelvo/youtube-control")));
+    const auto youtubeExchange = [&] {
+        std::optional<Outcome<YouTubeControlState>> result;
+        spawn(executor, youtube.status(),
+              [&](Outcome<YouTubeControlState> outcome) { result.emplace(std::move(outcome)); });
+        executor.runUntil([&] { return result.has_value(); }, 30s);
+        if (!result || !result->ok() || !result->value().isLive()) {
+            throw std::runtime_error("a status read failed");
+        }
+    };
     const std::string url = standIn.origin() + statusPath;
     const auto curlExchange = [&] {
         const peers::ChildOutcome outcome =
@@ -90,6 +115,9 @@ void OrganizationClientExchanges(benchmark::State& state) {
         report(state, "client", measure(clientExchanges, RUSAGE_SELF, clientExchange));
         report(state, "reused_connection", measure(clientExchanges, RUSAGE_SELF, reusedExchange));
         report(state, "curl_cli", measure(curlExchanges, RUSAGE_CHILDREN, curlExchange));
+        report(state, "youtube_status", measure(clientExchanges, RUSAGE_SELF, youtubeExchange));
+        report(state, "youtube_status_main_executor",
+               measure(clientExchanges, RUSAGE_THREAD, youtubeExchange));
     }
 }
 

@@ -221,7 +221,7 @@ int soak(double seconds, bool replays) {
                                  : std::make_unique<IdleReplayBuffer>(),
                          [] { return std::shared_ptr<ReplayPlayback>(); },
                          imports,
-                         [](Executor&) { return std::make_unique<NoClips>(); },
+                         [](std::weak_ptr<Executor>) { return std::make_unique<NoClips>(); },
                          imports,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};
     auto engine = EngineAssembly::make(std::move(parts));

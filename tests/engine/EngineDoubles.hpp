@@ -16,6 +16,7 @@
 #include "graphics/ProgramComposer.hpp"
 #include "media/FramePool.hpp"
 #include "outputs/ProgramPublishing.hpp"
+#include "peers/ScriptedHighlightPlayback.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "replays/BroadcastClip.hpp"
 #include "replays/ClipPlayout.hpp"
@@ -215,28 +216,7 @@ class FakeReplayPlayback final : public ReplayPlayback {
     std::vector<double> asked;
 };
 
-class FakeHighlightPlayback final : public HighlightPlayback {
-  public:
-    void prepare(const std::filesystem::path& file, double, bool, bool,
-                 Completion completion) override {
-        prepared = file;
-        this->completion = std::move(completion);
-    }
-    FrameRef frame(double seconds) override {
-        asked.push_back(seconds);
-        return stopped || seconds >= framesUntil ? nullptr : picture;
-    }
-    std::vector<float> audio(double) override { return std::vector<float>(3200, sound); }
-    void stop() override { stopped = true; }
-
-    std::filesystem::path prepared;
-    Completion completion;
-    bool stopped = false;
-    double framesUntil = 1e9;
-    float sound = 0.25f;
-    FrameRef picture = std::make_shared<ProgramFrame>(4, 4);
-    std::vector<double> asked;
-};
+using FakeHighlightPlayback = peers::ScriptedHighlightPlayback;
 
 class FakeReplayImport final : public ReplayImport {
   public:

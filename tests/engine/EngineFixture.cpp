@@ -56,7 +56,7 @@ void EngineFixture::build() {
         return replayPlayers.back();
     };
     dependencies.replayImport = replayImport;
-    dependencies.makeClipPlayout = [this](Executor&) {
+    dependencies.makeClipPlayout = [this](std::weak_ptr<Executor>) {
         auto player = std::make_unique<FakeClipPlayout>();
         clips = player.get();
         return player;
@@ -66,7 +66,6 @@ void EngineFixture::build() {
         highlightPlayers.push_back(std::make_shared<FakeHighlightPlayback>());
         return highlightPlayers.back();
     };
-    dependencies.shuffleSeed = 7;
     dependencies.beginActivity = [this] {
         ++activitiesBegun;
         return makeActivity ? makeActivity() : std::make_unique<ProgramActivity>();

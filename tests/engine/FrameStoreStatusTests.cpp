@@ -125,15 +125,14 @@ TEST(ReplayOptionsTest, CoveredTicksAndPlaybackLength) {
 }
 
 TEST(HighlightShuffleTest, DrawsEveryEntryOncePerRoundWithoutRepeatingAcrossRounds) {
-    std::mt19937_64 random(7);
     HighlightShuffle shuffle;
-    EXPECT_FALSE(shuffle.next(0, random));
-    EXPECT_FALSE(shuffle.next(-2, random));
+    EXPECT_FALSE(shuffle.next(0));
+    EXPECT_FALSE(shuffle.next(-2));
     std::optional<int> previous;
     for (int round = 0; round < 200; ++round) {
         std::set<int> seen;
         for (int i = 0; i < 3; ++i) {
-            const auto drawn = shuffle.next(3, random);
+            const auto drawn = shuffle.next(3);
             ASSERT_TRUE(drawn);
             ASSERT_NE(drawn, previous) << "round " << round;
             seen.insert(*drawn);
@@ -142,8 +141,8 @@ TEST(HighlightShuffleTest, DrawsEveryEntryOncePerRoundWithoutRepeatingAcrossRoun
         EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
     }
     HighlightShuffle single;
-    EXPECT_EQ(single.next(1, random), 0);
-    EXPECT_EQ(single.next(1, random), 0);
+    EXPECT_EQ(single.next(1), 0);
+    EXPECT_EQ(single.next(1), 0);
 }
 
 }  // namespace

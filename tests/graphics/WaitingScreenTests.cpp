@@ -1,7 +1,7 @@
+#include "base/PregameURL.hpp"
 #include "graphics/BreakMessage.hpp"
 #include "graphics/BreakScreenDetails.hpp"
 #include "graphics/PregameScreen.hpp"
-#include "graphics/PregameURL.hpp"
 
 #include <gtest/gtest.h>
 

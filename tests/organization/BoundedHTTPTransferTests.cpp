@@ -1,4 +1,4 @@
-#include "organization/BoundedHTTPTransfer.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 
 #include <gtest/gtest.h>
 

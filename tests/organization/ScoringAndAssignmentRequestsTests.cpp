@@ -11,6 +11,7 @@
 #include "organization/QuelvoOrganizationClient.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "scoring/ScoringFixtures.hpp"
 
 namespace quelvo {
 namespace {
@@ -140,15 +141,19 @@ TEST_F(ScoringAndAssignmentRequestsTest, ACommandGoesOutAsWrittenUnderAFreshLeas
 TEST_F(ScoringAndAssignmentRequestsTest, ASnapshotIsReadUpToItsLargerLimitAndMustBeTheGames) {
     const auto scorer = credential({Capability::scorekeeping});
     const auto snapshotOfSize = [](const Uuid& id, std::size_t size) {
-        json row = testing::liveGameRow();
-        row["id"] = id.lowerText();
-        std::string body = json{{"game", row}, {"data", {{"plays", json::array()}}}}.dump();
+        const json document = testing::scoringSnapshot(id, 1);
+        std::string body = document.dump();
         return body + std::string(size - body.size(), ' ');
     };
     standIn.on("POST", path("scoring/snapshot"), StandInReply::json(snapshotOfSize(game, 524'288)));
     const auto outcome = runToEnd(executor, client.snapshot(scorer, game));
     ASSERT_EQ(outcomeName(outcome), "ok");
-    EXPECT_EQ(json::parse(outcome->value().data), json::parse(R"({"plays":[]})"));
+    EXPECT_EQ(outcome->value().data(), testing::scoringSnapshot(game, 1).dump());
+
+    // Padded past the limit, the body is refused as received, although its rewritten form is
+    // small.
+    standIn.on("POST", path("scoring/snapshot"), StandInReply::json(snapshotOfSize(game, 524'289)));
+    EXPECT_EQ(run(client.snapshot(scorer, game)), "dataLengthExceedsMaximum");
 
     standIn.on("POST", path("scoring/snapshot"),
                StandInReply::json(snapshotOfSize(otherGame, 600)));
@@ -187,6 +192,44 @@ TEST_F(ScoringAndAssignmentRequestsTest, AHealthPolicyHoldsTheOneIntervalAndRete
     EXPECT_EQ(sent[0].headers.find("Authorization"), "Bearer " + testing::deviceToken);
     EXPECT_EQ(run(client.healthPolicy(credentialFor("https://127.0.0.1:1"))), "unauthorized");
     EXPECT_EQ(sentTo("health/policy"), cases.size() + 1);
+}
+
+TEST_F(ScoringAndAssignmentRequestsTest, AHealthUploadNeedsBroadcastControlAndAtMost16Points) {
+    const auto reportOf = [](std::size_t points) {
+        std::vector<QuelvoHealthPoint> samples(points, QuelvoHealthPoint(WallTime(now)));
+        return QuelvoHealthReport(requestID, std::nullopt, 0, now, "running", "42", "x86_64",
+                                  std::move(samples));
+    };
+    const auto controller = credential({Capability::broadcastControl});
+    standIn.on("POST", path("health/upload"),
+               StandInReply::json(R"({"accepted":true,"enabled":false,"extra":1})"));
+    EXPECT_EQ(run(client.uploadHealth(controller, reportOf(17))), "unauthorized");
+    EXPECT_EQ(run(client.uploadHealth(credential({Capability::gamesRead}), reportOf(1))),
+              "unauthorized");
+    EXPECT_EQ(run(client.uploadHealth(credentialFor("https://127.0.0.1:1", testing::schoolBinding(),
+                                                    {Capability::broadcastControl}),
+                                      reportOf(1))),
+              "unauthorized");
+    EXPECT_EQ(sentTo("health/upload"), 0u);
+
+    const auto outcome = runToEnd(executor, client.uploadHealth(controller, reportOf(16)));
+    ASSERT_EQ(outcomeName(outcome), "ok");
+    EXPECT_TRUE(outcome->value().accepted);
+    EXPECT_FALSE(outcome->value().enabled);
+    const auto sent = standIn.requestsTo(path("health/upload"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].headers.find("Authorization"), "Bearer " + testing::deviceToken);
+    const json body = json::parse(sent[0].body);
+    EXPECT_EQ(body["binding"], toJson(testing::schoolBinding()));
+    EXPECT_EQ(body["report"]["samples"].size(), 16u);
+    EXPECT_EQ(body["report"]["sessionId"], requestID.upperText());
+    EXPECT_TRUE(body["report"]["gameId"].is_null());
+    EXPECT_EQ(body["report"]["startedAt"], "2026-03-01T12:00:00Z");
+
+    for (const char* reply : {R"({"accepted":true})", R"({"accepted":1,"enabled":true})"}) {
+        standIn.on("POST", path("health/upload"), StandInReply::json(reply));
+        EXPECT_EQ(run(client.uploadHealth(controller, reportOf(1))), "decodingFailed") << reply;
+    }
 }
 
 TEST_F(ScoringAndAssignmentRequestsTest, AnAssignmentIsAskedForOnlyWhereItMayExist) {

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "base/JsonError.hpp"
-#include "organization/BoundedHTTPTransfer.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/QuelvoScheduleError.hpp"
+#include "peers/RunToEnd.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/Task.hpp"
@@ -16,18 +17,7 @@
 
 namespace quelvo::testing {
 
-// Runs `task` on `executor` until it ends; nothing when it did not end within `patience`.
-template <class T>
-std::optional<Outcome<T>> runToEnd(ManualExecutor& executor, Task<T> task,
-                                   std::stop_token stop = {},
-                                   std::chrono::milliseconds patience = std::chrono::seconds(60)) {
-    std::optional<Outcome<T>> result;
-    spawn(
-        executor, std::move(task), [&](Outcome<T> outcome) { result.emplace(std::move(outcome)); },
-        stop);
-    executor.runUntil([&] { return result.has_value(); }, patience);
-    return result;
-}
+using peers::runToEnd;
 
 // A short name for what an operation ended with: "ok", or which error it failed with.
 inline std::string outcomeName(const std::exception_ptr& error) {

@@ -19,4 +19,12 @@ void runFfmpeg(const std::vector<std::string>& arguments) {
         throw ChildProcessError("ffmpeg failed: " + outcome.standardError);
 }
 
+std::filesystem::path ffmpegFile(const std::filesystem::path& folder, const std::string& name,
+                                 std::vector<std::string> arguments) {
+    const std::filesystem::path file = folder / name;
+    arguments.push_back("file:" + file.string());
+    runFfmpeg(arguments);
+    return file;
+}
+
 }  // namespace quelvo::peers

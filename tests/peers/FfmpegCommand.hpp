@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,10 @@ std::vector<std::string> recorderVideoArguments();
 // Runs the ffmpeg command line quietly with `arguments` (never through a shell); throws
 // ChildProcessError with ffmpeg's own message when it fails.
 void runFfmpeg(const std::vector<std::string>& arguments);
+
+// Makes the file `name` in `folder` with ffmpeg's `arguments` (its inputs and options) and
+// returns its path.
+std::filesystem::path ffmpegFile(const std::filesystem::path& folder, const std::string& name,
+                                 std::vector<std::string> arguments);
 
 }  // namespace quelvo::peers

@@ -65,6 +65,7 @@ ProbedStream streamFrom(const Json& stream) {
     probed.readFrames = numberOr0<long>(stream, "nb_read_frames");
     probed.timeBase = text(stream, "time_base");
     probed.duration = number(stream, "duration");
+    probed.startTime = numberOr0<double>(stream, "start_time");
     return probed;
 }
 

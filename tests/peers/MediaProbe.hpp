@@ -25,6 +25,7 @@ struct ProbedStream {
     long readFrames = 0;   // frames ffprobe decoded, counted
     std::string timeBase;  // "1/21"
     std::optional<double> duration;
+    double startTime = 0;  // seconds; an AAC track's priming starts before 0
 };
 
 // What ffprobe finds in a media file: its container and streams.

@@ -1,12 +1,21 @@
 #include "platform/SerialQueue.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <unistd.h>
+#include <asio/error.hpp>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -277,6 +286,66 @@ TEST(SerialQueue, CanBeDestroyedFromItsOwnWork) {
     ASSERT_EQ(destroyed.get_future().wait_for(5s), std::future_status::ready);
     ASSERT_EQ(queuedDropped.get_future().wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(queuedRan.load());
+}
+
+TEST(SerialQueue, ReadsComeInChunksOnTheQueueUntilTheEndAndLeaveTheDescriptorOpen) {
+    SerialQueue queue("quelvo.test");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> chunks;
+    std::optional<std::error_code> ended;
+    bool onQueue = true;
+    // Bytes already waiting when the reading starts are read too.
+    ASSERT_EQ(write(ends[1], "abcdefg", 7), 7);
+    std::unique_ptr<SerialQueue::ReadWatch> watch;
+    runOnQueue(queue, [&] {
+        watch = queue.readChunks(ends[0], 3,
+                                 [&](std::span<const std::uint8_t> bytes, std::error_code error) {
+                                     const std::lock_guard hold(lock);
+                                     onQueue = onQueue && queue.isCurrent();
+                                     if (error) ended = error;
+                                     if (!error) chunks.emplace_back(bytes.begin(), bytes.end());
+                                     changed.notify_all();
+                                 });
+    });
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, 5s, [&] { return chunks.size() == 3; }));
+    }
+    ASSERT_EQ(write(ends[1], "h", 1), 1);
+    close(ends[1]);
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, 5s, [&] { return ended.has_value(); }));
+    }
+    runOnQueue(queue, [&] { watch.reset(); });
+    EXPECT_EQ(chunks, (std::vector<std::string>{"abc", "def", "g", "h"}));
+    EXPECT_EQ(*ended, asio::error::eof);
+    EXPECT_TRUE(onQueue);
+    EXPECT_EQ(fcntl(ends[0], F_GETFD), FD_CLOEXEC);
+    close(ends[0]);
+}
+
+TEST(SerialQueue, ACancelledReadingHearsNothingMore) {
+    SerialQueue queue("quelvo.test");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    std::atomic<int> calls{0};
+    std::unique_ptr<SerialQueue::ReadWatch> watch;
+    runOnQueue(queue, [&] {
+        watch = queue.readChunks(ends[0], 16, [&](auto, std::error_code) { ++calls; });
+        watch->cancel();
+    });
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    // The byte is still there for the next reader, and a later turn of the queue saw no call.
+    runOnQueue(queue, [&] { watch.reset(); });
+    char byte = 0;
+    EXPECT_EQ(read(ends[0], &byte, 1), 1);
+    EXPECT_EQ(calls.load(), 0);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ class ProgramEndToEndTest : public ::testing::Test {
         parts.replayCapture = std::make_unique<IdleReplayBuffer>();
         parts.makeReplayPlayback = [] { return std::shared_ptr<ReplayPlayback>(); };
         parts.replayImport = imports;
-        parts.makeClipPlayout = [](Executor&) { return std::make_unique<NoClips>(); };
+        parts.makeClipPlayout = [](std::weak_ptr<Executor>) { return std::make_unique<NoClips>(); };
         parts.clipPreparer = imports;
         parts.makeHighlightPlayback = [] { return std::shared_ptr<HighlightPlayback>(); };
         auto engine = EngineAssembly::make(std::move(parts));

@@ -24,14 +24,15 @@ using namespace std::chrono_literals;
 class ReplayEngineTest : public ::testing::Test {
   protected:
     ReplayEngineTest() {
-        EngineAssembly parts{CapturePlatform{video, audio, localCameras},
-                             std::make_shared<peers::IdlePublisher>(),
-                             std::make_unique<ReplayBuffer>(),
-                             [] { return std::make_shared<ReplayPlayer>(); },
-                             std::make_shared<ReplayImporter>(),
-                             [](Executor&) { return std::make_unique<peers::NoClips>(); },
-                             std::make_shared<peers::NoImports>(),
-                             [] { return std::shared_ptr<HighlightPlayback>(); }};
+        EngineAssembly parts{
+            CapturePlatform{video, audio, localCameras},
+            std::make_shared<peers::IdlePublisher>(),
+            std::make_unique<ReplayBuffer>(),
+            [] { return std::make_shared<ReplayPlayer>(); },
+            std::make_shared<ReplayImporter>(),
+            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
+            std::make_shared<peers::NoImports>(),
+            [] { return std::shared_ptr<HighlightPlayback>(); }};
         engine = EngineAssembly::make(std::move(parts));
         engine->setOnStatus([this](EngineStatus status) { watch.set(std::move(status)); });
     }

@@ -6,9 +6,14 @@
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/CaptureDeviceNotifications.hpp"
+#include "model/DeviceCapturePermission.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "replays/BroadcastClipImporter.hpp"
+#include "replays/ClipPlayer.hpp"
+#include "replays/HighlightClipPlayer.hpp"
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
@@ -19,6 +24,14 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
     : engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
+    auto wallClock = std::make_shared<SystemWallClock>();
+    youtube_ = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
+        main, opener, YouTubeControlClient::connection(youtubeTransport_, main),
+        organizationStorage_,
+        YouTubeLifecycle::approvalModelsOver(
+            QuelvoOrganizationClient::defaultTransport(youtubeTransport_, main),
+            *organizationStorage_, *wallClock),
+        info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -28,18 +41,20 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
         std::move(info),
         &RecordingStorageSpace::read,
-        std::make_shared<OpenCapturePermission>(),
+        std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
         opener,
         std::make_shared<NoWebPages>(),
         GameLoaders::over(QuelvoServices::game(),
                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
-        std::make_shared<NoYouTubeControl>(),
-        std::make_shared<SystemWallClock>(),
+        youtube_,
+        wallClock,
         std::make_shared<SystemContinuousClock>(),
         QuelvoModel::standardRecordingRoot()};
+    dependencies.relayPairing = std::make_shared<NoRelayPairing>();
     dependencies.fileChooser = std::move(fileChooser);
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
+    dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 
@@ -59,9 +74,9 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
                          std::make_unique<ReplayBuffer>(),
                          [] { return std::make_shared<ReplayPlayer>(); },
                          std::make_shared<ReplayImporter>(),
-                         [](Executor&) { return std::make_unique<NoClips>(); },
-                         clipImports_,
-                         [] { return std::shared_ptr<HighlightPlayback>(); }};
+                         ClipPlayer::factory(HighlightClipPlayer::factory(highlightDecoding_)),
+                         std::make_shared<BroadcastClipImporter>(),
+                         HighlightClipPlayer::factory(highlightDecoding_)};
     return std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
 }
 

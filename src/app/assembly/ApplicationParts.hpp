@@ -5,6 +5,7 @@
 #include "assembly/PartsToCome.hpp"
 #include "model/QuelvoEngineControl.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
@@ -16,6 +17,7 @@
 #include "platform/V4l2Io.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 #include "platform/WorkerPool.hpp"
+#include "relay/KeychainRelayCredentialStorage.hpp"
 
 namespace quelvo {
 
@@ -31,6 +33,8 @@ class ApplicationParts {
 
     const std::shared_ptr<QuelvoModel>& model() const { return model_; }
     const std::shared_ptr<QuelvoEngineControl>& engine() const { return engine_; }
+    // YouTube event control of the model's broadcast, for the views that obtain and end it.
+    const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
 
   private:
     std::shared_ptr<QuelvoEngineControl> makeEngine();
@@ -45,9 +49,15 @@ class ApplicationParts {
     SerialQueue publishQueue_{"quelvo.publish"};
     H264EncoderFactory videoEncoders_;
     AacEncoderFactory audioEncoders_;
-    std::shared_ptr<NoImports> clipImports_ = std::make_shared<NoImports>();
+    std::shared_ptr<SerialQueue> highlightDecoding_ =
+        std::make_shared<SerialQueue>("quelvo.highlight.decode");
     WorkerPool workers_{2};
     HttpsTransport logoTransport_;
+    HttpsTransport youtubeTransport_;
+    std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
+        std::make_shared<KeychainRelayCredentialStorage>(
+            KeychainRelayCredentialStorage::organization());
+    std::shared_ptr<YouTubeLifecycle> youtube_;
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;

@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "base/QuelvoError.hpp"
-
 #include "engine/AbsentParts.hpp"
-#include "model/CapturePermission.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "model/WebPregameSource.hpp"
-#include "model/YouTubeEventControl.hpp"
+#include "relay/RelayPairingError.hpp"
 
 namespace quelvo {
 
@@ -29,22 +27,22 @@ class NoWebPages final : public WebPregameSource {
     Published<bool> loading_{false};
 };
 
-// No broadcast is under YouTube event control: every send takes the plain path.
-class NoYouTubeControl final : public YouTubeEventControl {
+// No relay pairing: a build that enables the relay test cannot have its configuration checked,
+// so it counts as invalid and the test is refused.
+class NoRelayPairing final : public RelayTestPairing {
   public:
-    bool supportsYouTubeControl() const override { return false; }
-    bool schoolYouTubeEndControl() const override { return false; }
-    bool hasClient() const override { return false; }
-    Task<YouTubeControlState> status() override {
-        throw QuelvoError("Approve YouTube control first.");
-        co_return YouTubeControlState{};
+    std::optional<RelayOperatorConfiguration> readConfiguration(
+        const InfoDictionary& info) override {
+        if (info.boolean("QuelvoRelayOperatorTestEnabled").value_or(false)) {
+            throw RelayPairingSetupFailure(RelayPairingSetupError::invalidConfiguration);
+        }
+        return std::nullopt;
     }
-};
-
-// Linux asks no per-program consent for capture; a device that cannot be opened reports itself.
-class OpenCapturePermission final : public CapturePermission {
-  public:
-    Task<bool> authorize(CaptureMediaType) override { co_return true; }
+    std::optional<std::string> pairedScope(const Url&) override { return std::nullopt; }
+    std::shared_ptr<RelayTestClient> makeClient(const RelayContributionConfiguration&,
+                                                const std::string&) override {
+        return nullptr;
+    }
 };
 
 }  // namespace quelvo

@@ -117,6 +117,7 @@ void BroadcastState::resetYouTubeControl() {
     youtubeCheckedAt.assign(std::nullopt);
     youtubeCheckedUptime.reset();
     youtubeLiveAt.assign(std::nullopt);
+    youtubeControlReset.emit();
 }
 
 }  // namespace quelvo

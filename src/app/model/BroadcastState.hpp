@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Url.hpp"
@@ -15,9 +16,9 @@
 #include "model/OperatorMessage.hpp"
 #include "model/Published.hpp"
 #include "model/RelayResolvedSession.hpp"
-#include "model/YouTubeControlState.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
+#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
 
@@ -103,6 +104,7 @@ class BroadcastState {
     // Takes the feedback's severity from `checksPassed` as it stands now.
     void setCheckResult(std::string text);
     void clearCheckFeedback() { checkFeedback_.assign(std::nullopt); }
+    void setCheckFeedback(OperatorMessage message) { checkFeedback_.assign(std::move(message)); }
     const Published<std::optional<OperatorMessage>>& checkFeedback() const {
         return checkFeedback_;
     }
@@ -129,6 +131,8 @@ class BroadcastState {
 
     // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
     void resetYouTubeControl();
+    // Emitted at the end of every reset, for the control's own part of it.
+    sigc::signal<void()> youtubeControlReset;
 
   private:
     void showDismissedAgain(const std::string& text);

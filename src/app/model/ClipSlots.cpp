@@ -15,10 +15,6 @@ std::string loadFailure(int slot) {
            "The previous clip is unchanged.";
 }
 
-bool isSlotOf(const std::optional<int>& lane, int slot) {
-    return lane && *lane == slot;
-}
-
 }  // namespace
 
 ClipSlots::ClipSlots(Dependencies dependencies)
@@ -28,8 +24,7 @@ ClipSlots::~ClipSlots() = default;
 
 bool ClipSlots::isBusy(int slot) const {
     const ClipPlayoutStatus& clips = deps_.broadcast.status->clips;
-    return isSlotOf(clips.visualSlot, slot) || isSlotOf(clips.audioSlot, slot) ||
-           isSlotOf(clips.preparingVisual, slot) || isSlotOf(clips.preparingAudio, slot);
+    return clips.isActive(slot) || clips.isPreparing(slot);
 }
 
 bool ClipSlots::replayActive() const {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "base/PregameURL.hpp"
 #include "base/Text.hpp"
-#include "graphics/PregameURL.hpp"
 #include "graphics/ScoreboardDefaults.hpp"
 #include "model/ContinuousSleep.hpp"
 
@@ -39,11 +39,16 @@ void ContentControls::readStoredSettings() {
     quelvoScoreboardColor_.assign(text::colorHex(defaults.stringValue(colorKey))
                                       .value_or(std::string(ScoreboardColors::quelvoDefault)));
     std::string url = defaults.stringValue(pregameURLKey).value_or("");
-    if (!defaults.boolValue(seedRemovedKey).value_or(false)) {
-        if (url == PregameURL::formerKiosk) url.clear();
-        // The address first: cut off between the two writes, the removal simply runs again.
+    if (!defaults.boolValue(seedRemovedKey).value_or(false) && url == PregameURL::formerKiosk) {
+        url.clear();
+    }
+    // Both on every start, the address first: cut off between the two writes, the removal
+    // simply runs again. A settings file that cannot be written keeps its values, and the start
+    // goes on.
+    try {
         defaults.setString(pregameURLKey, url);
         defaults.setBool(seedRemovedKey, true);
+    } catch (const std::exception&) {
     }
     pregameURL_.assign(std::move(url));
 }

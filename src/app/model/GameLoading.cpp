@@ -5,22 +5,11 @@
 
 #include "base/QuelvoError.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/TaskOutcome.hpp"
 #include "organization/OrganizationSettings.hpp"
 
 namespace quelvo {
 namespace {
-
-// What the task ended with; only its cancellation passes on as an exception.
-template <typename T>
-Task<Outcome<T>> outcomeOf(Task<T> task) {
-    try {
-        co_return Outcome<T>(co_await std::move(task));
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (...) {
-        co_return Outcome<T>(std::current_exception());
-    }
-}
 
 struct TeamLogos {
     std::optional<LogoFile> home;

@@ -24,12 +24,6 @@ std::int64_t clampedDelay(std::int64_t milliseconds) {
     return std::clamp<std::int64_t>(milliseconds, 0, InputSettings::maximumDelayMS);
 }
 
-std::string nameOf(const std::vector<CaptureDevice>& devices, const std::string& id) {
-    const auto found = std::find_if(devices.begin(), devices.end(),
-                                    [&](const CaptureDevice& device) { return device.id == id; });
-    return found == devices.end() ? std::string() : found->name;
-}
-
 }  // namespace
 
 InputSettings::InputSettings(EngineControl& engine, DefaultsStore& defaults,
@@ -172,8 +166,8 @@ void InputSettings::restoreDelays() {
 
 // This capture card with this sound card is known to deliver its picture 200 ms late.
 std::int64_t InputSettings::defaultCommentaryDelay() const {
-    const std::string camera = nameOf(videos.get(), videoID_.get());
-    const std::string microphone = nameOf(audios.get(), audioID_.get());
+    const std::string camera = deviceName(videos.get(), videoID_.get());
+    const std::string microphone = deviceName(audios.get(), audioID_.get());
     const bool latePicture = camera.find("UltraStudio Recorder 3G") != std::string::npos;
     return latePicture && microphone == "USB Audio CODEC" ? 200 : 0;
 }

@@ -14,7 +14,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/Published.hpp"
-#include "model/ScoreUpdateDiagnostics.hpp"
+#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"

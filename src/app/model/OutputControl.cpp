@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "model/FailureMessage.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -116,13 +117,7 @@ Task<void> OutputControl::sendGame(GameSession starting, StartTicket ticket) {
         failure = std::current_exception();
     }
     if (!failure || !current(ticket)) co_return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const QuelvoError& quelvo) {
-        deps_.broadcast.setNotice(quelvo.message());
-    } catch (...) {
-        deps_.broadcast.setNotice(preflightFailed);
-    }
+    deps_.broadcast.setNotice(failureMessage(failure, preflightFailed));
 }
 
 Task<void> OutputControl::publishGame(const GameSession& starting, StartTicket ticket) {
@@ -198,6 +193,7 @@ void OutputControl::stopPublishing() {
     if (broadcast.relayTestMode()) broadcast.sessionRevision = Uuid::random();
     broadcast.relaySecondsRemaining.assign(std::nullopt);
     renewStartToken();
+    sendingStopped.emit();
     deps_.publisher.stop();
     if (broadcast.relayTestMode()) {
         broadcast.checksPassed.assign(false);

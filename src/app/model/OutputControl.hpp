@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <string>
 
+#include <sigc++/sigc++.h>
+
 #include "base/Uuid.hpp"
 #include "games/AdHocBroadcast.hpp"
 #include "games/GameSession.hpp"
@@ -78,6 +80,9 @@ class OutputControl {
     void confirmManualBroadcastEnded();
     // The publisher's note for the status bar and the diagnostics.
     std::string broadcastNote() const;
+
+    // Emitted by every stop of sending, before the publisher is told.
+    sigc::signal<void()> sendingStopped;
 
     // Makes every start under way end without publishing.
     void renewStartToken();

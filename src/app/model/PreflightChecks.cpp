@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "model/FailureMessage.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -19,17 +20,6 @@ const char* const adHocChecksPassed =
     "Inputs and disk checked. YouTube key/channel/event are NOT verified. Confirm the key belongs "
     "to the intended event in YouTube Studio, then check the box. No video sent.";
 const char* const adHocChecksFailed = "Checks failed. Verify the recording disk.";
-
-// The message of a failed check: the operator's own sentence, else the variant's fallback.
-std::string failureText(const std::exception_ptr& error, const char* fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const QuelvoError& quelvo) {
-        return quelvo.message();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 std::string gameChecksPassed(bool scoreboardShown, BroadcastProvider provider) {
     return std::string("Inputs, ") + (scoreboardShown ? "live scores" : "hidden scoreboard") +
@@ -96,7 +86,7 @@ Task<void> PreflightChecks::checkGame(GameSession starting, std::stop_token stop
         failure = std::current_exception();
     }
     if (stop.stop_requested()) co_return;
-    if (failure) deps_.broadcast.setCheckResult(failureText(failure, gameChecksFailed));
+    if (failure) deps_.broadcast.setCheckResult(failureMessage(failure, gameChecksFailed));
 }
 
 Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_token stop) {
@@ -152,7 +142,7 @@ Task<void> PreflightChecks::checkAdHoc(std::stop_token stop) {
     }
     if (stop.stop_requested()) co_return;
     if (failure) {
-        deps_.broadcast.setCheckResult(failureText(failure, adHocChecksFailed));
+        deps_.broadcast.setCheckResult(failureMessage(failure, adHocChecksFailed));
         co_return;
     }
     deps_.broadcast.checksPassed.assign(true);

@@ -14,6 +14,8 @@ class ProgramPublisherControl final : public PublisherControl {
 
     void setOnStatus(StatusCallback callback) override;
     void start(const PublishDestination& destination) override;
+    void startRelay(std::shared_ptr<RelayContributionClient> relay, std::string code,
+                    Uuid sessionID, std::string inputID) override;
     void stop() override;
 
   private:

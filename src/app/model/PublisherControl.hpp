@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "base/Uuid.hpp"
 #include "games/PublishDestination.hpp"
 #include "outputs/PublisherStatus.hpp"
+#include "relay/RelayContributionClient.hpp"
 
 namespace quelvo {
 
@@ -19,6 +23,9 @@ class PublisherControl {
     virtual void setOnStatus(StatusCallback callback) = 0;
     // Publishes to the destination, reconnecting until stopped.
     virtual void start(const PublishDestination& destination) = 0;
+    // Contributes to the cloud relay as the session's input, with a fresh grant per connection.
+    virtual void startRelay(std::shared_ptr<RelayContributionClient> relay, std::string code,
+                            Uuid sessionID, std::string inputID) = 0;
     virtual void stop() = 0;
 };
 

@@ -20,16 +20,22 @@ const std::string microphonePermissionOff =
     "Microphone permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::microphonePrivacy +
     ".";
 
-// A phone camera on the local network needs no capture permission.
-bool needsCameraPermission(const ProgramInputs& inputs) {
+// The chosen devices that need capture permission: a phone camera on the local network needs
+// none.
+std::vector<std::string> capturedCameras(const ProgramInputs& inputs) {
+    std::vector<std::string> cameras;
     for (const std::string* id : {&inputs.video, &inputs.secondaryVideo, &inputs.thirdVideo}) {
-        if (!id->empty() && !isLocalCameraIdentifier(*id)) return true;
+        if (!id->empty() && !isLocalCameraIdentifier(*id)) cameras.push_back(*id);
     }
-    return false;
+    return cameras;
 }
 
-bool needsMicrophonePermission(const ProgramInputs& inputs) {
-    return !inputs.audio.empty() || !inputs.ambient.empty();
+std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
+    std::vector<std::string> microphones;
+    for (const std::string* id : {&inputs.audio, &inputs.ambient}) {
+        if (!id->empty()) microphones.push_back(*id);
+    }
+    return microphones;
 }
 
 Published<bool>& busyFlag(QuelvoModel& model) {
@@ -40,11 +46,46 @@ Published<bool>& applyingFlag(QuelvoModel& model) {
     return model.broadcast().applyingInputs;
 }
 
+// Leaves a rehearsal; its score task and the board are the cleanup's.
+void clearScoringRehearsal(BroadcastState& broadcast, ScoringRehearsals& rehearsals) {
+    if (!broadcast.scoringRehearsalSelected.get()) return;
+    broadcast.scoringRehearsalSelected.assign(false);
+    rehearsals.privateScoringRehearsal.assign(std::nullopt);
+    broadcast.showScorekeeper.assign(false);
+}
+
 ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
     if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
     WorkerPool& workers = dependencies.workers;
     return [&workers](std::filesystem::path file, bool still) {
         return readReplayThumbnail(workers, std::move(file), still);
+    };
+}
+
+// The bodies below run only after construction, when the parts they call exist.
+OutputControl::AdHocStart adHocStartOf(const QuelvoModel::Dependencies& dependencies,
+                                       AdHocBroadcastStart& start) {
+    if (dependencies.adHocStart) return dependencies.adHocStart;
+    return [&start](AdHocBroadcast broadcast, PublishDestination destination,
+                    OutputControl::StartTicket ticket) {
+        return start.run(std::move(broadcast), std::move(destination), std::move(ticket));
+    };
+}
+
+OutputControl::RelayStart relayStartOf(const QuelvoModel::Dependencies& dependencies,
+                                       RelayTest& relay) {
+    if (dependencies.relayStart) return dependencies.relayStart;
+    return
+        [&relay](RelayResolvedSession session, Uuid revision, OutputControl::StartTicket ticket) {
+            return relay.start(std::move(session), revision, std::move(ticket));
+        };
+}
+
+PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& dependencies,
+                                           RelayTest& relay) {
+    if (dependencies.relayChecks) return dependencies.relayChecks;
+    return [&relay](RelayResolvedSession session, Uuid revision) {
+        return relay.check(std::move(session), revision);
     };
 }
 
@@ -62,7 +103,8 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
 
 QuelvoModel::QuelvoModel(Dependencies dependencies)
     : deps_(std::move(dependencies)),
-      broadcast_(deps_.relayTestMode),
+      relaySetup_(RelayTestSetup::read(deps_.relayPairing.get(), deps_.info)),
+      broadcast_(relaySetup_.testMode()),
       inputs_(*deps_.engine, *deps_.defaults, *deps_.devices, broadcast_),
       content_({deps_.main, *deps_.engine, *deps_.defaults, *deps_.pregame, broadcast_,
                 *deps_.continuousClock, *deps_.wallClock,
@@ -74,20 +116,36 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock}),
+      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
-               deps_.relayTestMode && !deps_.relayConfigurationInvalid,
-               deps_.relayTestMode && deps_.relayConfigurationInvalid, deps_.relayChecks}),
+               relaySetup_.configuration.has_value(), relaySetup_.configurationInvalid,
+               relayChecksOf(deps_, relay_)}),
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
-               youtube_, checks_, *deps_.wallClock,
-               deps_.relayTestMode && !deps_.relayConfigurationInvalid, deps_.adHocStart,
-               deps_.relayStart}),
+               youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
+               adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
       clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
       replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
-                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}) {}
+                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}),
+      clocks_({deps_.main, content_, deps_.clockReader, content_.diagnosticsEnabled()}),
+      recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
+      health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
+               deps_.healthJournal}),
+      localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
+                     *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
+                     deps_.localScoringStore, deps_.fileChooser,
+                     deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
+                     embeddedScoringEnabled()}),
+      adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
+      cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
+               *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); }}),
+      relay_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, inputs_, content_, storage_,
+              loading_, output_, *deps_.continuousClock, deps_.relayPairing.get(), relaySetup_}) {}
 
 QuelvoModel::~QuelvoModel() {
+    deviceWatch_.reset();
+    healthSampleTimer_.cancel();
+    deps_.pregame->onIssue = nullptr;
     tasks_.request_stop();
     deps_.engine->setOnStatus(nullptr);
     deps_.publisher->setOnStatus(nullptr);
@@ -100,20 +158,63 @@ void QuelvoModel::start() {
             if (auto model = weak.lock()) model->acceptStatus(std::move(status));
         });
     });
+    deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
+        if (auto model = weak.lock()) model->broadcast_.setNotice(issue);
+    };
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
             if (auto model = weak.lock()) model->output_.acceptPublisherStatus(status);
         });
     });
+    if (deps_.deviceNotifications) {
+        deviceWatch_ =
+            deps_.deviceNotifications->watch([weak = weak_from_this(), &main](const DeviceChange&) {
+                main.post([weak] {
+                    if (auto model = weak.lock()) model->inputs_.refreshDevices();
+                });
+            });
+    }
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
-    if (deps_.discoverDevices) inputs_.refreshDevices();
+    output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
+    // The new-broadcast flow then offers the built-in relay test.
+    if (relaySetup_.testMode()) broadcast_.gameCode.assign(RelayOperatorConfiguration::builtInCode);
+    if (deps_.discoverDevices) {
+        inputs_.refreshDevices();
+        healthSampleTimer_ =
+            main.repeat(main.clock().now() + healthSamplePeriod, healthSamplePeriod, Nanoseconds(0),
+                        [weak = weak_from_this()] {
+                            if (auto model = weak.lock())
+                                model->appendDiagnosticSample(model->wallClock().now());
+                        });
+    }
+    recordings_.refreshRecordings();
 }
 
+// Engine reports come at most five times a second: what only a change calls for is done on
+// the transition alone.
 void QuelvoModel::acceptStatus(EngineStatus status) {
+    const EngineStatus& previous = broadcast_.status.get();
+    const bool finalizingEnded = previous.finalizing && !status.finalizing;
+    const bool recordingStarted = !previous.recording && status.recording;
+    const bool replayChanged = previous.replay.clipURL != status.replay.clipURL;
     const bool recording = status.recording;
     broadcast_.status.assign(std::move(status));
+    if (recordingStarted) localScoring_.archiveLocalScore();
+    appendDiagnosticSample(deps_.wallClock->now());
+    if (replayChanged) recordings_.refreshRecordings();
     if (recording && !broadcast_.archiveWasStarted.get()) broadcast_.archiveWasStarted.assign(true);
+    if (finalizingEnded) recordings_.refreshRecordings();
+}
+
+void QuelvoModel::appendDiagnosticSample(WallTime now) {
+    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->update(now);
+    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->update(now);
+    const Nanoseconds uptime = deps_.main.clock().now();
+    if (!diagnostics_.due(uptime)) return;
+    diagnostics_.append(
+        DiagnosticSample::of(now, broadcast_.status.get(), broadcast_.publisherStatus.get()),
+        uptime);
 }
 
 void QuelvoModel::spawnTask(Task<void> task) {
@@ -183,12 +284,15 @@ Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
     ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
     std::shared_ptr<CapturePermission> permission = deps_.permission;
-    if (needsCameraPermission(chosen) && !co_await permission->authorize(CaptureMediaType::video)) {
+    std::vector<std::string> cameras = capturedCameras(chosen);
+    if (!cameras.empty() &&
+        !co_await permission->authorize(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
         co_return;
     }
-    if (needsMicrophonePermission(chosen) &&
-        !co_await permission->authorize(CaptureMediaType::audio)) {
+    std::vector<std::string> microphones = capturedMicrophones(chosen);
+    if (!microphones.empty() &&
+        !co_await permission->authorize(CaptureMediaType::audio, std::move(microphones))) {
         broadcast_.setNotice(microphonePermissionOff);
         co_return;
     }
@@ -241,10 +345,12 @@ void QuelvoModel::cleanup() {
             "session.");
         return;
     }
-    content_.controllerClockText.assign(std::nullopt);
+    clocks_.setControllerClockPath("");
+    localScoring_.localScoringGameID.assign(std::nullopt);
+    broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
 
-    broadcast_.scoringRehearsalSelected.assign(false);
+    clearScoringRehearsal(broadcast_, rehearsals_);
     content_.cancelWaitingRequest();
     deps_.pregame->stop();
     deps_.engine->setPregame(false, nullptr, std::nullopt);
@@ -264,6 +370,7 @@ void QuelvoModel::cleanup() {
     broadcast_.resetYouTubeControl();
 
     broadcast_.relaySession.assign(std::nullopt);
+    relay_.forget();
 
     broadcast_.gameCode.assign("");
     broadcast_.preflightConfirmed.assign(false);
@@ -304,8 +411,8 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
     }
     output_.renewStartToken();
     std::string code = text::trimmed(broadcast_.gameCode.get());
-    if (!privateScope && deps_.relayTestMode) {
-        loadRelayTest(code);
+    if (!privateScope && relaySetup_.testMode()) {
+        relay_.load(code);
         return;
     }
     if (!privateScope && code == GameService::sampleBroadcastCode) {
@@ -326,36 +433,18 @@ void QuelvoModel::loadSample() {
     }
 }
 
-void QuelvoModel::loadRelayTest(const std::string& code) {
-    broadcast_.relaySecondsRemaining.assign(std::nullopt);
-    loading_.cancel();
-    broadcast_.relaySession.assign(std::nullopt);
-    loading_.forgetGame();
-    content_.clearScoreboard();
-    deps_.engine->setRecordingGame(std::nullopt);
-    broadcast_.checksPassed.assign(false);
-    broadcast_.preflightConfirmed.assign(false);
-    broadcast_.setNotice(std::nullopt);
-    broadcast_.setCheckResult(BroadcastState::relayChecksPending);
-    broadcast_.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
-    // The configured test's own resolution comes with the relay client.
-    if (code != GameService::relayTestCode) {
-        broadcast_.setNotice(
-            "This test build accepts only isolated Pelvarks code 40619. No production broadcast "
-            "was contacted.");
-    }
-}
-
 void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     if (!deps_.info.boolean("QuelvoAdHocEnabled").value_or(true) && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    if (deps_.relayTestMode || !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+    if (relaySetup_.testMode() || !broadcast_.canResetBroadcast() ||
+        broadcast_.hasLoadedSession()) {
         throw QuelvoError(
             "Reset the existing broadcast first. Stop output, recording and program before "
             "resetting.");
     }
     cleanup();
+    const std::optional<std::string> localGame = localScoring_.localGameOf(adHoc);
     broadcast_.adHocSession.assign(adHoc);
     content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
     content_.setScoreboard(scoreboardOf(adHoc));
@@ -363,6 +452,10 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     broadcast_.scoreStatus.assign(adHoc.isDemo()
                                       ? "Sample scores \u2014 edit locally with Simple scoreboard"
                                       : "Manual scoreboard \u2014 update scores in Quelvo");
+    if (localGame) {
+        localScoring_.localScoringGameID.assign(adHoc.id());
+        localScoring_.acceptLocalScore(*localGame);
+    }
     deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
         adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }
@@ -400,10 +493,12 @@ bool QuelvoModel::isLayoutPreview() const {
     return deps_.info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
 }
 
-// A loaded game-code or organization game has a scorekeeper page; so has a rehearsal.
+// A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a
+// locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get());
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
+            localScoring_.localScoringGameID->has_value());
 }
 
 bool QuelvoModel::canApplyInputs() const {

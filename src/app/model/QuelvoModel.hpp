@@ -6,25 +6,39 @@
 #include <stop_token>
 #include <string>
 
+#include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerControls.hpp"
+#include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
+#include "model/DeviceNotifications.hpp"
+#include "model/DiagnosticHistory.hpp"
 #include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
+#include "model/GameClockSources.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/HealthReporting.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/LocalScoringStore.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
+#include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
+#include "model/RelayTest.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
@@ -80,14 +94,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<const WallClock> wallClock;
         std::shared_ptr<const ContinuousClock> continuousClock;
         std::filesystem::path recordingRoot;
-        // A build that carries the cloud relay test loads nothing but that test.
-        bool relayTestMode = false;
-        // In relay test mode: the build's relay test configuration could not be read.
-        bool relayConfigurationInvalid = false;
+        // Reads the build's cloud relay test and serves it; none, the build has no relay test.
+        // A build that carries one loads nothing but that test.
+        std::shared_ptr<RelayTestPairing> relayPairing = nullptr;
         // Lists the capture devices at once.
         bool discoverDevices = true;
-        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, those
-        // paths do nothing.
+        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, the
+        // model's own.
         OutputControl::AdHocStart adHocStart = nullptr;
         OutputControl::RelayStart relayStart = nullptr;
         PreflightChecks::RelayChecks relayChecks = nullptr;
@@ -98,7 +111,21 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
         std::shared_ptr<RecordingTrash> trash = nullptr;
         // Reads replay thumbnails; the real reader on the workers when unset.
         ReplayControls::ThumbnailLoader loadThumbnail = nullptr;
+        // Unset, none of these exists: the clock reader, capture-device notifications, the
+        // school health reporter and the broadcast health journal.
+        ControllerClockReaderFactory clockReader = nullptr;
+        std::shared_ptr<DeviceNotifications> deviceNotifications = nullptr;
+        SchoolHealthReporterFactory healthReporter = nullptr;
+        BroadcastHealthJournalFactory healthJournal = nullptr;
+        // The local scoring store, else opened on first use with `openScoringStore` from the
+        // local scorekeeper's resources; without either there is no local scoring.
+        std::shared_ptr<LocalScoringStore> localScoringStore = nullptr;
+        LocalScoringStoreFactory openScoringStore = nullptr;
+        std::optional<std::filesystem::path> scorekeeperResources = std::nullopt;
     };
+
+    // How often the diagnostic timer takes a sample, with device discovery on.
+    static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
     // "Zorvanta Quelvo" in the user's videos folder.
@@ -131,6 +158,27 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ClipSlots& clips() const { return clips_; }
     ReplayControls& replays() { return replays_; }
     const ReplayControls& replays() const { return replays_; }
+    GameClockSources& clocks() { return clocks_; }
+    const GameClockSources& clocks() const { return clocks_; }
+    RecordingList& recordings() { return recordings_; }
+    const RecordingList& recordings() const { return recordings_; }
+    ScoringRehearsals& rehearsals() { return rehearsals_; }
+    const ScoringRehearsals& rehearsals() const { return rehearsals_; }
+    HealthAttribution& health() { return health_; }
+    const HealthAttribution& health() const { return health_; }
+    const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
+    LocalScoring& localScoring() { return localScoring_; }
+    const LocalScoring& localScoring() const { return localScoring_; }
+
+    // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
+    // the last one is less than five seconds old.
+    void appendDiagnosticSample(WallTime now);
+    RelayTest& relayTest() { return relay_; }
+    const RelayTestSetup& relaySetup() const { return relaySetup_; }
+
+    // Stops the program for good and clears the setup when it is safe to forget the broadcast.
+    void cancelBroadcast() { cancel_.cancelBroadcast(); }
+    void openYouTubeStudio() { cancel_.openYouTubeStudio(); }
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -169,8 +217,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
 
-    // Starting an event comes with YouTube event control's own views.
-    bool canStartYouTube() const { return false; }
+    bool canStartYouTube() const { return youtube_.canStartYouTube(); }
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
@@ -183,10 +230,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
-    // A relay test build loads nothing but its isolated test, never a production broadcast.
-    void loadRelayTest(const std::string& code);
 
     Dependencies deps_;
+    RelayTestSetup relaySetup_;
     BroadcastState broadcast_;
     InputSettings inputs_;
     ContentControls content_;
@@ -200,6 +246,17 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     OutputControl output_;
     ClipSlots clips_;
     ReplayControls replays_;
+    GameClockSources clocks_;
+    RecordingList recordings_;
+    ScoringRehearsals rehearsals_;
+    HealthAttribution health_;
+    DiagnosticHistory diagnostics_;
+    LocalScoring localScoring_;
+    TimerHandle healthSampleTimer_;
+    std::unique_ptr<DeviceWatch> deviceWatch_;
+    AdHocBroadcastStart adHocStart_;
+    BroadcastCancel cancel_;
+    RelayTest relay_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

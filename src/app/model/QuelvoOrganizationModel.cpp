@@ -8,6 +8,7 @@
 #include "organization/QuelvoScheduleError.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "youtube/YouTubeControlSettings.hpp"
 
 namespace quelvo {
 
@@ -111,8 +112,8 @@ const QuelvoOrganizationCapabilities QuelvoOrganizationModel::requestedCapabilit
 
 QuelvoOrganizationModel::YouTubeEndingScope
 QuelvoOrganizationModel::YouTubeEndingScope::standard() {
-    return {"https://connections.zorvanta.invalid",
-            {*Uuid::parse("5d2f7a10-3c84-4e1b-a6f9-0b7c2e9d4a31")}};
+    return {std::string(youtube::durableServer),
+            {youtube::durableSchoolIDs.begin(), youtube::durableSchoolIDs.end()}};
 }
 
 // Marks the model busy for one operation; clears it when the operation ends by any path, while

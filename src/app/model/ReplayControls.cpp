@@ -51,15 +51,15 @@ void ReplayControls::importChecked(std::filesystem::path file) {
 void ReplayControls::chooseReplayFile() {
     if (!deps_.fileChooser) return;
     Executor& main = deps_.main;
-    deps_.fileChooser->chooseFile({chooserMessage, {"video/*", "image/jpeg", "image/png"}},
-                                  [owner = WeakOwner<ReplayControls>(self_),
-                                   &main](std::optional<std::filesystem::path> file) {
-                                      if (!file) return;
-                                      owner.post(
-                                          main, [file = std::move(*file)](ReplayControls& replays) {
-                                              replays.importReplay(file);
-                                          });
-                                  });
+    deps_.fileChooser->chooseFile(
+        {chooserMessage, {"video/*", "image/jpeg", "image/png"}, false, ""},
+        [owner = WeakOwner<ReplayControls>(self_),
+         &main](std::optional<std::filesystem::path> file) {
+            if (!file) return;
+            owner.post(main, [file = std::move(*file)](ReplayControls& replays) {
+                replays.importReplay(file);
+            });
+        });
 }
 
 void ReplayControls::revealReplay() {

@@ -11,7 +11,7 @@ bool replayUnderWay(const ReplayStatus& replay) {
 
 bool operationsUnderWay(const BroadcastState& broadcast) {
     return broadcast.busy.get() || broadcast.gameLoading.get() || broadcast.checksRunning.get() ||
-           broadcast.youtubeBusy.get();
+           broadcast.youtubeBusy.get() || broadcast.healthHistorySaving.get();
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ class WebPregameSource {
     virtual const Published<bool>& ready() const = 0;
     virtual const Published<bool>& loading() const = 0;
     virtual std::shared_ptr<ProgramFrameStore> frames() = 0;
+
+    // Called on the main executor with a problem of the page, in the operator's words.
+    std::function<void(const std::string&)> onIssue;
 };
 
 }  // namespace quelvo

@@ -1,10 +1,18 @@
 #include "model/YouTubeControl.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace quelvo {
 
-YouTubeControl::YouTubeControl(Dependencies dependencies) : deps_(dependencies) {}
+YouTubeControl::YouTubeControl(Dependencies dependencies) : deps_(dependencies) {
+    deps_.control.attach(*this);
+}
+
+YouTubeControl::~YouTubeControl() {
+    deps_.control.detach();
+    freshnessEnd_.cancel();
+}
 
 bool YouTubeControl::usesVerifiedYouTubeLifecycle() const {
     const auto& state = deps_.broadcast.youtubeState.get();
@@ -23,6 +31,22 @@ bool YouTubeControl::youtubeFresh() const {
     return checked && deps_.main.clock().now() - *checked < freshness;
 }
 
+bool YouTubeControl::actionable(const YouTubeControlState* state) const {
+    return state && supportsYouTubeControl() && !deps_.broadcast.youtubeBusy.get() &&
+           youtubeFresh();
+}
+
+bool YouTubeControl::canStartYouTube() const {
+    const auto& state = deps_.broadcast.youtubeState.get();
+    return actionable(state ? &*state : nullptr) && state->canStart() &&
+           deps_.broadcast.publisherStatus->state == "sending";
+}
+
+bool YouTubeControl::canEndYouTube() const {
+    const auto& state = deps_.broadcast.youtubeState.get();
+    return actionable(state ? &*state : nullptr) && state->canEnd();
+}
+
 bool YouTubeControl::readyOrUnderWay(const YouTubeControlState& state) {
     return state.is("ready") || state.is("testing") || state.is("live");
 }
@@ -33,13 +57,50 @@ bool YouTubeControl::underExplicitControl(const YouTubeControlState& state) {
 
 void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
     BroadcastState& broadcast = deps_.broadcast;
-    const bool live = state.approved && state.is("live");
+    const auto& previous = broadcast.youtubeState.get();
+    if (state.approved || (previous && previous->approved)) {
+        broadcast.manualYouTubeEndingAccepted.assign(false);
+    }
+    const bool approved = state.approved;
+    const bool live = state.is("live");
+    const bool complete = state.is("complete");
     broadcast.youtubeState.assign(std::move(state));
-    broadcast.youtubeCheckedAt.assign(deps_.wallClock.now());
     broadcast.youtubeCheckedUptime = deps_.main.clock().now();
-    if (!live) return;
-    if (!broadcast.youtubeLiveAt.get()) broadcast.youtubeLiveAt.assign(deps_.wallClock.now());
-    broadcast.broadcastWasStarted.assign(true);
+    broadcast.youtubeCheckedAt.assign(deps_.wallClock.now());
+    watchFreshness();
+    if (!approved) return;
+    if (live || complete) clearYouTubeNotice(transitioningText);
+    deps_.control.approvedStateAccepted();
+    if (live) {
+        broadcast.broadcastWasStarted.assign(true);
+        if (!broadcast.youtubeLiveAt.get()) broadcast.youtubeLiveAt.assign(deps_.wallClock.now());
+    }
+    if (complete) {
+        broadcast.youtubeEndConfirmed.assign(true);
+        if (broadcast.publisherStatus->state != "idle") deps_.publisher.stop();
+    }
+}
+
+void YouTubeControl::forgetCheckTime() {
+    freshnessEnd_.cancel();
+    deps_.broadcast.youtubeCheckedUptime.reset();
+    deps_.broadcast.youtubeCheckedAt.assign(std::nullopt);
+}
+
+void YouTubeControl::watchFreshness() {
+    freshnessEnd_.cancel();
+    BroadcastState& broadcast = deps_.broadcast;
+    freshnessEnd_ = deps_.main.postAfter(
+        freshness, [&broadcast] { broadcast.youtubeCheckedAt.changed().emit(); });
+}
+
+void YouTubeControl::clearYouTubeNotice(const std::string& text) {
+    BroadcastState& broadcast = deps_.broadcast;
+    if (broadcast.notice().get() == text) broadcast.setNotice(std::nullopt);
+    std::vector<OperatorMessage> dismissed = broadcast.dismissedOperatorMessages.get();
+    const auto removed = std::erase_if(
+        dismissed, [&](const OperatorMessage& message) { return message.text == text; });
+    if (removed > 0) broadcast.dismissedOperatorMessages.assign(std::move(dismissed));
 }
 
 }  // namespace quelvo

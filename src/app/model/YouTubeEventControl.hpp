@@ -1,9 +1,11 @@
 #pragma once
 
-#include "model/YouTubeControlState.hpp"
 #include "platform/Task.hpp"
+#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
+
+class YouTubeControl;
 
 // What the model asks of YouTube event control for the loaded broadcast: whether it applies,
 // whether the school ends the event, and the event's state from the control endpoint.
@@ -17,6 +19,13 @@ class YouTubeEventControl {
     virtual bool hasClient() const = 0;
     // Resumes on the caller's executor; throws when the endpoint cannot tell.
     virtual Task<YouTubeControlState> status() = 0;
+
+    // The model's part, once, before anything else is asked; it outlives this object's use.
+    virtual void attach(YouTubeControl&) {}
+    // The model's part is going: nothing of it may be touched from now on.
+    virtual void detach() {}
+    // After the model took an approved state: what the approval withdraws besides.
+    virtual void approvedStateAccepted() {}
 };
 
 }  // namespace quelvo

@@ -8,7 +8,7 @@
 
 namespace quelvo {
 
-// The desktop's open panel (a portal where the desktop has one, GTK's own dialog otherwise),
+// The desktop's open or save panel (a portal where the desktop has one, GTK's own dialog otherwise),
 // one at a time, over the window `parent` gives at the moment it opens.
 class NativeFileChooser final : public FileChooser {
   public:

@@ -25,4 +25,12 @@ void hint(Gtk::Widget& widget, const Glib::ustring& text) {
     set(widget, Gtk::Accessible::Property::DESCRIPTION, text);
 }
 
+// A state that may also be undefined takes an integer.
+void selected(Gtk::Widget& widget, bool on) {
+    Glib::Value<int> value;
+    value.init(Glib::Value<int>::value_type());
+    value.set(on ? 1 : 0);
+    widget.update_state(Gtk::Accessible::State::SELECTED, value);
+}
+
 }  // namespace quelvo::Accessibility

@@ -10,5 +10,7 @@ void label(Gtk::Widget& widget, const Glib::ustring& text);
 void value(Gtk::Widget& widget, const Glib::ustring& text);
 // What activating the widget does.
 void hint(Gtk::Widget& widget, const Glib::ustring& text);
+// Whether the widget is the chosen one of its group.
+void selected(Gtk::Widget& widget, bool on);
 
 }  // namespace quelvo::Accessibility

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "model/YouTubeControlState.hpp"
+#include "youtube/YouTubeControlState.hpp"
 #include "platform/Clock.hpp"
 
 namespace quelvo {

@@ -23,6 +23,10 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       feeds_(std::move(feeds)),
       header_(model, clock, logoCandidates),
       monitor_(model, feeds_, [this] { selectInputs(); }),
+      pictureInPicture_(model, view_),
+      sourcesPanel_(model, view_),
+      commentaryAudio_(model),
+      ambientAudio_(model),
       footer_(model),
       nextAction_(model, view_, [this] { selectInputs(); }),
       gameID_(gameIdentifier(model)) {
@@ -80,6 +84,10 @@ void QuelvoWorkspace::buildRows() {
     spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
     rows_.attach(spacer_, 2, 0, 1, 1);
     sources_.set_name("quelvoSources");
+    monitor_.pictureInPictureSection().append(pictureInPicture_);
+    sources_.append(sourcesPanel_);
+    audioColumn_.append(commentaryAudio_);
+    audioColumn_.append(ambientAudio_);
     rows_.attach(sources_, 0, 1, 2, 1);
     rows_.attach(audioColumn_, 2, 1, 1, 1);
 

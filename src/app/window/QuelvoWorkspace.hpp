@@ -8,9 +8,13 @@
 
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
+#include "window/AmbientAudioCard.hpp"
+#include "window/CommentaryAudioCard.hpp"
 #include "window/NextActionButton.hpp"
+#include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
+#include "window/SourcesPanel.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
 #include "window/WorkspaceGeometry.hpp"
@@ -31,6 +35,10 @@ class QuelvoWorkspace : public Gtk::Box {
     WorkspaceViewState& viewState() { return view_; }
     WindowHeader& header() { return header_; }
     ProgramMonitor& monitor() { return monitor_; }
+    PictureInPictureSection& pictureInPicture() { return pictureInPicture_; }
+    SourcesPanel& sources() { return sourcesPanel_; }
+    CommentaryAudioCard& commentaryAudio() { return commentaryAudio_; }
+    AmbientAudioCard& ambientAudio() { return ambientAudio_; }
     const WorkspaceFooter& footer() const { return footer_; }
     NextActionButton& nextAction() { return nextAction_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
@@ -39,7 +47,7 @@ class QuelvoWorkspace : public Gtk::Box {
     double columnHeight() const { return columnHeight_.value(); }
 
     // Places for the panels still to come: the message bar under the header; in the sources
-    // row ("quelvoSources") the sources card, and the audio, ambient and recording cards.
+    // row ("quelvoSources") the recording card under the audio cards.
     Gtk::Box& messageBar() { return messageBar_; }
     Gtk::Box& sourcesRow() { return sources_; }
     Gtk::Box& audioColumn() { return audioColumn_; }
@@ -67,6 +75,10 @@ class QuelvoWorkspace : public Gtk::Box {
     Gtk::Box spacer_;
     Gtk::Box sources_{Gtk::Orientation::VERTICAL};
     Gtk::Box audioColumn_{Gtk::Orientation::VERTICAL, 16};
+    PictureInPictureSection pictureInPicture_;
+    SourcesPanel sourcesPanel_;
+    CommentaryAudioCard commentaryAudio_;
+    AmbientAudioCard ambientAudio_;
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
     NextActionButton nextAction_;

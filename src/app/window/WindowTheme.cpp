@@ -74,13 +74,57 @@ button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
 .quelvo-speaker.idle {{ color: {secondary}; opacity: 0.5; }}
 .quelvo-speaker.level {{ color: {action}; }}
 .quelvo-speaker.level.hot {{ color: {orange}; }}
+.quelvo-semibold {{ font-weight: 600; }}
+.quelvo-success {{ color: {green}; }}
+.quelvo-accent {{ color: {action}; }}
+.quelvo-monospace-digits {{ font-feature-settings: "tnum"; }}
+button.quelvo-chip {{
+  padding: 9px 12px; min-height: 0; border-radius: 16px; box-shadow: none;
+  font-size: 14.4px; font-weight: 500; color: rgba(255,255,255,0.75);
+  background: rgba(255,255,255,0.045); border: 1px solid rgba(255,255,255,0.17);
+}}
+button.quelvo-chip.selected {{
+  font-weight: 600; color: white; background: rgba(46,163,224,0.24);
+  border: 1.5px solid {action};
+}}
+button.quelvo-chip.selected.unavailable {{
+  background: rgba(255,159,10,0.24); border-color: {orange};
+}}
+button.quelvo-chip.selected image {{ color: {action}; }}
+button.quelvo-chip.selected.unavailable image {{ color: {orange}; }}
+button.quelvo-chip:disabled {{ opacity: 0.4; }}
+button.quelvo-disclosure-row {{
+  padding: 10px 9px; min-height: 0; border-radius: 8px; border: none; box-shadow: none;
+  background: rgba(255,255,255,0.04);
+}}
+button.quelvo-disclosure-row.expanded {{ background: rgba(255,255,255,0.09); }}
+.quelvo-chevron {{ -gtk-icon-size: 9px; }}
+.quelvo-pip-picker {{
+  padding: 10px; border-radius: 10px; background-color: rgba(0,0,0,0.25);
+  border: 1px solid rgba(255,255,255,0.25);
+}}
+button.quelvo-pip-cell {{
+  min-height: 30px; padding: 0; border-radius: 5px; box-shadow: none; background: none;
+  border: 1px solid rgba(255,255,255,0.5);
+}}
+button.quelvo-pip-cell.on {{
+  background: rgba(46,163,224,0.3); border: 2px solid {action}; color: {action};
+}}
+.quelvo-meter-row {{ font-size: 13.2px; }}
+progressbar.quelvo-level-bar > trough {{
+  min-height: 7px; border-radius: 999px; background-color: rgba(255,255,255,0.07);
+}}
+progressbar.quelvo-level-bar > trough > progress {{
+  min-height: 7px; border-radius: 999px; background-color: {green};
+}}
+progressbar.quelvo-level-bar.hot > trough > progress {{ background-color: {orange}; }}
 )css",
-        fmt::arg("background", css(background)), fmt::arg("border", css(border)),
-        fmt::arg("borderDim", css(border, 0.45)), fmt::arg("cardBorder", css(border, 0.65)),
-        fmt::arg("panel", css(panel)), fmt::arg("column", css(column)),
-        fmt::arg("backgroundVeil", css(background, 0.9)), fmt::arg("secondary", p::secondaryLabel),
-        fmt::arg("action", p::action), fmt::arg("red", p::destructive),
-        fmt::arg("orange", p::attention));
+        fmt::arg("green", p::success), fmt::arg("background", css(background)),
+        fmt::arg("border", css(border)), fmt::arg("borderDim", css(border, 0.45)),
+        fmt::arg("cardBorder", css(border, 0.65)), fmt::arg("panel", css(panel)),
+        fmt::arg("column", css(column)), fmt::arg("backgroundVeil", css(background, 0.9)),
+        fmt::arg("secondary", p::secondaryLabel), fmt::arg("action", p::action),
+        fmt::arg("red", p::destructive), fmt::arg("orange", p::attention));
 }
 
 void apply() {

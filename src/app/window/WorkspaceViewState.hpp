@@ -1,8 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include "model/Published.hpp"
 
 namespace quelvo {
+
+// The overlay whose placement editor the monitor card shows; at most one at a time.
+enum class OverlayEditor { scoreboard, pip, banner };
 
 // The main window's own requests for its dialogs and sheets, which those observe.
 struct WorkspaceViewState {
@@ -15,6 +20,8 @@ struct WorkspaceViewState {
     Published<bool> showFiles;
     Published<bool> showNewBroadcast;
     Published<bool> showReadinessConfirmation;
+    Published<bool> showNearbyCameras;
+    Published<std::optional<OverlayEditor>> overlayEditor;
 };
 
 }  // namespace quelvo

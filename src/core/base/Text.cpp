@@ -271,6 +271,27 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string replacingInvalidUtf8(std::string_view text) {
+    if (isValidUtf8(text)) return std::string(text);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string out;
+    out.reserve(text.size() + 8);
+    int32_t at = 0;
+    while (at < length) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0) {
+            out += "\uFFFD";
+        } else {
+            out.append(
+                text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+        }
+    }
+    return out;
+}
+
 std::string asciiLowercased(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

@@ -73,6 +73,8 @@ std::string removingControlAndFormat(std::string_view text);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
 // nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
+// The text with every ill-formed byte sequence replaced by U+FFFD; well-formed text unchanged.
+std::string replacingInvalidUtf8(std::string_view text);
 
 // A colour written "#" and exactly six hexadecimal digits once white space is trimmed from both
 // ends, in upper case; anything else (a sign, five or seven digits, no "#") is none.

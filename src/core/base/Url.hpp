@@ -31,6 +31,8 @@ class Url {
     const std::optional<std::string>& host() const { return host_; }
     // Absent when no port is written, or ":" is followed by nothing.
     std::optional<std::uint16_t> port() const { return port_; }
+    // A ":" after the host, with or without digits after it.
+    bool hasPortComponent() const { return portText_.has_value(); }
     // As written, percent escapes kept; empty when there is none.
     const std::string& path() const { return path_; }
     const std::optional<std::string>& query() const { return query_; }

@@ -16,7 +16,7 @@ struct EngineAssembly {
     std::unique_ptr<ReplayCapture> replayCapture;
     std::function<std::shared_ptr<ReplayPlayback>()> makeReplayPlayback;
     std::shared_ptr<ReplayImport> replayImport;
-    std::function<std::unique_ptr<ClipPlayout>(Executor& media)> makeClipPlayout;
+    ClipPlayout::Factory makeClipPlayout;
     std::shared_ptr<BroadcastClipPreparer> clipPreparer;
     HighlightPlayer::PlaybackFactory makeHighlightPlayback;
 

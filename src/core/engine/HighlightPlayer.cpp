@@ -10,9 +10,8 @@
 
 namespace quelvo {
 
-HighlightPlayer::HighlightPlayer(EngineContext context, PlaybackFactory makePlayback,
-                                 std::uint64_t seed)
-    : context_(std::move(context)), makePlayback_(std::move(makePlayback)), random_(seed) {}
+HighlightPlayer::HighlightPlayer(EngineContext context, PlaybackFactory makePlayback)
+    : context_(std::move(context)), makePlayback_(std::move(makePlayback)) {}
 
 void HighlightPlayer::play(HighlightPlaylist playlist) {
     playlist_ = std::move(playlist);
@@ -54,8 +53,8 @@ void HighlightPlayer::next() {
         return;
     }
     // Fewer entries have failed than there are, so every refill holds a playable one.
-    std::optional<int> drawn = shuffle_.next(count, random_);
-    while (drawn && failed_.contains(*drawn)) drawn = shuffle_.next(count, random_);
+    std::optional<int> drawn = shuffle_.next(count);
+    while (drawn && failed_.contains(*drawn)) drawn = shuffle_.next(count);
     const int index = *drawn;
     index_ = index;
     loadingAt_ = context_.tick();

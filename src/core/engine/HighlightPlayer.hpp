@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -41,7 +40,7 @@ class HighlightPlayer {
         AudioLevel level;
     };
 
-    HighlightPlayer(EngineContext context, PlaybackFactory makePlayback, std::uint64_t seed);
+    HighlightPlayer(EngineContext context, PlaybackFactory makePlayback);
 
     // Puts the playlist on air and begins preparing its first highlight.
     void play(HighlightPlaylist playlist);
@@ -63,7 +62,6 @@ class HighlightPlayer {
 
     EngineContext context_;
     PlaybackFactory makePlayback_;
-    std::mt19937_64 random_;
 
     std::optional<HighlightPlaylist> playlist_;
     std::shared_ptr<HighlightPlayback> playback_;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -124,10 +123,7 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
     EngineContext context();
     ClipPlayout& clipPlayout();
     void mirrorClips() { status_.clips = clipPlayout().status(); }
-    bool visualClipBusy() {
-        const ClipPlayoutStatus clips = clipPlayout().status();
-        return clips.visualSlot || clips.preparingVisual;
-    }
+    bool visualClipBusy() { return clipPlayout().status().hasVisual(); }
     void takeWaitingScreenOff();
 
     MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
@@ -162,10 +158,9 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
     std::unique_ptr<ReplayCapture> replayCapture_;
     std::function<std::shared_ptr<ReplayPlayback>()> makeReplayPlayback_;
     std::shared_ptr<ReplayImport> replayImport_;
-    std::function<std::unique_ptr<ClipPlayout>(Executor&)> makeClipPlayout_;
+    ClipPlayout::Factory makeClipPlayout_;
     std::shared_ptr<BroadcastClipPreparer> clipPreparer_;
     HighlightPlayer::PlaybackFactory makeHighlightPlayback_;
-    std::uint64_t shuffleSeed_;
     ProgramRecording::Factory makeRecording_;
     std::function<std::unique_ptr<ProgramActivity>()> beginActivity_;
     StatusCallback onStatus_;
@@ -221,7 +216,6 @@ QuelvoEngine::State::State(Dependencies dependencies)
       makeClipPlayout_(std::move(dependencies.makeClipPlayout)),
       clipPreparer_(std::move(dependencies.clipPreparer)),
       makeHighlightPlayback_(std::move(dependencies.makeHighlightPlayback)),
-      shuffleSeed_(dependencies.shuffleSeed.value_or(std::random_device{}())),
       makeRecording_(std::move(dependencies.makeRecording)),
       beginActivity_(std::move(dependencies.beginActivity)) {
     if (!media_ || !makeCapture_ || !replayCapture_ || !makeReplayPlayback_ || !replayImport_ ||
@@ -252,7 +246,7 @@ EngineContext QuelvoEngine::State::context() {
 
 void QuelvoEngine::State::assemble() {
     recording_ = std::make_unique<RecordingSession>(context(), *media_, makeRecording_, wallClock_);
-    highlights = std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_, shuffleSeed_);
+    highlights = std::make_unique<HighlightPlayer>(context(), makeHighlightPlayback_);
     replay = std::make_unique<ReplayControl>(
         context(),
         ReplayControl::Parts{
@@ -269,7 +263,7 @@ void QuelvoEngine::State::enqueue(std::function<void(State&)> work) {
 }
 
 ClipPlayout& QuelvoEngine::State::clipPlayout() {
-    if (!clipPlayout_) clipPlayout_ = makeClipPlayout_(*media_);
+    if (!clipPlayout_) clipPlayout_ = makeClipPlayout_(media_);
     return *clipPlayout_;
 }
 

@@ -55,11 +55,9 @@ class QuelvoEngine {
         std::function<std::shared_ptr<ReplayPlayback>()> makeReplayPlayback;
         std::shared_ptr<ReplayImport> replayImport;
         // Made on first use with the media executor.
-        std::function<std::unique_ptr<ClipPlayout>(Executor& media)> makeClipPlayout;
+        ClipPlayout::Factory makeClipPlayout;
         std::shared_ptr<BroadcastClipPreparer> clipPreparer;
         HighlightPlayer::PlaybackFactory makeHighlightPlayback;
-        // The highlight shuffle's seed; a random one when unset.
-        std::optional<std::uint64_t> shuffleSeed;
         std::shared_ptr<ProgramPublishing> publisher;
         std::shared_ptr<ProgramComposer> composer;
         ProgramRecording::Factory makeRecording;

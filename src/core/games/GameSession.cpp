@@ -26,4 +26,13 @@ std::ostream& operator<<(std::ostream& out, const GameSession& session) {
     return out << ")";
 }
 
+std::optional<GameSession::Owner> GameSession::owner() const {
+    if (!sports) {
+        if (!game.teamId) return std::nullopt;
+        return Owner{Owner::Kind::team, *game.teamId};
+    }
+    if (!sports->schoolId || sports->zorvantaGameId != game.id) return std::nullopt;
+    return Owner{Owner::Kind::school, *sports->schoolId};
+}
+
 }  // namespace quelvo

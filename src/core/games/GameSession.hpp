@@ -15,6 +15,13 @@ namespace quelvo {
 // A resolved broadcast: the game, its school event when it has exactly one, where it is
 // published and where the public watches it.
 struct GameSession {
+    // The organization a game belongs to for the maker's organization services.
+    struct Owner {
+        enum class Kind { school, team };
+        Kind kind;
+        Uuid id;
+    };
+
     LiveGame game;
     std::optional<SportsGame> sports;
     PublishDestination destination;
@@ -25,6 +32,9 @@ struct GameSession {
     std::string label() const;
     // "Girls Varsity Volleyball · Tigers vs Bulldogs"; "at" unless the owning team is at home.
     std::string title() const;
+    // With a school event: its school, only when the event is linked to this very game; without
+    // one: the game's team. Nothing otherwise.
+    std::optional<Owner> owner() const;
 };
 
 // Title, destination (its key "[redacted]") and watch link.

@@ -21,6 +21,7 @@ const StreamingEndpoints& StreamingEndpoints::standard() {
         .nfhsStreamKeyPrefix = "nfh",
         .nfhsWatchHosts = {"nfhsnetwork.com", "www.nfhsnetwork.com"},
         .nfhsConsoleHost = "console.nfhsnetwork.com",
+        .youtubeStudioURL = "https://studio.youtube.com",
     };
     return endpoints;
 }
@@ -58,6 +59,7 @@ StreamingEndpoints StreamingEndpoints::fromInfo(const InfoDictionary& info) {
     override(*settings, "nfhsStreamKeyPrefix", endpoints.nfhsStreamKeyPrefix, false);
     override(*settings, "nfhsWatchHosts", endpoints.nfhsWatchHosts);
     override(*settings, "nfhsConsoleHost", endpoints.nfhsConsoleHost, true);
+    override(*settings, "youtubeStudioURL", endpoints.youtubeStudioURL, false);
     return endpoints;
 }
 

@@ -30,6 +30,8 @@ struct StreamingEndpoints {
     // The public site domain and the same with "www.".
     std::vector<std::string> nfhsWatchHosts;
     std::string nfhsConsoleHost;
+    // The video service's studio console, where an event is finished by hand.
+    std::string youtubeStudioURL;
 
     static const StreamingEndpoints& standard();
     // `standard()` with each field that the build's "QuelvoStreamingEndpoints" dictionary names

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "base/MakerSites.hpp"
 #include "base/Uuid.hpp"
+#include "scoring/ScoringSettings.hpp"
 
 namespace quelvo::organization {
 
@@ -11,11 +13,11 @@ namespace quelvo::organization {
 // Token prefixes of the service, each ending in "_".
 inline constexpr std::string_view deviceTokenPrefix = "qod_";
 inline constexpr std::string_view approvalTicketPrefix = "qoat_";
-inline constexpr std::string_view scoringLeasePrefix = "qosl_";
+inline constexpr std::string_view scoringLeasePrefix = scoring::leaseTokenPrefix;
 
 // Where administrators manage the devices of a team and of a school.
-inline constexpr std::string_view teamsSiteOrigin = "https://teams.zorvanta.invalid";
-inline constexpr std::string_view adminSiteOrigin = "https://admin.zorvanta.invalid";
+inline constexpr std::string_view teamsSiteOrigin = makerSites::teamsSiteOrigin;
+inline constexpr std::string_view adminSiteOrigin = makerSites::adminSiteOrigin;
 
 // The school of the service's own test fixtures, shown under a fixed name whatever is configured.
 inline constexpr Uuid fixtureSchoolID{

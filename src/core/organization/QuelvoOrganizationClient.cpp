@@ -4,32 +4,23 @@
 #include <cmath>
 #include <set>
 
+#include "base/JsonWriter.hpp"
 #include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
-#include "organization/BoundedHTTPTransfer.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "organization/OrganizationText.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "organization/QuelvoScheduleError.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "scoring/ScoringSettings.hpp"
 
 namespace quelvo {
 
 namespace {
-
-Url originOf(const Url& server) {
-    const std::optional<std::string> origin = serviceOrigin(server);
-    if (!origin) throw RelayDeviceVaultError::invalidCredential();
-    return *Url::parse(*origin);
-}
-
-// The media type as sent, without parameters; a different letter case is another type.
-bool isJsonMediaType(const HttpsReply& reply) {
-    const std::string type = reply.headers.find("Content-Type").value_or("");
-    return text::trimmed(std::string_view(type).substr(0, type.find(';'))) == "application/json";
-}
 
 [[noreturn]] void refuse(RelayPairingError error) {
     throw RelayPairingFailure(error);
@@ -52,7 +43,7 @@ bool validTicket(const Secret& ticket) {
 }
 
 bool validLeaseToken(const Secret& token) {
-    return validOrganizationSecret(token.reveal(), organization::scoringLeasePrefix);
+    return scoring::validToken(token, scoring::leaseTokenPrefix);
 }
 
 bool validApprovalCode(std::string_view code) {
@@ -147,7 +138,10 @@ QuelvoOrganizationClient::QuelvoOrganizationClient(const Url& server,
                                                    QuelvoOrganizationBinding binding,
                                                    QuelvoOrganizationTransport transport,
                                                    const WallClock& now)
-    : server_(originOf(server)), binding_(binding), transport_(std::move(transport)), now_(&now) {}
+    : server_(RelayDeviceVault::originURL(server)),
+      binding_(binding),
+      transport_(std::move(transport)),
+      now_(&now) {}
 
 void QuelvoOrganizationClient::check(const QuelvoOrganizationCredential& credential) const {
     credential.validate();
@@ -168,9 +162,7 @@ bool QuelvoOrganizationClient::isValidDeviceName(std::string_view name) {
 }
 
 bool QuelvoOrganizationClient::expiresWithin(double expiresAt, double seconds) const {
-    const double nowSeconds = millisecondsSince1970(now_->now()) / 1000;
-    const double remaining = expiresAt / 1000 - nowSeconds;
-    return std::isfinite(remaining) && remaining > 0 && remaining <= seconds;
+    return scoring::expiresWithin(expiresAt, seconds, now_->now());
 }
 
 Task<QuelvoOrganizationPending> QuelvoOrganizationClient::begin(
@@ -296,7 +288,7 @@ Task<QuelvoScoringSnapshot> QuelvoOrganizationClient::snapshot(
     Task<QuelvoScoringSnapshot> sent =
         post<QuelvoScoringSnapshot>("scoring/snapshot", std::move(token), gameBody(gameID));
     QuelvoScoringSnapshot snapshot = co_await std::move(sent);
-    refuseUnless(snapshot.game.id == gameID, RelayPairingError::invalidResponse);
+    refuseUnless(snapshot.game().id == gameID, RelayPairingError::invalidResponse);
     co_return snapshot;
 }
 
@@ -311,6 +303,18 @@ Task<QuelvoHealthPolicy> QuelvoOrganizationClient::healthPolicy(
                      policy.retentionDays == healthRetentionDays,
                  RelayPairingError::invalidResponse);
     co_return policy;
+}
+
+Task<QuelvoHealthReceipt> QuelvoOrganizationClient::uploadHealth(
+    QuelvoOrganizationCredential credential, QuelvoHealthReport report) const {
+    Secret token = bearerToken(credential, QuelvoOrganizationCapability::broadcastControl);
+    refuseUnless(report.samples.size() <= largestHealthReport, RelayPairingError::unauthorized);
+    nlohmann::ordered_json body;
+    body["binding"] = nlohmann::ordered_json(toJson(binding_));
+    body["report"] = toJson(report);
+    Task<QuelvoHealthReceipt> sent =
+        post<QuelvoHealthReceipt>("health/upload", std::move(token), writeJson(body));
+    co_return co_await std::move(sent);
 }
 
 Task<GameSession> QuelvoOrganizationClient::broadcast(QuelvoOrganizationCredential credential,
@@ -406,7 +410,7 @@ const std::string& QuelvoOrganizationClient::acceptedBody(std::string_view path,
         throw QuelvoScheduleFailure(QuelvoScheduleError::rangeTooBusy);
     }
     if (reply.status != 200) refuse(RelayPairingError::unavailable);
-    if (!isJsonMediaType(reply)) refuse(RelayPairingError::invalidResponse);
+    if (!reply.isExactlyJson()) refuse(RelayPairingError::invalidResponse);
     if (reply.body.size() > replyLimitFor(path)) refuse(RelayPairingError::invalidResponse);
     return reply.body;
 }

@@ -13,12 +13,16 @@
 #include "base/Url.hpp"
 #include "games/GameSession.hpp"
 #include "health/QuelvoHealthPolicy.hpp"
+#include "health/QuelvoHealthReceipt.hpp"
+#include "health/QuelvoHealthReport.hpp"
 #include "organization/QuelvoOrganizationBinding.hpp"
 #include "organization/QuelvoOrganizationCapability.hpp"
 #include "organization/QuelvoOrganizationCredential.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoOrganizationPending.hpp"
+#include "organization/QuelvoOrganizationScoringServing.hpp"
 #include "organization/QuelvoOrganizationStatus.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/HttpsTransport.hpp"
@@ -27,17 +31,18 @@
 #include "scoring/QuelvoScoringLease.hpp"
 #include "scoring/QuelvoScoringResult.hpp"
 #include "scoring/QuelvoScoringSnapshot.hpp"
+#include "scoring/ScoringSettings.hpp"
 
 namespace quelvo {
 
 // Carries out one request of the client and hands back the reply, or fails.
-using QuelvoOrganizationTransport = std::function<Task<HttpsReply>(HttpsRequest)>;
+using QuelvoOrganizationTransport = HttpsExchange;
 
 // The HTTPS client of the organization service for one server origin and one organization. It
 // keeps no state between requests; every endpoint goes through `post`, which makes exactly one
 // attempt and never retries. Lives on the main executor; only the transfer runs elsewhere. The
 // client must outlive the tasks its operations return.
-class QuelvoOrganizationClient {
+class QuelvoOrganizationClient final : public QuelvoOrganizationScoringServing {
   public:
     static constexpr std::string_view functionPrefix = "functions/v1/quelvo-connections/";
     // What the default transport holds every reply to, whatever the path.
@@ -64,14 +69,15 @@ class QuelvoOrganizationClient {
     static constexpr std::chrono::seconds shortestSplitWindow{60};
     static constexpr std::size_t gamesPageLimit = 50;
     // How far ahead a scoring lease may expire, in seconds.
-    static constexpr double leaseLifetime = 125;
+    static constexpr double leaseLifetime = scoring::organizationLeaseLifetime;
     // The only health report policy this build follows.
     static constexpr std::int64_t healthIntervalSeconds = 60;
     static constexpr std::int64_t healthRetentionDays = 30;
+    static constexpr std::size_t largestHealthReport = 16;
 
     // The normalised origin.
-    const Url& server() const { return server_; }
-    const QuelvoOrganizationBinding& binding() const { return binding_; }
+    const Url& server() const override { return server_; }
+    const QuelvoOrganizationBinding& binding() const override { return binding_; }
     const WallClock& now() const { return *now_; }
 
     // Throws the credential's own RelayDeviceVaultError (invalidCredential) when it breaks a
@@ -132,15 +138,21 @@ class QuelvoOrganizationClient {
 
     // A lease for another game, with a malformed token or expiring outside 125 s fails with
     // invalidResponse.
-    Task<QuelvoScoringLease> lease(QuelvoOrganizationCredential credential, Uuid gameID) const;
+    Task<QuelvoScoringLease> lease(QuelvoOrganizationCredential credential,
+                                   Uuid gameID) const override;
     // Sends the command's own bytes under `lease`; a lease that ran out, is malformed or is for
     // another game is unauthorized and sends nothing.
-    Task<QuelvoScoringResult> execute(QuelvoScoringLease lease, QuelvoScoringCommand command) const;
+    Task<QuelvoScoringResult> execute(QuelvoScoringLease lease,
+                                      QuelvoScoringCommand command) const override;
     Task<QuelvoScoringSnapshot> snapshot(QuelvoOrganizationCredential credential,
-                                         Uuid gameID) const;
+                                         Uuid gameID) const override;
     // A policy with another interval than 60 s or another retention than 30 days fails with
     // invalidResponse.
     Task<QuelvoHealthPolicy> healthPolicy(QuelvoOrganizationCredential credential) const;
+    // Sends `report` under {"binding", "report"}. A credential without broadcast control or a
+    // report of more than 16 points is unauthorized and sends nothing.
+    Task<QuelvoHealthReceipt> uploadHealth(QuelvoOrganizationCredential credential,
+                                           QuelvoHealthReport report) const;
     // The game session of the service's assignment for a school's game. Without NFHS permission
     // only the schools of the built-in private broadcasts are asked for one.
     Task<GameSession> broadcast(QuelvoOrganizationCredential credential, Uuid gameID,

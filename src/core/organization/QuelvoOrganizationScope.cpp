@@ -71,13 +71,11 @@ std::vector<QuelvoOrganizationScope> QuelvoOrganizationScope::read(const InfoDic
 std::optional<QuelvoOrganizationScope> QuelvoOrganizationScope::select(
     const std::vector<QuelvoOrganizationScope>& scopes, const GameSession& session) {
     using Kind = QuelvoOrganizationBinding::Kind;
-    if (!session.sports) {
-        if (!session.game.teamId) return std::nullopt;
-        return firstScopeFor(scopes, {Kind::teams, *session.game.teamId});
-    }
-    const SportsGame& event = *session.sports;
-    if (!event.schoolId || event.zorvantaGameId != session.game.id) return std::nullopt;
-    return firstScopeFor(scopes, {Kind::schools, *event.schoolId});
+    const std::optional<GameSession::Owner> owner = session.owner();
+    if (!owner) return std::nullopt;
+    return firstScopeFor(
+        scopes,
+        {owner->kind == GameSession::Owner::Kind::school ? Kind::schools : Kind::teams, owner->id});
 }
 
 std::string QuelvoOrganizationScope::id() const {

@@ -3,6 +3,7 @@
 #include "base/JsonWriter.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Sha256.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 
 namespace quelvo {
@@ -11,12 +12,6 @@ namespace {
 
 // Generous for five short fields; a longer item is damaged, not a credential.
 constexpr std::size_t maximumItemBytes = 64 * 1024;
-
-std::string originOf(const Url& server) {
-    const std::optional<std::string> origin = serviceOrigin(server);
-    if (!origin) throw RelayDeviceVaultError::invalidCredential();
-    return *origin;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ void QuelvoOrganizationVault::save(const QuelvoOrganizationCredential& credentia
 
 std::optional<QuelvoOrganizationCredential> QuelvoOrganizationVault::load(
     const Url& server, const QuelvoOrganizationBinding& binding) const {
-    const std::string origin = originOf(server);
+    const std::string origin = RelayDeviceVault::origin(server);
     const std::optional<std::string> item = storage_->read(key(origin, binding));
     if (!item) return std::nullopt;
     QuelvoOrganizationCredential credential =
@@ -49,7 +44,7 @@ std::optional<QuelvoOrganizationCredential> QuelvoOrganizationVault::load(
 
 void QuelvoOrganizationVault::forget(const Url& server,
                                      const QuelvoOrganizationBinding& binding) const {
-    storage_->remove(key(originOf(server), binding));
+    storage_->remove(key(RelayDeviceVault::origin(server), binding));
 }
 
 }  // namespace quelvo

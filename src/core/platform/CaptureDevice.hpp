@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quelvo {
 
@@ -16,5 +17,9 @@ struct CaptureDevice {
 inline constexpr const char* localCameraPrefix = "lan:";
 
 bool isLocalCameraIdentifier(const std::string& identifier);
+
+// The name of the first of `devices` listed under `id`, or `fallback`.
+std::string deviceName(const std::vector<CaptureDevice>& devices, const std::string& id,
+                       const std::string& fallback = "");
 
 }  // namespace quelvo

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/QuelvoError.hpp"
 #include "media/CapturedAudioBuffer.hpp"
 #include "media/CapturedVideoFrame.hpp"
 #include "media/VideoInputMode.hpp"
@@ -75,6 +76,12 @@ class AudioCaptureDevice {
     virtual bool running() const = 0;
 };
 
+// A present device that the system does not let this user open.
+class CaptureAccessDenied : public QuelvoError {
+  public:
+    using QuelvoError::QuelvoError;
+};
+
 // Devices are looked up only among the ones present: an identifier is never a path.
 template <typename Device>
 class CaptureDirectory {
@@ -82,7 +89,7 @@ class CaptureDirectory {
     virtual ~CaptureDirectory() = default;
     virtual std::vector<CaptureDevice> devices() = 0;
     // None when no present device has this identifier; throws QuelvoError when it is present
-    // but cannot be opened.
+    // but cannot be opened, CaptureAccessDenied when it may not be.
     virtual std::unique_ptr<Device> open(const std::string& id) = 0;
     virtual std::unique_ptr<DeviceWatch> watch(DeviceChangeHandler onChange) = 0;
 };

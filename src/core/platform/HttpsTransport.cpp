@@ -140,6 +140,11 @@ std::string HttpsReply::mediaType() const {
     return result;
 }
 
+bool HttpsReply::isExactlyJson() const {
+    const std::string type = headers.find("Content-Type").value_or("");
+    return trimmed(std::string_view(type).substr(0, type.find(';'))) == "application/json";
+}
+
 std::string_view describe(HttpsError error) {
     switch (error) {
         case HttpsError::invalidURL:

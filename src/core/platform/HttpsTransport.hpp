@@ -71,6 +71,9 @@ struct HttpsReply {
 
     // The media type of "Content-Type" without parameters, in lower case; empty when absent.
     std::string mediaType() const;
+    // Whether "Content-Type" is exactly "application/json" as sent, parameters allowed: the
+    // maker's services answer in no other spelling.
+    bool isExactlyJson() const;
 };
 
 enum class HttpsError {

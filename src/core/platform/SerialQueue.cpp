@@ -1,7 +1,10 @@
 #include "platform/SerialQueue.hpp"
 
 #include <algorithm>
+#include <vector>
 
+#include <asio/buffer.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
@@ -51,6 +54,61 @@ TimerHandle SerialQueue::repeat(Nanoseconds first, Nanoseconds period, Nanosecon
     TimerHandle handle(timer->cancelled);
     arm(std::move(timer), first);
     return handle;
+}
+
+struct SerialQueue::ReadWatch::State {
+    State(asio::io_context& context, int descriptor, std::size_t chunk, Received received)
+        : descriptor(context, descriptor), buffer(chunk), received(std::move(received)) {}
+    // Released, never closed: the descriptor belongs to the watch's caller.
+    ~State() { release(); }
+    void release() {
+        if (descriptor.is_open()) descriptor.release();
+    }
+
+    // A read of its own, rather than a readiness wait: the reactor reports edges, so bytes
+    // left over by a read or come while no wait was pending would raise no event, while a read
+    // is first tried at once.
+    static void read(std::shared_ptr<State> state) {
+        State& reading = *state;
+        reading.descriptor.async_read_some(
+            asio::buffer(reading.buffer),
+            [state = std::move(state)](const asio::error_code& error, std::size_t count) {
+                if (state->cancelled || error == asio::error::operation_aborted) return;
+                if (error) {
+                    state->cancelled = true;
+                    state->received({}, error);
+                    return;
+                }
+                state->received(std::span(state->buffer.data(), count), {});
+                if (!state->cancelled) read(state);
+            });
+    }
+
+    asio::posix::stream_descriptor descriptor;
+    std::vector<std::uint8_t> buffer;
+    const Received received;
+    bool cancelled = false;
+};
+
+SerialQueue::ReadWatch::~ReadWatch() {
+    cancel();
+}
+
+void SerialQueue::ReadWatch::cancel() {
+    if (!state_) return;
+    state_->cancelled = true;
+    // Let go now, while the number is still the caller's descriptor: the last hold on the state
+    // (a pending read, which ends with operation_aborted) may go after the caller has closed it
+    // and the number names another descriptor.
+    state_->release();
+}
+
+std::unique_ptr<SerialQueue::ReadWatch> SerialQueue::readChunks(int descriptor, std::size_t chunk,
+                                                                Received received) {
+    auto state = std::make_shared<ReadWatch::State>(threads_.context(), descriptor, chunk,
+                                                    std::move(received));
+    ReadWatch::State::read(state);
+    return std::make_unique<ReadWatch>(std::move(state));
 }
 
 void SerialQueue::arm(std::shared_ptr<Repeating> timer, Nanoseconds deadline) {

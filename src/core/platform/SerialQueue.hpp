@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <system_error>
 
 #include "platform/Executor.hpp"
 #include "platform/IoThreads.hpp"
@@ -17,6 +22,24 @@ namespace quelvo {
 // A cancelled timer never runs; its work is released at its deadline or at destruction.
 class SerialQueue final : public Executor {
   public:
+    // Reading of one descriptor on the queue, until it is cancelled or the descriptor ends.
+    class ReadWatch {
+      public:
+        struct State;
+        explicit ReadWatch(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        ~ReadWatch();
+        ReadWatch(const ReadWatch&) = delete;
+        ReadWatch& operator=(const ReadWatch&) = delete;
+
+        // On the queue's thread, before the descriptor is closed: `received` is never called
+        // again, and the descriptor is let go without being closed. Also done by destruction,
+        // which must happen there too, before the queue's.
+        void cancel();
+
+      private:
+        std::shared_ptr<State> state_;
+    };
+
     explicit SerialQueue(std::string label);
     ~SerialQueue() override = default;
 
@@ -24,6 +47,14 @@ class SerialQueue final : public Executor {
     TimerHandle postAt(Nanoseconds deadline, Work work) override;
     TimerHandle repeat(Nanoseconds first, Nanoseconds period, Nanoseconds leeway,
                        Work work) override;
+    // Reads `descriptor` on the queue whenever it has bytes, at most `chunk` bytes a read, and
+    // hands each read's bytes to `received` with no error. The end of the file (eof) or a failed
+    // read is handed on as the error, with no bytes, and ends the reading; a read that would
+    // block or is interrupted is tried again when bytes come. The descriptor stays the caller's,
+    // who closes it only after cancelling the watch.
+    using Received = std::function<void(std::span<const std::uint8_t>, std::error_code)>;
+    std::unique_ptr<ReadWatch> readChunks(int descriptor, std::size_t chunk, Received received);
+
     const MonotonicClock& clock() const override { return clock_; }
     bool isCurrent() const override { return threads_.isCurrent(); }
 

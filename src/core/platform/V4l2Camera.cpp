@@ -75,7 +75,12 @@ std::string describeDeviceError(int error) {
 V4l2Camera::V4l2Camera(V4l2Io& io, const std::string& devnode, std::string name)
     : io_(io), name_(std::move(name)) {
     fd_ = io_.open(devnode);
-    if (fd_ < 0) throw QuelvoError(describeDeviceError(errno));
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            throw CaptureAccessDenied(describeDeviceError(error));
+        throw QuelvoError(describeDeviceError(error));
+    }
     v4l2_capability capability{};
     if (io_.ioctl(fd_, VIDIOC_QUERYCAP, &capability) < 0) {
         const int error = errno;

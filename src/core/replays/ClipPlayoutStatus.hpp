@@ -13,6 +13,10 @@ struct ClipPlayoutStatus {
     std::optional<int> preparingAudio;
     std::optional<std::string> issue;
 
+    bool hasVisual() const { return visualSlot || preparingVisual; }
+    bool isActive(int slot) const { return visualSlot == slot || audioSlot == slot; }
+    bool isPreparing(int slot) const { return preparingVisual == slot || preparingAudio == slot; }
+
     bool operator==(const ClipPlayoutStatus&) const = default;
 };
 

@@ -96,6 +96,7 @@ struct MovieMuxer::Context {
     MemoryOutput output;
     AVFormatContext* format = nullptr;
     AVPacket* packet = nullptr;
+    int soundStream = -1;
 
     void write(const std::vector<std::uint8_t>& bytes, int stream, std::int64_t pts,
                std::int64_t duration, bool keyFrame) {
@@ -123,27 +124,43 @@ struct MovieMuxer::Context {
 MovieMuxer::MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale,
                        const std::optional<MovAudioTrack>& sound)
     : context_(std::make_unique<Context>()) {
-    if (avformat_alloc_output_context2(&context_->format, nullptr, "mov", nullptr) < 0) {
+    begin("mov", nullptr);
+    AVStream* video = avformat_new_stream(context_->format, nullptr);
+    if (video == nullptr || parameterSets.empty()) refuse(MovieMuxError::unsupported);
+    describeTrack(*video, MovVideoTrack{1280, 720, timescale, parameterSets});
+    if (sound) addSound(*sound);
+
+    AVDictionary* options = nullptr;
+    // The track counts in exactly these units, not in a multiple the muxer would round up to.
+    av_dict_set_int(&options, "video_track_timescale", timescale, 0);
+    writeHeader(options);
+}
+
+MovieMuxer::MovieMuxer(const MovAudioTrack& sound) : context_(std::make_unique<Context>()) {
+    begin("ipod", "sound.m4a");
+    addSound(sound);
+    context_->soundStream = 0;
+    writeHeader(nullptr);
+}
+
+// `name` only tells the muxer what kind of file it writes.
+void MovieMuxer::begin(const char* format, const char* name) {
+    if (avformat_alloc_output_context2(&context_->format, nullptr, format, name) < 0) {
         refuse(MovieMuxError::cannotStart);
     }
     context_->format->pb = context_->output.io();
     context_->packet = av_packet_alloc();
     if (context_->packet == nullptr) throw std::bad_alloc();
+}
 
-    AVStream* video = avformat_new_stream(context_->format, nullptr);
-    if (video == nullptr || parameterSets.empty()) refuse(MovieMuxError::unsupported);
-    describeTrack(*video, MovVideoTrack{1280, 720, timescale, parameterSets});
-    if (sound) {
-        AVStream* audio = avformat_new_stream(context_->format, nullptr);
-        if (audio == nullptr || sound->audioSpecificConfig.empty()) {
-            refuse(MovieMuxError::unsupported);
-        }
-        describeTrack(*audio, *sound);
-    }
+void MovieMuxer::addSound(const MovAudioTrack& sound) {
+    AVStream* audio = avformat_new_stream(context_->format, nullptr);
+    if (audio == nullptr || sound.audioSpecificConfig.empty()) refuse(MovieMuxError::unsupported);
+    describeTrack(*audio, sound);
+    context_->soundStream = audio->index;
+}
 
-    AVDictionary* options = nullptr;
-    // The track counts in exactly these units, not in a multiple the muxer would round up to.
-    av_dict_set_int(&options, "video_track_timescale", timescale, 0);
+void MovieMuxer::writeHeader(AVDictionary* options) {
     const int status = avformat_write_header(context_->format, &options);
     av_dict_free(&options);
     if (status < 0) refuse(MovieMuxError::cannotStart);
@@ -158,8 +175,8 @@ void MovieMuxer::write(const std::vector<std::uint8_t>& picture, std::int64_t pt
 
 void MovieMuxer::writeSound(const std::vector<std::uint8_t>& frame, std::int64_t pts,
                             std::int64_t duration) {
-    if (context_->format->nb_streams < 2) refuse(MovieMuxError::writeFailed);
-    context_->write(frame, 1, pts, duration, true);
+    if (context_->soundStream < 0) refuse(MovieMuxError::writeFailed);
+    context_->write(frame, context_->soundStream, pts, duration, true);
 }
 
 std::vector<std::uint8_t> MovieMuxer::finish() {

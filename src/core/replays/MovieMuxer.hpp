@@ -9,13 +9,16 @@
 #include "base/CodedError.hpp"
 #include "outputs/encoding/MovTracks.hpp"
 
+struct AVDictionary;
+
 namespace quelvo {
 
 enum class MovieMuxError { unsupported, cannotStart, writeFailed };
 // "Unsupported replay format", "Cannot save replay", "Replay write failed".
 std::string_view describe(MovieMuxError error);
 
-// A QuickTime movie of one 1280x720 H.264 track and, when asked, one AAC track, assembled in
+// A QuickTime movie of one 1280x720 H.264 track and, when asked, one AAC track (or an M4A file of
+// one AAC track), assembled in
 // memory (the muxer seeks back into its header at the end) and handed out whole. Pictures are
 // Annex B; decoding order is presentation order. Throws CodedError<MovieMuxError>.
 class MovieMuxer {
@@ -23,6 +26,8 @@ class MovieMuxer {
     // `timescale` units per second count the picture track's time; `parameterSets` are Annex B.
     MovieMuxer(const std::vector<std::uint8_t>& parameterSets, std::int32_t timescale,
                const std::optional<MovAudioTrack>& sound = std::nullopt);
+    // An M4A file of the one AAC track alone.
+    explicit MovieMuxer(const MovAudioTrack& sound);
     ~MovieMuxer();
     MovieMuxer(const MovieMuxer&) = delete;
     MovieMuxer& operator=(const MovieMuxer&) = delete;
@@ -37,6 +42,10 @@ class MovieMuxer {
 
   private:
     struct Context;
+    void begin(const char* format, const char* name);
+    void addSound(const MovAudioTrack& sound);
+    void writeHeader(AVDictionary* options);
+
     std::unique_ptr<Context> context_;
 };
 

@@ -4,15 +4,12 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
-#include <libswresample/swresample.h>
 }
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,6 +26,7 @@ extern "C" {
 #include "platform/SerialQueue.hpp"
 #include "replays/LocalMovie.hpp"
 #include "replays/MovieMuxer.hpp"
+#include "replays/SoundTrackDecoder.hpp"
 #include "replays/StillImage.hpp"
 
 namespace quelvo {
@@ -51,11 +49,7 @@ struct FilterGraphDeleter {
 struct FilterInOutDeleter {
     void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
 };
-struct ResamplerDeleter {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 
 [[noreturn]] void failImport() {
@@ -73,13 +67,6 @@ void checkLength(double seconds, bool highlight) {
 double secondsOf(std::int64_t value, AVRational base) {
     if (value == AV_NOPTS_VALUE) return std::numeric_limits<double>::quiet_NaN();
     return double(value) * av_q2d(base);
-}
-
-bool isPicture(const std::filesystem::path& source) {
-    std::string extension = source.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
 }
 
 // A file that no allowed demuxer reads has no length to check.
@@ -108,7 +95,7 @@ double startOf(const AVStream& stream) {
 // 48 kHz stereo, placed where it plays against the picture's start.
 class HighlightSound {
   public:
-    static constexpr int rate = 48000;
+    static constexpr int rate = SoundTrackDecoder::rate;
 
     // None when the movie has no sound, or none that overlaps the picture.
     static std::unique_ptr<HighlightSound> of(AVFormatContext& input, const AVStream& video) {
@@ -123,7 +110,7 @@ class HighlightSound {
         return std::unique_ptr<HighlightSound>(new HighlightSound(audio, videoStart, begin, end));
     }
 
-    int stream() const { return stream_; }
+    int stream() const { return decoder_.stream(); }
 
     MovAudioTrack track() const {
         return {rate, 2, encoder_.frameSize(), encoder_.initialPadding(),
@@ -132,14 +119,9 @@ class HighlightSound {
 
     // One packet of the sound's track; none drains the decoder.
     void decode(const AVPacket* packet) {
-        if (avcodec_send_packet(decoder_.get(), packet) < 0 && packet != nullptr) failImport();
-        for (;;) {
-            const int status = avcodec_receive_frame(decoder_.get(), frame_.get());
-            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;
-            if (status < 0) failImport();
-            place(*frame_);
-            av_frame_unref(frame_.get());
-        }
+        decoder_.decode(packet, [this](std::int64_t frame, std::span<const float> samples) {
+            place(frame, samples);
+        });
     }
 
     void writeTo(MovieMuxer& muxer) {
@@ -153,64 +135,19 @@ class HighlightSound {
 
   private:
     HighlightSound(const AVStream& audio, double videoStart, double begin, double end)
-        : stream_(audio.index),
-          videoStart_(videoStart),
+        : decoder_(audio, importFailed),
+          videoStart_(std::llround(videoStart * rate)),
           first_(std::llround((begin - videoStart) * rate)),
-          samples_(std::size_t(std::llround((end - begin) * rate)) * 2, 0.0f) {
-        const AVCodec* codec = avcodec_find_decoder(audio.codecpar->codec_id);
-        decoder_.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
-        if (!decoder_ || !frame_ ||
-            avcodec_parameters_to_context(decoder_.get(), audio.codecpar) < 0 ||
-            avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
-            failImport();
-        }
-        decoder_->pkt_timebase = audio.time_base;
-        timeBase_ = audio.time_base;
+          samples_(std::size_t(std::llround((end - begin) * rate)) * 2, 0.0f) {}
+
+    void place(std::int64_t frame, std::span<const float> samples) {
+        SoundTrackDecoder::placeInto(samples_, frame - videoStart_ - first_, samples);
     }
 
-    // Each buffer at its own time, less what the resampler still holds back.
-    void place(const AVFrame& frame) {
-        if (!resampler_) {
-            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            SwrContext* made = nullptr;
-            if (swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, rate,
-                                    const_cast<AVChannelLayout*>(&frame.ch_layout),
-                                    AVSampleFormat(frame.format), frame.sample_rate, 0,
-                                    nullptr) < 0 ||
-                swr_init(made) < 0) {
-                swr_free(&made);
-                failImport();
-            }
-            resampler_.reset(made);
-        }
-        const std::int64_t pts = frame.best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) return;
-        const std::int64_t position =
-            std::llround((secondsOf(pts, timeBase_) - videoStart_) * rate) -
-            swr_get_delay(resampler_.get(), rate);
-        const int room = swr_get_out_samples(resampler_.get(), frame.nb_samples);
-        std::vector<float> converted(std::size_t(std::max(room, 0)) * 2);
-        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(converted.data())};
-        const int count =
-            swr_convert(resampler_.get(), out, room,
-                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
-        if (count < 0) failImport();
-        for (int i = 0; i < count; ++i) {
-            const std::int64_t at = position + i - first_;
-            if (at < 0 || std::size_t(at) * 2 + 1 >= samples_.size()) continue;
-            samples_[std::size_t(at) * 2] = converted[std::size_t(i) * 2];
-            samples_[std::size_t(at) * 2 + 1] = converted[std::size_t(i) * 2 + 1];
-        }
-    }
-
-    int stream_;
-    double videoStart_;
+    SoundTrackDecoder decoder_;
+    std::int64_t videoStart_;
     std::int64_t first_;
     std::vector<float> samples_;
-    AVRational timeBase_{1, rate};
-    CodecContextPtr decoder_;
-    FramePtr frame_{av_frame_alloc()};
-    ResamplerPtr resampler_;
     AacEncoder encoder_;
 };
 
@@ -440,7 +377,8 @@ ReplayImport::Prepared ReplayImporter::convert(const std::filesystem::path& sour
     if (source.empty() || !std::filesystem::is_regular_file(source, error)) {
         throw QuelvoError(notLocal);
     }
-    if (!highlight && isPicture(source)) return {StillImage::prepare(source, folder), 0, true};
+    if (!highlight && StillImage::isPictureName(source))
+        return {StillImage::prepare(source, folder), 0, true};
     return importMovie(source, folder, highlight);
 }
 

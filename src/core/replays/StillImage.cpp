@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/QuelvoError.hpp"
+#include "base/Text.hpp"
 #include "base/Uuid.hpp"
 #include "media/LibavPointers.hpp"
 #include "media/PictureHeader.hpp"
@@ -189,6 +190,11 @@ PictureHeader headerOrFail(ByteView file, const char* failure) {
 }
 
 }  // namespace
+
+bool StillImage::isPictureName(const std::filesystem::path& file) {
+    const std::string extension = text::asciiLowercased(file.extension().string());
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+}
 
 std::filesystem::path StillImage::prepare(const std::filesystem::path& source,
                                           const std::filesystem::path& folder) {

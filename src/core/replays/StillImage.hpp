@@ -17,6 +17,8 @@ class StillImage {
     static constexpr std::uint64_t maximumPixels = 50'000'000;
     static constexpr std::uintmax_t maximumBytes = 200 * 1024 * 1024;
 
+    // Whether the name ends in ".png", ".jpg" or ".jpeg", in any letter case.
+    static bool isPictureName(const std::filesystem::path& file);
     // Writes "Still-<UUID>.png" into `folder` and returns its path.
     static std::filesystem::path prepare(const std::filesystem::path& source,
                                          const std::filesystem::path& folder);

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "ModelDoubles.hpp"
-#include "graphics/PregameURL.hpp"
+#include "base/PregameURL.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -293,6 +293,7 @@ TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndRepo
 }
 
 TEST_F(ContentControlsTest, PressingAgainWhileThePageLoadsCancelsTheRequest) {
+    harness.discoverDevices = false;  // no diagnostic timer: nothing else stays pending
     runProgram();
     chooseWebPage();
     content().togglePregame();

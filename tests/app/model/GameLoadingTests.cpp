@@ -267,7 +267,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         harness.main.runUntilIdle();
         const BroadcastState& state = harness.model().broadcast();
         EXPECT_EQ(state.notice().get(),
-                  "This test build accepts only isolated Pelvarks code 40619. No production "
+                  "This test build accepts only isolated Kestrels code 40619. No production "
                   "broadcast was contacted.");
         EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
         EXPECT_EQ(state.checkResult().get(), BroadcastState::relayChecksPending);

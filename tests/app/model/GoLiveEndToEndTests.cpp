@@ -12,6 +12,7 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "model/QuelvoEngineControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
@@ -23,9 +24,11 @@
 #include "peers/PulseAudioServer.hpp"
 #include "peers/RecordedV4l2Io.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "peers/YouTubeControlStandIn.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 #include "platform/SerialQueue.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
+#include "relay/KeychainRelayCredentialStorage.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -98,7 +101,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
              GameLoaders::over(
                  service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
                  harness.main),
-             harness.youtube, harness.wallClock, harness.continuousClock, root.path()});
+             harness.youtubeControl ? harness.youtubeControl : harness.youtube, harness.wallClock,
+             harness.continuousClock, root.path()});
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
@@ -112,12 +116,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         }
         return done();
     }
-    std::string boardID() {
-        for (const CaptureDevice& device : audio.devices()) {
-            if (device.name.find("board") != std::string::npos) return device.id;
-        }
-        return "";
-    }
+    std::string boardID() { return deviceIDNamed(audio.devices(), "board"); }
     bool segmentStarted() const {
         const auto& folder = model_->broadcast().status->recordingDirectory;
         if (!folder || !fs::is_directory(*folder)) return false;
@@ -126,6 +125,52 @@ class GoLiveEndToEndTest : public ::testing::Test {
             if (name.rfind("program-", 0) == 0) return true;
         }
         return false;
+    }
+
+    // Applies the capture card and the board microphone, starts the program and runs the checks.
+    void applyAndRunChecks() {
+        model().inputs().setVideoID(camera.device.id);
+        model().inputs().setVideoMode(VideoInputMode::hd1080p30);
+        const std::string board = boardID();
+        ASSERT_FALSE(board.empty());
+        model().inputs().setAudioID(board);
+        model().connect();
+        ASSERT_TRUE(settle([&] {
+            const EngineStatus& status = broadcast().status.get();
+            return !broadcast().busy.get() && status.running && status.cameraHealthy &&
+                   status.audioHealthy;
+        }));
+        model().checks().runChecks();
+        ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+    }
+    // The same, then confirms readiness: nothing blocks sending.
+    void applyAndCheck() {
+        ASSERT_NO_FATAL_FAILURE(applyAndRunChecks());
+        broadcast().confirmReadiness(false);
+        ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+    }
+    // Goes live until frames flow; notes whether a segment existed when the publisher began.
+    void goLiveUntilSending(bool& recordedFirst) {
+        recordedFirst = false;
+        sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
+            if (broadcast().publisherStatus->active() && !recordedFirst) {
+                recordedFirst = segmentStarted();
+            }
+        });
+        model().output().goLive();
+        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
+            << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+        firstReport.disconnect();
+        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->frames > 60; }));
+    }
+    // Stops sending, checks what nginx kept, and finds the recording still running.
+    void pauseAndCheckWhatArrived() {
+        model().output().stopPublishing();
+        peers::expectPublishedProgram(
+            peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s)));
+        ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
+        EXPECT_TRUE(broadcast().status->recording);
     }
 
     peers::GameServiceStandIn standIn;
@@ -153,71 +198,148 @@ class GoLiveEndToEndTest : public ::testing::Test {
                                     .resolveEntry = RtmpClientConfiguration::ResolveEntry{
                                         ingestHost, 443, "127.0.0.1", portOf(nginx.rtmpsURL())}}});
     std::shared_ptr<QuelvoEngineControl> engine =
-        std::make_shared<QuelvoEngineControl>(EngineAssembly::make(
-            EngineAssembly{CapturePlatform{video, audio, localCameras}, publisher,
-                           std::make_unique<peers::IdleReplayBuffer>(),
-                           [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
-                           [](Executor&) { return std::make_unique<peers::NoClips>(); }, imports,
-                           [] { return std::shared_ptr<HighlightPlayback>(); }}));
+        std::make_shared<QuelvoEngineControl>(EngineAssembly::make(EngineAssembly{
+            CapturePlatform{video, audio, localCameras}, publisher,
+            std::make_unique<peers::IdleReplayBuffer>(),
+            [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
+            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); }, imports,
+            [] { return std::shared_ptr<HighlightPlayback>(); }}));
+    // Loads the game by its code from the game service.
+    void loadGame() {
+        broadcast().gameCode.assign("52817");
+        model().loadGame();
+        ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+        ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
+    }
+    // Loads the game, starts the program on the capture card and the board, and runs the checks.
+    void loadAndCheck() {
+        ASSERT_NO_FATAL_FAILURE(loadGame());
+        ASSERT_NO_FATAL_FAILURE(applyAndRunChecks());
+    }
+    Feeder feedFrames() {
+        return Feeder(33ms, [&] {
+            io.pushFrame(camera.devnode, std::vector<std::uint8_t>(yuyv1080, 0x80),
+                         monotonicSeconds());
+        });
+    }
+    Feeder feedSound() {
+        return Feeder(10ms, [&] { pulse.feed("board", std::vector<float>(960, 0.25f)); });
+    }
+
     peers::TemporaryFolder root;
     ModelHarness harness;
+    // The YouTube control endpoint, for the broadcasts under its control. Its transport goes
+    // after the model and before the executor its transfers end on.
+    peers::YouTubeControlStandIn youtubeControl;
+    HttpsTransport controlTransport{
+        HttpsTransport::Configuration{youtubeControl.http().caCertificatePath()}};
     std::shared_ptr<QuelvoModel> model_;
 };
 
 TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithoutIt) {
-    Feeder frames(33ms, [&] {
-        io.pushFrame(camera.devnode, std::vector<std::uint8_t>(yuyv1080, 0x80), monotonicSeconds());
-    });
-    Feeder sound(10ms, [&] { pulse.feed("board", std::vector<float>(960, 0.25f)); });
-
-    broadcast().gameCode.assign("52817");
-    model().loadGame();
-    ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
-    ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
-
-    model().inputs().setVideoID(camera.device.id);
-    model().inputs().setVideoMode(VideoInputMode::hd1080p30);
-    const std::string board = boardID();
-    ASSERT_FALSE(board.empty());
-    model().inputs().setAudioID(board);
-    model().connect();
-    ASSERT_TRUE(settle([&] {
-        const EngineStatus& status = broadcast().status.get();
-        return !broadcast().busy.get() && status.running && status.cameraHealthy &&
-               status.audioHealthy;
-    }));
-
-    model().checks().runChecks();
-    ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
-    ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
-    broadcast().confirmReadiness(false);
-    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+    const Feeder frames = feedFrames();
+    const Feeder sound = feedSound();
+    ASSERT_NO_FATAL_FAILURE(loadGame());
+    ASSERT_NO_FATAL_FAILURE(applyAndCheck());
 
     bool recordedFirst = false;
-    sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
-        if (broadcast().publisherStatus->active() && !recordedFirst) {
-            recordedFirst = segmentStarted();
-        }
-    });
-    model().output().goLive();
-    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
-        << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
-    firstReport.disconnect();
+    goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
     EXPECT_TRUE(broadcast().broadcastWasStarted.get());
-    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->frames > 60; }));
 
-    model().output().stopPublishing();
+    pauseAndCheckWhatArrived();
     EXPECT_EQ(broadcast().notice().get(),
               "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
               "finish the event in YouTube Studio.");
+    EXPECT_TRUE(broadcast().sendingPaused());
+
+    model().stop();
+    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+}
+
+// The school's event under per-event control from approval to its end: YouTube's "complete"
+// stops sending to nginx while the recording goes on.
+TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
+    const std::string requestID = "3f2a9c1e-7b4d-4e8a-9c1f-2d3e4f5a6b7c";
+    const std::string school = "99999999-8888-4777-8666-555555555555";
+    const auto storage =
+        std::make_shared<KeychainRelayCredentialStorage>("org.zorvanta.Quelvo.test.go-live");
+    auto lifecycle = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
+        harness.main, harness.urls,
+        YouTubeControlClient::connection(controlTransport, harness.main,
+                                         *Url::parse(youtubeControl.base())),
+        storage,
+        YouTubeLifecycle::approvalModelsOver(
+            QuelvoOrganizationClient::defaultTransport(controlTransport, harness.main), *storage,
+            *harness.wallClock)});
+    harness.youtubeControl = lifecycle;
+    auto eventState = [](const std::string& state) {
+        return nlohmann::json{{"approved", true},   {"eventId", "AbCdEfGhI_-"},
+                              {"state", state},     {"privacy", "unlisted"},
+                              {"ingest", "active"}, {"allowedActions", {"end"}}};
+    };
+    const Feeder frames = feedFrames();
+    const Feeder sound = feedSound();
+    ASSERT_NO_FATAL_FAILURE(loadAndCheck());
+    ASSERT_TRUE(lifecycle->schoolYouTubeEndControl());
+    EXPECT_TRUE(model().youtube().needsSchoolEndingChoice());
+
+    youtubeControl.approvalPage(requestID, peers::YouTubeControlStandIn::schoolApprovalPage(
+                                               *Uuid::parse(school), requestID));
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(settle([&] {
+        return lifecycle->youtubeApproval().get() && youtubeControl.requestsTo("status") == 1 &&
+               !broadcast().youtubeStatusChecking.get();
+    }));
+    EXPECT_EQ(harness.urls->opened.size(), 1u);
+    youtubeControl.set(eventState("ready"));
+    ASSERT_TRUE(advanceUntil([&] { return !lifecycle->youtubeApproval().get(); }))
+        << broadcast().notice()->value_or("");
+    EXPECT_FALSE(model().youtube().needsSchoolEndingChoice());
+    broadcast().confirmReadiness(false);
+    ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+
+    model().output().goLive();
+    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
+        << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+    youtubeControl.set(eventState("live"));
+    ASSERT_TRUE(advanceUntil([&] {
+        return broadcast().youtubeState.get()->isLive() && broadcast().publisherStatus->frames > 60;
+    }));
+    EXPECT_TRUE(broadcast().youtubeLiveAt.get());
+
+    ASSERT_TRUE(model().youtube().canEndYouTube());
+    youtubeControl.transitionTo(eventState("complete"));
+    lifecycle->transitionYouTube(false);
+    ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
+    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
+    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_TRUE(broadcast().status->recording);
+    EXPECT_EQ(model().checks().publishBlocker(),
+              "This broadcast has ended. Save & finish, then create a new broadcast.");
     const peers::MediaProbe probe =
         peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s));
     peers::expectPublishedProgram(probe);
-    ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
-    EXPECT_TRUE(broadcast().status->recording);
-    EXPECT_TRUE(broadcast().sendingPaused());
+    model().stop();
+    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+}
 
+TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDestinationIsFed) {
+    const Feeder frames = feedFrames();
+    const Feeder sound = feedSound();
+
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.server = "rtmp://a.rtmp.youtube.com/live";
+    setup.streamKey = Secret(streamKey);
+    model().createAdHoc(AdHocBroadcast(setup));
+    ASSERT_NO_FATAL_FAILURE(applyAndCheck());
+
+    bool recordedFirst = false;
+    goLiveUntilSending(recordedFirst);
+    EXPECT_TRUE(recordedFirst);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+
+    pauseAndCheckWhatArrived();
     model().stop();
     ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
 }

@@ -1,8 +1,11 @@
 #include "ModelDoubles.hpp"
 
 #include <chrono>
+#include <stdexcept>
 
 #include <fmt/format.h>
+
+#include "relay/RelayPairingError.hpp"
 
 namespace quelvo::model_test {
 
@@ -98,12 +101,21 @@ void ScriptedEngine::importReplay(std::filesystem::path source, std::filesystem:
     replayAcknowledgements.push_back(std::move(acknowledged));
 }
 
-std::vector<std::string> ScriptedEngine::callsStartingWith(const std::string& prefix) const {
+std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls,
+                                           const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& call : calls) {
         if (call.rfind(prefix, 0) == 0) found.push_back(call);
     }
     return found;
+}
+
+std::vector<std::string> ScriptedEngine::callsStartingWith(const std::string& prefix) const {
+    return model_test::callsStartingWith(calls, prefix);
+}
+
+std::vector<std::string> ScriptedPublisher::callsStartingWith(const std::string& prefix) const {
+    return model_test::callsStartingWith(calls, prefix);
 }
 
 std::vector<std::string> ScriptedEngine::callNamesFrom(std::size_t skip) const {
@@ -118,12 +130,19 @@ void ScriptedPublisher::start(const PublishDestination& destination) {
     calls.push_back("start " + destination.server() + " " + destination.streamKey().reveal());
 }
 
+void ScriptedPublisher::startRelay(std::shared_ptr<RelayContributionClient> client,
+                                   std::string code, Uuid sessionID, std::string inputID) {
+    calls.push_back("relay " + code + " " + sessionID.lowerText() + " " + inputID);
+    relay = std::move(client);
+}
+
 void ListedDevices::retainLocalCameras(const std::set<std::string>& ids) {
     std::erase_if(local, [&](const CaptureDevice& camera) { return !ids.contains(camera.id); });
 }
 
-Task<bool> ScriptedPermission::authorize(CaptureMediaType type) {
+Task<bool> ScriptedPermission::authorize(CaptureMediaType type, std::vector<std::string> chosen) {
     asked.push_back(type);
+    devices.push_back(std::move(chosen));
     const auto answer = answers.find(type);
     co_return answer == answers.end() || answer->second;
 }
@@ -232,35 +251,96 @@ GameLoaders HeldGameService::loaders() {
     };
 }
 
+std::shared_ptr<RelayTestPairing> ModelHarness::relayPairingOf() {
+    if (relayTestMode && !relayConfigurationInvalid && !relayPairing->configuration) {
+        relayPairing->configuration = builtInRelayTest();
+    }
+    relayPairing->configurationUnreadable |= relayConfigurationInvalid;
+    return relayPairing;
+}
+
+void ScriptedRelayClient::nextConnection(const std::string&, const Uuid&, const std::string&,
+                                         Completion completion) {
+    completion(Outcome<RelayContributionConnection>(RelayContributionConnection{
+        "rtmps://relay.test:443/contribute", Secret("input-1?user=publisher&pass=relay-token")}));
+}
+
+std::optional<RelayOperatorConfiguration> ScriptedRelayPairing::readConfiguration(
+    const InfoDictionary&) {
+    if (configurationUnreadable) {
+        throw RelayPairingSetupFailure(RelayPairingSetupError::invalidConfiguration);
+    }
+    return configuration;
+}
+
+std::optional<std::string> ScriptedRelayPairing::pairedScope(const Url& server) {
+    servers.push_back(server.text());
+    if (serverUnusable) throw std::invalid_argument("not an https origin");
+    return scope;
+}
+
+std::shared_ptr<RelayTestClient> ScriptedRelayPairing::makeClient(
+    const RelayContributionConfiguration& contribution, const std::string& scopeID) {
+    clientsMade.push_back(contribution.control.text() + " " + scopeID);
+    return client;
+}
+
+std::string deviceIDNamed(const std::vector<CaptureDevice>& devices, std::string_view part) {
+    for (const CaptureDevice& device : devices) {
+        if (device.name.find(part) != std::string::npos) return device.id;
+    }
+    return "";
+}
+
+RelayOperatorConfiguration builtInRelayTest() {
+    return RelayOperatorConfiguration{
+        {*Url::parse("https://relay.zorvanta.invalid/control/"), "rtmps://relay.zorvanta.invalid"},
+        "kestrels-test",
+        RelayOperatorConfiguration::builtInCode,
+        RelayOperatorConfiguration::builtInMaximumSeconds};
+}
+
+RelayResolvedSession relayTestSession() {
+    return RelayResolvedSession{*Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293"), "40619",
+                                "Kestrels rehearsal", "input-7"};
+}
+
 QuelvoModel& ModelHarness::model() {
     if (model_) return *model_;
-    model_ =
-        QuelvoModel::create({main,
-                             workers,
-                             engine,
-                             publisher,
-                             devices,
-                             defaults,
-                             info,
-                             [this](const std::filesystem::path& root) { return readVolume(root); },
-                             permission,
-                             urls,
-                             web,
-                             loaders.value_or(games.loaders()),
-                             youtube,
-                             wallClock,
-                             continuousClock,
-                             recordingRoot,
-                             relayTestMode,
-                             relayConfigurationInvalid,
-                             true,
-                             adHocStart,
-                             relayStart,
-                             relayChecks,
-                             chooser,
-                             revealed,
-                             trash,
-                             realThumbnails ? nullptr : thumbnails.loader()});
+    QuelvoModel::Dependencies dependencies{
+        main,
+        workers,
+        engine,
+        publisher,
+        catalogue ? catalogue : devices,
+        defaults,
+        info,
+        [this](const std::filesystem::path& root) { return readVolume(root); },
+        permission,
+        urls,
+        web,
+        loaders.value_or(games.loaders()),
+        youtubeControl ? youtubeControl : youtube,
+        wallClock,
+        continuousClock,
+        recordingRoot,
+        relayPairingOf(),
+        discoverDevices,
+        adHocStart,
+        relayStart,
+        relayChecks,
+        chooser,
+        revealed,
+        trash,
+        realThumbnails ? nullptr : thumbnails.loader()};
+    dependencies.clockReader = clockReader;
+    dependencies.deviceNotifications = deviceNotifications;
+    dependencies.healthReporter = healthReporter;
+    dependencies.healthJournal = healthJournal;
+    dependencies.localScoringStore = localScoringStore;
+    dependencies.openScoringStore = openScoringStore;
+    dependencies.scorekeeperResources = scorekeeperResources;
+    model_ = QuelvoModel::create(std::move(dependencies));
     return *model_;
 }
 

@@ -16,6 +16,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeEventControl.hpp"
@@ -23,6 +24,10 @@
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo::model_test {
+
+// The calls whose text begins with `prefix`.
+std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls,
+                                           const std::string& prefix);
 
 // An engine that writes down every call, in order, and reports the statuses a test gives it.
 class ScriptedEngine final : public EngineControl {
@@ -80,14 +85,19 @@ class ScriptedPublisher final : public PublisherControl {
   public:
     void setOnStatus(StatusCallback callback) override { onStatus = std::move(callback); }
     void start(const PublishDestination& destination) override;
+    // Writes "relay " and the code, session and input; keeps the client.
+    void startRelay(std::shared_ptr<RelayContributionClient> relay, std::string code,
+                    Uuid sessionID, std::string inputID) override;
     void stop() override { calls.push_back("stop"); }
 
     // Reports from the publisher's own thread, as the real one does.
     void report(const PublisherStatus& status) const { onStatus(status); }
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
 
     StatusCallback onStatus;
-    // "start " and the destination's server and key, or "stop".
+    // "start " and the destination's server and key, "relay …", or "stop".
     std::vector<std::string> calls;
+    std::shared_ptr<RelayContributionClient> relay;
 };
 
 class ListedDevices final : public DeviceCatalogue {
@@ -105,10 +115,12 @@ class ListedDevices final : public DeviceCatalogue {
 // Answers each kind as told (granted unless told otherwise) and remembers what was asked.
 class ScriptedPermission final : public CapturePermission {
   public:
-    Task<bool> authorize(CaptureMediaType type) override;
+    Task<bool> authorize(CaptureMediaType type, std::vector<std::string> devices) override;
 
     std::map<CaptureMediaType, bool> answers;
     std::vector<CaptureMediaType> asked;
+    // The devices of each question, in order.
+    std::vector<std::vector<std::string>> devices;
 };
 
 class OpenedUrls final : public UrlOpener {
@@ -187,6 +199,45 @@ class HeldCalls {
     std::vector<Call> pending_;
 };
 
+// A relay test client whose resolutions the test answers.
+class ScriptedRelayClient final : public RelayTestClient {
+  public:
+    Task<RelayResolvedSession> resolve(std::string code) override {
+        return resolves.call(std::move(code));
+    }
+    void invalidate() override { ++invalidations; }
+    // Grants at once a connection whose name carries a relay token.
+    void nextConnection(const std::string& code, const Uuid& sessionID, const std::string& inputID,
+                        Completion completion) override;
+
+    HeldCalls<RelayResolvedSession> resolves;
+    int invalidations = 0;
+};
+
+// Relay pairing as a test sets it: the configuration read (or a failure to read it), the scope
+// remembered for any server, and the one client it makes.
+class ScriptedRelayPairing final : public RelayTestPairing {
+  public:
+    std::optional<RelayOperatorConfiguration> readConfiguration(const InfoDictionary&) override;
+    std::optional<std::string> pairedScope(const Url& server) override;
+    std::shared_ptr<RelayTestClient> makeClient(const RelayContributionConfiguration& contribution,
+                                                const std::string& scopeID) override;
+
+    std::optional<RelayOperatorConfiguration> configuration;
+    bool configurationUnreadable = false;
+    std::optional<std::string> scope;
+    bool serverUnusable = false;
+    std::shared_ptr<ScriptedRelayClient> client = std::make_shared<ScriptedRelayClient>();
+    // Each server asked about, and the control address and scope of each client made.
+    std::vector<std::string> servers;
+    std::vector<std::string> clientsMade;
+};
+
+// The built-in relay test: scope "kestrels-test", code "40619", 840 seconds.
+RelayOperatorConfiguration builtInRelayTest();
+// The session the built-in test resolves to.
+RelayResolvedSession relayTestSession();
+
 // YouTube event control as a test sets it, with each status read held until answered.
 class ScriptedYouTube final : public YouTubeEventControl {
   public:
@@ -229,6 +280,9 @@ inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
 GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
 // The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
 GameBranding matchedBranding(const char* game = gameID);
+
+// The identifier of the first device whose name holds `part`; empty when none does.
+std::string deviceIDNamed(const std::vector<CaptureDevice>& devices, std::string_view part);
 
 // A volleyball scrimmage of North and South, without a destination.
 AdHocBroadcast::Setup scrimmage();
@@ -283,6 +337,8 @@ struct ModelHarness {
     std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
     std::shared_ptr<ScriptedPublisher> publisher = std::make_shared<ScriptedPublisher>();
     std::shared_ptr<ScriptedYouTube> youtube = std::make_shared<ScriptedYouTube>();
+    // The real YouTube event control in place of the scripted one.
+    std::shared_ptr<YouTubeEventControl> youtubeControl;
     std::shared_ptr<ListedDevices> devices = std::make_shared<ListedDevices>();
     std::shared_ptr<DefaultsStore> defaults = std::make_shared<InMemoryDefaultsStore>();
     std::shared_ptr<ScriptedPermission> permission = std::make_shared<ScriptedPermission>();
@@ -307,15 +363,28 @@ struct ModelHarness {
     std::function<void()> beforeRead = [] {};
     // The folders whose volume was read, in order; read on the worker, so behind a lock.
     std::vector<std::filesystem::path> readRoots() const;
+    // A relay test build: with the built-in test, or with a configuration that cannot be read.
     bool relayTestMode = false;
     bool relayConfigurationInvalid = false;
+    std::shared_ptr<ScriptedRelayPairing> relayPairing = std::make_shared<ScriptedRelayPairing>();
     OutputControl::AdHocStart adHocStart;
     OutputControl::RelayStart relayStart;
     PreflightChecks::RelayChecks relayChecks;
     std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
+    bool discoverDevices = true;
+    // In place of `devices` when set: the application's own catalogue.
+    std::shared_ptr<DeviceCatalogue> catalogue;
+    std::shared_ptr<DeviceNotifications> deviceNotifications;
+    ControllerClockReaderFactory clockReader;
+    SchoolHealthReporterFactory healthReporter;
+    BroadcastHealthJournalFactory healthJournal;
+    std::shared_ptr<LocalScoringStore> localScoringStore;
+    LocalScoringStoreFactory openScoringStore;
+    std::optional<std::filesystem::path> scorekeeperResources;
 
   private:
     RecordingStorageSpace readVolume(const std::filesystem::path& root);
+    std::shared_ptr<RelayTestPairing> relayPairingOf();
 
     mutable std::mutex readsMutex_;
     std::vector<std::filesystem::path> readRoots_;

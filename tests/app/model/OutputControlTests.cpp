@@ -157,13 +157,15 @@ TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
              ASSERT_EQ(h.youtube->statuses.pending(), 1u);
              stop(h);
              h.main.runUntilIdle();
-             h.youtube->statuses.reply(YouTubeControlState{true, "ready", false, false});
+             h.youtube->statuses.reply(YouTubeControlState{
+                 .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
          }},
         {"recording poll",
          [stop](ModelHarness& h) {
              h.games.resolves.reply(sessionOf());
              h.main.runUntilIdle();
-             h.youtube->statuses.reply(YouTubeControlState{true, "ready", false, false});
+             h.youtube->statuses.reply(YouTubeControlState{
+                 .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
              ASSERT_TRUE(h.settleUntil(
                  [&] { return !h.engine->callsStartingWith("startRecording").empty(); }));
              h.main.advance(300ms);
@@ -178,7 +180,8 @@ TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
         h.youtube->supports = true;
         h.youtube->client = true;
         h.makeReadyToSend();
-        h.model().youtube().acceptYouTubeState(YouTubeControlState{true, "ready", false, false});
+        h.model().youtube().acceptYouTubeState(YouTubeControlState{
+            .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
         h.model().output().goLive();
         h.main.runUntilIdle();
         c.stopInWait(h);
@@ -199,17 +202,29 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
     };
     const Case cases[] = {
         {"no client", false, false, std::nullopt, "Approve YouTube control first."},
-        {"auto start on", false, true, YouTubeControlState{true, "ready", true, false},
+        {"auto start on", false, true,
+         YouTubeControlState{
+             .approved = true, .state = "ready", .autoStart = true, .autoStop = false},
          "YouTube is not ready. Check Status before sending."},
-        {"auto stop absent", false, true, YouTubeControlState{true, "live", false, std::nullopt},
+        {"auto stop absent", false, true,
+         YouTubeControlState{
+             .approved = true, .state = "live", .autoStart = false, .autoStop = std::nullopt},
          "YouTube is not ready. Check Status before sending."},
-        {"not approved", false, true, YouTubeControlState{false, "ready", false, false},
+        {"not approved", false, true,
+         YouTubeControlState{
+             .approved = false, .state = "ready", .autoStart = false, .autoStop = false},
          "YouTube is not ready. Check Status before sending."},
-        {"complete", false, true, YouTubeControlState{true, "complete", false, false},
+        {"complete", false, true,
+         YouTubeControlState{
+             .approved = true, .state = "complete", .autoStart = false, .autoStop = false},
          "YouTube is not ready. Check Status before sending."},
         {"school ends it, auto start on", true, true,
-         YouTubeControlState{true, "ready", true, true}, std::nullopt},
-        {"explicit control", false, true, YouTubeControlState{true, "testing", false, false},
+         YouTubeControlState{
+             .approved = true, .state = "ready", .autoStart = true, .autoStop = true},
+         std::nullopt},
+        {"explicit control", false, true,
+         YouTubeControlState{
+             .approved = true, .state = "testing", .autoStart = false, .autoStop = false},
          std::nullopt},
     };
     for (const Case& c : cases) {
@@ -218,7 +233,8 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
         h.youtube->schoolEnds = c.schoolEnds;
         h.youtube->client = c.client;
         h.makeReadyToSend();
-        h.model().youtube().acceptYouTubeState(YouTubeControlState{true, "ready", false, false});
+        h.model().youtube().acceptYouTubeState(YouTubeControlState{
+            .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
         EngineStatus recording = h.healthyStatus();
         recording.recording = true;
         h.report(recording);
@@ -506,24 +522,6 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     run();
     EXPECT_FALSE(broadcast().outputStarting.get());
     EXPECT_EQ(notice(), std::nullopt);
-}
-
-TEST_F(OutputControlTest, WithoutTheirBodiesTheAdHocAndRelayPathsDoNothing) {
-    model().createAdHoc(youtubeAdHoc());
-    harness.runWithAppliedInputs();
-    broadcast().checksPassed.assign(true);
-    broadcast().confirmReadiness(false);
-    output().goLive();
-    EXPECT_FALSE(broadcast().outputStarting.get());
-
-    ModelHarness relay;
-    relay.relayTestMode = true;
-    relay.model().broadcast().relaySession.assign(
-        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
-    relay.model().checks().runChecks();
-    relay.model().output().goLive();
-    EXPECT_FALSE(relay.model().broadcast().checksRunning.get());
-    EXPECT_FALSE(relay.model().broadcast().outputStarting.get());
 }
 
 TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisionItNoted) {

@@ -312,7 +312,8 @@ TEST_F(PreflightChecksTest, TheScoreboardIsReadyWhenHiddenOrFreshOnTheMonotonicC
 
 YouTubeControlState youtubeState(const char* state, std::optional<bool> autoStart = false,
                                  std::optional<bool> autoStop = false) {
-    return YouTubeControlState{true, state, autoStart, autoStop};
+    return YouTubeControlState{
+        .approved = true, .state = state, .autoStart = autoStart, .autoStop = autoStop};
 }
 
 // A broadcast of the harness's mode that nothing blocks but what a test then sets.
@@ -380,7 +381,10 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {"This broadcast has ended. Save & finish, then create a new broadcast.", nothing,
          [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); }},
         {"This provider event has ended. Prepare a new broadcast before sending.", nothing,
-         [](ModelHarness& h) { h.model().youtube().acceptYouTubeState(youtubeState("complete")); }},
+         // Accepting the state would confirm the end itself, the row above.
+         [](ModelHarness& h) {
+             h.model().broadcast().youtubeState.assign(youtubeState("complete"));
+         }},
         {"Output is already active.", nothing,
          [](ModelHarness& h) {
              PublisherStatus connecting;
@@ -421,8 +425,8 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->supports = true; },
          [](ModelHarness& h) {
              h.model().youtube().acceptYouTubeState(youtubeState("ready"));
-             h.model().broadcast().youtubeState.assign(
-                 YouTubeControlState{false, "ready", false, false});
+             h.model().broadcast().youtubeState.assign(YouTubeControlState{
+                 .approved = false, .state = "ready", .autoStart = false, .autoStop = false});
          }},
         // A status read 30 s ago is stale, whatever the wall clock says.
         {"Approve YouTube control, then Check Status before sending.",

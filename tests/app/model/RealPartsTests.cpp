@@ -86,14 +86,15 @@ TEST_F(DefaultsFileTest, DeviceIdentifiersWithSlashesColonsAndDotsStayOpaqueKeys
 class RealEngineTest : public ::testing::Test {
   protected:
     RealEngineTest() {
-        EngineAssembly parts{CapturePlatform{video, audio, localCameras},
-                             std::make_shared<peers::IdlePublisher>(),
-                             std::make_unique<peers::IdleReplayBuffer>(),
-                             [] { return std::shared_ptr<ReplayPlayback>(); },
-                             imports,
-                             [](Executor&) { return std::make_unique<peers::NoClips>(); },
-                             imports,
-                             [] { return std::shared_ptr<HighlightPlayback>(); }};
+        EngineAssembly parts{
+            CapturePlatform{video, audio, localCameras},
+            std::make_shared<peers::IdlePublisher>(),
+            std::make_unique<peers::IdleReplayBuffer>(),
+            [] { return std::shared_ptr<ReplayPlayback>(); },
+            imports,
+            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
+            imports,
+            [] { return std::shared_ptr<HighlightPlayback>(); }};
         harness.engine.reset();
         control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
     }
@@ -117,8 +118,7 @@ class RealEngineTest : public ::testing::Test {
                  harness.wallClock,
                  harness.continuousClock,
                  "/nonexistent/recordings",
-                 false,
-                 false,
+                 nullptr,
                  true,
                  nullptr,
                  nullptr,

@@ -56,7 +56,7 @@ class NativeFileChooserTest : public ::testing::Test {
         return nullptr;
     }
     void open() {
-        chooser.chooseFile({"Choose a still", {"video/*", "image/png"}},
+        chooser.chooseFile({"Choose a still", {"video/*", "image/png"}, false, ""},
                            [this](Chosen file) { answers.push_back(std::move(file)); });
         ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
     }
@@ -106,9 +106,23 @@ TEST_F(NativeFileChooserTest, TheConfirmedFileIsTheChoice) {
     EXPECT_EQ(answers, std::vector<Chosen>{still});
 }
 
+TEST_F(NativeFileChooserTest, ASavePanelProposesTheNameItWasGiven) {
+    chooser.chooseFile({"Export the scoring record", {"application/json"}, true,
+                        "5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b-scoring.json"},
+                       [this](Chosen file) { answers.push_back(std::move(file)); });
+    ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
+    auto* dialog = GTK_FILE_CHOOSER(openDialog());
+    EXPECT_EQ(gtk_file_chooser_get_action(dialog), GTK_FILE_CHOOSER_ACTION_SAVE);
+    gchar* name = gtk_file_chooser_get_current_name(dialog);
+    EXPECT_STREQ(name, "5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b-scoring.json");
+    g_free(name);
+    respond(GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(answers, std::vector<Chosen>{std::nullopt});
+}
+
 TEST_F(NativeFileChooserTest, CancellingChoosesNothingAndASecondPanelWaitsForTheFirst) {
     open();
-    chooser.chooseFile({"Another", {"image/png"}},
+    chooser.chooseFile({"Another", {"image/png"}, false, ""},
                        [this](Chosen file) { answers.push_back(std::move(file)); });
     EXPECT_EQ(answers, std::vector<Chosen>{std::nullopt}) << "refused while one is open";
     EXPECT_STREQ(gtk_window_get_title(openDialog()), "Choose a still");

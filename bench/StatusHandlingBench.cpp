@@ -1,0 +1,102 @@
+// The engine's status reports through the model on the main thread, five a second as the engine
+// sends them: the copy onto the main executor, the status handler and the views' observers.
+// Observed: an observer on every published property of the state the views read; beside it in
+// the same run, the same reports with no observer. The budget is the 200 ms between reports.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "CountingAllocator.hpp"
+#include "app/model/ModelDoubles.hpp"
+#include "peers/ResourceUsage.hpp"
+#include "peers/TemporaryFolder.hpp"
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename... P>
+void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&... properties) {
+    (observers.push_back(properties.changed().connect([&seen] { ++seen; })), ...);
+}
+
+std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
+    std::vector<sigc::connection> observers;
+    const BroadcastState& b = model.broadcast();
+    observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
+               b.applyingInputs, b.outputStarting, b.checksRunning, b.youtubeBusy,
+               b.updateSessionActive, b.gameLoading, b.checksPassed, b.preflightConfirmed,
+               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
+               b.showBroadcastSettings, b.showAbout, b.showStorage, b.showFirstRun,
+               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
+               b.relaySession, b.relaySecondsRemaining, b.gameCode, b.scoringRehearsalSelected,
+               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
+               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
+               b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
+               b.dismissedOperatorMessages, b.clipImports, b.healthHistoryActive,
+               b.healthHistorySaving, b.notice(), b.checkResult(), b.checkFeedback());
+    const InputSettings& inputs = model.inputs();
+    observeAll(observers, seen, inputs.videos, inputs.audios, inputs.videoID(), inputs.audioID(),
+               inputs.ambientID());
+    const ContentControls& content = model.content();
+    observeAll(observers, seen, content.teamScoreboardColors, content.controllerClockText,
+               content.waitingRequested, content.highlightPlaylist, content.highlightLoading,
+               content.highlightLoadMessage, content.scoreboard(), content.scoreboardColorChoice(),
+               content.quelvoScoreboardColor(), content.uppercaseScoreboardNames(),
+               content.pregameScreen(), content.pregameURL(), content.breakMessage(),
+               content.highlightURL());
+    const GameClockSources& clocks = model.clocks();
+    observeAll(observers, seen, clocks.controllerClockPath(), clocks.controllerClockStatus,
+               clocks.controllerClockWarning, clocks.simulatedClockRunning,
+               clocks.simulatedClockInterrupted, clocks.simulatedClockLooping,
+               clocks.simulatedClockStartSeconds);
+    const HealthAttribution& health = model.health();
+    observeAll(observers, seen, model.recordings().recordings, health.problemReportStatus,
+               health.remoteHealthIssue, health.healthHistoryIssue, model.replays().replayOptions,
+               model.replays().replayImportRequested, model.replays().replayThumbnail,
+               model.scores().refreshingScore);
+    return observers;
+}
+
+void handleStatus(benchmark::State& state) {
+    const bool observed = state.range(0) != 0;
+    peers::TemporaryFolder folder;
+    model_test::ModelHarness harness;
+    harness.recordingRoot = folder.path();
+    QuelvoModel& model = harness.model();
+    int seen = 0;
+    std::vector<sigc::connection> observers;
+    if (observed) observers = observeModel(model, seen);
+
+    EngineStatus status = harness.healthyStatus();
+    status.recording = true;
+    status.recordingDirectory = folder.path() / "Quelvo-2026-03-14T18-00-00Z";
+    harness.engine->report(status);
+    harness.main.advance(200ms);
+
+    std::size_t allocations = 0;
+    const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
+    for (auto _ : state) {
+        status.elapsed += 0.2;
+        status.recordingSeconds += 0.2;
+        const std::size_t before = bench::allocationCount.load(std::memory_order_relaxed);
+        harness.engine->report(status);
+        harness.main.advance(200ms);
+        allocations += bench::allocationCount.load(std::memory_order_relaxed) - before;
+    }
+    const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
+    const double reports = static_cast<double>(state.iterations());
+    state.counters["cpu_us_per_report"] = benchmark::Counter(cpu * 1e6 / reports);
+    state.counters["share_of_200ms"] = benchmark::Counter(cpu / (0.2 * reports));
+    state.counters["allocations_per_report"] =
+        benchmark::Counter(static_cast<double>(allocations) / reports);
+    state.counters["observers"] = benchmark::Counter(static_cast<double>(observers.size()));
+    benchmark::DoNotOptimize(seen);
+}
+
+BENCHMARK(handleStatus)->Arg(0)->Arg(1)->ArgName("observed")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quelvo

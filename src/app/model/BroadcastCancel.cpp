@@ -1,0 +1,106 @@
+#include "model/BroadcastCancel.hpp"
+
+#include <utility>
+
+#include "games/GameService.hpp"
+
+namespace quelvo {
+
+BroadcastCancel::BroadcastCancel(Dependencies dependencies)
+    : deps_(std::move(dependencies)), self_(this, [](BroadcastCancel*) {}) {}
+
+void BroadcastCancel::cancelBroadcast() {
+    BroadcastState& broadcast = deps_.broadcast;
+    if (broadcast.busy.get() || broadcast.youtubeBusy.get() || broadcast.gameLoading.get() ||
+        broadcast.checksRunning.get() || broadcast.outputStarting.get() ||
+        broadcast.status->finalizing) {
+        return;
+    }
+    deps_.pregame.stop();
+    if (broadcast.publisherStatus->state != "idle") deps_.output.stopPublishing();
+    broadcast.busy.assign(true);
+    Executor& main = deps_.main;
+    deps_.engine.stop([weak = std::weak_ptr<BroadcastCancel>(self_), &main] {
+        main.post([weak] {
+            if (auto cancel = weak.lock()) cancel->engineStopped();
+        });
+    });
+}
+
+void BroadcastCancel::engineStopped() {
+    BroadcastState& broadcast = deps_.broadcast;
+    broadcast.busy.assign(false);
+    if (broadcast.status->lastError) {
+        broadcast.setNotice(
+            "Program stopped. Check the recording error and saved files before clearing this "
+            "broadcast.");
+        return;
+    }
+    if (broadcast.publisherStatus->state != "idle") {
+        broadcast.setNotice(
+            "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
+        return;
+    }
+    if (!broadcast.broadcastWasStarted.get() || broadcast.youtubeEndConfirmed.get()) {
+        clearSetup();
+        return;
+    }
+    broadcast.setNotice(keptNotice());
+}
+
+std::string BroadcastCancel::keptNotice() const {
+    if (deps_.broadcast.relayTestMode()) {
+        return "Local output and recording stopped. End the cloud broadcast separately before "
+               "clearing this session.";
+    }
+    return std::string("Local output and recording stopped. Complete the event in ") +
+           (deps_.broadcast.isNFHS() ? "NFHS Console" : "YouTube Studio") +
+           ", then use Finish broadcast to confirm it and clear the setup.";
+}
+
+// Each setter runs its own follow-up (restoring delays, sending the mix or the inset), so the
+// order of the calls is the order of the effects.
+void BroadcastCancel::clearSetup() {
+    InputSettings& inputs = deps_.inputs;
+    deps_.cleanup();
+    inputs.setVideoID("");
+    inputs.setAudioID("");
+    inputs.setAmbientID("");
+    inputs.setSecondaryVideoID("");
+    inputs.setThirdVideoID("");
+    inputs.setThirdVideoMode(VideoInputMode::automatic);
+    inputs.setPipCamera(CameraSlot::two);
+    inputs.setVideoMode(VideoInputMode::automatic);
+    inputs.setSecondaryVideoMode(VideoInputMode::automatic);
+    inputs.setGain(0.0);
+    inputs.setMuted(false);
+    inputs.setTestTone(false);
+    inputs.setAmbientGain(InputSettings::defaultAmbientGain);
+    inputs.setAmbientMuted(true);
+    inputs.appliedInputs.clear();
+    deps_.broadcast.dismissedOperatorMessages.assign({});
+    deps_.broadcast.setCheckFeedback(
+        OperatorMessage{setupCleared, OperatorMessage::Severity::info, false});
+}
+
+std::optional<Url> BroadcastCancel::studioPage() const {
+    const std::optional<Url> watch = deps_.broadcast.watchURL();
+    if (!watch) return std::nullopt;
+    const std::optional<std::string> id = GameService::youtubeVideoID(*watch, deps_.endpoints);
+    // The identifier is 11 characters of [A-Za-z0-9_-], nothing else reaches the address.
+    if (!id) return std::nullopt;
+    return Url::parse(deps_.endpoints.youtubeStudioURL + "/video/" + *id + "/livestreaming");
+}
+
+void BroadcastCancel::openYouTubeStudio() {
+    if (const std::optional<Url> page = studioPage()) {
+        deps_.urlOpener.open(*page);
+        return;
+    }
+    if (!deps_.broadcast.adHocSession.get()) return;
+    if (const auto console = Url::parse(deps_.endpoints.youtubeStudioURL)) {
+        deps_.urlOpener.open(*console);
+    }
+}
+
+}  // namespace quelvo

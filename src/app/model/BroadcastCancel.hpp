@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Url.hpp"
+#include "games/StreamingEndpoints.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/EngineControl.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/UrlOpener.hpp"
+#include "model/WebPregameSource.hpp"
+#include "platform/Executor.hpp"
+
+namespace quelvo {
+
+// Cancelling the loaded broadcast: the waiting page, sending and the program stop, and the setup
+// is cleared unless the broadcast went out to an event that has not been ended yet. Also the
+// link to the video service's studio console, where such an event is finished.
+class BroadcastCancel {
+  public:
+    static constexpr const char* setupCleared =
+        "Broadcast setup cleared. Saved recordings and scheduled events were kept.";
+
+    struct Dependencies {
+        Executor& main;
+        EngineControl& engine;
+        WebPregameSource& pregame;
+        BroadcastState& broadcast;
+        InputSettings& inputs;
+        OutputControl& output;
+        UrlOpener& urlOpener;
+        const StreamingEndpoints endpoints;
+        // Forgets the loaded broadcast.
+        std::function<void()> cleanup;
+    };
+
+    explicit BroadcastCancel(Dependencies dependencies);
+    BroadcastCancel(const BroadcastCancel&) = delete;
+    BroadcastCancel& operator=(const BroadcastCancel&) = delete;
+
+    void cancelBroadcast();
+    void openYouTubeStudio();
+    // The studio's page of the video, when the broadcast's watch address names one.
+    std::optional<Url> studioPage() const;
+
+  private:
+    void engineStopped();
+    void clearSetup();
+    std::string keptNotice() const;
+
+    Dependencies deps_;
+    // Held weakly by the engine's completion, so that it touches nothing of a gone model.
+    std::shared_ptr<BroadcastCancel> self_;
+};
+
+}  // namespace quelvo

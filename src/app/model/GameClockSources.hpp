@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Uuid.hpp"
+#include "model/ContentControls.hpp"
+#include "model/ControllerClockReader.hpp"
+#include "model/Published.hpp"
+#include "platform/Executor.hpp"
+
+namespace quelvo {
+
+// The operator's choice of game clock source, handed to the clock reader, and what the reader
+// reports back: the status, the warning and the clock text the scoreboard carries. Every start
+// of the program begins with the clock off.
+class GameClockSources {
+  public:
+    static constexpr const char* simulatedClockPath = "quelvo-diagnostic-clock";
+    static constexpr const char* off = "Off";
+    static constexpr const char* waiting = "Waiting for controller";
+    static constexpr int maxStartSeconds = 5999;
+
+    struct Dependencies {
+        Executor& main;
+        ContentControls& content;
+        // Unset, a chosen source is published but never read.
+        ControllerClockReaderFactory makeReader;
+        // Allows the simulated clock.
+        bool scoreboardDiagnostics = false;
+    };
+
+    explicit GameClockSources(Dependencies dependencies);
+    ~GameClockSources();
+    GameClockSources(const GameClockSources&) = delete;
+    GameClockSources& operator=(const GameClockSources&) = delete;
+
+    const Published<std::string>& controllerClockPath() const { return controllerClockPath_; }
+    // Takes "", the simulated clock (in builds with scoreboard diagnostics) or a device of the
+    // reader's latest listing; anything else is ignored, so no other file is ever opened.
+    void setControllerClockPath(std::string path);
+    // Applies the simulated clock's settings, from the start value when `reset`.
+    void configureSimulatedClock(bool reset);
+
+    Published<std::string> controllerClockStatus{off};
+    Published<std::optional<std::string>> controllerClockWarning;
+    Published<bool> simulatedClockRunning;
+    Published<bool> simulatedClockInterrupted;
+    Published<bool> simulatedClockLooping{true};
+    Published<int> simulatedClockStartSeconds{480};
+    // Names the current choice; updates of an earlier one are dropped.
+    Uuid controllerClockSession = Uuid::random();
+    std::optional<double> clockReceivedUptime;
+
+  private:
+    bool acceptsPath(const std::string& path);
+    bool simulatedClockChosen() const;
+    // Made on first use; none without a factory.
+    ControllerClockReader* reader();
+    void receive(const ControllerClockUpdate& update);
+
+    Dependencies deps_;
+    Published<std::string> controllerClockPath_;
+    std::shared_ptr<ControllerClockReader> reader_;
+    // Held weakly by the reader's deliveries.
+    std::shared_ptr<GameClockSources> self_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,93 @@
+#include "model/HealthAttribution.hpp"
+
+#include <utility>
+
+#include "platform/UserFolders.hpp"
+#include "platform/WeakOwner.hpp"
+
+namespace quelvo {
+
+HealthAttribution::HealthAttribution(Dependencies dependencies)
+    : deps_(std::move(dependencies)), self_(this, [](HealthAttribution*) {}) {}
+
+HealthAttribution::~HealthAttribution() = default;
+
+std::vector<QuelvoOrganizationScope> HealthAttribution::configuredScopes() const {
+    try {
+        return QuelvoOrganizationScope::read(deps_.info);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The rehearsal counts once a score of its own game has been read.
+std::optional<QuelvoOrganizationScope> HealthAttribution::rehearsalScope() const {
+    const BroadcastState& b = deps_.broadcast;
+    if (!b.scoringRehearsalSelected.get() || b.gameLoading.get()) return std::nullopt;
+    const std::optional<QuelvoScoringRehearsal>& rehearsal = deps_.rehearsals.current();
+    if (!rehearsal || !b.latestGame->has_value() || b.latestGame.get()->id != rehearsal->gameID) {
+        return std::nullopt;
+    }
+    return rehearsal->scope;
+}
+
+std::optional<QuelvoOrganizationScope> HealthAttribution::healthReportScope() const {
+    const BroadcastState& b = deps_.broadcast;
+    if (b.adHocSession->has_value()) return std::nullopt;
+    if (auto scope = rehearsalScope()) return scope;
+    if (!b.gameSession->has_value()) return std::nullopt;
+    if (deps_.scores.privateBroadcastScope) return deps_.scores.privateBroadcastScope;
+    return QuelvoOrganizationScope::select(configuredScopes(), *b.gameSession.get());
+}
+
+std::optional<Uuid> HealthAttribution::healthReportGameID() const {
+    if (!healthReportScope()) return std::nullopt;
+    const BroadcastState& b = deps_.broadcast;
+    if (b.scoringRehearsalSelected.get()) {
+        const std::optional<QuelvoScoringRehearsal>& rehearsal = deps_.rehearsals.current();
+        if (!rehearsal) return std::nullopt;
+        return rehearsal->gameID;
+    }
+    if (!b.gameSession->has_value()) return std::nullopt;
+    return b.gameSession.get()->game.id;
+}
+
+std::filesystem::path HealthAttribution::standardOutbox() {
+    return UserFolders::dataFolder() / "Zorvanta Quelvo" / "HealthOutbox" / "";
+}
+
+SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
+    if (reporter_ || !deps_.makeReporter) return reporter_.get();
+    reporter_ = deps_.makeReporter(standardOutbox());
+    reporter_->setEnabled(deps_.info.boolean("QuelvoHealthReportingEnabled").value_or(false));
+    reporter_->setScopes(configuredScopes());
+    const WeakOwner<HealthAttribution> owner(self_);
+    reporter_->setIssue(owner.bind([](HealthAttribution& health, std::optional<std::string> text) {
+        health.remoteHealthIssue.assign(std::move(text));
+    }));
+    reporter_->setIncidentStatus(owner.bind([](HealthAttribution& health, std::string text) {
+        health.problemReportStatus.assign(text);
+        health.deps_.broadcast.setNotice(std::move(text));
+    }));
+    return reporter_.get();
+}
+
+BroadcastHealthJournal* HealthAttribution::healthJournal() {
+    if (journal_ || !deps_.makeJournal) return journal_.get();
+    Executor& main = deps_.main;
+    const WeakOwner<HealthAttribution> owner(self_);
+    journal_ =
+        deps_.makeJournal({[owner, &main] {
+                               owner.post(main, [](HealthAttribution& health) {
+                                   health.healthHistoryIssue.assign(std::string(historyNotSaved));
+                               });
+                           },
+                           [owner, &main](bool saving) {
+                               owner.post(main, [saving](HealthAttribution& health) {
+                                   health.deps_.broadcast.healthHistorySaving.assign(saving);
+                               });
+                           }});
+    return journal_.get();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/Uuid.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/HealthReporting.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/ScoringRehearsals.hpp"
+#include "organization/QuelvoOrganizationScope.hpp"
+#include "platform/Executor.hpp"
+#include "platform/InfoDictionary.hpp"
+
+namespace quelvo {
+
+// Which organization and game the health reports belong to, and the two health objects, each
+// made on first use and kept: the school health reporter with its outbox, and the broadcast
+// health journal.
+class HealthAttribution {
+  public:
+    static constexpr const char* historyNotSaved =
+        "Health history could not be saved. Video output is unchanged. Check recording storage "
+        "and save a support report.";
+
+    struct Dependencies {
+        Executor& main;
+        BroadcastState& broadcast;
+        const LiveScoreLoop& scores;
+        const ScoringRehearsals& rehearsals;
+        const InfoDictionary& info;
+        // Unset, there is no such object.
+        SchoolHealthReporterFactory makeReporter;
+        BroadcastHealthJournalFactory makeJournal;
+    };
+
+    explicit HealthAttribution(Dependencies dependencies);
+    ~HealthAttribution();
+    HealthAttribution(const HealthAttribution&) = delete;
+    HealthAttribution& operator=(const HealthAttribution&) = delete;
+
+    Published<std::optional<std::string>> problemReportStatus;
+    Published<std::optional<std::string>> remoteHealthIssue;
+    Published<std::optional<std::string>> healthHistoryIssue;
+
+    std::optional<QuelvoOrganizationScope> healthReportScope() const;
+    std::optional<Uuid> healthReportGameID() const;
+
+    // "Zorvanta Quelvo/HealthOutbox" in the user's application data folder.
+    static std::filesystem::path standardOutbox();
+    SchoolHealthReporter* schoolHealthReporter();
+    BroadcastHealthJournal* healthJournal();
+
+  private:
+    std::optional<QuelvoOrganizationScope> rehearsalScope() const;
+    std::vector<QuelvoOrganizationScope> configuredScopes() const;
+
+    Dependencies deps_;
+    std::shared_ptr<SchoolHealthReporter> reporter_;
+    std::shared_ptr<BroadcastHealthJournal> journal_;
+    // Held weakly by the health objects' callbacks.
+    std::shared_ptr<HealthAttribution> self_;
+};
+
+}  // namespace quelvo

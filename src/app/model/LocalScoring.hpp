@@ -1,0 +1,91 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Url.hpp"
+#include "base/Uuid.hpp"
+#include "games/AdHocBroadcast.hpp"
+#include "games/BroadcastSport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/FileChooser.hpp"
+#include "model/LocalScoringStore.hpp"
+#include "model/Published.hpp"
+#include "model/UrlOpener.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Executor.hpp"
+#include "platform/InfoDictionary.hpp"
+
+namespace quelvo {
+
+// A locally set-up broadcast scored on this machine: the scores the local scorekeeper saves
+// become the scoreboard, are mirrored into the recording folder and can be exported. Also the
+// loaded game's page on the maker's live game site.
+class LocalScoring {
+  public:
+    static constexpr const char* savedStatus = "Local scoring \u00b7 saved on this Mac";
+    static constexpr const char* notInstalled = "Local scoring is not installed in this build.";
+    static constexpr const char* mirrorFailed =
+        "Scores are saved on this Mac, but the recording's scoring export could not be updated: ";
+    static constexpr const char* mirrorName = "local-scoring.json";
+    // A saved score is a small document; anything larger is refused unread.
+    static constexpr std::size_t maxPayloadBytes = 1 << 20;
+
+    struct Dependencies {
+        Executor& main;
+        BroadcastState& broadcast;
+        ContentControls& content;
+        const InfoDictionary& info;
+        UrlOpener& urlOpener;
+        const WallClock& wallClock;
+        // The local scorekeeper's resources folder, when this build has one.
+        std::optional<std::filesystem::path> scorekeeperResources;
+        // Unset, no store opens.
+        LocalScoringStoreFactory openStore;
+        // The store the model was given; opened on first use when none.
+        std::shared_ptr<LocalScoringStore> store;
+        std::shared_ptr<FileChooser> fileChooser;
+        bool adHocEnabled = true;
+        bool embeddedScoringEnabled = false;
+    };
+
+    explicit LocalScoring(Dependencies dependencies);
+    ~LocalScoring();
+    LocalScoring(const LocalScoring&) = delete;
+    LocalScoring& operator=(const LocalScoring&) = delete;
+
+    Published<std::optional<Uuid>> localScoringGameID;
+
+    bool localScoringAvailable() const;
+    // The document of an ad-hoc sports broadcast's local game, when local scoring is available
+    // and supports its sport: read when the store has the game, created otherwise.
+    std::optional<std::string> localGameOf(const AdHocBroadcast& broadcast);
+    // The opened store, opening it on first use; a failed opening is tried again next time.
+    LocalScoringStore& scoringStore();
+    // Applies a score the local scorekeeper saved: a JSON object whose "game" is the game
+    // record. A payload of another game, or without one, is ignored; a game that does not read
+    // as a game throws and leaves the board as it was.
+    void acceptLocalScore(std::string_view payload);
+    // Mirrors the scoring record into the folder of the recording under way.
+    void archiveLocalScore();
+    // Offers to save the scoring record to a file the operator chooses.
+    void exportLocalScoring();
+
+    // The loaded game's page on the live game site, whose host "QuelvoLiveGameHost" sets.
+    std::optional<Url> zorvantaURL() const;
+    void openZorvantaBrowser();
+
+  private:
+    nlohmann::json newGameOf(const AdHocBroadcast& broadcast, BroadcastSport sport) const;
+    std::optional<Url> livePage(const std::string& suffix) const;
+
+    Dependencies deps_;
+    // Held weakly by the export panel's answer.
+    std::shared_ptr<LocalScoring> self_;
+};
+
+}  // namespace quelvo

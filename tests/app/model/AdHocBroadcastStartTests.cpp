@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ModelDoubles.hpp"
+#include "model/AdHocBroadcastStart.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A model with a loaded ad-hoc broadcast to start, and the steps that drive it.
+struct AdHocScene {
+    QuelvoModel& model() { return harness.model(); }
+    BroadcastState& broadcast() { return model().broadcast(); }
+    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    void run() { harness.main.runUntilIdle(); }
+    std::string sent() const {
+        const PublishDestination destination = *youtubeAdHoc().destination();
+        return "start " + destination.server() + " " + destination.streamKey().reveal();
+    }
+
+    // A loaded ad-hoc broadcast on healthy applied inputs, checked and confirmed.
+    void ready() {
+        model().createAdHoc(youtubeAdHoc());
+        harness.runWithAppliedInputs();
+        broadcast().checksPassed.assign(true);
+        broadcast().confirmReadiness(false);
+        ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
+    }
+    void reportRecording(bool recording = true) {
+        EngineStatus status = harness.healthyStatus();
+        status.recording = recording;
+        harness.report(status);
+    }
+    // Goes live and waits until the recording was asked for, past the worker's space reading.
+    void goLiveUntilRecordingAsked() {
+        model().output().goLive();
+        ASSERT_TRUE(harness.settleUntil(
+            [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
+    }
+    // Lets the start run to its end on virtual time.
+    void finish() {
+        ASSERT_TRUE(harness.settleUntil([&] {
+            harness.main.advance(OutputControl::archivePollInterval);
+            return !broadcast().outputStarting.get();
+        }));
+    }
+
+    ModelHarness harness;
+};
+
+class AdHocBroadcastStartTest : public ::testing::Test, protected AdHocScene {};
+
+TEST_F(AdHocBroadcastStartTest, ARunningRecordingIsUsedAsItIsAndSendingStartsAtOnce) {
+    ready();
+    reportRecording();
+    model().output().goLive();
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    run();
+    EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
+    EXPECT_TRUE(harness.readRoots().empty());
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), std::nullopt);
+}
+
+TEST_F(AdHocBroadcastStartTest, ARecordingThatStartsAfter350MillisecondsIsSentAfterTheFourthSleep) {
+    ready();
+    goLiveUntilRecordingAsked();
+    EXPECT_EQ(harness.readRoots(), std::vector<std::filesystem::path>{harness.recordingRoot});
+    EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
+              std::vector<std::string>{"startRecording " + harness.recordingRoot.string()});
+    const Nanoseconds asked = harness.main.now();
+    harness.main.advanceTo(asked + 350ms);
+    reportRecording();
+    harness.main.advanceTo(asked + 399ms);
+    EXPECT_TRUE(harness.publisher->calls.empty());
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    harness.main.advanceTo(asked + 400ms);
+    EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
+    EXPECT_FALSE(broadcast().outputStarting.get());
+}
+
+TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwentySleeps) {
+    ready();
+    goLiveUntilRecordingAsked();
+    const Nanoseconds asked = harness.main.now();
+    harness.main.advanceTo(asked + 1999ms);
+    EXPECT_TRUE(broadcast().outputStarting.get());
+    harness.main.advanceTo(asked + 2000ms);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_EQ(notice(), AdHocBroadcastStart::notReady);
+    EXPECT_TRUE(harness.publisher->calls.empty());
+    EXPECT_EQ(harness.engine->callsStartingWith("startRecording").size(), 1u);
+    EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
+}
+
+// What may change while the start waits for the recording, and what the operator then reads.
+TEST_F(AdHocBroadcastStartTest, WhatChangedDuringTheWaitDecidesTheOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void(AdHocScene&)> meanwhile;
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {"another ad-hoc broadcast loaded",
+         [](AdHocScene& t) { t.broadcast().adHocSession.assign(youtubeAdHoc()); },
+         AdHocBroadcastStart::notReady},
+        {"no ad-hoc broadcast loaded",
+         [](AdHocScene& t) { t.broadcast().adHocSession.assign(std::nullopt); },
+         AdHocBroadcastStart::notReady},
+        {"inputs chosen but not applied",
+         [](AdHocScene& t) { t.model().inputs().setAudioID("mic-9"); },
+         AdHocBroadcastStart::notReady},
+        {"sending stopped by the operator",
+         [](AdHocScene& t) { t.model().output().stopPublishing(); },
+         "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
+         "finish the event in YouTube Studio."},
+    };
+    for (const Case& c : cases) {
+        AdHocScene t;
+        t.ready();
+        t.goLiveUntilRecordingAsked();
+        c.meanwhile(t);
+        t.harness.main.advance(150ms);
+        t.reportRecording();
+        t.finish();
+        EXPECT_EQ(t.notice(), c.notice) << c.name;
+        EXPECT_TRUE(t.harness.publisher->callsStartingWith("start").empty()) << c.name;
+    }
+}
+
+TEST_F(AdHocBroadcastStartTest, InputsChangedBeforeTheStartRunsStopItBeforeTheRecording) {
+    ready();
+    model().output().goLive();
+    // The entry found nothing blocking; the start itself runs a moment later.
+    model().inputs().setAudioID("mic-9");
+    run();
+    EXPECT_EQ(notice(), AdHocBroadcastStart::inputsChanged);
+    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_TRUE(harness.readRoots().empty());
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_TRUE(harness.publisher->calls.empty());
+}
+
+TEST_F(AdHocBroadcastStartTest, TooLittleSpaceRefusesWithTheStorageMessageAndRecordsNothing) {
+    harness.freeBytes = RecordingStorageSpace::minimumBytes;
+    ready();
+    model().output().goLive();
+    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+    EXPECT_EQ(notice(), RecordingStorageSpace(RecordingStorageSpace::minimumBytes).warning());
+    EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
+    EXPECT_TRUE(harness.publisher->calls.empty());
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "HealthDoubles.hpp"
+#include "ModelDoubles.hpp"
+#include "model/UpdateSafety.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using nlohmann::json;
+
+const char* schoolOfTheEvent = "99999999-8888-4777-8666-555555555555";
+const char* otherSchool = "12121212-3434-4565-8787-909090909090";
+const char* rehearsalGame = "0a0b0c0d-1111-4222-8333-444455556666";
+
+json scopeEntry(const std::string& name, const std::string& resource) {
+    return {{"organization", name},
+            {"kind", "schools"},
+            {"resourceID", resource},
+            {"server", "https://org.example.test"}};
+}
+
+InfoDictionary withScopes(json scopes) {
+    return InfoDictionary(json{{"QuelvoOrganizationConnectionsEnabled", true},
+                               {"QuelvoOrganizationScopes", std::move(scopes)}});
+}
+
+QuelvoOrganizationScope scopeOf(const std::string& name, const char* resource) {
+    return {name,
+            {QuelvoOrganizationBinding::Kind::schools, *Uuid::parse(resource)},
+            *Url::parse("https://org.example.test")};
+}
+
+QuelvoScoringRehearsal rehearsalOf(const char* game, const QuelvoOrganizationScope& scope) {
+    return {*Uuid::parse(game), scope, "quelvo-score-a.preview.zorvanta.invalid"};
+}
+
+LiveGame gameWithID(const char* id) {
+    LiveGame game = sessionOf().game;
+    game.id = *Uuid::parse(id);
+    return game;
+}
+
+class HealthAttributionTest : public ::testing::Test {
+  protected:
+    HealthAttributionTest() {
+        harness.healthJournal = health.journalFactory();
+        harness.healthReporter = health.reporterFactory();
+    }
+    HealthAttribution& attribution() { return harness.model().health(); }
+    BroadcastState& broadcast() { return harness.model().broadcast(); }
+    std::optional<std::string> scopeName() {
+        const auto scope = attribution().healthReportScope();
+        return scope ? std::optional<std::string>(scope->organization) : std::nullopt;
+    }
+    std::optional<std::string> gameName() {
+        const auto game = attribution().healthReportGameID();
+        return game ? std::optional<std::string>(game->lowerText()) : std::nullopt;
+    }
+
+    HealthObjects health;
+    ModelHarness harness;
+};
+
+TEST_F(HealthAttributionTest, ABroadcastIsAttributedToItsOrganizationAndGame) {
+    struct Case {
+        const char* name;
+        json scopes;
+        bool adHoc;
+        bool privateScope;
+        std::optional<std::string> scope;
+        std::optional<std::string> game;
+    };
+    const json both = json::array(
+        {scopeEntry("Other High", otherSchool), scopeEntry("Northside High", schoolOfTheEvent)});
+    const std::vector<Case> cases{
+        {"the configured scope of the event's school", both, false, false, "Northside High",
+         gameID},
+        {"no configured scope matches", json::array({scopeEntry("Other High", otherSchool)}), false,
+         false, std::nullopt, std::nullopt},
+        {"an unusable configuration reads as none", json::array({json{{"kind", "schools"}}}), false,
+         false, std::nullopt, std::nullopt},
+        {"the organization broadcast's own scope", json::array(), false, true, "Private High",
+         gameID},
+        {"an ad-hoc broadcast is never attributed", both, true, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHarness h;
+        h.info = withScopes(c.scopes);
+        QuelvoModel& model = h.model();
+        model.broadcast().gameSession.assign(sessionOf());
+        if (c.adHoc) model.broadcast().adHocSession.assign(youtubeAdHoc());
+        if (c.privateScope) {
+            model.scores().privateBroadcastScope = scopeOf("Private High", otherSchool);
+        }
+        const auto scope = model.health().healthReportScope();
+        const auto game = model.health().healthReportGameID();
+        EXPECT_EQ(scope ? std::optional<std::string>(scope->organization) : std::nullopt, c.scope);
+        EXPECT_EQ(game ? std::optional<std::string>(game->lowerText()) : std::nullopt, c.game);
+    }
+    ModelHarness none;
+    EXPECT_EQ(none.model().health().healthReportScope(), std::nullopt);
+    EXPECT_EQ(none.model().health().healthReportGameID(), std::nullopt);
+}
+
+TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead) {
+    ScoringRehearsals& rehearsals = harness.model().rehearsals();
+    rehearsals.configuredScoringRehearsal =
+        rehearsalOf(rehearsalGame, scopeOf("Configured High", otherSchool));
+    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().gameLoading.assign(true);
+    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    EXPECT_EQ(scopeName(), std::nullopt);
+    EXPECT_EQ(gameName(), std::nullopt);
+
+    broadcast().gameLoading.assign(false);
+    broadcast().latestGame.assign(gameWithID(gameID));
+    EXPECT_EQ(scopeName(), std::nullopt);
+
+    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    EXPECT_EQ(scopeName(), "Configured High");
+    EXPECT_EQ(gameName(), rehearsalGame);
+
+    // The private fixture's rehearsal goes before the configured one.
+    rehearsals.privateScoringRehearsal.assign(
+        rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
+    EXPECT_EQ(scopeName(), std::nullopt);
+    broadcast().latestGame.assign(gameWithID(gameID));
+    EXPECT_EQ(scopeName(), "Fixture High");
+    EXPECT_EQ(gameName(), gameID);
+}
+
+TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttribution) {
+    ScoringRehearsals& rehearsals = harness.model().rehearsals();
+    rehearsals.privateScoringRehearsal.assign(
+        rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
+    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().showScorekeeper.assign(true);
+    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    ASSERT_EQ(scopeName(), "Fixture High");
+
+    harness.model().cleanup();
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
+    EXPECT_EQ(scopeName(), std::nullopt);
+}
+
+TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfiguredScopes) {
+    struct Case {
+        const char* name;
+        json value;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"on", true, true}, Case{"off", false, false},
+                          Case{"a text", "true", false}, Case{"missing", nullptr, false}}) {
+        SCOPED_TRACE(c.name);
+        HealthObjects objects;
+        ModelHarness h;
+        h.healthReporter = objects.reporterFactory();
+        json info{{"QuelvoOrganizationConnectionsEnabled", true},
+                  {"QuelvoOrganizationScopes",
+                   json::array({scopeEntry("Northside High", schoolOfTheEvent)})}};
+        if (!c.value.is_null()) info["QuelvoHealthReportingEnabled"] = c.value;
+        h.info = InfoDictionary(info);
+        SchoolHealthReporter* first = h.model().health().schoolHealthReporter();
+        EXPECT_EQ(h.model().health().schoolHealthReporter(), first);
+        EXPECT_EQ(objects.reportersMade, 1);
+        EXPECT_EQ(objects.reporter->enabled, c.enabled);
+        ASSERT_EQ(objects.reporter->scopes.size(), 1u);
+        EXPECT_EQ(objects.reporter->scopes[0].organization, "Northside High");
+        EXPECT_TRUE(objects.reporter->outbox.string().ends_with("/Zorvanta Quelvo/HealthOutbox/"));
+    }
+}
+
+TEST_F(HealthAttributionTest, TheReportersCallbacksReachTheModelWhileItLives) {
+    attribution().schoolHealthReporter();
+    health.reporter->issue("Health service unreachable.");
+    EXPECT_EQ(attribution().remoteHealthIssue.get(), "Health service unreachable.");
+    health.reporter->issue(std::nullopt);
+    EXPECT_EQ(attribution().remoteHealthIssue.get(), std::nullopt);
+    health.reporter->incident("Problem report sent.");
+    EXPECT_EQ(attribution().problemReportStatus.get(), "Problem report sent.");
+    EXPECT_EQ(broadcast().notice().get(), "Problem report sent.");
+
+    const auto reporter = health.reporter;
+    harness.restart();
+    reporter->incident("Too late.");
+    EXPECT_EQ(harness.model().broadcast().notice().get(), std::nullopt);
+}
+
+TEST_F(HealthAttributionTest, EveryFailureOfTheHistoryShowsItsIssueAgain) {
+    attribution().healthJournal();
+    EXPECT_EQ(attribution().healthJournal(), health.journal.get());
+    EXPECT_EQ(health.journalsMade, 1);
+    int shown = 0;
+    attribution().healthHistoryIssue.changed().connect([&] { ++shown; });
+    for (int failure = 0; failure < 2; ++failure) {
+        std::thread([&] { health.journal->callbacks.onFailure(); }).join();
+    }
+    EXPECT_EQ(attribution().healthHistoryIssue.get(), std::nullopt);  // not before the main turn
+    harness.main.runUntilIdle();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(attribution().healthHistoryIssue.get(),
+              "Health history could not be saved. Video output is unchanged. Check recording "
+              "storage and save a support report.");
+}
+
+TEST_F(HealthAttributionTest, AHealthWriteUnderWayHoldsBackCleanupAndUpdates) {
+    harness.report(harness.healthyStatus());  // the first sample makes the journal
+    harness.report(EngineStatus{});
+    ASSERT_TRUE(health.journal);
+    EXPECT_FALSE(broadcast().healthHistorySaving.get());
+    EXPECT_FALSE(UpdateSafety::of(harness.model()).any());
+
+    std::thread([&] { health.journal->callbacks.onSavingChanged(true); }).join();
+    harness.main.runUntilIdle();
+    EXPECT_TRUE(broadcast().healthHistorySaving.get());
+    EXPECT_TRUE(harness.model().storageCleanup().storageCleanupBlocked());
+    EXPECT_TRUE(UpdateSafety::of(harness.model()).operationsPending);
+
+    std::thread([&] { health.journal->callbacks.onSavingChanged(false); }).join();
+    harness.main.runUntilIdle();
+    EXPECT_FALSE(broadcast().healthHistorySaving.get());
+    EXPECT_FALSE(harness.model().storageCleanup().storageCleanupBlocked());
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "base/Uuid.hpp"
+#include "games/GameRows.hpp"
+#include "scoring/ScoringSettings.hpp"
+
+namespace quelvo::testing {
+
+// 43 characters of the token alphabet, after a prefix.
+inline std::string scoringToken(std::string_view prefix, char fill = 'A') {
+    return std::string(prefix) + std::string(42, fill) + "-";
+}
+
+inline std::string commandDocument(const Uuid& game, const Uuid& request,
+                                   const std::string& action = "add-play") {
+    return nlohmann::json{{"gameId", game.lowerText()},
+                          {"requestId", request.upperText()},
+                          {"action", action},
+                          {"payload", {{"kind", "point"}}}}
+        .dump();
+}
+
+// A game row as a snapshot carries it: no streaming secrets.
+inline nlohmann::json snapshotGameRow(const Uuid& game) {
+    nlohmann::json row = liveGameRow();
+    row["id"] = game.lowerText();
+    for (const char* key : {"broadcast_code", "youtube_rtmp_url", "youtube_stream_key"}) {
+        row.erase(key);
+    }
+    return row;
+}
+
+inline nlohmann::json scoringSnapshot(const Uuid& game, std::size_t plays) {
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = 0; i < plays; ++i) {
+        list.push_back({{"game_id", game.lowerText()}, {"sequence", i}, {"points", 2}});
+    }
+    return {{"game", snapshotGameRow(game)}, {"plays", list}, {"snapshotComplete", true}};
+}
+
+}  // namespace quelvo::testing
