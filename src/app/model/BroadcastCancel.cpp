@@ -30,6 +30,7 @@ void BroadcastCancel::cancelBroadcast() {
 void BroadcastCancel::engineStopped() {
     BroadcastState& broadcast = deps_.broadcast;
     broadcast.busy.assign(false);
+    deps_.refreshRecordings();
     if (broadcast.status->lastError) {
         broadcast.setNotice(
             "Program stopped. Check the recording error and saved files before clearing this "

@@ -36,6 +36,8 @@ class BroadcastCancel {
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.
         std::function<void()> cleanup;
+        // Lists the saved broadcasts again: the stop finished the last one.
+        std::function<void()> refreshRecordings;
     };
 
     explicit BroadcastCancel(Dependencies dependencies);

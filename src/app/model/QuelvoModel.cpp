@@ -138,7 +138,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                      embeddedScoringEnabled()}),
       adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
       cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
-               *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); }}),
+               *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); },
+               [this] { recordings_.refreshRecordings(); }}),
       relay_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, inputs_, content_, storage_,
               loading_, output_, *deps_.continuousClock, deps_.relayPairing.get(), relaySetup_}) {}
 

@@ -4,6 +4,7 @@
 
 #include "ModelDoubles.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -348,4 +349,22 @@ TEST_F(BroadcastCancelTest, TheStudioAddressComesFromTheBuildsSettings) {
 }
 
 }  // namespace
+// The stop finishes the broadcast's recording: its folder is listed without waiting for anything
+// else to refresh the list.
+TEST(BroadcastCancelRecordingsTest, TheEnginesEndListsTheSavedBroadcastsAgain) {
+    peers::TemporaryFolder root;
+    CancelScene scene;
+    scene.harness.recordingRoot = root.path();
+    scene.model();
+    ASSERT_NO_FATAL_FAILURE(scene.harness.settleWorkers());
+    ASSERT_EQ(scene.model().recordings().recordings.get(), std::vector<std::filesystem::path>{});
+
+    const std::filesystem::path session = root.path() / "Quelvo-2026-12-31T18-00-00Z";
+    std::filesystem::create_directory(session);
+    scene.cancelAndStop();
+    ASSERT_NO_FATAL_FAILURE(scene.harness.settleWorkers());
+    EXPECT_EQ(scene.model().recordings().recordings.get(),
+              std::vector<std::filesystem::path>{session});
+}
+
 }  // namespace quelvo::model_test

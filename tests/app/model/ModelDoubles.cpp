@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "relay/RelayPairingError.hpp"
 
@@ -369,6 +370,14 @@ QuelvoModel& ModelHarness::restart() {
 
 bool ModelHarness::settleUntil(const std::function<bool()>& done) {
     return main.runUntil(done, std::chrono::seconds(20));
+}
+
+void ModelHarness::settleWorkers() {
+    bool done = false;
+    runOn(
+        workers, [] { return 0; }, main, [&](Outcome<int>) { done = true; });
+    ASSERT_TRUE(settleUntil([&] { return done; }));
+    main.runUntilIdle();
 }
 
 void ModelHarness::report(const EngineStatus& status) {

@@ -313,6 +313,9 @@ struct ModelHarness {
     // Runs the main executor until `done` holds, waiting (on real time, bounded) for replies of
     // the worker pool; true when it came to hold.
     bool settleUntil(const std::function<bool()>& done);
+    // Waits until the one worker has done what it was given so far and its replies reached the
+    // model.
+    void settleWorkers();
     // Hands the engine a status and lets it reach the model.
     void report(const EngineStatus& status);
     // A running program whose applied inputs are the current choice, all healthy.
