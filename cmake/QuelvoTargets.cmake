@@ -16,9 +16,9 @@ function(quelvo_add_test_area folder)
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
   # Runs that measure ticks on real time (the whole program, live publishing with the real
-  # encoders, the media queue's 30 Hz schedule) run alone, as on an idle machine; everything
-  # else runs side by side.
-  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*")
+  # encoders, going live within the recorder's two seconds to start, the media queue's 30 Hz
+  # schedule) run alone, as on an idle machine; everything else runs side by side.
+  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:GoLiveEndToEndTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)

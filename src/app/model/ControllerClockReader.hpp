@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "base/Uuid.hpp"
+#include "clock/ControllerClockUpdate.hpp"
 
 namespace quelvo {
-
-// One report of the clock reader, for the choice of source named by `session`.
-struct ControllerClockUpdate {
-    Uuid session;
-    // The last valid game clock; none when none came within the last 3 seconds.
-    std::optional<std::string> text;
-    std::string status;
-    std::optional<std::string> warning;
-    // System uptime, in seconds, of the last valid clock.
-    std::optional<double> receivedUptime;
-};
 
 // The scoreboard controller's clock reader. It works on a serial queue of its own: every call
 // returns at once, and updates are delivered on that queue.

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "relay/RelayPairingError.hpp"
 
@@ -372,12 +371,13 @@ bool ModelHarness::settleUntil(const std::function<bool()>& done) {
     return main.runUntil(done, std::chrono::seconds(20));
 }
 
-void ModelHarness::settleWorkers() {
+bool ModelHarness::settleWorkers() {
     bool done = false;
     runOn(
         workers, [] { return 0; }, main, [&](Outcome<int>) { done = true; });
-    ASSERT_TRUE(settleUntil([&] { return done; }));
+    if (!settleUntil([&] { return done; })) return false;
     main.runUntilIdle();
+    return true;
 }
 
 void ModelHarness::report(const EngineStatus& status) {

@@ -314,8 +314,8 @@ struct ModelHarness {
     // the worker pool; true when it came to hold.
     bool settleUntil(const std::function<bool()>& done);
     // Waits until the one worker has done what it was given so far and its replies reached the
-    // model.
-    void settleWorkers();
+    // model; false when it did not within the bound.
+    bool settleWorkers();
     // Hands the engine a status and lets it reach the model.
     void report(const EngineStatus& status);
     // A running program whose applied inputs are the current choice, all healthy.

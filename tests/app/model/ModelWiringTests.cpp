@@ -44,7 +44,7 @@ TEST_F(ModelWiringTest, RecordingsAreTheSessionFoldersNewestFirst) {
     session("quelvo-2026-03-16T10-00-00Z");
     folder.write("notes.txt", "not a session");
     model();
-    harness.settleWorkers();
+    ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(model().recordings().recordings.get(), (Paths{newer, older}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
     }
     harness.recordingRoot = folder.path() / "missing";
     model();
-    harness.settleWorkers();
+    ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(model().recordings().recordings.get(), Paths{});
     EXPECT_EQ(model().broadcast().notice().get(), std::nullopt);
 
@@ -67,7 +67,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
 
 TEST_F(ModelWiringTest, AnOlderListingNeverReplacesANewerOne) {
     model();
-    harness.settleWorkers();
+    ASSERT_TRUE(harness.settleWorkers());
     const auto first = session("Quelvo-2026-03-14T18-00-00Z");
     model().recordings().refreshRecordings();
     const auto second = session("Quelvo-2026-03-15T09-30-00Z");
@@ -75,14 +75,14 @@ TEST_F(ModelWiringTest, AnOlderListingNeverReplacesANewerOne) {
     std::vector<Paths> published;
     model().recordings().recordings.changed().connect(
         [&] { published.push_back(model().recordings().recordings.get()); });
-    harness.settleWorkers();
+    ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(published, (std::vector<Paths>{{second, first}}));
 }
 
 // Idle, recording, finalizing, idle, with a replay file that appears, changes and vanishes.
 TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     model();
-    harness.settleWorkers();
+    ASSERT_TRUE(harness.settleWorkers());
     int listings = 0;
     model().recordings().recordings.changed().connect([&] { ++listings; });
     int archiveMarks = 0;
@@ -117,7 +117,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
         status.finalizing = step.finalizing;
         status.replay.clipURL = step.replay;
         harness.report(status);
-        harness.settleWorkers();
+        ASSERT_TRUE(harness.settleWorkers());
         EXPECT_EQ(listings, step.listings);
     }
     EXPECT_EQ(archiveMarks, 1);
