@@ -285,16 +285,18 @@ TEST_F(HttpsTransportTest, TotalDeadlineEndsATransferThatKeepsTrickling) {
 }
 
 TEST_F(HttpsTransportTest, IdleDeadlineRestartsWithEveryByte) {
-    StandInReply reply = StandInReply::bytes(10, true);
+    // 2.5 s in all, longer than the idle deadline; each pause far shorter than it, so that a busy
+    // machine's late byte still comes in time.
+    StandInReply reply = StandInReply::bytes(25, true);
     reply.trickleBytes = 1;
-    reply.tricklePause = 80ms;  // longer in all than the idle deadline
+    reply.tricklePause = 100ms;
     standIn.on("GET", "/steady", reply);
 
     HttpsRequest request = get("/steady");
-    request.idleDeadline = 400ms;
+    request.idleDeadline = 1500ms;
     const HttpsResult result = fetch(request);
     ASSERT_TRUE(result.ok()) << describe(result.error());
-    EXPECT_EQ(result.reply().body.size(), 10u);
+    EXPECT_EQ(result.reply().body.size(), 25u);
 }
 
 TEST_F(HttpsTransportTest, IdleDeadlineEndsATransferToAStalledServer) {
