@@ -193,6 +193,15 @@ void NginxRtmpServer::kill() {
 
 void NginxRtmpServer::restart() {
     stop();
+    // The workers of the nginx just ended may hold its ports a moment longer; one that still
+    // answers would pass for the new server.
+    const Clock::time_point deadline = Clock::now() + startTimeout;
+    while (acceptsConnection(rtmpPort_) || (authority_ && acceptsConnection(rtmpsPort_))) {
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error("the ended nginx still holds its ports: " + errorLog());
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
     launch();
     if (!acceptsConnections()) {
         throw std::runtime_error("nginx did not start again on its ports: " + errorLog());

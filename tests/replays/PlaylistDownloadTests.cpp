@@ -51,8 +51,9 @@ class PlaylistDownloadTest : public ::testing::Test {
     bool folderEmpty() const { return fs::is_empty(folder.path()); }
 
     peers::HttpsStandIn standIn;
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+    // The executor outlives the transport, whose stopped transfers still end on it.
     ManualExecutor executor;
+    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
     peers::TemporaryFolder folder;
 };
 

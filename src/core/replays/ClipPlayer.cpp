@@ -65,8 +65,13 @@ void ClipPlayer::start(LaneKind kind, const BroadcastClip& clip, int slot) {
     status_.issue.reset();
     player->prepare(clip.url, clip.duration, clip.kind == BroadcastClip::Kind::image,
                     clip.kind == BroadcastClip::Kind::audio,
-                    [self = std::weak_ptr<ClipPlayer*>(self_), media = media_, player, revision,
-                     clip, slot, kind](std::exception_ptr error) {
+                    // The player keeps this answer until it gives it: held strongly here, the
+                    // two would keep each other.
+                    [self = std::weak_ptr<ClipPlayer*>(self_), media = media_,
+                     weakPlayer = std::weak_ptr<HighlightPlayback>(player), revision, clip, slot,
+                     kind](std::exception_ptr error) {
+                        const std::shared_ptr<HighlightPlayback> player = weakPlayer.lock();
+                        if (!player) return;
                         const std::shared_ptr<Executor> executor = media.lock();
                         if (!executor) {
                             player->stop();
