@@ -215,19 +215,13 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
             if (auto alive = stream.lock()) strategy.adjustBitrate(event, sample, *alive);
         });
 
-        {
-            // A stop ends a connection under way at once, not after its time-outs; once
-            // sending, a stop drains instead.
-            const std::stop_callback closeOnStop(stop, [connection] { connection->close(); });
-            co_await completionOf<void>(
-                [&](Completion<void> done) { client.connect(target.server, std::move(done)); });
-            const RtmpStreamMetadata metadata{int(QuelvoFormat::width), int(QuelvoFormat::height),
-                                              double(QuelvoFormat::fps), status.targetVideoBitrate,
-                                              PublishCongestionPolicy::audioBitrate};
-            co_await completionOf<void>([&](Completion<void> done) {
-                client.publish(target.key, metadata, std::move(done));
-            });
-        }
+        co_await completionOf<void>(
+            [&](Completion<void> done) { client.connect(target.server, std::move(done)); });
+        const RtmpStreamMetadata metadata{int(QuelvoFormat::width), int(QuelvoFormat::height),
+                                          double(QuelvoFormat::fps), status.targetVideoBitrate,
+                                          PublishCongestionPolicy::audioBitrate};
+        co_await completionOf<void>(
+            [&](Completion<void> done) { client.publish(target.key, metadata, std::move(done)); });
         if (stop.stop_requested()) throw TaskCancelled();
 
         attempt.health->restart();
