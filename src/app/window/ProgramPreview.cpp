@@ -190,8 +190,11 @@ void ProgramPreview::scale(FrameRef source) {
         pending_->inFlight = true;
     }
     source_ = source;
-    scaler_->post([pending = pending_, source = std::move(source)] {
+    scaler_->post([pending = pending_, source = std::move(source)]() mutable {
         auto result = new ScaledThumbnail{pending, thumbnailOf(*source)};
+        // Let go of the program frame before the view hears of the copy, so it goes back to
+        // the pool at once rather than whenever this task is destroyed.
+        source.reset();
         g_idle_add_full(G_PRIORITY_DEFAULT, &ScaledThumbnail::deliver, result, nullptr);
     });
 }
