@@ -82,6 +82,7 @@ GameLoaders GameLoaders::over(const GameService& service, std::shared_ptr<const 
             return fetchLogos(logos, std::move(candidates));
         },
         nullptr,
+        nullptr,
     };
 }
 

@@ -31,6 +31,10 @@ struct GameLoaders {
     // The server-assigned broadcast of an organization's game; unset where this laptop has no
     // organization access.
     std::function<Task<GameSession>(QuelvoOrganizationScope scope, Uuid gameID)> assignment;
+    // The game of the organization service's scoring snapshot, under this laptop's credential
+    // for the scope, which must be the same before and after the read; unset where this laptop
+    // has no organization access.
+    std::function<Task<LiveGame>(QuelvoOrganizationScope scope, Uuid gameID)> approvedScore;
 
     // The broadcast of a typed code, or with a scope the organization game's assignment.
     static Task<GameSession> resolveBroadcast(GameLoaders loaders, std::string code,

@@ -11,10 +11,7 @@
 namespace quelvo {
 namespace {
 
-struct TeamLogos {
-    std::optional<LogoFile> home;
-    std::optional<LogoFile> away;
-};
+using TeamLogos = GameLoading::TeamLogos;
 
 // Both fetches run side by side; the task resumes once both ended.
 Task<TeamLogos> fetchBoth(Executor& main, Task<std::optional<LogoFile>> home,
@@ -181,15 +178,22 @@ Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision
     deps_.scores.opponentBranding = std::move(opponent);
 }
 
-Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
-    const auto& school = deps_.scores.schoolBroadcastBranding;
-    const auto& opponent = deps_.scores.opponentBranding;
+Task<GameLoading::TeamLogos> GameLoading::fetchTeamLogos(
+    Executor& main, const GameLoaders& loaders, const LiveGame& game,
+    const std::optional<SchoolBroadcastBranding>& school,
+    const std::optional<OpponentBranding>& opponent, std::stop_token stop) {
     const std::optional<std::string>& awayURL = opponent ? opponent->logoUrl : game.opponentLogoUrl;
-    auto home = deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(
+    auto home = loaders.logo(SchoolBroadcastBranding::logoCandidates(
         viewOf(game.team.logoUrl), school ? viewOf(school->logoUrl) : std::nullopt));
-    auto away =
-        deps_.loaders.logo(SchoolBroadcastBranding::logoCandidates(viewOf(awayURL), std::nullopt));
-    TeamLogos logos = co_await fetchBoth(deps_.main, std::move(home), std::move(away), stop);
+    auto away = loaders.logo(SchoolBroadcastBranding::logoCandidates(viewOf(awayURL), std::nullopt));
+    return fetchBoth(main, std::move(home), std::move(away), std::move(stop));
+}
+
+Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
+    const auto& opponent = deps_.scores.opponentBranding;
+    TeamLogos logos =
+        co_await fetchTeamLogos(deps_.main, deps_.loaders, game,
+                                deps_.scores.schoolBroadcastBranding, opponent, stop);
     if (!current(revision, stop)) co_return;
     const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
     deps_.scores.homeLogo = std::move(logos.home);

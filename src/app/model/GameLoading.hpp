@@ -51,6 +51,18 @@ class GameLoading {
     // Forgets the loaded game, its last score, its school branding and both logos.
     void forgetGame();
 
+    struct TeamLogos {
+        std::optional<LogoFile> home;
+        std::optional<LogoFile> away;
+    };
+    // Both logos side by side: the home one from the team's address, then the school's; the
+    // away one from the directory's, else the game's. A fetch that fails gives none.
+    static Task<TeamLogos> fetchTeamLogos(Executor& main, const GameLoaders& loaders,
+                                          const LiveGame& game,
+                                          const std::optional<SchoolBroadcastBranding>& school,
+                                          const std::optional<OpponentBranding>& opponent,
+                                          std::stop_token stop);
+
   private:
     void resetForLoad();
     Task<void> run(std::string code, std::optional<QuelvoOrganizationScope> scope, Uuid revision,

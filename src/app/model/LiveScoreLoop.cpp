@@ -56,14 +56,11 @@ Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
     }
     const Uuid revision = deps_.broadcast.sessionRevision;
     const Uuid readID = Uuid::random();
-    const Nanoseconds started = deps_.main.clock().now();
     scoreReadID_ = readID;
     std::stop_source& readStop = scoreReadTask_.emplace();
     refreshingScore.assign(true);
-    scoreReadStartedUptime = started;
-    ++diagnostics_.attempts;
-    diagnostics_.route = scope ? ScoreUpdateDiagnostics::Route::approvedSchool
-                               : ScoreUpdateDiagnostics::Route::publicScore;
+    const Nanoseconds started = countReadStart(scope ? ScoreUpdateDiagnostics::Route::approvedSchool
+                                                     : ScoreUpdateDiagnostics::Route::publicScore);
 
     Task<LiveGame> reading = readScore(session, scope);
     Executor& main = deps_.main;
@@ -93,27 +90,41 @@ void LiveScoreLoop::settle(const GameSession& session, Outcome<LiveGame> outcome
 }
 
 void LiveScoreLoop::accept(const GameSession& session, LiveGame game, Nanoseconds started) {
-    if (deps_.scoreboardDiagnostics) {
-        receivedScoreboardValues = traceValuesOf(scoreboardOf(game, session.label(), true, false));
-    }
+    countSuccess(scoreboardOf(game, session.label(), true, false), started);
     deps_.broadcast.latestGame.assign(std::move(game));
     markScoreApplied();
     deps_.broadcast.scoreStatus.assign(connected);
+    applyLiveScore(false);
+}
+
+Nanoseconds LiveScoreLoop::countReadStart(ScoreUpdateDiagnostics::Route route) {
+    const Nanoseconds started = deps_.main.clock().now();
+    scoreReadStartedUptime = started;
+    ++diagnostics_.attempts;
+    diagnostics_.route = route;
+    return started;
+}
+
+void LiveScoreLoop::countSuccess(const Scoreboard& received, Nanoseconds started) {
+    if (deps_.scoreboardDiagnostics) receivedScoreboardValues = traceValuesOf(received);
     ++diagnostics_.successes;
     diagnostics_.consecutiveFailures = 0;
     diagnostics_.delayed = false;
     scoreLastSuccessUptime = deps_.main.clock().now();
-    diagnostics_.lastSuccessAt = lastScoreAt;
+    diagnostics_.lastSuccessAt = deps_.wallClock.now();
     diagnostics_.lastRequestMS = millisecondsSince(started);
-    applyLiveScore(false);
 }
 
-void LiveScoreLoop::fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started) {
+void LiveScoreLoop::countFailure(ScoreUpdateIssue issue, Nanoseconds started) {
     ++diagnostics_.failures;
     ++diagnostics_.consecutiveFailures;
     diagnostics_.delayed = true;
     diagnostics_.lastFailure = issue;
     diagnostics_.lastRequestMS = millisecondsSince(started);
+}
+
+void LiveScoreLoop::fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started) {
+    countFailure(issue, started);
     deps_.broadcast.scoreStatus.assign("Score updates delayed \u2014 " +
                                        std::string(issueText(issue)) +
                                        ". Retrying automatically; Refresh scores to retry now.");

@@ -64,6 +64,11 @@ class LiveScoreLoop {
     Uuid privateBroadcastGameID = Uuid::random();
 
     const ScoreUpdateDiagnostics& diagnostics() const { return diagnostics_; }
+    // The counters of one read, from its start to its success or failure; `started` is the
+    // main clock's reading that `countReadStart` returned.
+    Nanoseconds countReadStart(ScoreUpdateDiagnostics::Route route);
+    void countSuccess(const Scoreboard& received, Nanoseconds started);
+    void countFailure(ScoreUpdateIssue issue, Nanoseconds started);
 
     // Reads until `stop` is triggered, the first read one gap from now.
     Task<void> follow(GameSession session, std::optional<QuelvoOrganizationScope> scope,

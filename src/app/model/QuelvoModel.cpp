@@ -8,6 +8,7 @@
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
 #include "model/ScopedFlag.hpp"
+#include "organization/QuelvoPrivateBroadcast.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/UserFolders.hpp"
 
@@ -44,14 +45,6 @@ Published<bool>& busyFlag(QuelvoModel& model) {
 
 Published<bool>& applyingFlag(QuelvoModel& model) {
     return model.broadcast().applyingInputs;
-}
-
-// Leaves a rehearsal; its score task and the board are the cleanup's.
-void clearScoringRehearsal(BroadcastState& broadcast, ScoringRehearsals& rehearsals) {
-    if (!broadcast.scoringRehearsalSelected.get()) return;
-    broadcast.scoringRehearsalSelected.assign(false);
-    rehearsals.privateScoringRehearsal.assign(std::nullopt);
-    broadcast.showScorekeeper.assign(false);
 }
 
 ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
@@ -116,6 +109,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
+      rehearsal_({deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_,
+                  deps_.loaders}),
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
@@ -175,6 +170,7 @@ void QuelvoModel::start() {
                 });
             });
     }
+    rehearsals_.configuredScoringRehearsal = QuelvoScoringRehearsal::read(deps_.info);
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
@@ -351,7 +347,7 @@ void QuelvoModel::cleanup() {
     broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
 
-    clearScoringRehearsal(broadcast_, rehearsals_);
+    rehearsal_.clear();
     content_.cancelWaitingRequest();
     deps_.pregame->stop();
     deps_.engine->setPregame(false, nullptr, std::nullopt);
@@ -362,6 +358,7 @@ void QuelvoModel::cleanup() {
     content_.setHighlightURL("");
 
     loading_.cancel();
+    rehearsal_.cancel();
     banner_.resetBanner();
 
     broadcast_.gameSession.assign(std::nullopt);
@@ -399,9 +396,25 @@ void QuelvoModel::cleanup() {
 
 void QuelvoModel::openOrganizationGame(const QuelvoOrganizationScope& scope,
                                        const QuelvoOrganizationGame& game) {
-    if (!game.liveGameId) return;
-    scores_.privateBroadcastGameID = *game.liveGameId;
-    loadGame(scope);
+    if (QuelvoPrivateBroadcast::accepts(scope, game, deps_.info)) {
+        scores_.privateBroadcastGameID = *game.liveGameId;
+        loadGame(scope);
+    } else if (auto fixture = QuelvoScoringRehearsal::privateFixture(scope, game, deps_.info)) {
+        openScoringRehearsal(std::move(fixture));
+    }
+}
+
+void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal) {
+    const bool isPrivate = rehearsal.has_value();
+    if (!rehearsal) rehearsal = rehearsals_.current();
+    if (!rehearsal || !embeddedScoringEnabled() || relaySetup_.testMode() ||
+        broadcast_.hasLoadedSession() || !broadcast_.canResetBroadcast()) {
+        return;
+    }
+    const EngineStatus& engine = broadcast_.status.get();
+    if (engine.running || engine.recording || broadcast_.publisherStatus->active()) return;
+    cleanup();
+    rehearsal_.open(*rehearsal, isPrivate);
 }
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {

@@ -38,6 +38,7 @@
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
@@ -186,6 +187,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Loads the server-assigned broadcast of an organization game that has one.
     void openOrganizationGame(const QuelvoOrganizationScope& scope,
                               const QuelvoOrganizationGame& game);
+    // Opens the scoring rehearsal `rehearsal`, else the private one already chosen, else the
+    // build's own, and reads its score; nothing happens while a broadcast is loaded or output
+    // runs, or without embedded scoring.
+    void openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal = std::nullopt);
+    void acceptScoringRehearsalScore(LiveGame game) { rehearsal_.acceptScore(std::move(game)); }
+    void clearScoringRehearsal() { rehearsal_.clear(); }
     // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
     void createAdHoc(const AdHocBroadcast& broadcast);
 
@@ -241,6 +248,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     BannerControls banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
+    ScoringRehearsalLoop rehearsal_;
     YouTubeControl youtube_;
     PreflightChecks checks_;
     OutputControl output_;

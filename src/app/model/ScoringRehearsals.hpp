@@ -13,6 +13,10 @@ struct ScoringRehearsals {
     Published<std::optional<QuelvoScoringRehearsal>> privateScoringRehearsal;
     std::optional<QuelvoScoringRehearsal> configuredScoringRehearsal;
 
+    void forgetPrivate() {
+        if (privateScoringRehearsal->has_value()) privateScoringRehearsal.assign(std::nullopt);
+    }
+
     // The private rehearsal, else the configured one.
     const std::optional<QuelvoScoringRehearsal>& current() const {
         return privateScoringRehearsal->has_value() ? privateScoringRehearsal.get()

@@ -53,6 +53,20 @@ std::optional<QuelvoOrganizationScope> firstScopeFor(
 
 }  // namespace
 
+std::vector<QuelvoOrganizationScope> QuelvoOrganizationScope::readOrNone(
+    const InfoDictionary& info) {
+    try {
+        return read(info);
+    } catch (const RelayPairingSetupFailure&) {
+        return {};
+    }
+}
+
+bool QuelvoOrganizationScope::isConfiguredIn(const InfoDictionary& info) const {
+    const std::vector<QuelvoOrganizationScope> scopes = readOrNone(info);
+    return std::find(scopes.begin(), scopes.end(), *this) != scopes.end();
+}
+
 std::vector<QuelvoOrganizationScope> QuelvoOrganizationScope::read(const InfoDictionary& info) {
     if (info.boolean("QuelvoOrganizationConnectionsEnabled") != true) return {};
     const auto entries = info.dictionaryArray("QuelvoOrganizationScopes");

@@ -23,6 +23,10 @@ struct QuelvoOrganizationScope {
     // "QuelvoOrganizationConnectionsEnabled" is true. Throws RelayPairingSetupFailure
     // (invalidConfiguration) when the list or any one entry is unusable: no partial list.
     static std::vector<QuelvoOrganizationScope> read(const InfoDictionary& info);
+    // The scopes of `read`, or none when the configuration cannot be read.
+    static std::vector<QuelvoOrganizationScope> readOrNone(const InfoDictionary& info);
+    // Whether `info` configures this very scope; an unreadable configuration configures none.
+    bool isConfiguredIn(const InfoDictionary& info) const;
 
     // The first scope of the organization a loaded game belongs to: its school (when the school
     // event is linked to this very game) or else its team. Servers are not compared.

@@ -17,15 +17,6 @@ void refuseUnless(bool condition) {
     if (!condition) throw RelayPairingFailure(RelayPairingError::invalidResponse);
 }
 
-bool isConfigured(const QuelvoOrganizationScope& scope, const InfoDictionary& info) {
-    try {
-        const std::vector<QuelvoOrganizationScope> scopes = QuelvoOrganizationScope::read(info);
-        return std::find(scopes.begin(), scopes.end(), scope) != scopes.end();
-    } catch (const RelayPairingSetupFailure&) {
-        return false;
-    }
-}
-
 bool isOneOf(const std::optional<std::string>& text, std::initializer_list<std::string_view> set) {
     return text && std::find(set.begin(), set.end(), *text) != set.end();
 }
@@ -49,7 +40,7 @@ bool QuelvoPrivateBroadcast::allowsYouTubeAssignment(const Uuid& school, const U
 
 bool QuelvoPrivateBroadcast::enabled(const QuelvoOrganizationScope& scope,
                                      const InfoDictionary& info) {
-    if (!QuelvoScoringRehearsal::privatePreviewHost(info) || !isConfigured(scope, info) ||
+    if (!QuelvoScoringRehearsal::privatePreviewHost(info) || !scope.isConfiguredIn(info) ||
         scope.binding.kind != QuelvoOrganizationBinding::Kind::schools) {
         return false;
     }

@@ -248,6 +248,9 @@ GameLoaders HeldGameService::loaders() {
         [this](QuelvoOrganizationScope scope, Uuid game) {
             return assignments.call(scope.organization + " " + game.lowerText());
         },
+        [this](QuelvoOrganizationScope scope, Uuid game) {
+            return approvedScores.call(scope.organization + " " + game.lowerText());
+        },
     };
 }
 

@@ -265,6 +265,7 @@ struct HeldGameService {
     HeldCalls<std::optional<LogoFile>> logos;
     // Each call's argument is the scope's organization and the game, joined by a space.
     HeldCalls<GameSession> assignments;
+    HeldCalls<LiveGame> approvedScores;
 };
 
 // Thumbnail reads the test answers; each call's argument is the file, then " still" for a

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
+#include <vector>
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
@@ -37,8 +39,24 @@ GameSession assigned(std::int64_t homeScore = 41, const char* key = "abcd-efgh-i
     return sessionOf(row);
 }
 
+// A pilot build in which North High may open the live game through the organization.
+InfoDictionary northHighPilot() {
+    return InfoDictionary(json{
+        {"QuelvoReleaseChannel", "private-next-pilot"},
+        {"QuelvoEmbeddedScoringEnabled", true},
+        {"QuelvoPrivateScoringPreviewHost", "quelvo-score-pilot1.preview.zorvanta.invalid"},
+        {"QuelvoOrganizationConnectionsEnabled", true},
+        {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
+                                                   {"kind", "schools"},
+                                                   {"resourceID", northHigh().binding.resourceId.lowerText()},
+                                                   {"server", "https://org.example"}}})},
+        {"QuelvoNFHSGameSchools", {{liveGame, northHigh().binding.resourceId.lowerText()}}}});
+}
+
 class OrganizationBroadcastTest : public ::testing::Test {
   protected:
+    OrganizationBroadcastTest() { harness.info = northHighPilot(); }
+
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     HeldGameService& games() { return harness.games; }
@@ -133,11 +151,22 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     EXPECT_FALSE(noAccess.model().broadcast().gameLoading.get());
 }
 
-TEST_F(OrganizationBroadcastTest, AGameWithoutALiveGameIsIgnored) {
-    model().openOrganizationGame(northHigh(), scheduledGame(std::nullopt));
-    run();
-    EXPECT_EQ(games().assignments.pending(), 0u);
-    EXPECT_FALSE(broadcast().gameLoading.get());
+TEST_F(OrganizationBroadcastTest, AGameTheBuildDoesNotAcceptIsIgnored) {
+    QuelvoOrganizationGame unprepared = scheduledGame();
+    unprepared.broadcastPrepared = false;
+    QuelvoOrganizationScope elsewhere = northHigh();
+    elsewhere.server = *Url::parse("https://elsewhere.example");
+    for (const auto& [name, scope, game] :
+         std::vector<std::tuple<std::string, QuelvoOrganizationScope, QuelvoOrganizationGame>>{
+             {"no live game", northHigh(), scheduledGame(std::nullopt)},
+             {"not prepared", northHigh(), unprepared},
+             {"another game", northHigh(), scheduledGame(Uuid::parse(gameID))},
+             {"a scope the build does not configure", elsewhere, scheduledGame()}}) {
+        model().openOrganizationGame(scope, game);
+        run();
+        EXPECT_EQ(games().assignments.pending(), 0u) << name;
+        EXPECT_FALSE(broadcast().gameLoading.get()) << name;
+    }
 }
 
 }  // namespace
