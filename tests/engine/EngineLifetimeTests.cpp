@@ -14,6 +14,17 @@ TEST_F(EngineLifetimeTest, TheEngineIsTakenApartOnItsMediaExecutor) {
     EXPECT_EQ(log->destroyedOnMedia, std::vector<bool>(4, true));
 }
 
+TEST_F(EngineLifetimeTest, ItSaysWhenItsStateIsGoneFromTheMediaExecutor) {
+    start({.video = "cam"});
+    nextEvents(2);
+    const std::shared_future<void> gone = engine->stateGone();
+    engine.reset();
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    executor->runUntilIdle();
+    ASSERT_EQ(gone.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_NO_THROW(gone.get());
+}
+
 TEST_F(EngineLifetimeTest, AnEngineGoneDuringFinalizationLetsGoOfItsExecutor) {
     recorder->answerStopAtOnce = false;
     start();

@@ -61,6 +61,8 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
 // The model goes first: it holds the engine and the folders of this object.
 ApplicationParts::~ApplicationParts() {
     model_.reset();
+    // The capture layers, queues and encoders below are the engine's until its state is gone.
+    QuelvoEngineControl::release(engine_);
 }
 
 std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {

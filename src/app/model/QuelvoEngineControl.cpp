@@ -11,6 +11,14 @@ void QuelvoEngineControl::setOnStatus(StatusCallback callback) {
     engine_->setOnStatus(std::move(callback));
 }
 
+void QuelvoEngineControl::release(std::shared_ptr<QuelvoEngineControl>& control) {
+    if (!control) return;
+    const std::shared_future<void> gone = control->engine().stateGone();
+    const bool last = control.use_count() == 1;
+    control.reset();
+    if (last) gone.wait();
+}
+
 void QuelvoEngineControl::start(ProgramInputs inputs) {
     engine_->start(std::move(inputs));
 }

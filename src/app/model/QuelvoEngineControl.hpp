@@ -14,6 +14,11 @@ class QuelvoEngineControl final : public EngineControl {
 
     QuelvoEngine& engine() { return *engine_; }
 
+    // Lets go of `control` and, when that was the last hold on it, waits until the engine's
+    // state is gone from its media executor, so that what was lent to it may go next. Never on
+    // the media executor itself.
+    static void release(std::shared_ptr<QuelvoEngineControl>& control);
+
     void setOnStatus(StatusCallback callback) override;
     void start(ProgramInputs inputs) override;
     void stop(std::function<void()> completion) override;

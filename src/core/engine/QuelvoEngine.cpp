@@ -79,7 +79,9 @@ static_assert(defaultAmbientGain == -26.020599365234375f);
 
 class QuelvoEngine::State : public std::enable_shared_from_this<State> {
   public:
-    static std::shared_ptr<State> make(Dependencies dependencies);
+    // `gone` is kept once the state was deleted, or broken when its deletion is dropped.
+    static std::shared_ptr<State> make(Dependencies dependencies,
+                                       std::shared_ptr<std::promise<void>> gone);
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
@@ -874,20 +876,28 @@ void QuelvoEngine::State::reportPeriodically(double now) {
     report();
 }
 
-std::shared_ptr<QuelvoEngine::State> QuelvoEngine::State::make(Dependencies dependencies) {
+std::shared_ptr<QuelvoEngine::State> QuelvoEngine::State::make(
+    Dependencies dependencies, std::shared_ptr<std::promise<void>> gone) {
     // Whichever thread lets go of the state last, it is destroyed on the media executor, where
     // its parts run; work still queued for it finds it gone at once. The deleter lets go of the
-    // executor when it runs, as weak references to the state may wait in the executor's queue.
-    auto release = [media = dependencies.media](State* state) mutable {
-        std::exchange(media, nullptr)->post([state] { delete state; });
+    // executor and the promise when it runs, as weak references to the state may wait in the
+    // executor's queue and keep the deleter.
+    auto release = [media = dependencies.media, gone = std::move(gone)](State* state) mutable {
+        std::exchange(media, nullptr)->post([state, gone = std::exchange(gone, nullptr)] {
+            delete state;
+            gone->set_value();
+        });
     };
     auto state = std::shared_ptr<State>(new State(std::move(dependencies)), std::move(release));
     state->assemble();
     return state;
 }
 
-QuelvoEngine::QuelvoEngine(Dependencies dependencies)
-    : state_(State::make(std::move(dependencies))) {}
+QuelvoEngine::QuelvoEngine(Dependencies dependencies) {
+    auto gone = std::make_shared<std::promise<void>>();
+    stateGone_ = gone->get_future().share();
+    state_ = State::make(std::move(dependencies), std::move(gone));
+}
 
 QuelvoEngine::~QuelvoEngine() = default;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,11 @@ class QuelvoEngine {
     QuelvoEngine(const QuelvoEngine&) = delete;
     QuelvoEngine& operator=(const QuelvoEngine&) = delete;
 
+    // Ready once the engine's state, destroyed on the media executor after the engine goes, is
+    // gone (or was dropped with the executor): only then may what was lent to it, the capture
+    // platform above all, go too.
+    std::shared_future<void> stateGone() const { return stateGone_; }
+
     // The finished program frame of each tick, and the newest frame of each camera slot.
     ProgramFrameStore& frames();
     std::array<ProgramFrameStore, 3>& cameraPreviews();
@@ -142,6 +148,7 @@ class QuelvoEngine {
 
   private:
     class State;
+    std::shared_future<void> stateGone_;
     std::shared_ptr<State> state_;
 };
 

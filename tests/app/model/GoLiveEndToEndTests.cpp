@@ -89,6 +89,11 @@ class GoLiveEndToEndTest : public ::testing::Test {
         lister.plug(camera);
         pulse.loadPipeSource("board", 48000, 2);
     }
+    // The capture card, the sound server and the publisher go only once the engine is gone.
+    ~GoLiveEndToEndTest() override {
+        model_.reset();
+        QuelvoEngineControl::release(engine);
+    }
 
     QuelvoModel& model() {
         if (model_) return *model_;
