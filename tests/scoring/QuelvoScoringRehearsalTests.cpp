@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::string rehearsalSchool(QuelvoScoringRehearsal::rehearsalSchoolID);
-const std::string testSchool(QuelvoScoringRehearsal::testSchoolID);
+const std::string rehearsalSchool = QuelvoScoringRehearsal::rehearsalSchoolID.lowerText();
+const std::string testSchool = QuelvoScoringRehearsal::testSchoolID.lowerText();
 const std::string host = "quelvo-score-pilot1.preview.zorvanta.invalid";
 const std::string waterPoloEvent = "261dee14-fa78-526c-8501-a6d353743af3";
 

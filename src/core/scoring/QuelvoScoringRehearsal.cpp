@@ -35,9 +35,9 @@ bool embeddedScoringIn(const InfoDictionary& info, std::string_view channel) {
            info.boolean("QuelvoEmbeddedScoringEnabled") == true;
 }
 
-bool isSchoolScopeOf(const QuelvoOrganizationScope& scope, std::string_view school) {
+bool isSchoolScopeOf(const QuelvoOrganizationScope& scope, const Uuid& school) {
     return scope.binding.kind == QuelvoOrganizationBinding::Kind::schools &&
-           scope.binding.resourceId.lowerText() == school;
+           scope.binding.resourceId == school;
 }
 
 std::optional<QuelvoOrganizationScope> rehearsalSchoolScope(const InfoDictionary& info) {
@@ -101,7 +101,7 @@ std::optional<std::string_view> QuelvoScoringRehearsal::privateSportOf(const Uui
 }
 
 bool QuelvoScoringRehearsal::isPrivateFixture() const {
-    return scope.binding.resourceId.lowerText() == testSchoolID;
+    return scope.binding.resourceId == testSchoolID;
 }
 
 std::string QuelvoScoringRehearsal::sportLabel() const {

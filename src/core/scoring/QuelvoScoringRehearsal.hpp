@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "base/Uuid.hpp"
+#include "organization/OrganizationSettings.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "scoring/ScoringSettings.hpp"
 
 namespace quelvo {
 
@@ -32,9 +34,8 @@ struct QuelvoScoringRehearsal {
     static constexpr std::string_view waterPoloGameID = "63d24674-1183-458f-b40c-f5a56f8daba7";
     static constexpr std::string_view baseballGameID = "6069f56a-6bdf-43ec-b10e-f9cc278f18ed";
     // The school whose organization scope the configured rehearsal uses.
-    static constexpr std::string_view rehearsalSchoolID = "00000000-0000-4000-8000-000000000001";
-    // The private test school of the private fixture.
-    static constexpr std::string_view testSchoolID = "4e164a1e-5b4e-4a24-a6a1-ba500b9380a3";
+    static constexpr Uuid rehearsalSchoolID = organization::fixtureSchoolID;
+    static constexpr Uuid testSchoolID = scoring::privateTestSchoolID;
 
     // The rehearsal of the local pilot build: "QuelvoScoringRehearsal" of exactly "gameID" (one
     // of the practice games) and "pageHost" (a preview host), for the rehearsal school's scope.

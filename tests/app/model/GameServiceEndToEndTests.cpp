@@ -117,5 +117,34 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
     EXPECT_EQ(standIn.http().requestsTo(GameServiceStandIn::gamesPath).size(), 3u);
 }
 
+TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPracticeGame) {
+    const std::string practiceGame(QuelvoScoringRehearsal::baseballGameID);
+    json game = liveGameRow();
+    game["id"] = practiceGame;
+    game["sport"] = "baseball";
+    game["team_score"] = 6;
+    standIn.addGame(game);
+    const std::string school = QuelvoScoringRehearsal::rehearsalSchoolID.lowerText();
+    harness.info = InfoDictionary(json{
+        {"QuelvoReleaseChannel", "local-pilot"},
+        {"QuelvoEmbeddedScoringEnabled", true},
+        {"QuelvoOrganizationConnectionsEnabled", true},
+        {"QuelvoOrganizationScopes", json::array({{{"organization", "Rehearsal High"},
+                                                   {"kind", "schools"},
+                                                   {"resourceID", school},
+                                                   {"server", "https://org.example.test"}}})},
+        {"QuelvoScoringRehearsal",
+         {{"gameID", practiceGame}, {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
+    harness.model().openScoringRehearsal();
+    ASSERT_TRUE(harness.settleUntil([&] {
+        return !broadcast().gameLoading.get() && harness.engine->lastBoard &&
+               harness.engine->lastBoard->homeScore == 6;
+    })) << broadcast().notice()->value_or("");
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected \u00B7 local rehearsal");
+    EXPECT_TRUE(harness.engine->lastBoard->enabled);
+    EXPECT_EQ(harness.model().scores().diagnostics().successes, 1);
+}
+
 }  // namespace
 }  // namespace quelvo::model_test

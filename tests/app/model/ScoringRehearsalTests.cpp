@@ -14,8 +14,8 @@ using nlohmann::json;
 using quelvo::testing::liveGameRow;
 
 const std::string waterPolo(QuelvoScoringRehearsal::waterPoloGameID);
-const std::string rehearsalSchool(QuelvoScoringRehearsal::rehearsalSchoolID);
-const std::string testSchool(QuelvoScoringRehearsal::testSchoolID);
+const std::string rehearsalSchool = QuelvoScoringRehearsal::rehearsalSchoolID.lowerText();
+const std::string testSchool = QuelvoScoringRehearsal::testSchoolID.lowerText();
 const std::string fixtureEvent = "5ffa7edf-2de2-52aa-920f-664d8cdc774b";
 const std::string previewHost = "quelvo-score-pilot1.preview.zorvanta.invalid";
 
