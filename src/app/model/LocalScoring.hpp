@@ -13,7 +13,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
-#include "model/LocalScoringStore.hpp"
+#include "scoring/LocalScoringStore.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"

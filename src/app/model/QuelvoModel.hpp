@@ -28,7 +28,7 @@
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
-#include "model/LocalScoringStore.hpp"
+#include "scoring/LocalScoringStore.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"

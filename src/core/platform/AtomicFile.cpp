@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cerrno>
 #include <string>
 
@@ -41,9 +42,8 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
     }
 }
 
-}  // namespace
-
-void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+void placeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                     bool replace) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -58,11 +58,22 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     writeAll(file.get(), bytes, path);
     if (::fsync(file.get()) != 0) throw FileError("flush", path, errno);
     if (file.close() != 0) throw FileError("close", path, errno);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) {
-        throw FileError("replace", path, errno);
+    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), flags) != 0) {
+        throw FileError(replace ? "replace" : "create", path, errno);
     }
     temporary.release();
     if (::fsync(folderFd.get()) != 0) throw FileError("flush the folder of", path, errno);
+}
+
+}  // namespace
+
+void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    placeAtomically(path, bytes, mode, true);
+}
+
+void AtomicFile::create(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    placeAtomically(path, bytes, mode, false);
 }
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {

@@ -18,6 +18,10 @@ class AtomicFile {
   public:
     static void write(const std::filesystem::path& path, std::string_view bytes,
                       mode_t mode = 0644);
+    // The same, for a file that must not exist yet: when one does (even one made a moment ago
+    // by another process), nothing is replaced and FileError carries EEXIST.
+    static void create(const std::filesystem::path& path, std::string_view bytes,
+                       mode_t mode = 0644);
 
     // The whole content of the file at `path`, or none when it does not exist. Throws FileError.
     static std::optional<std::string> read(const std::filesystem::path& path);

@@ -38,6 +38,15 @@ class HeldScoringStore final : public LocalScoringStore {
         AtomicFile::write(root_ / (id + ".json"), documents[id]);
         return documents[id];
     }
+    json execute(const json&, std::int64_t, const Uuid&) override { return json::object(); }
+    // A copy under a new identifier, remembered for the test to read.
+    std::string freshCopy(const Uuid& gameID, std::int64_t expectedRevision) override {
+        freshCopies.emplace_back(gameID.lowerText(), expectedRevision);
+        json game = json::parse(read(gameID)).at("game");
+        game["id"] = freshID;
+        return create(game);
+    }
+    std::vector<json> savedGames() override { return {}; }
     void exportGame(const Uuid& gameID, const std::filesystem::path& file) override {
         AtomicFile::write(file, read(gameID));
         exports.push_back(file);
@@ -47,6 +56,8 @@ class HeldScoringStore final : public LocalScoringStore {
     std::vector<std::filesystem::path> exports;
     std::vector<std::string> reads;
     std::vector<json> created;
+    std::vector<std::pair<std::string, std::int64_t>> freshCopies;
+    std::string freshID = "6f7a8b9c-0d1e-4f2a-9b3c-4d5e6f7a8b9c";
 
   private:
     std::filesystem::path root_;
