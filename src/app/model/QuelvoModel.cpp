@@ -461,6 +461,48 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
         adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }
 
+namespace {
+
+constexpr const char* detailsMissing = "Saved game details are missing.";
+
+// A stored document's revision and game record, which a reopened game needs.
+std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document) {
+    const nlohmann::json saved = nlohmann::json::parse(document);
+    const auto revision = saved.find("revision");
+    const auto game = saved.find("game");
+    if (revision == saved.end() || !revision->is_number_integer() || game == saved.end() ||
+        !game->is_object()) {
+        throw QuelvoError(detailsMissing);
+    }
+    return {revision->get<std::int64_t>(), *game};
+}
+
+}  // namespace
+
+void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                                     bool startFresh,
+                                     std::optional<std::int64_t> expectedRevision) {
+    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() ||
+        !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+        throw QuelvoError("Finish the current broadcast before opening a saved local game.");
+    }
+    LocalScoringStore& store = localScoring_.scoringStore();
+    auto [revision, game] = savedGameOf(store.read(gameID));
+    if (expectedRevision && *expectedRevision != revision) {
+        throw QuelvoError(
+            "The saved score changed. Reopen the saved-game selection to see its latest state.");
+    }
+    const StreamingEndpoints endpoints = StreamingEndpoints::fromInfo(deps_.info);
+    // The destination is checked before a fresh copy is made, so a bad one leaves no copy.
+    destination.broadcast(game, *deps_.wallClock, endpoints);
+    if (startFresh) game = savedGameOf(store.freshCopy(gameID, revision)).second;
+    createAdHoc(destination.broadcast(game, *deps_.wallClock, endpoints));
+    broadcast_.setNotice(startFresh
+                             ? "Fresh scoring is ready. The original game history and recordings "
+                               "were kept."
+                             : "Saved scores restored. Run checks before sending a new broadcast.");
+}
+
 void QuelvoModel::openWatch() {
     if (const auto url = broadcast_.watchURL()) deps_.urlOpener->open(*url);
 }

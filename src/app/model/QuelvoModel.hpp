@@ -28,6 +28,7 @@
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "scoring/LocalScoringDestination.hpp"
 #include "scoring/LocalScoringStore.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -188,6 +189,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
                               const QuelvoOrganizationGame& game);
     // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
     void createAdHoc(const AdHocBroadcast& broadcast);
+    // Reopens a saved local game as a new ad-hoc broadcast sent to `destination`; with
+    // `startFresh` a fresh copy of it. Without an expected revision any saved one is taken.
+    // Throws QuelvoError, or the store's and the destination's errors.
+    void resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                            bool startFresh, std::optional<std::int64_t> expectedRevision);
 
     // Applies the chosen inputs and starts the program; finishes in a task.
     void connect();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "ModelDoubles.hpp"
@@ -364,6 +365,96 @@ TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingEls
         h.model().localScoring().openZorvantaBrowser();
         EXPECT_TRUE(h.urls->opened.empty());
     }
+}
+
+
+class ResumeLocalScoringTest : public LocalScoringTest {
+  protected:
+    ResumeLocalScoringTest() {
+        json game = savedGame(12, 9);
+        game["title"] = "Lions vs Bears";
+        saved = json{{"game", game}, {"revision", 4}};
+        keep(saved);
+    }
+    // The store's document of the saved game, on disk as the store keeps it.
+    void keep(const json& document) {
+        store->documents[localGame] = document.dump();
+        AtomicFile::write(store->root() / (std::string(localGame) + ".json"), document.dump());
+    }
+    void resume(bool startFresh, std::optional<std::int64_t> revision,
+                const LocalScoringDestination& destination = {}) {
+        harness.model().resumeLocalScoring(*Uuid::parse(localGame), destination, startFresh,
+                                           revision);
+    }
+    std::string failureOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "no failure";
+    }
+
+    json saved;
+};
+
+TEST_F(ResumeLocalScoringTest, ASavedGameIsReopenedWithItsScores) {
+    resume(false, 4);
+    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(localGame));
+    const std::optional<AdHocBroadcast>& loaded = harness.model().broadcast().adHocSession.get();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title(), "Lions vs Bears");
+    EXPECT_FALSE(loaded->destination());
+    EXPECT_EQ(board().homeScore, 12);
+    EXPECT_EQ(board().awayScore, 9);
+    EXPECT_TRUE(store->freshCopies.empty());
+    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+              "Saved scores restored. Run checks before sending a new broadcast.");
+}
+
+TEST_F(ResumeLocalScoringTest, AFreshStartReopensACopyOfTheRevisionThatWasRead) {
+    resume(true, std::nullopt);
+    ASSERT_EQ(store->freshCopies.size(), 1u);
+    EXPECT_EQ(store->freshCopies[0], std::make_pair(std::string(localGame), std::int64_t{4}));
+    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(store->freshID));
+    EXPECT_EQ(harness.model().broadcast().adHocSession.get()->id().lowerText(), store->freshID);
+    EXPECT_EQ(board().homeScore, 0);
+    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+              "Fresh scoring is ready. The original game history and recordings were kept.");
+}
+
+TEST_F(ResumeLocalScoringTest, ARefusedReopeningLoadsNothingAndCopiesNothing) {
+    LocalScoringDestination badLink;
+    badLink.localOnly = false;
+    badLink.watchLink = "http://www.youtube.com/watch?v=abcdefghijk";
+    json noRevision = saved;
+    noRevision.erase("revision");
+    json noGame = saved;
+    noGame["game"] = "Lions";
+    struct Case {
+        json document;
+        std::optional<std::int64_t> revision;
+        LocalScoringDestination destination;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {saved, 3, {},
+         "The saved score changed. Reopen the saved-game selection to see its latest state."},
+        {noRevision, std::nullopt, {}, "Saved game details are missing."},
+        {noGame, std::nullopt, {}, "Saved game details are missing."},
+        {saved, 4, badLink, "Use a valid HTTPS YouTube watch link, or leave it blank."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        keep(c.document);
+        EXPECT_EQ(failureOf([&] { resume(true, c.revision, c.destination); }), c.failure);
+        EXPECT_FALSE(harness.model().broadcast().adHocSession.get());
+        EXPECT_TRUE(store->freshCopies.empty());
+    }
+    keep(saved);
+    resume(false, 4);
+    EXPECT_EQ(failureOf([&] { resume(false, 4); }),
+              "Finish the current broadcast before opening a saved local game.");
 }
 
 }  // namespace
