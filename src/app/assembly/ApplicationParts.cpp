@@ -17,6 +17,7 @@
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
+#include "scoring/ScriptedLocalScoringStore.hpp"
 
 namespace quelvo {
 
@@ -55,6 +56,9 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
     dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
+    dependencies.openScoringStore = [](const std::filesystem::path& root, std::string rules) {
+        return std::make_shared<ScriptedLocalScoringStore>(root, std::move(rules));
+    };
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 
