@@ -134,7 +134,12 @@ void LocalRulesStartUp(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LocalScoringCommand)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(LocalScoringCommand)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(LocalRulesStartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace quelvo

@@ -8,6 +8,7 @@
 #include "base/QuelvoError.hpp"
 #include "games/LocalTeamLibrary.hpp"
 #include "media/PictureHeader.hpp"
+#include "peers/FailureText.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
@@ -15,6 +16,8 @@
 
 namespace quelvo {
 namespace {
+
+using peers::failureOf;
 
 LocalTeamProfile team(const std::string& name, std::string mascot = "") {
     LocalTeamProfile profile;
@@ -27,15 +30,6 @@ std::vector<std::string> namesOf(const LocalTeamLibrary& library) {
     std::vector<std::string> names;
     for (const LocalTeamProfile& saved : library.teams()) names.push_back(saved.name);
     return names;
-}
-
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 // A picture of one colour made by ffmpeg, as a file of `name`.
@@ -143,8 +137,7 @@ TEST_F(LocalTeamLibraryTest, AnUnreadableFileIsKeptAndEveryChangeIsRefused) {
         EXPECT_TRUE(library.teams().empty());
         EXPECT_EQ(library.issue(), LocalTeamLibrary::unreadable);
         EXPECT_EQ(failureOf([&] { library.save(team("Lions")); }), LocalTeamLibrary::unreadable);
-        EXPECT_EQ(failureOf([&] { library.remove(Uuid::random()); }),
-                  LocalTeamLibrary::unreadable);
+        EXPECT_EQ(failureOf([&] { library.remove(Uuid::random()); }), LocalTeamLibrary::unreadable);
         EXPECT_EQ(stored(), bytes);
     }
     // Just under the limit still reads.
@@ -183,8 +176,9 @@ TEST_F(LocalTeamLibraryTest, ALogoMustBeAReadablePngOrJpegWithinItsLimits) {
                       bytes + std::string(LocalTeamLibrary::maxLogoFileBytes - bytes.size(), '\0'));
     EXPECT_EQ(PictureHeader::read(LocalTeamLibrary::importLogo(folder.path() / "limit.png")).width,
               64u);
-    AtomicFile::write(folder.path() / "over.png",
-                      bytes + std::string(LocalTeamLibrary::maxLogoFileBytes + 1 - bytes.size(), '\0'));
+    AtomicFile::write(
+        folder.path() / "over.png",
+        bytes + std::string(LocalTeamLibrary::maxLogoFileBytes + 1 - bytes.size(), '\0'));
     // 40000 x 40000 declared in the header of a small file.
     std::string huge = bytes;
     for (int i = 0; i < 2; ++i) {

@@ -7,10 +7,13 @@
 #include "base/InternetDate.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/LocalTeamProfile.hpp"
+#include "peers/FailureText.hpp"
 #include "scoring/LocalScoringDestination.hpp"
 
 namespace quelvo {
 namespace {
+
+using peers::failureOf;
 
 using nlohmann::json;
 
@@ -31,21 +34,13 @@ json savedGame() {
             {"is_home_game", false}};
 }
 
-LocalScoringDestination published(std::string link = "https://www.youtube.com/watch?v=abcdefghijk") {
+LocalScoringDestination published(
+    std::string link = "https://www.youtube.com/watch?v=abcdefghijk") {
     LocalScoringDestination destination;
     destination.localOnly = false;
     destination.streamKey = Secret(" abcd-efgh-ijkl-mnop ");
     destination.watchLink = std::move(link);
     return destination;
-}
-
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 class LocalScoringDestinationTest : public ::testing::Test {
@@ -119,7 +114,8 @@ TEST_F(LocalScoringDestinationTest, TextsAreCheckedAsInANewBroadcast) {
         {"level", std::string(161, 'l'), false},
         {"location", std::string(161, 'l'), false},
         // "é" with a combining accent is one character.
-        {"location", [] {
+        {"location",
+         [] {
              std::string text;
              for (int i = 0; i < 160; ++i) text += "e\u0301";
              return text;
@@ -140,7 +136,8 @@ TEST_F(LocalScoringDestinationTest, TextsAreCheckedAsInANewBroadcast) {
               fieldsMessage);
 }
 
-TEST_F(LocalScoringDestinationTest, APublishedGameNeedsAnHttpsWatchLinkWithoutAUserAndAValidServer) {
+TEST_F(LocalScoringDestinationTest,
+       APublishedGameNeedsAnHttpsWatchLinkWithoutAUserAndAValidServer) {
     const AdHocBroadcast broadcast = published().broadcast(savedGame(), clock);
     ASSERT_TRUE(broadcast.destination());
     EXPECT_EQ(broadcast.destination()->server(), "rtmps://a.rtmps.youtube.com:443/live2");

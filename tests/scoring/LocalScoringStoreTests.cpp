@@ -16,6 +16,7 @@
 #include "base/QuelvoError.hpp"
 #include "games/LiveGame.hpp"
 #include "peers/ChildProcess.hpp"
+#include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
@@ -25,6 +26,8 @@
 
 namespace quelvo {
 namespace {
+
+using peers::failureOf;
 
 using nlohmann::json;
 using Store = ScriptedLocalScoringStore;
@@ -89,21 +92,13 @@ json command(const std::string& action, json payload, const std::string& id = ga
             {"payload", std::move(payload)}};
 }
 
-template <class Error>
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 class LocalScoringStoreTest : public ::testing::Test {
   protected:
     std::filesystem::path root() const { return folder.path() / "Local Scoring"; }
     std::string file() const { return *AtomicFile::read(documentPath()); }
-    std::filesystem::path documentPath() const { return root() / (std::string(gameText) + ".json"); }
+    std::filesystem::path documentPath() const {
+        return root() / (std::string(gameText) + ".json");
+    }
     json stored(Store& store) const { return store.document(game); }
     std::int64_t revision(Store& store) const { return stored(store).at("revision"); }
 
@@ -176,7 +171,8 @@ TEST_F(LocalScoringStoreTest, AWholeGameOfEachSportIsScoredAndReadsBackAsALiveGa
 TEST_F(LocalScoringStoreTest, EditedAndDeletedPlaysChangeTheScoreAndAStaleRevisionIsRefused) {
     Store store(root(), shippedRules(), options());
     store.create(gameRecord("basketball"));
-    const json first = store.execute(command("add-play", {{"team", "home"}, {"points", 3}}), 0, game);
+    const json first =
+        store.execute(command("add-play", {{"team", "home"}, {"points", 3}}), 0, game);
     store.execute(command("add-play", {{"team", "away"}, {"points", 2}}), 1, game);
     store.execute(command("update-play", {{"playId", first.at("playId")}, {"points", 2}}), 2, game);
     EXPECT_EQ(stored(store).at("game").at("team_score"), 2);
@@ -281,8 +277,8 @@ TEST_F(LocalScoringStoreTest, ADocumentBelowTheSizeLimitIsWrittenAndOneAtItIsRef
     const std::string before = file();
     EXPECT_EQ(failureOf<QuelvoError>([&] {
                   store.execute(
-                      command("update-game", {{"pad", LocalScoringDocument::maxBytes - base}}),
-                      0, game);
+                      command("update-game", {{"pad", LocalScoringDocument::maxBytes - base}}), 0,
+                      game);
               }),
               Store::full);
     EXPECT_EQ(file(), before);
@@ -330,7 +326,8 @@ TEST_F(LocalScoringStoreTest, ADamagedFileFailsEveryReadAndIsNeverChanged) {
         EXPECT_EQ(file(), bytes);
     }
     // A sport written loosely is still the sport; a file that is no JSON is the reader's error.
-    AtomicFile::write(documentPath(), damaged([](json& d) { d["game"]["sport"] = " Water Polo\n"; }));
+    AtomicFile::write(documentPath(),
+                      damaged([](json& d) { d["game"]["sport"] = " Water Polo\n"; }));
     EXPECT_NO_THROW(store.read(game));
     AtomicFile::write(documentPath(), "{\"schema\": 1,");
     EXPECT_THROW(store.read(game), JsonError);
@@ -353,8 +350,7 @@ TEST_F(LocalScoringStoreTest, CreatingRefusesAnExistingGameABadIdentifierAndAnUp
     EXPECT_EQ(document.at("revision"), 0);
     EXPECT_TRUE(Uuid::parse(document.at("deviceId").get<std::string>()));
     EXPECT_EQ(json::parse(file()), document);
-    EXPECT_EQ(std::filesystem::status(documentPath()).permissions() &
-                  std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(documentPath()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(failureOf<QuelvoError>([&] { store.create(gameRecord("soccer")); }), Store::exists);
     EXPECT_EQ(json::parse(file()), document);
@@ -376,8 +372,9 @@ TEST_F(LocalScoringStoreTest, RulesThatNeverReturnAreEndedAtTheDeadlineAndTheNex
     Store store(root(), echoRules, options(std::chrono::seconds(3)));
     store.create(gameRecord("volleyball"));
     const std::string before = file();
-    EXPECT_EQ(failureOf<QuelvoError>(
-                  [&] { store.execute(command("update-game", {{"loop", true}}), 0, game); }),
+    EXPECT_EQ(failureOf<QuelvoError>([&] {
+                  store.execute(command("update-game", {{"loop", true}}), 0, game);
+              }),
               LocalRulesProcess::callFailed);
     EXPECT_EQ(file(), before);
     // A new process with the same rules takes the next command.
@@ -413,10 +410,9 @@ TEST_F(LocalScoringStoreTest, TwoProcessesScoringOneGameAtOnceLoseNoPlay) {
         QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/LocalScorekeeper/rules.js";
     Store store(root(), shippedRules(), options());
     store.create(gameRecord("soccer"));
-    const std::vector<std::string> arguments = {QUELVO_LOCAL_SCORING_PROBE, "score",
-                                                root().string(),           gameText,
-                                                rules.string(),            QUELVO_RULES_PROGRAM,
-                                                "40"};
+    const std::vector<std::string> arguments = {
+        QUELVO_LOCAL_SCORING_PROBE, "score", root().string(), gameText, rules.string(),
+        QUELVO_RULES_PROGRAM,       "40"};
     peers::ChildProcess first(arguments);
     peers::ChildProcess second(arguments);
     ASSERT_TRUE(first.waitFor(std::chrono::minutes(4)));
@@ -455,8 +451,8 @@ TEST_F(LocalScoringStoreTest, AWriterKilledMidWriteLeavesAWholeDocument) {
     EXPECT_EQ(document.at("game").at("local_notes").get_ref<const std::string&>().size(),
               20'000'000u);
     // The lock died with its holder: this process scores on.
-    EXPECT_NO_THROW(store.execute(command("add-play", {{"team", "away"}}),
-                                  document.at("revision"), game));
+    EXPECT_NO_THROW(
+        store.execute(command("add-play", {{"team", "away"}}), document.at("revision"), game));
 }
 
 TEST_F(LocalScoringStoreTest, AFreshCopyKeepsTheSetupAndOnlyTheSportsFormat) {
@@ -476,9 +472,9 @@ TEST_F(LocalScoringStoreTest, AFreshCopyKeepsTheSetupAndOnlyTheSportsFormat) {
     EXPECT_EQ(failureOf<QuelvoError>([&] { store.freshCopy(game, 0); }), Store::changed);
     const json copy = json::parse(store.freshCopy(game, 1));
     const json& fresh = copy.at("game");
-    for (const char* key : {"title", "sport", "level", "team_id", "team", "opponent", "location",
-                            "is_home_game", "season", "local_home_branding",
-                            "local_away_branding"}) {
+    for (const char* key :
+         {"title", "sport", "level", "team_id", "team", "opponent", "location", "is_home_game",
+          "season", "local_home_branding", "local_away_branding"}) {
         EXPECT_EQ(fresh.at(key), record.at(key)) << key;
     }
     EXPECT_NE(fresh.at("id"), gameText);

@@ -28,8 +28,6 @@
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
-#include "scoring/LocalScoringDestination.hpp"
-#include "scoring/LocalScoringStore.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
@@ -52,6 +50,8 @@
 #include "platform/InfoDictionary.hpp"
 #include "platform/Task.hpp"
 #include "platform/WorkerPool.hpp"
+#include "scoring/LocalScoringDestination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 

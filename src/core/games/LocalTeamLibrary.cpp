@@ -25,11 +25,10 @@ namespace {
 
 std::vector<LocalTeamProfile> loaded(const std::filesystem::path& file) {
     if (!std::filesystem::exists(std::filesystem::symlink_status(file))) return {};
-    const std::string bytes = Folder::open(file.parent_path())
-                                  .readFile(file.filename().string(),
-                                            LocalTeamLibrary::maxFileBytes - 1);
-    return parseJsonArray(bytes, LocalTeamLibrary::maxFileBytes - 1)
-        .elements<LocalTeamProfile>();
+    const std::string bytes =
+        Folder::open(file.parent_path())
+            .readFile(file.filename().string(), LocalTeamLibrary::maxFileBytes - 1);
+    return parseJsonArray(bytes, LocalTeamLibrary::maxFileBytes - 1).elements<LocalTeamProfile>();
 }
 
 // By name in the user's language, ignoring case but not accents; equal names keep their order.

@@ -142,8 +142,9 @@ FrameRef StillImage::frame(const std::filesystem::path& still) {
     } catch (const std::bad_alloc&) {
         throw QuelvoError("Cannot prepare image frame.");
     }
-    if (!PictureCodec::resample(*picture, width, height, reinterpret_cast<std::uint8_t*>(frame->bytes().data()),
-                 int(frame->bytesPerRow()))) {
+    if (!PictureCodec::resample(*picture, width, height,
+                                reinterpret_cast<std::uint8_t*>(frame->bytes().data()),
+                                int(frame->bytesPerRow()))) {
         throw QuelvoError("Cannot prepare image frame.");
     }
     return frame;

@@ -9,8 +9,7 @@
 
 namespace quelvo {
 
-std::optional<LocalRulesChannel::Break> LocalRulesChannel::await(short events,
-                                                                 Deadline deadline) {
+std::optional<LocalRulesChannel::Break> LocalRulesChannel::await(short events, Deadline deadline) {
     if (!deadline) return std::nullopt;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -56,8 +55,7 @@ std::optional<LocalRulesChannel::Break> LocalRulesChannel::receiveBytes(char* in
     return std::nullopt;
 }
 
-std::optional<LocalRulesChannel::Break> LocalRulesChannel::send(char kind,
-                                                                std::string_view payload,
+std::optional<LocalRulesChannel::Break> LocalRulesChannel::send(char kind, std::string_view payload,
                                                                 Deadline deadline) {
     if (payload.size() > maxPayload) return Break::closed;
     char header[5];

@@ -28,9 +28,12 @@ constexpr char nothingFrame = 'N';
 
 char frameOf(LocalRulesContext::Reply::Kind kind) {
     switch (kind) {
-        case LocalRulesContext::Reply::Kind::value: return valueFrame;
-        case LocalRulesContext::Reply::Kind::exception: return exceptionFrame;
-        case LocalRulesContext::Reply::Kind::nothing: break;
+        case LocalRulesContext::Reply::Kind::value:
+            return valueFrame;
+        case LocalRulesContext::Reply::Kind::exception:
+            return exceptionFrame;
+        case LocalRulesContext::Reply::Kind::nothing:
+            break;
     }
     return nothingFrame;
 }
@@ -108,10 +111,14 @@ LocalRulesContext::Reply LocalRulesProcess::invoke(std::string_view request) {
         throw QuelvoError(callFailed);
     }
     switch (answer->kind) {
-        case valueFrame: return {LocalRulesContext::Reply::Kind::value, answer->payload};
-        case exceptionFrame: return {LocalRulesContext::Reply::Kind::exception, answer->payload};
-        case nothingFrame: return {LocalRulesContext::Reply::Kind::nothing, {}};
-        default: break;
+        case valueFrame:
+            return {LocalRulesContext::Reply::Kind::value, answer->payload};
+        case exceptionFrame:
+            return {LocalRulesContext::Reply::Kind::exception, answer->payload};
+        case nothingFrame:
+            return {LocalRulesContext::Reply::Kind::nothing, {}};
+        default:
+            break;
     }
     end();
     throw QuelvoError(callFailed);

@@ -24,9 +24,9 @@ struct LocalScoringDestination {
 
     // The broadcast of a saved game record (a store document's "game"), checked by the same
     // text rules as a new broadcast. Throws QuelvoError, or the publish destination's error.
-    AdHocBroadcast broadcast(const nlohmann::json& game, const WallClock& clock,
-                             const StreamingEndpoints& endpoints =
-                                 StreamingEndpoints::standard()) const;
+    AdHocBroadcast broadcast(
+        const nlohmann::json& game, const WallClock& clock,
+        const StreamingEndpoints& endpoints = StreamingEndpoints::standard()) const;
 };
 
 }  // namespace quelvo

@@ -21,9 +21,17 @@ namespace {
 using nlohmann::json;
 
 // What a fresh copy keeps of the old game's setup.
-constexpr std::array<const char*, 11> setupKeys = {
-    "title",         "sport",  "level",  "team_id", "team", "opponent", "location",
-    "is_home_game",  "season", "local_home_branding", "local_away_branding"};
+constexpr std::array<const char*, 11> setupKeys = {"title",
+                                                   "sport",
+                                                   "level",
+                                                   "team_id",
+                                                   "team",
+                                                   "opponent",
+                                                   "location",
+                                                   "is_home_game",
+                                                   "season",
+                                                   "local_home_branding",
+                                                   "local_away_branding"};
 
 bool isObjectAt(const json& value, const char* key) {
     const auto found = value.find(key);
@@ -50,8 +58,7 @@ std::optional<json> formatOnly(const json& old) {
 }  // namespace
 
 void ScriptedLocalScoringStore::writeAtomically(std::string_view bytes,
-                                                const std::filesystem::path& file,
-                                                WriteMode mode) {
+                                                const std::filesystem::path& file, WriteMode mode) {
     if (mode == WriteMode::create) {
         AtomicFile::create(file, bytes, 0600);
     } else {
@@ -212,14 +219,12 @@ std::vector<json> ScriptedLocalScoringStore::savedGames() {
         json document = readDocument(id->lowerText());
         if (isObjectAt(document, "game")) games.push_back(std::move(document["game"]));
     }
-    std::stable_sort(games.begin(), games.end(), [](const json& a, const json& b) {
-        return startTimeOf(a) > startTimeOf(b);
-    });
+    std::stable_sort(games.begin(), games.end(),
+                     [](const json& a, const json& b) { return startTimeOf(a) > startTimeOf(b); });
     return games;
 }
 
-void ScriptedLocalScoringStore::exportGame(const Uuid& gameID,
-                                           const std::filesystem::path& file) {
+void ScriptedLocalScoringStore::exportGame(const Uuid& gameID, const std::filesystem::path& file) {
     AtomicFile::write(file, writeJson(document(gameID), {.pretty = true}));
 }
 

@@ -26,7 +26,8 @@ class ScriptedLocalScoringStore final : public LocalScoringStore {
   public:
     static constexpr const char* exists = "This local game already exists.";
     static constexpr const char* invalidResult = "Local scoring returned an invalid result.";
-    static constexpr const char* full = "The local scoring file is full. Export it before continuing.";
+    static constexpr const char* full =
+        "The local scoring file is full. Export it before continuing.";
     static constexpr const char* invalidRequest = "Invalid local scoring request.";
     static constexpr const char* notSaved = "The local score was not saved.";
     static constexpr const char* changed =

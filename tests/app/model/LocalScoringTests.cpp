@@ -8,11 +8,14 @@
 #include "base/QuelvoError.hpp"
 #include "games/GameRows.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 
 namespace quelvo::model_test {
 namespace {
+
+using peers::failureOf;
 
 using nlohmann::json;
 
@@ -367,7 +370,6 @@ TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingEls
     }
 }
 
-
 class ResumeLocalScoringTest : public LocalScoringTest {
   protected:
     ResumeLocalScoringTest() {
@@ -385,14 +387,6 @@ class ResumeLocalScoringTest : public LocalScoringTest {
                 const LocalScoringDestination& destination = {}) {
         harness.model().resumeLocalScoring(*Uuid::parse(localGame), destination, startFresh,
                                            revision);
-    }
-    std::string failureOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "no failure";
     }
 
     json saved;
@@ -438,7 +432,9 @@ TEST_F(ResumeLocalScoringTest, ARefusedReopeningLoadsNothingAndCopiesNothing) {
         std::string failure;
     };
     const std::vector<Case> cases = {
-        {saved, 3, {},
+        {saved,
+         3,
+         {},
          "The saved score changed. Reopen the saved-game selection to see its latest state."},
         {noRevision, std::nullopt, {}, "Saved game details are missing."},
         {noGame, std::nullopt, {}, "Saved game details are missing."},
