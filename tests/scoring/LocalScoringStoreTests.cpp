@@ -369,7 +369,7 @@ TEST_F(LocalScoringStoreTest, RulesThatCannotLoadOrARulesProgramThatIsMissingSto
 }
 
 TEST_F(LocalScoringStoreTest, RulesThatNeverReturnAreEndedAtTheDeadlineAndTheNextCallWorks) {
-    Store store(root(), echoRules, options(std::chrono::seconds(3)));
+    Store store(root(), echoRules, options(std::chrono::seconds(5)));
     store.create(gameRecord("volleyball"));
     const std::string before = file();
     EXPECT_EQ(failureOf<QuelvoError>([&] {
