@@ -7,6 +7,7 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/UserFolders.hpp"
@@ -136,6 +137,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                      deps_.localScoringStore, deps_.fileChooser,
                      deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
                      embeddedScoringEnabled()}),
+      messages_({deps_.main, broadcast_, inputs_, content_, storage_, clocks_, health_,
+                 localScoring_, output_, youtube_}),
       adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
       cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
                *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); },
@@ -530,6 +533,10 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     if (!status.audioHealthy) return "No audio";
     if (!inputs_.pipReadyForChecks()) return "Check PiP";
     return std::nullopt;
+}
+
+std::string QuelvoModel::checklistStatus() const {
+    return BroadcastChecklist::status(youtube_);
 }
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {

@@ -29,6 +29,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/LocalScoringStore.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
@@ -169,6 +170,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
     LocalScoring& localScoring() { return localScoring_; }
     const LocalScoring& localScoring() const { return localScoring_; }
+    OperatorMessages& messages() { return messages_; }
+    const OperatorMessages& messages() const { return messages_; }
 
     // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
     // the last one is less than five seconds old.
@@ -216,6 +219,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
+    bool checklistFinished() const { return broadcast_.checklistFinished(); }
+    std::string checklistStatus() const;
 
     bool canStartYouTube() const { return youtube_.canStartYouTube(); }
 
@@ -252,6 +257,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     HealthAttribution health_;
     DiagnosticHistory diagnostics_;
     LocalScoring localScoring_;
+    OperatorMessages messages_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
     AdHocBroadcastStart adHocStart_;

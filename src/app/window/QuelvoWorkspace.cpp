@@ -17,11 +17,13 @@ std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
 }  // namespace
 
 QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
-                                 const std::vector<std::filesystem::path>& logoCandidates)
+                                 const std::vector<std::filesystem::path>& logoCandidates,
+                                 ClipboardWriter clipboard)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
       header_(model, clock, logoCandidates),
+      messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model, feeds_, [this] { selectInputs(); }),
       pictureInPicture_(model, view_),
       sourcesPanel_(model, view_),
@@ -57,7 +59,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
-    signal_map().connect([this] { model_.storage().refreshStorage(); });
+    signal_map().connect([this] {
+        model_.storage().refreshStorage();
+        reconciling_.emplace(model_.messages());
+    });
+    signal_unmap().connect([this] { reconciling_.reset(); });
     storageTimer_ = Glib::signal_timeout().connect_seconds(
         [this] {
             model_.storage().refreshStorage();
@@ -78,10 +84,7 @@ void QuelvoWorkspace::buildRows() {
     rows_.attach(monitor_, 0, 0, 2, 1);
     spacer_.set_can_target(false);
     spacer_.set_valign(Gtk::Align::START);
-    Glib::Value<bool> hidden;
-    hidden.init(Glib::Value<bool>::value_type());
-    hidden.set(true);
-    spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
+    Accessibility::hidden(spacer_, true);
     rows_.attach(spacer_, 2, 0, 1, 1);
     sources_.set_name("quelvoSources");
     monitor_.pictureInPictureSection().append(pictureInPicture_);

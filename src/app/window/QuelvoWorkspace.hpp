@@ -11,6 +11,7 @@
 #include "window/AmbientAudioCard.hpp"
 #include "window/CommentaryAudioCard.hpp"
 #include "window/NextActionButton.hpp"
+#include "window/OperatorMessageBar.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
@@ -29,7 +30,8 @@ class QuelvoWorkspace : public Gtk::Box {
     static constexpr unsigned storageRefreshSeconds = 30;
 
     QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
-                    const std::vector<std::filesystem::path>& logoCandidates);
+                    const std::vector<std::filesystem::path>& logoCandidates,
+                    ClipboardWriter clipboard = displayClipboard());
     ~QuelvoWorkspace() override;
 
     WorkspaceViewState& viewState() { return view_; }
@@ -46,9 +48,9 @@ class QuelvoWorkspace : public Gtk::Box {
     const Gtk::Box& rightColumn() const { return rightColumn_; }
     double columnHeight() const { return columnHeight_.value(); }
 
-    // Places for the panels still to come: the message bar under the header; in the sources
-    // row ("quelvoSources") the recording card under the audio cards.
-    Gtk::Box& messageBar() { return messageBar_; }
+    OperatorMessageBar& messageBar() { return messageBar_; }
+    // Places for the panels still to come: in the sources row ("quelvoSources") the recording
+    // card under the audio cards.
     Gtk::Box& sourcesRow() { return sources_; }
     Gtk::Box& audioColumn() { return audioColumn_; }
 
@@ -66,7 +68,9 @@ class QuelvoWorkspace : public Gtk::Box {
     ProgramFeeds feeds_;
     WorkspaceViewState view_;
     WindowHeader header_;
-    Gtk::Box messageBar_{Gtk::Orientation::VERTICAL};
+    OperatorMessageBar messageBar_;
+    // The message memory is kept up to date while the workspace shows.
+    std::optional<OperatorMessages::Reconciling> reconciling_;
     Gtk::Overlay area_;
     Gtk::ScrolledWindow scroller_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};

@@ -47,6 +47,28 @@ std::string stylesheet() {
 .live .quelvo-live-dot {{ background-color: {red}; }}
 .waiting .quelvo-live-dot {{ background-color: {orange}; }}
 .quelvo-counter {{ font-feature-settings: "tnum"; }}
+.quelvo-message-bar {{ border-radius: 10px; padding: 0 12px; }}
+.quelvo-message-bar.chips {{
+  background-color: rgba(255,255,255,0.035); font-size: 12px; color: {secondary};
+}}
+.quelvo-message-bar.messages.tone-orange {{
+  background-color: rgba(255,159,10,0.1); box-shadow: inset 0 0 0 1px rgba(255,159,10,0.3);
+}}
+.quelvo-message-bar.messages.tone-red {{
+  background-color: rgba(255,69,58,0.1); box-shadow: inset 0 0 0 1px rgba(255,69,58,0.3);
+}}
+.quelvo-message-bar.messages.tone-secondary {{
+  background-color: rgba(235,235,245,0.06); box-shadow: inset 0 0 0 1px rgba(235,235,245,0.18);
+}}
+.quelvo-message-bar button {{ min-height: 24px; padding: 2px 8px; }}
+image.tone-red {{ color: {red}; }}
+image.tone-orange {{ color: {orange}; }}
+image.tone-secondary {{ color: {secondary}; }}
+.quelvo-status-dot {{ border-radius: 999px; background-color: {secondary}; }}
+.quelvo-status-dot.tone-red {{ background-color: {red}; }}
+.quelvo-status-dot.tone-orange {{ background-color: {orange}; }}
+.quelvo-status-dot.tone-green {{ background-color: {green}; }}
+button.quelvo-status-info {{ padding: 3px; min-height: 0; min-width: 0; -gtk-icon-size: 14.4px; }}
 .quelvo-picture {{ border-radius: 10px; }}
 button.quelvo-connect-sources {{
   background: none; border: none; box-shadow: none; padding: 0;
