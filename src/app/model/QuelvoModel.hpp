@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/AdHocBroadcastStart.hpp"
-#include "model/BannerControls.hpp"
+#include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
@@ -144,8 +144,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const RecordingStorageState& storage() const { return storage_; }
     StorageCleanup& storageCleanup() { return cleanup_; }
     const StorageCleanup& storageCleanup() const { return cleanup_; }
-    BannerControls& banner() { return banner_; }
-    const BannerControls& banner() const { return banner_; }
+    BannerState& banner() { return banner_; }
+    const BannerState& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
     YouTubeControl& youtube() { return youtube_; }
@@ -238,7 +238,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ContentControls content_;
     RecordingStorageState storage_;
     StorageCleanup cleanup_;
-    BannerControls banner_;
+    BannerState banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
     YouTubeControl youtube_;

@@ -23,7 +23,9 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       feeds_(std::move(feeds)),
       header_(model, clock, logoCandidates),
       monitor_(model, feeds_, [this] { selectInputs(); }),
+      scoreboard_(model, view_),
       pictureInPicture_(model, view_),
+      banners_(model, view_),
       sourcesPanel_(model, view_),
       commentaryAudio_(model),
       ambientAudio_(model),
@@ -84,7 +86,9 @@ void QuelvoWorkspace::buildRows() {
     spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
     rows_.attach(spacer_, 2, 0, 1, 1);
     sources_.set_name("quelvoSources");
+    monitor_.overlaySection().append(scoreboard_);
     monitor_.pictureInPictureSection().append(pictureInPicture_);
+    monitor_.bannerSection().append(banners_);
     sources_.append(sourcesPanel_);
     audioColumn_.append(commentaryAudio_);
     audioColumn_.append(ambientAudio_);

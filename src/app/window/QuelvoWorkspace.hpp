@@ -9,11 +9,13 @@
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
 #include "window/AmbientAudioCard.hpp"
+#include "window/BannerSection.hpp"
 #include "window/CommentaryAudioCard.hpp"
 #include "window/NextActionButton.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
+#include "window/ScoreboardSection.hpp"
 #include "window/SourcesPanel.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
@@ -35,7 +37,9 @@ class QuelvoWorkspace : public Gtk::Box {
     WorkspaceViewState& viewState() { return view_; }
     WindowHeader& header() { return header_; }
     ProgramMonitor& monitor() { return monitor_; }
+    ScoreboardSection& scoreboard() { return scoreboard_; }
     PictureInPictureSection& pictureInPicture() { return pictureInPicture_; }
+    BannerSection& banners() { return banners_; }
     SourcesPanel& sources() { return sourcesPanel_; }
     CommentaryAudioCard& commentaryAudio() { return commentaryAudio_; }
     AmbientAudioCard& ambientAudio() { return ambientAudio_; }
@@ -75,7 +79,9 @@ class QuelvoWorkspace : public Gtk::Box {
     Gtk::Box spacer_;
     Gtk::Box sources_{Gtk::Orientation::VERTICAL};
     Gtk::Box audioColumn_{Gtk::Orientation::VERTICAL, 16};
+    ScoreboardSection scoreboard_;
     PictureInPictureSection pictureInPicture_;
+    BannerSection banners_;
     SourcesPanel sourcesPanel_;
     CommentaryAudioCard commentaryAudio_;
     AmbientAudioCard ambientAudio_;

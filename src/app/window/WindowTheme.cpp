@@ -99,17 +99,31 @@ button.quelvo-disclosure-row {{
 }}
 button.quelvo-disclosure-row.expanded {{ background: rgba(255,255,255,0.09); }}
 .quelvo-chevron {{ -gtk-icon-size: 9px; }}
-.quelvo-pip-picker {{
+.quelvo-placement-map {{
   padding: 10px; border-radius: 10px; background-color: rgba(0,0,0,0.25);
   border: 1px solid rgba(255,255,255,0.25);
 }}
-button.quelvo-pip-cell {{
+button.quelvo-placement-cell {{
   min-height: 30px; padding: 0; border-radius: 5px; box-shadow: none; background: none;
   border: 1px solid rgba(255,255,255,0.5);
 }}
-button.quelvo-pip-cell.on {{
+button.quelvo-placement-cell.on {{
   background: rgba(46,163,224,0.3); border: 2px solid {action}; color: {action};
 }}
+button.quelvo-color-row {{
+  padding: 6px 9px; min-height: 0; border-radius: 7px; border: none; box-shadow: none;
+  background: rgba(235,235,245,0.042);
+}}
+button.quelvo-color-row.selected {{ background: rgba(46,163,224,0.18); }}
+button.quelvo-banner-color, button.quelvo-banner-logo {{
+  padding: 0; min-height: 0; min-width: 0; border: none; box-shadow: none; background: none;
+}}
+button.quelvo-banner-color image.dark {{ color: black; }}
+button.quelvo-banner-color image.light {{ color: white; }}
+.quelvo-logo-badge {{
+  -gtk-icon-size: 12px; color: white; background-color: black; border-radius: 999px;
+}}
+entry.quelvo-banner-line {{ font-size: 14.4px; }}
 .quelvo-meter-row {{ font-size: 13.2px; }}
 progressbar.quelvo-level-bar > trough {{
   min-height: 7px; border-radius: 999px; background-color: rgba(255,255,255,0.07);

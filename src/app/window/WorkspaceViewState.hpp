@@ -24,4 +24,11 @@ struct WorkspaceViewState {
     Published<std::optional<OverlayEditor>> overlayEditor;
 };
 
+// An overlay's header row opens its editor, or closes it when it is the one open; any other
+// open editor closes at once, since only one is held.
+inline void toggleOverlayEditor(WorkspaceViewState& view, OverlayEditor editor) {
+    const bool open = view.overlayEditor.get() == editor;
+    view.overlayEditor.assign(open ? std::nullopt : std::optional<OverlayEditor>(editor));
+}
+
 }  // namespace quelvo

@@ -12,6 +12,7 @@
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
 #include "window/ProgramFeeds.hpp"
+#include "window/ViewBinding.hpp"
 
 namespace quelvo::window_test {
 
@@ -41,6 +42,16 @@ class FakeFeeds {
     FramePool pool_;
     std::uint64_t published_ = 0;
 };
+
+// A binding over `value` that writes down each write, as `describe` gives it, in `events`.
+template <typename T, typename Describe>
+ViewBinding<T> recordingBinding(T& value, std::vector<std::string>& events, Describe describe) {
+    return {[&value] { return value; },
+            [&value, &events, describe](T written) {
+                events.push_back(describe(written));
+                value = written;
+            }};
+}
 
 // The widget as it is drawn now, on the window's background: see view_test::screenshot.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);

@@ -11,9 +11,9 @@ namespace {
 using namespace std::chrono_literals;
 using Position = BroadcastBanner::Position;
 
-class BannerControlsTest : public ::testing::Test {
+class BannerStateTest : public ::testing::Test {
   protected:
-    BannerControls& banner() { return harness.model().banner(); }
+    BannerState& banner() { return harness.model().banner(); }
     const BroadcastBanner& onAir() { return banner().banner().get(); }
     void advance(Nanoseconds by) { harness.main.advance(by); }
     void type(const std::string& line1, const std::string& line2 = "") {
@@ -28,7 +28,7 @@ class BannerControlsTest : public ::testing::Test {
     ModelHarness harness;
 };
 
-TEST_F(BannerControlsTest, TypingWithShortPausesGoesOnAirOnceAfterTheLastKeystroke) {
+TEST_F(BannerStateTest, TypingWithShortPausesGoesOnAirOnceAfterTheLastKeystroke) {
     banner();
     const std::size_t before = sent();
     std::string text;
@@ -49,7 +49,7 @@ TEST_F(BannerControlsTest, TypingWithShortPausesGoesOnAirOnceAfterTheLastKeystro
     EXPECT_EQ(sent(), before + 1);
 }
 
-TEST_F(BannerControlsTest, ShowingCancelsThePendingTextUpdate) {
+TEST_F(BannerStateTest, ShowingCancelsThePendingTextUpdate) {
     type("Halftime");
     advance(1s);
     banner().showBanner();
@@ -61,7 +61,7 @@ TEST_F(BannerControlsTest, ShowingCancelsThePendingTextUpdate) {
     EXPECT_EQ(sent(), shown);
 }
 
-TEST_F(BannerControlsTest, LinesAreCleanedWithoutCuttingACharacter) {
+TEST_F(BannerStateTest, LinesAreCleanedWithoutCuttingACharacter) {
     const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
     struct Case {
         const char* name;
@@ -79,13 +79,13 @@ TEST_F(BannerControlsTest, LinesAreCleanedWithoutCuttingACharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         type(c.typed, c.typed);
-        advance(BannerControls::typingPause);
+        advance(BannerState::typingPause);
         EXPECT_EQ(onAir().line1, c.shown);
         EXPECT_EQ(onAir().line2, c.shown);
     }
 }
 
-TEST_F(BannerControlsTest, APositionInTheDraftAloneChangesNothingOnAir) {
+TEST_F(BannerStateTest, APositionInTheDraftAloneChangesNothingOnAir) {
     banner();
     const std::size_t before = sent();
     BroadcastBanner draft = banner().bannerDraft().get();
@@ -96,7 +96,7 @@ TEST_F(BannerControlsTest, APositionInTheDraftAloneChangesNothingOnAir) {
     EXPECT_EQ(onAir().position, Position::bottom);
 }
 
-TEST_F(BannerControlsTest, PositionButtonsShowHideAndMove) {
+TEST_F(BannerStateTest, PositionButtonsShowHideAndMove) {
     type("Senior night");
     banner().selectBannerPosition(Position::top);
     EXPECT_TRUE(onAir().visible);
@@ -113,7 +113,7 @@ TEST_F(BannerControlsTest, PositionButtonsShowHideAndMove) {
     EXPECT_EQ(harness.engine->banners.back(), onAir());
 }
 
-TEST_F(BannerControlsTest, TeamColoursRecolourEvenAHiddenBanner) {
+TEST_F(BannerStateTest, TeamColoursRecolourEvenAHiddenBanner) {
     harness.model().content().loadScoreboardColors(
         scoreboardColorsOf(SchoolColors{"#112233", "#445566"}));
     EXPECT_EQ(banner().bannerColorChoice().get(), ScoreboardColorChoice::teamOne);
@@ -131,7 +131,7 @@ TEST_F(BannerControlsTest, TeamColoursRecolourEvenAHiddenBanner) {
     EXPECT_EQ(onAir().backgroundHex, "#091626");
 }
 
-TEST_F(BannerControlsTest, LoadingAGameResetsTheBannerAndDropsPendingText) {
+TEST_F(BannerStateTest, LoadingAGameResetsTheBannerAndDropsPendingText) {
     type("Old game");
     banner().showBanner();
     type("Typed late");

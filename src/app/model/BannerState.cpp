@@ -1,4 +1,4 @@
-#include "model/BannerControls.hpp"
+#include "model/BannerState.hpp"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 
 namespace quelvo {
 
-BannerControls::BannerControls(Dependencies dependencies) : deps_(dependencies) {
+BannerState::BannerState(Dependencies dependencies) : deps_(dependencies) {
     teamColors_ = deps_.content.teamScoreboardColors.changed().connect([this] {
         const bool known = deps_.content.teamScoreboardColors->primary().has_value();
         setBannerColorChoice(known ? ScoreboardColorChoice::teamOne
@@ -16,13 +16,13 @@ BannerControls::BannerControls(Dependencies dependencies) : deps_(dependencies) 
         deps_.content.quelvoScoreboardColor().changed().connect([this] { refreshBannerStyle(); });
 }
 
-BannerControls::~BannerControls() {
+BannerState::~BannerState() {
     teamColors_.disconnect();
     productColor_.disconnect();
     bannerTextTask_.request_stop();
 }
 
-void BannerControls::setBannerDraft(BroadcastBanner draft) {
+void BannerState::setBannerDraft(BroadcastBanner draft) {
     const BroadcastBanner previous = bannerDraft_.assign(std::move(draft));
     if (previous.line1 == bannerDraft_->line1 && previous.line2 == bannerDraft_->line2) return;
     cancelTextUpdate();
@@ -32,7 +32,7 @@ void BannerControls::setBannerDraft(BroadcastBanner draft) {
 }
 
 // The pause is awaited in the frame alone; the owner is read only once `stop` says it lives.
-Task<void> BannerControls::applyTextAfterPause(std::stop_token stop) {
+Task<void> BannerState::applyTextAfterPause(std::stop_token stop) {
     if (stop.stop_requested()) co_return;
     co_await sleepContinuous(deps_.continuousClock, typingPause);
     if (stop.stop_requested()) co_return;
@@ -42,33 +42,33 @@ Task<void> BannerControls::applyTextAfterPause(std::stop_token stop) {
     putOnAir(std::move(updated));
 }
 
-void BannerControls::cancelTextUpdate() {
+void BannerState::cancelTextUpdate() {
     bannerTextTask_.request_stop();
     bannerTextTask_ = std::stop_source();
 }
 
-void BannerControls::setBannerColorChoice(ScoreboardColorChoice choice) {
+void BannerState::setBannerColorChoice(ScoreboardColorChoice choice) {
     bannerColorChoice_.assign(choice);
     refreshBannerStyle();
 }
 
-void BannerControls::setBannerShowLogo(bool on) {
+void BannerState::setBannerShowLogo(bool on) {
     bannerShowLogo_.assign(on);
     refreshBannerStyle();
 }
 
-BroadcastBanner BannerControls::styled(BroadcastBanner banner) const {
+BroadcastBanner BannerState::styled(BroadcastBanner banner) const {
     banner.backgroundHex = deps_.content.teamScoreboardColors->hex(
         bannerColorChoice_.get(), deps_.content.quelvoScoreboardColor().get());
     banner.logo = bannerShowLogo_.get() ? deps_.content.scoreboard()->homeLogo : std::nullopt;
     return banner;
 }
 
-void BannerControls::refreshBannerStyle() {
+void BannerState::refreshBannerStyle() {
     putOnAir(styled(banner_.get()));
 }
 
-void BannerControls::showBanner() {
+void BannerState::showBanner() {
     cancelTextUpdate();
     BroadcastBanner shown;
     shown.visible = true;
@@ -78,7 +78,7 @@ void BannerControls::showBanner() {
     putOnAir(styled(std::move(shown)));
 }
 
-void BannerControls::selectBannerPosition(BroadcastBanner::Position position) {
+void BannerState::selectBannerPosition(BroadcastBanner::Position position) {
     BroadcastBanner draft = bannerDraft_.get();
     draft.position = position;
     setBannerDraft(std::move(draft));
@@ -95,14 +95,14 @@ void BannerControls::selectBannerPosition(BroadcastBanner::Position position) {
     putOnAir(std::move(onAir));
 }
 
-void BannerControls::resetBanner() {
+void BannerState::resetBanner() {
     putOnAir(BroadcastBanner());
     setBannerDraft(BroadcastBanner());
     cancelTextUpdate();
     setBannerShowLogo(false);
 }
 
-void BannerControls::putOnAir(BroadcastBanner banner) {
+void BannerState::putOnAir(BroadcastBanner banner) {
     banner_.assign(std::move(banner));
     deps_.engine.setBanner(banner_.get());
 }

@@ -16,7 +16,7 @@ namespace quelvo {
 
 // The text banner: the operator's draft and the banner on air. Typed text goes on air after a
 // pause in typing; its colour and logo follow at once; showing puts the whole draft on air.
-class BannerControls {
+class BannerState {
   public:
     static constexpr Nanoseconds typingPause = std::chrono::seconds(3);
 
@@ -28,10 +28,10 @@ class BannerControls {
     };
 
     // Follows the loaded teams' colours and the product colour.
-    explicit BannerControls(Dependencies dependencies);
-    ~BannerControls();
-    BannerControls(const BannerControls&) = delete;
-    BannerControls& operator=(const BannerControls&) = delete;
+    explicit BannerState(Dependencies dependencies);
+    ~BannerState();
+    BannerState(const BannerState&) = delete;
+    BannerState& operator=(const BannerState&) = delete;
 
     const Published<BroadcastBanner>& banner() const { return banner_; }
     const Published<BroadcastBanner>& bannerDraft() const { return bannerDraft_; }
