@@ -30,10 +30,10 @@ BannerLogoButton::BannerLogoButton() {
     box_.set_halign(Gtk::Align::START);
     picture_.set_content_fit(Gtk::ContentFit::CONTAIN);
     picture_.set_can_shrink(true);
-    picture_.set_hexpand(true);
+    picture_.set_size_request(30, 28);
     placeholder_.set_from_icon_name(QuelvoSymbols::iconName("photo"));
     placeholder_.add_css_class("quelvo-secondary");
-    placeholder_.set_hexpand(true);
+    placeholder_.set_size_request(30, 28);
     box_.append(picture_);
     box_.append(placeholder_);
     badge_.add_css_class("quelvo-logo-badge");
@@ -45,6 +45,8 @@ BannerLogoButton::BannerLogoButton() {
     layers_.set_size_request(40, 28);
     set_child(layers_);
     add_css_class("quelvo-banner-logo");
+    set_hexpand(false);
+    set_halign(Gtk::Align::START);
     Accessibility::label(*this, "Show team logo");
     show(std::nullopt, false);
 }
