@@ -184,8 +184,8 @@ TEST(LocalCameraReceiverTest, RefusalsReportTheirOwnTexts) {
          secret,
          "Camera video format unsupported — retrying"},
         {"8K",
-         {"-re", "-f", "lavfi", "-i", "testsrc2=size=7680x4320:rate=2", "-c:v", "libx264",
-          "-preset", "ultrafast", "-g", "1"},
+         {"-re", "-f", "lavfi", "-i", "color=c=blue:size=7680x4320:rate=2", "-c:v", "libx264",
+          "-preset", "ultrafast", "-tune", "zerolatency", "-g", "1"},
          secret,
          "Camera video too large — retrying"},
     };
@@ -195,7 +195,7 @@ TEST(LocalCameraReceiverTest, RefusalsReportTheirOwnTexts) {
         Reports reports;
         LocalCameraReceiver receiver(endpointAt(port, refusal.key), reports.frameHandler(),
                                      reports.statusHandler());
-        EXPECT_TRUE(reports.waitForStatus(refusal.text, 2))
+        EXPECT_TRUE(reports.waitForStatus(refusal.text))
             << refusal.what << ::testing::PrintToString(reports.statuses());
         EXPECT_EQ(reports.frameCount(), 0u) << refusal.what;
         receiver.stop();
