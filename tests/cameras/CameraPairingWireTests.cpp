@@ -2,10 +2,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <asio/error.hpp>
 
@@ -13,6 +9,7 @@
 #include <system_error>
 
 #include "base/JsonError.hpp"
+#include "peers/LoopbackTcpPeer.hpp"
 #include "peers/RunToEnd.hpp"
 #include "platform/IoThreads.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -24,59 +21,6 @@ std::string header(std::uint32_t length) {
     const std::uint32_t big = htonl(length);
     return std::string(reinterpret_cast<const char*>(&big), 4);
 }
-
-// The phone's end of one loopback connection, as plain blocking POSIX calls.
-class RawPeer {
-  public:
-    RawPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(listener_, 1) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("no loopback listener");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~RawPeer() {
-        closeConnection();
-        ::close(listener_);
-    }
-
-    std::uint16_t port() const { return port_; }
-    void accept() {
-        peer_ = ::accept(listener_, nullptr, nullptr);
-        const int one = 1;
-        ::setsockopt(peer_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    void write(const std::string& bytes) {
-        ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    std::string read(std::size_t count) {
-        std::string out(count, '\0');
-        std::size_t have = 0;
-        while (have < count) {
-            const ssize_t got = ::recv(peer_, out.data() + have, count - have, 0);
-            if (got <= 0) break;
-            have += std::size_t(got);
-        }
-        out.resize(have);
-        return out;
-    }
-    void closeConnection() {
-        if (peer_ >= 0) ::close(peer_);
-        peer_ = -1;
-    }
-
-  private:
-    int listener_ = -1;
-    int peer_ = -1;
-    std::uint16_t port_ = 0;
-};
 
 class CameraPairingWireTest : public testing::Test {
   protected:
@@ -105,7 +49,7 @@ class CameraPairingWireTest : public testing::Test {
         return codeOf<Code>(error);
     }
 
-    RawPeer peer;
+    peers::LoopbackTcpPeer peer;
     IoThreads network{"wire-test", 1};
     ManualExecutor main;
     std::shared_ptr<TcpConnection> connection;

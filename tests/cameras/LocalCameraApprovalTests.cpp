@@ -1,10 +1,6 @@
 #include "cameras/LocalCameraApproval.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <asio/error.hpp>
 
@@ -18,6 +14,7 @@
 #include "base/CryptoFailure.hpp"
 #include "cameras/CameraPairingError.hpp"
 #include "peers/ChildProcess.hpp"
+#include "peers/LoopbackTcpPeer.hpp"
 #include "peers/RunToEnd.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -246,27 +243,6 @@ TEST_F(LocalCameraApprovalTest, AFullTrustedListStillGivesTheCamera) {
     EXPECT_EQ(vault.peers().size(), 32u);
 }
 
-// A phone whose kernel accepts the connection but that never answers.
-class SilentListener {
-  public:
-    SilentListener() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(socket_, 4);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(socket_); }
-    int port = 0;
-
-  private:
-    int socket_ = -1;
-};
-
 bool isAborted(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -278,10 +254,11 @@ bool isAborted(const std::exception_ptr& error) {
 }
 
 TEST_F(LocalCameraApprovalTest, APhoneThatNeverAnswersIsCutOffAfterTheTimeLimit) {
-    SilentListener silent;
+    // Its kernel takes the connection, but it never answers.
+    peers::LoopbackTcpPeer silent;
     std::optional<Outcome<Approved>> result;
     spawn(main,
-          LocalCameraApproval::connect(environment, "cam-1", "Sideline", "127.0.0.1", silent.port,
+          LocalCameraApproval::connect(environment, "cam-1", "Sideline", "127.0.0.1", silent.port(),
                                        answering(true), {}),
           [&](Outcome<Approved> outcome) { result.emplace(std::move(outcome)); });
     // Nothing but the limit ends it: a second short of it, it still waits.
@@ -300,11 +277,12 @@ TEST_F(LocalCameraApprovalTest, APhoneThatNeverAnswersIsCutOffAfterTheTimeLimit)
 }
 
 TEST_F(LocalCameraApprovalTest, StoppingEndsAWaitAtOnce) {
-    SilentListener silent;
+    // Its kernel takes the connection, but it never answers.
+    peers::LoopbackTcpPeer silent;
     std::optional<Outcome<Approved>> result;
     spawn(
         main,
-        LocalCameraApproval::connect(environment, "cam-1", "Sideline", "127.0.0.1", silent.port,
+        LocalCameraApproval::connect(environment, "cam-1", "Sideline", "127.0.0.1", silent.port(),
                                      answering(true), stop.get_token()),
         [&](Outcome<Approved> outcome) { result.emplace(std::move(outcome)); }, stop.get_token());
     main.runUntil([] { return false; }, 100ms);

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "base/CryptoFailure.hpp"
+#include "base/RawKey.hpp"
 
 namespace quelvo {
 
@@ -52,19 +53,11 @@ Ed25519PrivateKey Ed25519PrivateKey::fromRaw(ByteView raw) {
 }
 
 Bytes Ed25519PrivateKey::raw() const {
-    Bytes out(32);
-    std::size_t length = out.size();
-    if (EVP_PKEY_get_raw_private_key(key_.get(), out.data(), &length) != 1 || length != 32)
-        throwCrypto(CryptoFailure::failure);
-    return out;
+    return rawKey(key_.get(), KeyHalf::privateHalf);
 }
 
 Bytes Ed25519PrivateKey::publicKey() const {
-    Bytes out(32);
-    std::size_t length = out.size();
-    if (EVP_PKEY_get_raw_public_key(key_.get(), out.data(), &length) != 1 || length != 32)
-        throwCrypto(CryptoFailure::failure);
-    return out;
+    return rawKey(key_.get(), KeyHalf::publicHalf);
 }
 
 Bytes Ed25519PrivateKey::sign(ByteView message) const {

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "base/CryptoFailure.hpp"
+#include "base/RawKey.hpp"
 
 namespace quelvo {
 
@@ -13,11 +14,7 @@ X25519PrivateKey X25519PrivateKey::generate() {
 }
 
 Bytes X25519PrivateKey::publicKey() const {
-    Bytes out(32);
-    std::size_t length = out.size();
-    if (EVP_PKEY_get_raw_public_key(key_.get(), out.data(), &length) != 1 || length != 32)
-        throwCrypto(CryptoFailure::failure);
-    return out;
+    return rawKey(key_.get(), KeyHalf::publicHalf);
 }
 
 Bytes X25519PrivateKey::sharedSecret(ByteView peer) const {

@@ -49,7 +49,8 @@ std::optional<std::string> LocalCameraApproval::keyLabel(const InfoDictionary& i
 Task<LocalCameraApproval::Approved> LocalCameraApproval::connect(
     const Environment& environment, std::string id, std::string name, std::string host,
     std::int64_t port, Verification verification, std::stop_token stop) {
-    if (port < 1 || port > 65535 || !isLocalNetworkAddress(host))
+    if (port < 1 || port > 65535 || !isLocalNetworkAddress(host) ||
+        environment.keyLabel.size() != keyLabelLength)
         throwPairing(CameraPairingError::invalid);
     const CameraPairingVault& vault = environment.vault;
     auto readIdentity = [&vault] { return vault.identity(); };

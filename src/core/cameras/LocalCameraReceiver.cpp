@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <srt/srt.h>
+#include <syslog.h>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -36,7 +37,11 @@ constexpr int ioBufferSize = 64 * 1024;
 
 void startSrt() {
     static std::once_flag once;
-    std::call_once(once, [] { srt_startup(); });
+    std::call_once(once, [] {
+        srt_startup();
+        // Its warnings repeat every watch interval without video; errors still show.
+        srt_setloglevel(LOG_ERR);
+    });
 }
 
 bool setOption(SRTSOCKET socket, const std::string& name, const std::string& value) {
