@@ -276,6 +276,22 @@ TEST_F(LocalCameraApprovalTest, APhoneThatNeverAnswersIsCutOffAfterTheTimeLimit)
     EXPECT_TRUE(isAborted(result->error()));
 }
 
+TEST_F(LocalCameraApprovalTest, AnOperatorWhoNeverAnswersIsCutOffByTheTimeLimit) {
+    PhonePeer phone({});
+    std::optional<Outcome<Approved>> result;
+    bool asked = false;
+    spawn(main,
+          LocalCameraApproval::connect(
+              environment, "cam-1", "Sideline", "127.0.0.1", phone.port,
+              [&](std::string, bool, std::function<void(bool)>) { asked = true; }, {}),
+          [&](Outcome<Approved> outcome) { result.emplace(std::move(outcome)); });
+    ASSERT_TRUE(main.runUntil([&] { return asked; }, 30000ms));
+    main.advance(LocalCameraApproval::timeLimit);
+    main.runUntil([&] { return result.has_value(); }, 30000ms);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(isAborted(result->error()));
+}
+
 TEST_F(LocalCameraApprovalTest, StoppingEndsAWaitAtOnce) {
     // Its kernel takes the connection, but it never answers.
     peers::LoopbackTcpPeer silent;

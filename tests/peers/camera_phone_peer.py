@@ -122,7 +122,8 @@ def main():
             "name": args.name,
             "identity": b64(raw_public(identity)),
             "ephemeral": b64(raw_public(ephemeral)),
-            "nonce": b64(os.urandom(32)),
+            # All ones in base64 is all "/", which the two writers then spell differently.
+            "nonce": b64(b"\xff" * 32 if args.slash_unescaped else os.urandom(32)),
         }
         signed_bytes = canonical(hello)
         if args.slash_unescaped:

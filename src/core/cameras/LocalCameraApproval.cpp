@@ -1,7 +1,10 @@
 #include "cameras/LocalCameraApproval.hpp"
 
 #include <algorithm>
+#include <asio/error.hpp>
+
 #include <memory>
+#include <system_error>
 
 #include "cameras/CameraPairing.hpp"
 #include "cameras/CameraPairingWire.hpp"
@@ -24,13 +27,17 @@ struct ClosedOnExit {
     }
 };
 
+// The operator's answer while it is awaited, so that the time limit ends that wait as well.
+using PendingAnswer = std::shared_ptr<Completion<bool>>;
+
 Task<bool> operatorConfirms(const LocalCameraApproval::Verification& verification, std::string code,
-                            bool trusted) {
+                            bool trusted, PendingAnswer pending) {
     if (trusted) {
         verification(std::move(code), true, [](bool) {});
         co_return true;
     }
-    auto ask = [&verification, code = std::move(code)](Completion<bool> done) {
+    auto ask = [&verification, code = std::move(code), pending](Completion<bool> done) {
+        *pending = done;
         verification(code, false, [done](bool matches) { done(Outcome<bool>(matches)); });
     };
     co_return co_await completionOf<bool>(std::move(ask));
@@ -47,8 +54,8 @@ std::optional<std::string> LocalCameraApproval::keyLabel(const InfoDictionary& i
 }
 
 Task<LocalCameraApproval::Approved> LocalCameraApproval::connect(
-    const Environment& environment, std::string id, std::string name, std::string host,
-    std::int64_t port, Verification verification, std::stop_token stop) {
+    Environment environment, std::string id, std::string name, std::string host, std::int64_t port,
+    Verification verification, std::stop_token stop) {
     if (port < 1 || port > 65535 || !isLocalNetworkAddress(host) ||
         environment.keyLabel.size() != keyLabelLength)
         throwPairing(CameraPairingError::invalid);
@@ -59,8 +66,15 @@ Task<LocalCameraApproval::Approved> LocalCameraApproval::connect(
     const std::shared_ptr<TcpConnection> connection =
         TcpConnection::make(environment.network, host, static_cast<std::uint16_t>(port));
     // Started with the connection, the limit also covers the operator's time on the phone.
-    const ClosedOnExit closing{
-        connection, environment.main.postAfter(timeLimit, [connection] { connection->cancel(); })};
+    const PendingAnswer pending = std::make_shared<Completion<bool>>();
+    auto cutOff = [connection, pending] {
+        connection->cancel();
+        if (*pending) {
+            (*pending)(Outcome<bool>(
+                std::make_exception_ptr(std::system_error(asio::error::operation_aborted))));
+        }
+    };
+    const ClosedOnExit closing{connection, environment.main.postAfter(timeLimit, cutOff)};
     std::stop_callback cancelOnStop(stop, [connection] { connection->cancel(); });
     auto startConnection = [connection](Completion<void> done) {
         connection->start(std::move(done));
@@ -82,7 +96,7 @@ Task<LocalCameraApproval::Approved> LocalCameraApproval::connect(
     const Bytes bound = transcript(hello, signedRequest);
     const Bytes pairingKey = key(ephemeral, hello.value.ephemeral, bound, environment.keyLabel);
     const bool confirmed =
-        co_await operatorConfirms(verification, verificationCode(bound), trusted);
+        co_await operatorConfirms(verification, verificationCode(bound), trusted, pending);
     if (!confirmed) throwPairing(CameraPairingError::invalid);
     co_await wire.send(signedRequest);
     const Envelope envelope = co_await wire.receive<Envelope>();

@@ -54,8 +54,9 @@ class LocalCameraApproval {
     // characters, or none, and then no pairing can succeed.
     static std::optional<std::string> keyLabel(const InfoDictionary& info);
 
-    // Runs on the awaiting task's executor. `stop` closes the connection at once.
-    static Task<Approved> connect(const Environment& environment, std::string id, std::string name,
+    // Runs on the awaiting task's executor. `stop` closes the connection at once; the time limit
+    // also ends a wait for the operator's answer.
+    static Task<Approved> connect(Environment environment, std::string id, std::string name,
                                   std::string host, std::int64_t port, Verification verification,
                                   std::stop_token stop);
 };
