@@ -41,7 +41,9 @@ constexpr const char* secret = "00112233445566778899AABBCCDDEEFF";
 constexpr int width = 1280;
 constexpr int height = 720;
 constexpr int bits = 64;
-constexpr int block = 16;
+// Two rows of 32 blocks of 40x40, large enough to come through the encoder unchanged.
+constexpr int block = 40;
+constexpr int perRow = 32;
 
 LocalCameraEndpoint endpointAt(int port) {
     return *LocalCameraEndpoint::make("bench", "Bench", "127.0.0.1", port, secret);
@@ -54,8 +56,10 @@ std::int64_t monotonicNanoseconds() {
 void stamp(AVFrame& frame, std::int64_t time) {
     for (int bit = 0; bit < bits; ++bit) {
         const std::uint8_t value = (time >> bit) & 1 ? 235 : 16;
-        for (int y = 0; y < block; ++y)
-            std::fill_n(frame.data[0] + y * frame.linesize[0] + bit * block, block, value);
+        const int top = (bit / perRow) * block;
+        const int left = (bit % perRow) * block;
+        for (int y = top; y < top + block; ++y)
+            std::fill_n(frame.data[0] + y * frame.linesize[0] + left, block, value);
     }
 }
 
@@ -63,8 +67,9 @@ std::int64_t readStamp(const CapturedVideoFrame& frame) {
     std::int64_t time = 0;
     const std::uint8_t* luma = frame.bytes->data();
     for (int bit = 0; bit < bits; ++bit) {
-        if (luma[(block / 2) * frame.stride + bit * block + block / 2] > 128)
-            time |= std::int64_t(1) << bit;
+        const int y = (bit / perRow) * block + block / 2;
+        const int x = (bit % perRow) * block + block / 2;
+        if (luma[y * frame.stride + x] > 128) time |= std::int64_t(1) << bit;
     }
     return time;
 }
@@ -172,23 +177,27 @@ void measureLatency(std::chrono::seconds duration) {
     StampingSender sender(port);
     std::thread sending([&] { sender.run(duration); });
     std::mutex lock;
-    std::vector<double> latencies;
+    std::vector<std::pair<double, double>> arrivals;  // arrival, latency in milliseconds
     LocalCameraReceiver receiver(
         endpointAt(port),
         [&](CapturedVideoFrame frame, double arrival) {
             const double milliseconds = (arrival * 1e9 - double(readStamp(frame))) / 1e6;
             std::lock_guard guard(lock);
-            latencies.push_back(milliseconds);
+            arrivals.emplace_back(arrival, milliseconds);
         },
         [](bool, std::string) {});
     sending.join();
     receiver.stop();
     std::lock_guard guard(lock);
+    // The first two seconds hold the connection's start, which the steady figures leave out.
+    std::vector<double> start, steady;
+    for (const auto& [arrival, milliseconds] : arrivals)
+        (arrival < arrivals.front().first + 2.0 ? start : steady).push_back(milliseconds);
     std::printf(
-        "glass to slot over %lld s: %zu frames, median %.1f ms, p99 %.1f ms "
-        "(SRT latency setting 160 ms)\n",
-        static_cast<long long>(duration.count()), latencies.size(), percentile(latencies, 0.5),
-        percentile(latencies, 0.99));
+        "glass to slot over %lld s: %zu frames after a 2-s start, median %.1f ms, p99 "
+        "%.1f ms; start: %zu frames, worst %.1f ms (SRT latency setting 160 ms)\n",
+        static_cast<long long>(duration.count()), steady.size(), percentile(steady, 0.5),
+        percentile(steady, 0.99), start.size(), percentile(start, 1.0));
 }
 
 double childCpuSeconds(pid_t pid) {

@@ -154,7 +154,7 @@ class Reception {
         input->flags |= AVFMT_FLAG_CUSTOM_IO;
         input->interrupt_callback = {&Reception::interrupted, this};
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "probesize", "65536", 0);
+        av_dict_set(&options, "probesize", "4096", 0);
         const int opened =
             avformat_open_input(&input, nullptr, av_find_input_format("mpegts"), &options);
         av_dict_free(&options);
