@@ -122,6 +122,21 @@ std::optional<Code> failure(const Outcome<Approved>& outcome) {
     return codeOf<Code>(outcome.error());
 }
 
+TEST(LocalCameraApprovalSettings, TakesOnlyALabelOfTwentySevenPrintableCharacters) {
+    const InfoDictionary shipped =
+        InfoDictionary::read(QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/Info.json");
+    EXPECT_EQ(LocalCameraApproval::keyLabel(shipped), label);
+    const std::vector<nlohmann::json> refused = {
+        {{"QuelvoCameraPairingKeyLabel", "zorvanta-quelvo-camera-key"}},
+        {{"QuelvoCameraPairingKeyLabel", "zorvanta-quelvo-camera-key22"}},
+        {{"QuelvoCameraPairingKeyLabel", "zorvanta-quelvo-camera-ke\t2"}},
+        {{"QuelvoCameraPairingKeyLabel", 27}},
+        nlohmann::json::object(),
+    };
+    for (const auto& info : refused)
+        EXPECT_FALSE(LocalCameraApproval::keyLabel(InfoDictionary(info))) << info.dump();
+}
+
 TEST_F(LocalCameraApprovalTest, PairsAPhoneThatShowsTheSameCode) {
     PhonePeer phone({"--srt-port", "9710", "--secret", "00112233445566778899AABBCCDDEEFF"});
     const Outcome<Approved> approved = pair(phone);
