@@ -5,7 +5,7 @@
 #include <asio/error.hpp>
 
 #include <chrono>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,18 +39,19 @@ class PhonePeer {
             "--session", "cam-1"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         process_ = std::make_unique<peers::ChildProcess>(arguments);
-        const std::string line = awaitLine(std::regex("port (\\d+)"));
+        const std::string line = awaitLine("port");
         port = std::stoi(line);
     }
 
-    // The first capture of `pattern` in what the phone printed, once it is there.
-    std::string awaitLine(const std::regex& pattern) {
+    // The word after `label` and a blank in what the phone printed, once it is there.
+    std::string awaitLine(const std::string& label) {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        std::smatch match;
         while (std::chrono::steady_clock::now() < deadline) {
             const bool ended = process_->hasExited();
-            const std::string out = process_->standardOutput();
-            if (std::regex_search(out, match, pattern)) return match[1];
+            std::istringstream lines(process_->standardOutput());
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind(label + " ", 0) == 0) return line.substr(label.size() + 1);
+            }
             if (ended) break;
             std::this_thread::sleep_for(10ms);
         }
@@ -151,7 +152,7 @@ TEST_F(LocalCameraApprovalTest, PairsAPhoneThatShowsTheSameCode) {
     EXPECT_FALSE(approved.value().notRemembered);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_FALSE(seen.trusted);
-    EXPECT_EQ(seen.code, phone.awaitLine(std::regex("code (\\d{6})")));
+    EXPECT_EQ(seen.code, phone.awaitLine("code"));
     EXPECT_TRUE(vault.peers().empty());
     EXPECT_EQ(phone.exitCode(), 0);
 }
@@ -180,7 +181,7 @@ TEST_F(LocalCameraApprovalTest, ARememberedPhoneIsTrustedTheNextTime) {
                   {}));
     ASSERT_TRUE(outcome && outcome->ok());
     EXPECT_TRUE(seen.trusted);
-    EXPECT_EQ(seen.code, again.awaitLine(std::regex("code (\\d{6})")));
+    EXPECT_EQ(seen.code, again.awaitLine("code"));
 }
 
 TEST_F(LocalCameraApprovalTest, CodesTheOperatorSaysDifferSendNoRequest) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <asio/io_context.hpp>
-
+// The standard library before asio, as in TcpConnection.hpp.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
+
+#include <asio/io_context.hpp>
 
 #include "cameras/CameraPairingVault.hpp"
 #include "cameras/LocalCameraEndpoint.hpp"

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-
+// The standard library first: asio picks its allocator by what that declares, and every file
+// must pick the same one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 
 #include "platform/Outcome.hpp"
 
