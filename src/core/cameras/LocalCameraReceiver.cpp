@@ -243,7 +243,8 @@ class Reception {
             failure_ = unsupportedText;
             return false;
         }
-        decoder_->thread_count = 2;
+        // One thread: frame threads would hold back a picture, and 720p decodes fast enough.
+        decoder_->thread_count = 1;
         if (avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
             failure_ = unsupportedText;
             return false;
