@@ -51,7 +51,7 @@ struct Phone {
     }
 };
 
-struct Mac {
+struct Computer {
     Ed25519PrivateKey identity = Ed25519PrivateKey::generate();
     X25519PrivateKey ephemeral = X25519PrivateKey::generate();
     Offer ownOffer = offer(identity, ephemeral, "Booth\tLaptop");
@@ -158,37 +158,37 @@ TEST(CameraPairingValidation, RefusesEveryFailedCheckOfTheHello) {
 }
 
 TEST(CameraPairingExchange, CommitsToTheOfferAndRevealsItUnchanged) {
-    const Mac mac;
-    EXPECT_EQ(mac.ownOffer.name, "BoothLaptop");
-    EXPECT_EQ(mac.ownOffer.nonce.size(), 32u);
-    const Sha256Digest digest = sha256(asBytes(encode(mac.ownOffer)));
-    EXPECT_EQ(commitment(mac.ownOffer).digest, Bytes(digest.begin(), digest.end()));
+    const Computer computer;
+    EXPECT_EQ(computer.ownOffer.name, "BoothLaptop");
+    EXPECT_EQ(computer.ownOffer.nonce.size(), 32u);
+    const Sha256Digest digest = sha256(asBytes(encode(computer.ownOffer)));
+    EXPECT_EQ(commitment(computer.ownOffer).digest, Bytes(digest.begin(), digest.end()));
 
     const Phone phone;
     const Signed<Hello> hello = phone.hello();
-    const Signed<Request> signedRequest = request(hello, mac.identity, mac.ownOffer);
+    const Signed<Request> signedRequest = request(hello, computer.identity, computer.ownOffer);
     const Request& value = signedRequest.value;
     EXPECT_EQ(encode(Offer{value.name, value.identity, value.ephemeral, value.nonce}),
-              encode(mac.ownOffer));
+              encode(computer.ownOffer));
     const Sha256Digest helloDigest = sha256(asBytes(encode(hello)));
     EXPECT_EQ(value.helloDigest, Bytes(helloDigest.begin(), helloDigest.end()));
-    EXPECT_TRUE(
-        verifyEd25519(mac.identity.publicKey(), asBytes(encode(value)), signedRequest.signature));
+    EXPECT_TRUE(verifyEd25519(computer.identity.publicKey(), asBytes(encode(value)),
+                              signedRequest.signature));
 }
 
 TEST(CameraPairingExchange, BothSidesDeriveOneKeyAndCodeThatEverySignatureByteChanges) {
-    const Mac mac;
+    const Computer computer;
     const Phone phone;
     const Signed<Hello> hello = phone.hello();
-    const Signed<Request> signedRequest = request(hello, mac.identity, mac.ownOffer);
+    const Signed<Request> signedRequest = request(hello, computer.identity, computer.ownOffer);
     const Bytes bound = transcript(hello, signedRequest);
     const Sha256Digest expected = sha256(asBytes(encode(hello) + encode(signedRequest)));
     EXPECT_EQ(bound, Bytes(expected.begin(), expected.end()));
 
-    const Bytes macKey = key(mac.ephemeral, hello.value.ephemeral, bound, label);
-    const Bytes phoneKey = key(phone.ephemeral, mac.ephemeral.publicKey(), bound, label);
-    EXPECT_EQ(macKey, phoneKey);
-    EXPECT_EQ(macKey.size(), 32u);
+    const Bytes computerKey = key(computer.ephemeral, hello.value.ephemeral, bound, label);
+    const Bytes phoneKey = key(phone.ephemeral, computer.ephemeral.publicKey(), bound, label);
+    EXPECT_EQ(computerKey, phoneKey);
+    EXPECT_EQ(computerKey.size(), 32u);
     EXPECT_EQ(verification(hello, signedRequest), verificationCode(bound));
 
     Signed<Hello> otherHello = hello;
@@ -198,12 +198,13 @@ TEST(CameraPairingExchange, BothSidesDeriveOneKeyAndCodeThatEverySignatureByteCh
     for (const Bytes& changed :
          {transcript(otherHello, signedRequest), transcript(hello, otherRequest)}) {
         EXPECT_NE(changed, bound);
-        EXPECT_NE(key(mac.ephemeral, hello.value.ephemeral, changed, label), macKey);
+        EXPECT_NE(key(computer.ephemeral, hello.value.ephemeral, changed, label), computerKey);
     }
-    EXPECT_NE(key(mac.ephemeral, hello.value.ephemeral, bound, "zorvanta-quelvo-camera-key3"),
-              macKey);
-    EXPECT_EQ(failureOf<CryptoFailure>([&] { key(mac.ephemeral, Bytes(31, 1), bound, label); }),
-              CryptoFailure::keyFormat);
+    EXPECT_NE(key(computer.ephemeral, hello.value.ephemeral, bound, "zorvanta-quelvo-camera-key3"),
+              computerKey);
+    EXPECT_EQ(
+        failureOf<CryptoFailure>([&] { key(computer.ephemeral, Bytes(31, 1), bound, label); }),
+        CryptoFailure::keyFormat);
 }
 
 TEST(CameraPairingExchange, CodeIsSixDigitsOfTheTranscriptsFirstWord) {
