@@ -477,7 +477,11 @@ void QuelvoModel::openRecordingFolder() {
 }
 
 void QuelvoModel::showStoredBroadcastFiles(const StoredBroadcast& broadcast) {
-    deps_.revealer->reveal(broadcast.folder);
+    revealInFileManager(broadcast.folder);
+}
+
+void QuelvoModel::revealInFileManager(const std::filesystem::path& item) {
+    if (deps_.revealer) deps_.revealer->reveal(item);
 }
 
 bool QuelvoModel::openLink(const std::optional<Url>& page) {

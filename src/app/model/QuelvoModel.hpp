@@ -202,6 +202,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void openRecordingFolder();
     // Shows the saved broadcast's folder selected in the file manager.
     void showStoredBroadcastFiles(const StoredBroadcast& broadcast);
+    // Shows the file or folder selected in the file manager; nothing without a revealer.
+    void revealInFileManager(const std::filesystem::path& item);
     // Opens one of the maker's pages in the default browser; nothing without the address.
     bool openLink(const std::optional<Url>& page);
 

@@ -27,6 +27,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       sourcesPanel_(model, view_),
       commentaryAudio_(model),
       ambientAudio_(model),
+      replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
+      archivePanel_(model, view_),
       footer_(model),
       nextAction_(model, view_, [this] { selectInputs(); }),
       gameID_(gameIdentifier(model)) {
@@ -84,10 +86,12 @@ void QuelvoWorkspace::buildRows() {
     spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
     rows_.attach(spacer_, 2, 0, 1, 1);
     sources_.set_name("quelvoSources");
+    monitor_.replaySection().append(replayPanel_);
     monitor_.pictureInPictureSection().append(pictureInPicture_);
     sources_.append(sourcesPanel_);
     audioColumn_.append(commentaryAudio_);
     audioColumn_.append(ambientAudio_);
+    audioColumn_.append(archivePanel_);
     rows_.attach(sources_, 0, 1, 2, 1);
     rows_.attach(audioColumn_, 2, 1, 1, 1);
 

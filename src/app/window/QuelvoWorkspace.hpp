@@ -14,6 +14,8 @@
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
+#include "window/RecordingArchivePanel.hpp"
+#include "window/ReplayPanel.hpp"
 #include "window/SourcesPanel.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
@@ -39,6 +41,8 @@ class QuelvoWorkspace : public Gtk::Box {
     SourcesPanel& sources() { return sourcesPanel_; }
     CommentaryAudioCard& commentaryAudio() { return commentaryAudio_; }
     AmbientAudioCard& ambientAudio() { return ambientAudio_; }
+    ReplayPanel& replay() { return replayPanel_; }
+    RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
     NextActionButton& nextAction() { return nextAction_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
@@ -46,8 +50,7 @@ class QuelvoWorkspace : public Gtk::Box {
     const Gtk::Box& rightColumn() const { return rightColumn_; }
     double columnHeight() const { return columnHeight_.value(); }
 
-    // Places for the panels still to come: the message bar under the header; in the sources
-    // row ("quelvoSources") the recording card under the audio cards.
+    // Places for the panels still to come: the message bar under the header.
     Gtk::Box& messageBar() { return messageBar_; }
     Gtk::Box& sourcesRow() { return sources_; }
     Gtk::Box& audioColumn() { return audioColumn_; }
@@ -79,6 +82,8 @@ class QuelvoWorkspace : public Gtk::Box {
     SourcesPanel sourcesPanel_;
     CommentaryAudioCard commentaryAudio_;
     AmbientAudioCard ambientAudio_;
+    ReplayPanel replayPanel_;
+    RecordingArchivePanel archivePanel_;
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
     NextActionButton nextAction_;

@@ -110,6 +110,26 @@ button.quelvo-pip-cell {{
 button.quelvo-pip-cell.on {{
   background: rgba(46,163,224,0.3); border: 2px solid {action}; color: {action};
 }}
+.quelvo-replay-panel {{ border-radius: 10px; box-shadow: inset 0 0 0 2px transparent; }}
+.quelvo-replay-panel.drop-targeted {{ box-shadow: inset 0 0 0 2px {action}; }}
+.quelvo-replay-box-clip {{ border-radius: 10px; }}
+.quelvo-replay-box {{ border-radius: 10px; background-color: rgba(0,0,0,0.25); }}
+button.quelvo-replay-button {{
+  padding: 0; min-height: 0; background: none; border: none; box-shadow: none;
+  -gtk-icon-shadow: 0 0 4px rgba(0,0,0,0.5);
+}}
+button.quelvo-replay-button.accent {{ color: {action}; }}
+button.quelvo-replay-button.record {{ color: {red}; }}
+button.quelvo-replay-button.reset {{ color: white; }}
+button.quelvo-replay-chip {{
+  padding: 0; min-height: 0; border-radius: 16px; box-shadow: none; font-weight: 400;
+  background: rgba(235,235,245,0.072); border: 1px solid transparent;
+}}
+button.quelvo-replay-chip.selected {{
+  font-weight: 600; background: rgba(46,163,224,0.25); border-color: {action};
+}}
+.quelvo-replay-media {{ background-color: black; }}
+.quelvo-review-row {{ padding: 14px; border-radius: 10px; background-color: {background}; }}
 .quelvo-meter-row {{ font-size: 13.2px; }}
 progressbar.quelvo-level-bar > trough {{
   min-height: 7px; border-radius: 999px; background-color: rgba(255,255,255,0.07);

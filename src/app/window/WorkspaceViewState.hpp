@@ -22,6 +22,9 @@ struct WorkspaceViewState {
     Published<bool> showReadinessConfirmation;
     Published<bool> showNearbyCameras;
     Published<std::optional<OverlayEditor>> overlayEditor;
+    Published<bool> showReplayOptions;
+    Published<bool> showReplayPreview;
+    Published<bool> clipDropTargeted;
 };
 
 }  // namespace quelvo

@@ -16,7 +16,12 @@ void startGtk() {
 FakeFeeds::FakeFeeds() : pool_(1280, 720, 16) {}
 
 ProgramFeeds FakeFeeds::feeds() {
-    return {program, cameras, [this](CameraSlot slot) { cuts.push_back(slot); }};
+    return {program,
+            cameras,
+            [this](CameraSlot slot) { cuts.push_back(slot); },
+            [this] { replayCalls.push_back("playReplay"); },
+            [this] { replayCalls.push_back("returnToLive"); },
+            [this] { replayCalls.push_back("resetReplay"); }};
 }
 
 std::uint32_t FakeFeeds::barColumn(std::uint64_t index, std::int32_t width) {

@@ -19,7 +19,8 @@ namespace quelvo::window_test {
 void startGtk();
 
 // The engine's part the monitors read: frame stores the test fills with a moving pattern (a
-// white bar that moves 16 pixels a frame over a dark blue ground), and the cuts the tiles make.
+// white bar that moves 16 pixels a frame over a dark blue ground), and the cuts the tiles and
+// the replay calls the replay panel make.
 class FakeFeeds {
   public:
     FakeFeeds();
@@ -34,6 +35,8 @@ class FakeFeeds {
     ProgramFrameStore program;
     std::array<ProgramFrameStore, 3> cameras;
     std::vector<CameraSlot> cuts;
+    // "playReplay", "returnToLive" and "resetReplay", in the order made.
+    std::vector<std::string> replayCalls;
 
   private:
     FrameRef pattern(std::int32_t width, std::int32_t height);
