@@ -74,12 +74,7 @@ class ReplayPanelTest : public ::testing::Test {
         return harness.model().broadcast().notice().get();
     }
     // Runs the GTK loop and the model's executor until `done` holds.
-    bool settle(const std::function<bool()>& done) {
-        return iterateUntil([&] {
-            harness.main.runUntilIdle();
-            return done();
-        });
-    }
+    bool settle(const std::function<bool()>& done) { return settleWith(harness.main, done); }
 
     ModelHarness harness;
     FakeFeeds feedsDouble;

@@ -54,4 +54,18 @@ Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::st
     return view_test::screenshot(widget, name, {ground.red, ground.green, ground.blue});
 }
 
+bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (true) {
+        main.runUntilIdle();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        main.waitForWork(std::chrono::milliseconds(10));
+    }
+}
+
 }  // namespace quelvo::window_test

@@ -11,6 +11,7 @@
 #include "app/views/ViewProbe.hpp"
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "window/ProgramFeeds.hpp"
 
 namespace quelvo::window_test {
@@ -44,6 +45,10 @@ class FakeFeeds {
     FramePool pool_;
     std::uint64_t published_ = 0;
 };
+
+// Runs the GTK loop and the model's executor `main` until `done` holds, at most `seconds` of real
+// time; in between it waits for the executor's next work, so neither loop starves the other.
+bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double seconds = 20);
 
 // The widget as it is drawn now, on the window's background: see view_test::screenshot.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);
