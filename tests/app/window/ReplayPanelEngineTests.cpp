@@ -137,7 +137,8 @@ TEST_F(ReplayPanelEngineTest, AReplayCapturedFromThePanelPreviewsOffAirThenPlays
     EXPECT_EQ(panel->replayCaption().get_text(),
               "Capture broadcast or drop a video (30s max) or JPG/PNG");
     click(panel->primary());
-    ASSERT_TRUE(settle([&] { return clipReady(); }));
+    ASSERT_TRUE(settle([&] { return clipReady() || replay().error; }));
+    ASSERT_FALSE(replay().error) << *replay().error;
     ASSERT_TRUE(settle([&] { return panel->caption().get_text() == "Play replay"; }));
     EXPECT_EQ(panel->state().optionsLabel, "5s · 50%");
     screenshot(*panel, "ReplayPanel-engine-clip");
