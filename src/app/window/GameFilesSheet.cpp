@@ -9,12 +9,7 @@ GameFilesSheet::GameFilesSheet(QuelvoModel& model, std::function<void()> dismiss
     add_css_class("quelvo-sheet");
     set_size_request(720, 480);
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    auto& title = *Gtk::make_managed<Gtk::Label>("Game files");
-    title.add_css_class("quelvo-title-2");
-    title.add_css_class("quelvo-bold");
-    title.set_hexpand(true);
-    title.set_xalign(0);
-    header.append(title);
+    header.append(sheetTitle("Game files"));
     done_.add_css_class("quelvo-button");
     done_.signal_clicked().connect([this] { dismiss_(); });
     header.append(done_);

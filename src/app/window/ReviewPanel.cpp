@@ -5,6 +5,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
+#include "window/QuelvoCard.hpp"
 
 namespace quelvo {
 
@@ -24,12 +25,7 @@ Gtk::Button& rowButton(const char* label, const std::string& accessibleLabel,
 ReviewPanel::ReviewPanel(QuelvoModel& model)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16), model_(model) {
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    auto& title = *Gtk::make_managed<Gtk::Label>("Local recordings");
-    title.add_css_class("quelvo-title-2");
-    title.add_css_class("quelvo-bold");
-    title.set_hexpand(true);
-    title.set_xalign(0);
-    header.append(title);
+    header.append(sheetTitle("Local recordings"));
     refresh_.add_css_class("quelvo-button");
     refresh_.signal_clicked().connect([this] { model_.recordings().refreshRecordings(); });
     header.append(refresh_);

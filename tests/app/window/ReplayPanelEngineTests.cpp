@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "engine/EngineAssembly.hpp"
@@ -101,16 +99,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
         ASSERT_TRUE(settle([&] { return status().running && !model_->broadcast().busy.get(); }));
     }
     bool drop(const std::filesystem::path& file) {
-        GFile* gfile = g_file_new_for_path(file.c_str());
-        GdkFileList* list = gdk_file_list_new_from_array(&gfile, 1);
-        GValue value = G_VALUE_INIT;
-        g_value_init(&value, GDK_TYPE_FILE_LIST);
-        g_value_take_boxed(&value, list);
-        gboolean accepted = false;
-        g_signal_emit_by_name(panel->dropTarget()->gobj(), "drop", &value, 10.0, 10.0, &accepted);
-        g_value_unset(&value);
-        g_object_unref(gfile);
-        return accepted;
+        return dropFiles(*panel->dropTarget(), {Glib::filename_to_uri(file.string())});
     }
     bool clipReady() {
         return replay().clipURL && !replay().capturing && !replay().saving && !replay().importing;

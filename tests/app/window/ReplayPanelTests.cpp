@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <gdk/gdk.h>
-
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -50,19 +48,8 @@ class ReplayPanelTest : public ::testing::Test {
         harness.report(status(std::move(change)));
     }
     static void withClip(ReplayStatus& replay) { replay.clipURL = "/recordings/Replay-1.mov"; }
-    // Emits the drop target's drop of these addresses, as GTK does at the end of a drag.
     bool drop(const std::vector<std::string>& uris) {
-        std::vector<GFile*> files;
-        for (const auto& uri : uris) files.push_back(g_file_new_for_uri(uri.c_str()));
-        GdkFileList* list = gdk_file_list_new_from_array(files.data(), files.size());
-        GValue value = G_VALUE_INIT;
-        g_value_init(&value, GDK_TYPE_FILE_LIST);
-        g_value_take_boxed(&value, list);
-        gboolean accepted = false;
-        g_signal_emit_by_name(panel->dropTarget()->gobj(), "drop", &value, 10.0, 10.0, &accepted);
-        g_value_unset(&value);
-        for (GFile* file : files) g_object_unref(file);
-        return accepted;
+        return dropFiles(*panel->dropTarget(), uris);
     }
     static std::string uriOf(const std::filesystem::path& path) {
         return Glib::filename_to_uri(path.string());

@@ -68,4 +68,17 @@ bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double 
     }
 }
 
+bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris) {
+    std::vector<GFile*> files;
+    for (const auto& uri : uris) files.push_back(g_file_new_for_uri(uri.c_str()));
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, GDK_TYPE_FILE_LIST);
+    g_value_take_boxed(&value, gdk_file_list_new_from_array(files.data(), files.size()));
+    gboolean accepted = false;
+    g_signal_emit_by_name(target.gobj(), "drop", &value, 10.0, 10.0, &accepted);
+    g_value_unset(&value);
+    for (GFile* file : files) g_object_unref(file);
+    return accepted;
+}
+
 }  // namespace quelvo::window_test

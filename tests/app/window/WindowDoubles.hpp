@@ -50,6 +50,10 @@ class FakeFeeds {
 // time; in between it waits for the executor's next work, so neither loop starves the other.
 bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double seconds = 20);
 
+// Emits the drop target's "drop" of these addresses as one file list, as GTK does at the end of
+// a drag; whether the target took it.
+bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris);
+
 // The widget as it is drawn now, on the window's background: see view_test::screenshot.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);
 
