@@ -1,5 +1,6 @@
 #include "assembly/ApplicationParts.hpp"
 
+#include "assembly/ControllerClockInputReader.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
 #include "assembly/FileManagerReveal.hpp"
@@ -22,7 +23,7 @@ namespace quelvo {
 
 ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
-    : engine_(makeEngine()) {
+    : serialDevices_(std::make_shared<CachedSerialDevices>(main, workers_)), engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
     auto wallClock = std::make_shared<SystemWallClock>();
     youtube_ = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
@@ -55,6 +56,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
     dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
+    dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "assembly/CachedSerialDevices.hpp"
 #include "assembly/PartsToCome.hpp"
 #include "model/QuelvoEngineControl.hpp"
 #include "model/QuelvoModel.hpp"
@@ -52,6 +53,8 @@ class ApplicationParts {
     std::shared_ptr<SerialQueue> highlightDecoding_ =
         std::make_shared<SerialQueue>("quelvo.highlight.decode");
     WorkerPool workers_{2};
+    // The clock controls' serial adapters, listed from the start of the run.
+    std::shared_ptr<CachedSerialDevices> serialDevices_;
     HttpsTransport logoTransport_;
     HttpsTransport youtubeTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
