@@ -100,11 +100,6 @@ bool BroadcastState::checklistBusy() const {
            gameLoading.get() || status->finalizing;
 }
 
-void BroadcastState::confirmReadiness(bool manualEnding) {
-    preflightConfirmed.assign(true);
-    if (manualEnding) manualYouTubeEndingAccepted.assign(true);
-}
-
 void BroadcastState::clearOperatorMessageRetention() {
     dismissedOperatorMessages.assign({});
 }

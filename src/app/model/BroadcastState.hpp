@@ -124,8 +124,6 @@ class BroadcastState {
     // Some operation of the broadcast runs, or the engine finishes a recording.
     bool checklistBusy() const;
 
-    // The operator's readiness, and whether the YouTube event will be ended by hand.
-    void confirmReadiness(bool manualEnding);
     // Forgets the dismissed messages.
     void clearOperatorMessageRetention();
 

@@ -502,6 +502,17 @@ bool QuelvoModel::canShowScorekeeper() const {
             localScoring_.localScoringGameID->has_value());
 }
 
+void QuelvoModel::confirmReadiness(bool manualEnding) {
+    BroadcastState& b = broadcast_;
+    if (!b.checksPassed.get() || !inputs_.inputsReady() || b.checklistBusy()) return;
+    if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
+    const auto& state = b.youtubeState.get();
+    if (youtube_.schoolYouTubeEndControl() && !(state && state->approved)) {
+        b.manualYouTubeEndingAccepted.assign(manualEnding);
+    }
+    b.preflightConfirmed.assign(true);
+}
+
 bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = broadcast_.status.get();
     if (!status.running) return false;

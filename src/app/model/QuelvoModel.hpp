@@ -213,6 +213,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }
 
+    // The operator's readiness, once the checks have passed on ready inputs and nothing runs;
+    // where the school ends the event and no approval is known, `manualEnding` says whether the
+    // operator ends it by hand, and without that choice readiness is not taken.
+    void confirmReadiness(bool manualEnding);
+
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;

@@ -407,7 +407,7 @@ void ModelHarness::makeReadyToSend(const GameSession& session) {
     loadCode(session.game.broadcastCode.value_or(""), session);
     runWithAppliedInputs();
     model().broadcast().checksPassed.assign(true);
-    model().broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
 }
 
 // g++ 12 takes the empty optional's unused game for uninitialized here.

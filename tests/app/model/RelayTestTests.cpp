@@ -74,7 +74,7 @@ struct RelayScene {
         client().resolves.reply(relayTestSession());
         ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
         ASSERT_TRUE(broadcast().checksPassed.get()) << checkResult();
-        broadcast().confirmReadiness(false);
+        model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     // Loads, checks and goes live on inputs whose recording has not started: the start then asks
