@@ -54,6 +54,7 @@ class ApplicationParts {
     WorkerPool workers_{2};
     HttpsTransport logoTransport_;
     HttpsTransport youtubeTransport_;
+    HttpsTransport healthTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());
