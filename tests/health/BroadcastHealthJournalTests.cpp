@@ -185,6 +185,12 @@ TEST_F(BroadcastHealthJournalTest, MoreThanFifteenWaitingAreDroppedAndCounted) {
         return std::optional<std::int64_t>();
     });
     journal.begin(folder.path(), header(), noon);
+    {
+        // Begun before the samples come, so that its fresh count is the one they add to.
+        std::promise<void> begun;
+        journal.flush([&] { begun.set_value(); });
+        ASSERT_EQ(begun.get_future().wait_for(generous), std::future_status::ready);
+    }
     // Sixteen wait (the first held in the free-space read); the seventeenth is dropped.
     for (int i = 0; i < 17; ++i) journal.append(sampleAt(i));
     EXPECT_EQ(journal.pendingSamples(), 16);
@@ -193,10 +199,12 @@ TEST_F(BroadcastHealthJournalTest, MoreThanFifteenWaitingAreDroppedAndCounted) {
         open = true;
     }
     released.notify_all();
-    journal.append(sampleAt(40));
-    std::promise<void> done;
-    journal.flush([&] { done.set_value(); });
-    ASSERT_EQ(done.get_future().wait_for(generous), std::future_status::ready);
+    for (bool second : {false, true}) {
+        if (second) journal.append(sampleAt(40));
+        std::promise<void> done;
+        journal.flush([&] { done.set_value(); });
+        ASSERT_EQ(done.get_future().wait_for(generous), std::future_status::ready);
+    }
 
     const auto lines = healthJournalLines(history());
     ASSERT_EQ(lines.size(), 18u);
