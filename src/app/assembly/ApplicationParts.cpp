@@ -33,6 +33,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
             QuelvoOrganizationClient::defaultTransport(youtubeTransport_, main),
             *organizationStorage_, *wallClock),
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
+    const std::string build = SchoolHealthReporter::buildOf(info);
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -57,6 +58,14 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
     dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
     dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
+    dependencies.healthReporter = [this, &main, wallClock, build](std::filesystem::path outbox) {
+        return std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{
+            main, workers_, *wallClock, std::move(outbox), organizationStorage_,
+            QuelvoOrganizationClient::defaultTransport(healthTransport_, main), build});
+    };
+    dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {
+        return std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
+    };
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 

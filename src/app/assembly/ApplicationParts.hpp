@@ -57,6 +57,7 @@ class ApplicationParts {
     std::shared_ptr<CachedSerialDevices> serialDevices_;
     HttpsTransport logoTransport_;
     HttpsTransport youtubeTransport_;
+    HttpsTransport healthTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());

@@ -1,12 +1,15 @@
 #include "model/QuelvoModel.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <utility>
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "diagnostics/HealthOperationsSnapshot.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/UserFolders.hpp"
@@ -131,6 +134,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
       health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
                deps_.healthJournal}),
+      power_(deps_.workers, deps_.main.clock()),
+      healthHistory_({deps_.main, broadcast_, health_, inputs_, storage_, healthHistoryReadings()}),
       localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
                      *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
                      deps_.localScoringStore, deps_.fileChooser,
@@ -164,7 +169,10 @@ void QuelvoModel::start() {
     };
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
-            if (auto model = weak.lock()) model->output_.acceptPublisherStatus(status);
+            if (auto model = weak.lock()) {
+                model->output_.acceptPublisherStatus(status);
+                model->appendDiagnosticSample(model->wallClock().now());
+            }
         });
     });
     if (deps_.deviceNotifications) {
@@ -208,14 +216,128 @@ void QuelvoModel::acceptStatus(EngineStatus status) {
     if (finalizingEnded) recordings_.refreshRecordings();
 }
 
+Nanoseconds QuelvoModel::uptime() const {
+    return deps_.main.clock().now();
+}
+
 void QuelvoModel::appendDiagnosticSample(WallTime now) {
-    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->update(now);
-    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->update(now);
-    const Nanoseconds uptime = deps_.main.clock().now();
-    if (!diagnostics_.due(uptime)) return;
-    diagnostics_.append(
-        DiagnosticSample::of(now, broadcast_.status.get(), broadcast_.publisherStatus.get()),
-        uptime);
+    healthHistory_.update(now, uptime());
+    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->tick(now, false);
+    diagnostics_.appendSpaced(uptime(), [&] { return takeDiagnosticSample(now); });
+}
+
+void QuelvoModel::reportProblem() {
+    if (!broadcast_.healthHistoryActive.get()) return exportDiagnostics();
+    const std::int64_t incident = ++health_.healthIncidentSequence;
+    const Nanoseconds at = uptime();
+    QuelvoHealthOperations operations = healthOperations(toSeconds(at));
+    operations.incidentSequence = incident;
+    const WallTime now = deps_.wallClock->now();
+    const BroadcastHealthSample sample = healthHistory_.takeSample(now, at, operations);
+    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->append(sample);
+    DiagnosticSample marked = takeDiagnosticSample(now);
+    marked.operations = operations;
+    diagnostics_.append(std::move(marked), at);
+    SchoolHealthReporter* reporter = health_.schoolHealthReporter();
+    if (reporter) reporter->append(sample.point(healthHistory_.freeDiskBytes()));
+    if (reporter && reporter->reportIncident(now)) return;
+    health_.problemReportStatus.assign(std::string(problemSavedLocally));
+    exportDiagnostics();
+}
+
+void QuelvoModel::markScoreboardFreeze() {
+    if (!content_.diagnosticsEnabled()) return;
+    const WallTime now = deps_.wallClock->now();
+    freezeMarks_.mark(now);
+    DiagnosticSample sample = takeDiagnosticSample(now);
+    sample.operations.reset();
+    diagnostics_.append(std::move(sample), uptime());
+    healthHistory_.forceNextSample();
+    healthHistory_.update(now, uptime());
+}
+
+void QuelvoModel::flushBroadcastHealthForQuit(std::function<void()> done) {
+    healthHistory_.flushForQuit(deps_.wallClock->now(), std::move(done));
+}
+
+std::int64_t QuelvoModel::healthReportsPendingWrites() const {
+    const SchoolHealthReporter* reporter = health_.existingReporter();
+    return reporter ? reporter->pendingWrites() : 0;
+}
+
+QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
+    const EngineStatus& status = broadcast_.status.get();
+    HealthOperationsSnapshot snapshot;
+    snapshot.running = status.running;
+    snapshot.recording = status.recording;
+    snapshot.finalizing = status.finalizing;
+    snapshot.targetVideoBitrate = broadcast_.publisherStatus->targetVideoBitrate;
+    snapshot.healthReportGameID = health_.healthReportGameID();
+    snapshot.controllerClockPath = clocks_.controllerClockPath().get();
+    snapshot.scoreboardDiagnosticsEnabled = content_.diagnosticsEnabled();
+    snapshot.lowPowerMode = power_.current().lowPowerMode;
+    return snapshot.operations(at);
+}
+
+DiagnosticSample QuelvoModel::takeDiagnosticSample(WallTime at) const {
+    return DiagnosticSample::take(at, broadcast_.status.get(), broadcast_.publisherStatus.get(),
+                                  scores_.diagnostics(), scoreboardDiagnosticSnapshot(at),
+                                  healthOperations(toSeconds(uptime())));
+}
+
+std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSnapshot(
+    WallTime now) const {
+    if (!content_.diagnosticsEnabled()) return std::nullopt;
+    ScoreboardDiagnosticSnapshot::Source source;
+    source.status = &broadcast_.status.get();
+    source.controllerClockPath = clocks_.controllerClockPath().get();
+    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks.get();
+    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark.get();
+    return ScoreboardDiagnosticSnapshot::take(source, toSeconds(uptime()), now);
+}
+
+BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
+    BetaDiagnosticReport report;
+    report.createdAt = now;
+    report.version = deps_.info.string("CFBundleShortVersionString").value_or("development");
+    report.build = deps_.info.string("CFBundleVersion").value_or("development");
+    report.architecture = SchoolHealthReporter::hostArchitecture();
+    report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
+    if (storage_.storageChecked.get() && storage_.storageSpace->availableBytes) {
+        report.freeRecordingDiskGB = *storage_.storageSpace->availableBytes / 1'000'000'000;
+    }
+    return report;
+}
+
+BroadcastHealthHistory::Readings QuelvoModel::healthHistoryReadings() {
+    return {[this](WallTime now) { return diagnostics(now); },
+            [this](double at) { return healthOperations(at); },
+            [this] { return scores_.diagnostics(); },
+            [this] { return scoreboardDiagnosticSnapshot(deps_.wallClock->now()); },
+            [this] { return power_.current(); }};
+}
+
+void QuelvoModel::exportDiagnostics() {
+    if (!deps_.fileChooser) return;
+    FileChooser::Request request{content_.diagnosticsEnabled() ? privateExportMessage
+                                                               : exportMessage,
+                                 {"application/json"},
+                                 true,
+                                 BetaDiagnosticReport::fileName};
+    deps_.fileChooser->chooseFile(
+        std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
+            auto model = weak.lock();
+            if (!model || !path) return;
+            const WallTime now = model->deps_.wallClock->now();
+            BetaDiagnosticReport report = model->diagnostics(now);
+            report.samples = model->diagnostics_.reportSamples(model->takeDiagnosticSample(now));
+            try {
+                report.write(*path);
+                model->broadcast_.setNotice(BetaDiagnosticReport::savedNotice);
+            } catch (const std::exception&) {
+                model->broadcast_.setNotice(BetaDiagnosticReport::failedNotice);
+            }
+        });
 }
 
 void QuelvoModel::spawnTask(Task<void> task) {
@@ -347,6 +469,7 @@ void QuelvoModel::cleanup() {
         return;
     }
     clocks_.setControllerClockPath("");
+    freezeMarks_.clear();
     localScoring_.localScoringGameID.assign(std::nullopt);
     broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -9,6 +11,7 @@
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerControls.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
@@ -16,7 +19,6 @@
 #include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/DeviceNotifications.hpp"
-#include "model/DiagnosticHistory.hpp"
 #include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameClockSources.hpp"
@@ -38,17 +40,20 @@
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "platform/PowerState.hpp"
 #include "platform/Task.hpp"
 #include "platform/WorkerPool.hpp"
 
@@ -127,6 +132,18 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // How often the diagnostic timer takes a sample, with device discovery on.
     static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
 
+    static constexpr const char* problemSavedLocally =
+        "Saved with recording \u00B7 remote reporting unavailable";
+    static constexpr const char* exportMessage =
+        "Save a support report to review and share. It includes app/system versions, permission "
+        "states, free disk space, score-update failure categories and recent health counters. No "
+        "recordings, device names, game details, credentials or raw logs are included. Nothing "
+        "is uploaded.";
+    static constexpr const char* privateExportMessage =
+        "Private scoreboard report: includes numeric scores at each processing stage, clock "
+        "readings, request timing and freeze markers. No team names, credentials or recordings. "
+        "Nothing is uploaded.";
+
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
     // "Zorvanta Quelvo" in the user's videos folder.
     static std::filesystem::path standardRecordingRoot();
@@ -166,13 +183,30 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ScoringRehearsals& rehearsals() const { return rehearsals_; }
     HealthAttribution& health() { return health_; }
     const HealthAttribution& health() const { return health_; }
-    const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
+    const DiagnosticRing& diagnosticSamples() const { return diagnostics_; }
+    const BroadcastHealthHistory& healthHistory() const { return healthHistory_; }
+    const ScoreboardFreezeMarks& freezeMarks() const { return freezeMarks_; }
     LocalScoring& localScoring() { return localScoring_; }
     const LocalScoring& localScoring() const { return localScoring_; }
 
     // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
     // the last one is less than five seconds old.
     void appendDiagnosticSample(WallTime now);
+    // Marks this moment as an incident: numbered, written to the journal and the ring at once
+    // and reported to the school; without a history, or without school reporting, the
+    // diagnostics export opens.
+    void reportProblem();
+    // Counts a scoreboard freeze and writes a sample of this moment at once; only in builds
+    // with scoreboard diagnostics.
+    void markScoreboardFreeze();
+    // Closes the health history with "app_quit" and calls `done` (on any thread) once it and
+    // the reporter's writes are on disk.
+    void flushBroadcastHealthForQuit(std::function<void()> done);
+    // The reporter's outbox writes not yet ended; 0 without a reporter.
+    std::int64_t healthReportsPendingWrites() const;
+    QuelvoHealthOperations healthOperations(double uptime) const;
+    // The diagnostics export; opens nothing without a file chooser.
+    void exportDiagnostics();
     RelayTest& relayTest() { return relay_; }
     const RelayTestSetup& relaySetup() const { return relaySetup_; }
 
@@ -210,6 +244,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    const WebPregameSource& pregame() const { return *deps_.pregame; }
     const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }
 
@@ -235,6 +270,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
+    Nanoseconds uptime() const;
+    DiagnosticSample takeDiagnosticSample(WallTime at) const;
+    std::optional<ScoreboardDiagnosticSnapshot> scoreboardDiagnosticSnapshot(WallTime now) const;
+    BetaDiagnosticReport diagnostics(WallTime now) const;
+    BroadcastHealthHistory::Readings healthHistoryReadings();
 
     Dependencies deps_;
     RelayTestSetup relaySetup_;
@@ -255,7 +295,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     RecordingList recordings_;
     ScoringRehearsals rehearsals_;
     HealthAttribution health_;
-    DiagnosticHistory diagnostics_;
+    DiagnosticRing diagnostics_;
+    ScoreboardFreezeMarks freezeMarks_;
+    // Read through a cache that refreshes itself.
+    mutable PowerState power_;
+    BroadcastHealthHistory healthHistory_;
     LocalScoring localScoring_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;

@@ -30,7 +30,9 @@ class TemporaryName {
     std::string path_;
 };
 
-void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+}  // namespace
+
+void AtomicFile::writeAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -41,7 +43,11 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
     }
 }
 
-}  // namespace
+void AtomicFile::syncFolder(const std::filesystem::path& folder) {
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0) throw FileError("open the folder", folder, errno);
+    if (::fsync(folderFd.get()) != 0) throw FileError("flush the folder", folder, errno);
+}
 
 void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     const std::filesystem::path folder =
