@@ -12,6 +12,7 @@
 #include "diagnostics/HealthOperationsSnapshot.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/SystemDescription.hpp"
 #include "platform/UserFolders.hpp"
 
 namespace quelvo {
@@ -90,6 +91,12 @@ PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& depe
     return [&relay](RelayResolvedSession session, Uuid revision) {
         return relay.check(std::move(session), revision);
     };
+}
+
+// An uptime of the main executor's clock in seconds, as the health records count it.
+std::optional<double> secondsOf(const std::optional<Nanoseconds>& uptime) {
+    if (!uptime) return std::nullopt;
+    return toSeconds(*uptime);
 }
 
 }  // namespace
@@ -272,9 +279,14 @@ QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
     snapshot.recording = status.recording;
     snapshot.finalizing = status.finalizing;
     snapshot.targetVideoBitrate = broadcast_.publisherStatus->targetVideoBitrate;
+    snapshot.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
+    snapshot.scoreLastSuccessUptime = secondsOf(scores_.scoreLastSuccessUptime);
+    snapshot.scoreRoute = scores_.diagnostics().route;
+    snapshot.scoreDelayed = scores_.diagnostics().delayed;
     snapshot.healthReportGameID = health_.healthReportGameID();
     snapshot.controllerClockPath = clocks_.controllerClockPath().get();
     snapshot.scoreboardDiagnosticsEnabled = content_.diagnosticsEnabled();
+    snapshot.clockReceivedUptime = clocks_.clockReceivedUptime;
     snapshot.lowPowerMode = power_.current().lowPowerMode;
     return snapshot.operations(at);
 }
@@ -289,7 +301,11 @@ std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSna
     WallTime now) const {
     if (!content_.diagnosticsEnabled()) return std::nullopt;
     ScoreboardDiagnosticSnapshot::Source source;
+    source.receivedScoreboardValues = scores_.receivedScoreboardValues;
+    source.submittedScoreboardTrace = content_.submittedTrace();
     source.status = &broadcast_.status.get();
+    source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
+    source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
     source.controllerClockPath = clocks_.controllerClockPath().get();
     source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks.get();
     source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark.get();
@@ -301,11 +317,23 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
     report.createdAt = now;
     report.version = deps_.info.string("CFBundleShortVersionString").value_or("development");
     report.build = deps_.info.string("CFBundleVersion").value_or("development");
-    report.architecture = SchoolHealthReporter::hostArchitecture();
+    report.operatingSystem = SystemDescription::operatingSystem();
+    report.architecture = SystemDescription::architecture();
+    report.memoryGB =
+        BetaDiagnosticReport::memoryGigabytes(SystemDescription::physicalMemoryBytes());
+    report.cameraPermission = CaptureAuthorizations::status(captureAuthorizations_.camera);
+    report.microphonePermission = CaptureAuthorizations::status(captureAuthorizations_.microphone);
     report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
     if (storage_.storageChecked.get() && storage_.storageSpace->availableBytes) {
         report.freeRecordingDiskGB = *storage_.storageSpace->availableBytes / 1'000'000'000;
     }
+    return report;
+}
+
+BetaDiagnosticReport QuelvoModel::diagnostics() const {
+    const WallTime now = deps_.wallClock->now();
+    BetaDiagnosticReport report = diagnostics(now);
+    report.samples = diagnostics_.reportSamples(takeDiagnosticSample(now));
     return report;
 }
 
@@ -319,18 +347,18 @@ BroadcastHealthHistory::Readings QuelvoModel::healthHistoryReadings() {
 
 void QuelvoModel::exportDiagnostics() {
     if (!deps_.fileChooser) return;
-    FileChooser::Request request{content_.diagnosticsEnabled() ? privateExportMessage
-                                                               : exportMessage,
-                                 {"application/json"},
-                                 true,
-                                 BetaDiagnosticReport::fileName};
+    // Read again while the panel is open: the report says how much space there is then.
+    storage_.refreshStorage();
+    FileChooser::Request request{
+        content_.diagnosticsEnabled() ? privateExportMessage : exportMessage,
+        {"application/json"},
+        true,
+        BetaDiagnosticReport::fileName};
     deps_.fileChooser->chooseFile(
         std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
             auto model = weak.lock();
-            if (!model || !path) return;
-            const WallTime now = model->deps_.wallClock->now();
-            BetaDiagnosticReport report = model->diagnostics(now);
-            report.samples = model->diagnostics_.reportSamples(model->takeDiagnosticSample(now));
+            if (!model || !path || path->empty()) return;
+            const BetaDiagnosticReport report = model->diagnostics();
             try {
                 report.write(*path);
                 model->broadcast_.setNotice(BetaDiagnosticReport::savedNotice);
@@ -402,20 +430,25 @@ void QuelvoModel::connect() {
     spawnTask(applyInputs(inputs_.programInputs()));
 }
 
+Task<bool> QuelvoModel::authorized(CaptureMediaType type, std::vector<std::string> devices) {
+    std::shared_ptr<CapturePermission> permission = deps_.permission;
+    const bool allowed = co_await permission->authorize(type, std::move(devices));
+    captureAuthorizations_.note(type, allowed);
+    co_return allowed;
+}
+
 // Past each await the model is still there: its going stops the task first.
 Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
     ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
-    std::shared_ptr<CapturePermission> permission = deps_.permission;
     std::vector<std::string> cameras = capturedCameras(chosen);
-    if (!cameras.empty() &&
-        !co_await permission->authorize(CaptureMediaType::video, std::move(cameras))) {
+    if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
         co_return;
     }
     std::vector<std::string> microphones = capturedMicrophones(chosen);
     if (!microphones.empty() &&
-        !co_await permission->authorize(CaptureMediaType::audio, std::move(microphones))) {
+        !co_await authorized(CaptureMediaType::audio, std::move(microphones))) {
         broadcast_.setNotice(microphonePermissionOff);
         co_return;
     }

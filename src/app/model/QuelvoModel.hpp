@@ -13,6 +13,7 @@
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
@@ -205,6 +206,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // The reporter's outbox writes not yet ended; 0 without a reporter.
     std::int64_t healthReportsPendingWrites() const;
     QuelvoHealthOperations healthOperations(double uptime) const;
+    // The model's state at `at`, with the operations snapshot of this moment.
+    DiagnosticSample takeDiagnosticSample(WallTime at) const;
+    // The support report of this moment: the newest 119 samples of the ring and a fresh one.
+    BetaDiagnosticReport diagnostics() const;
     // The diagnostics export; opens nothing without a file chooser.
     void exportDiagnostics();
     RelayTest& relayTest() { return relay_; }
@@ -265,13 +270,14 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void acceptStatus(EngineStatus status);
     std::optional<std::string> inputConflict() const;
     Task<void> applyInputs(ProgramInputs inputs);
+    // Asks for capture from `devices`, keeping the answer for the support report.
+    Task<bool> authorized(CaptureMediaType type, std::vector<std::string> devices);
     Task<void> startRecording();
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
     Nanoseconds uptime() const;
-    DiagnosticSample takeDiagnosticSample(WallTime at) const;
     std::optional<ScoreboardDiagnosticSnapshot> scoreboardDiagnosticSnapshot(WallTime now) const;
     BetaDiagnosticReport diagnostics(WallTime now) const;
     BroadcastHealthHistory::Readings healthHistoryReadings();
@@ -299,6 +305,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ScoreboardFreezeMarks freezeMarks_;
     // Read through a cache that refreshes itself.
     mutable PowerState power_;
+    CaptureAuthorizations captureAuthorizations_;
     BroadcastHealthHistory healthHistory_;
     LocalScoring localScoring_;
     TimerHandle healthSampleTimer_;
