@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -43,9 +42,9 @@ class BroadcastHealthHistoryTest : public ::testing::Test {
     // Waits until the journal has written everything handed to it so far.
     void settleJournal() {
         ASSERT_TRUE(health.journal);
-        std::atomic<bool> flushed{false};
-        health.journal->flush([&] { flushed = true; });
-        ASSERT_TRUE(harness.settleUntil([&] { return flushed.load(); }));
+        bool flushed = false;
+        health.journal->flush([&] { harness.main.post([&] { flushed = true; }); });
+        ASSERT_TRUE(harness.settleUntil([&] { return flushed; }));
     }
     std::vector<std::string> kinds(const std::filesystem::path& folder) {
         settleJournal();
@@ -143,23 +142,23 @@ TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClea
 
 TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
     harness.report(recordingIn(recording.path()));
-    std::atomic<bool> answered{false};
+    bool answered = false;
     std::vector<std::string> seenAtAnswer;
     model().flushBroadcastHealthForQuit([&] {
         for (const auto& line :
              peers::healthJournalLines(recording.path() / "health-history.jsonl")) {
             seenAtAnswer.push_back(line["kind"]);
         }
-        answered = true;
+        harness.main.post([&] { answered = true; });
     });
     EXPECT_FALSE(broadcast().healthHistoryActive.get());
-    ASSERT_TRUE(harness.settleUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return answered; }));
     EXPECT_EQ(seenAtAnswer, (Kinds{"start", "sample", "app_quit"}));
 
     // With nothing active, the quit still waits for the journal and then answers.
-    std::atomic<bool> again{false};
-    model().flushBroadcastHealthForQuit([&] { again = true; });
-    EXPECT_TRUE(harness.settleUntil([&] { return again.load(); }));
+    bool again = false;
+    model().flushBroadcastHealthForQuit([&] { harness.main.post([&] { again = true; }); });
+    EXPECT_TRUE(harness.settleUntil([&] { return again; }));
 }
 
 TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredAtOnce) {
