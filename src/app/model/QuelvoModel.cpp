@@ -8,8 +8,8 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
-#include "graphics/GameScoreboard.hpp"
 #include "diagnostics/HealthOperationsSnapshot.hpp"
+#include "graphics/GameScoreboard.hpp"
 #include "model/ScopedFlag.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/UserFolders.hpp"
@@ -319,11 +319,11 @@ BroadcastHealthHistory::Readings QuelvoModel::healthHistoryReadings() {
 
 void QuelvoModel::exportDiagnostics() {
     if (!deps_.fileChooser) return;
-    FileChooser::Request request{content_.diagnosticsEnabled() ? privateExportMessage
-                                                               : exportMessage,
-                                 {"application/json"},
-                                 true,
-                                 BetaDiagnosticReport::fileName};
+    FileChooser::Request request{
+        content_.diagnosticsEnabled() ? privateExportMessage : exportMessage,
+        {"application/json"},
+        true,
+        BetaDiagnosticReport::fileName};
     deps_.fileChooser->chooseFile(
         std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
             auto model = weak.lock();

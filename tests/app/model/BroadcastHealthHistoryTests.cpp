@@ -127,7 +127,8 @@ TEST_F(BroadcastHealthHistoryTest, ANewFolderClosesTheOldJournalAndTheHistorySta
 TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClearsIt) {
     recording.write("health-history.jsonl", "someone else's\n");
     harness.report(recordingIn(recording.path()));
-    ASSERT_TRUE(harness.settleUntil([&] { return model().health().healthHistoryIssue->has_value(); }));
+    ASSERT_TRUE(
+        harness.settleUntil([&] { return model().health().healthHistoryIssue->has_value(); }));
     EXPECT_EQ(model().health().healthHistoryIssue.get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");

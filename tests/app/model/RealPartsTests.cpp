@@ -13,9 +13,9 @@
 #include "model/QuelvoEngineControl.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/HealthJournalLines.hpp"
-#include "platform/AtomicFile.hpp"
 #include "peers/ScratchFilesystem.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/AtomicFile.hpp"
 #include "platform/FileDefaultsStore.hpp"
 
 namespace quelvo::model_test {
@@ -103,31 +103,32 @@ class RealEngineTest : public ::testing::Test {
 
     QuelvoModel& model() {
         if (!model_) {
-            QuelvoModel::Dependencies dependencies{harness.main,
-                 harness.workers,
-                 control,
-                 harness.publisher,
-                 std::make_shared<CaptureDeviceCatalogue>(video, audio),
-                 harness.defaults,
-                 InfoDictionary(),
-                 [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
-                 harness.permission,
-                 harness.urls,
-                 harness.web,
-                 harness.games.loaders(),
-                 harness.youtube,
-                 harness.wallClock,
-                 harness.continuousClock,
-                 "/nonexistent/recordings",
-                 nullptr,
-                 true,
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 harness.chooser,
-                 harness.revealed,
-                 harness.trash,
-                 harness.thumbnails.loader()};
+            QuelvoModel::Dependencies dependencies{
+                harness.main,
+                harness.workers,
+                control,
+                harness.publisher,
+                std::make_shared<CaptureDeviceCatalogue>(video, audio),
+                harness.defaults,
+                InfoDictionary(),
+                [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
+                harness.permission,
+                harness.urls,
+                harness.web,
+                harness.games.loaders(),
+                harness.youtube,
+                harness.wallClock,
+                harness.continuousClock,
+                "/nonexistent/recordings",
+                nullptr,
+                true,
+                nullptr,
+                nullptr,
+                nullptr,
+                harness.chooser,
+                harness.revealed,
+                harness.trash,
+                harness.thumbnails.loader()};
             dependencies.storageReader = storageReader;
             dependencies.recordingRoot = recordingRoot;
             dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {
@@ -189,16 +190,16 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
         [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
         20s));
     model().record();
-    ASSERT_TRUE(harness.main.runUntil(
-        [&] { return model().broadcast().healthHistoryActive.get(); }, 20s));
+    ASSERT_TRUE(
+        harness.main.runUntil([&] { return model().broadcast().healthHistoryActive.get(); }, 20s));
     const std::filesystem::path folder = *model().healthHistory().folder();
     runFor(20s);
     model().record();
     ASSERT_TRUE(harness.main.runUntil(
         [&] {
             const BroadcastState& b = model().broadcast();
-            return !b.status->recording && !b.status->finalizing &&
-                   !b.healthHistoryActive.get() && !b.healthHistorySaving.get();
+            return !b.status->recording && !b.status->finalizing && !b.healthHistoryActive.get() &&
+                   !b.healthHistorySaving.get();
         },
         60s));
 
@@ -216,8 +217,8 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
     }
     // Every 5 s of the 20, and the last one when the recording ended.
     EXPECT_GE(samples, 5);
-    const nlohmann::json summary = nlohmann::json::parse(
-        *AtomicFile::read(folder / "health-summary.json"));
+    const nlohmann::json summary =
+        nlohmann::json::parse(*AtomicFile::read(folder / "health-summary.json"));
     EXPECT_EQ(summary["state"], "finished");
     EXPECT_EQ(summary["sampleCount"], samples);
     EXPECT_EQ(summary["maxPublishingQueueBytes"], maxQueue);

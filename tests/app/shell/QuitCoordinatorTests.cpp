@@ -156,7 +156,6 @@ TEST_F(QuitTest, StopAndQuitStopsTheEngineThenEnds) {
     EXPECT_EQ(quits, 1);
 }
 
-
 // What was on disk when the application was let go.
 struct AtQuit {
     std::int64_t pendingWrites = -1;
@@ -172,20 +171,20 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
     harness.healthReporter = health.reporterFactory(harness);
     std::optional<AtQuit> atQuit;
     QuitCoordinator coordinator(
-        harness.main,
-        {[](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {}, [&] {
-             AtQuit seen;
-             seen.pendingWrites = health.reporter->pendingWrites();
-             for (const auto& file :
-                  std::filesystem::directory_iterator(health.outboxFolder.path())) {
-                 seen.queuedReports += file.path().extension() == ".json";
-             }
-             for (const auto& line :
-                  peers::healthJournalLines(recording.path() / "health-history.jsonl")) {
-                 seen.journal.push_back(line["kind"]);
-             }
-             atQuit = seen;
-         }});
+        harness.main, {[](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {},
+                       [&] {
+                           AtQuit seen;
+                           seen.pendingWrites = health.reporter->pendingWrites();
+                           for (const auto& file :
+                                std::filesystem::directory_iterator(health.outboxFolder.path())) {
+                               seen.queuedReports += file.path().extension() == ".json";
+                           }
+                           for (const auto& line : peers::healthJournalLines(
+                                    recording.path() / "health-history.jsonl")) {
+                               seen.journal.push_back(line["kind"]);
+                           }
+                           atQuit = seen;
+                       }});
     coordinator.attach(harness.model().weak_from_this(), harness.engine);
 
     EngineStatus status = harness.healthyStatus();
@@ -195,11 +194,10 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
     // A school's session with a problem report on its way to the outbox.
     SchoolHealthReporter& reporter = *health.reporter;
     reporter.enabled = true;
-    const QuelvoOrganizationScope school{
-        "Northfield",
-        {QuelvoOrganizationBinding::Kind::schools,
-         *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
-        *Url::parse("https://org.example.test")};
+    const QuelvoOrganizationScope school{"Northfield",
+                                         {QuelvoOrganizationBinding::Kind::schools,
+                                          *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
+                                         *Url::parse("https://org.example.test")};
     reporter.begin(school, Uuid::random(), harness.wallClock->now());
     QuelvoHealthPoint point(harness.wallClock->now());
     point.operations = QuelvoHealthOperations();
