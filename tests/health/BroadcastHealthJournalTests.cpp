@@ -20,9 +20,9 @@
 
 #include "healthhistory/BroadcastHealthJournal.hpp"
 #include "peers/HealthJournalLines.hpp"
-#include "platform/AtomicFile.hpp"
 #include "peers/ScratchDisk.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/AtomicFile.hpp"
 
 namespace quelvo {
 namespace {
@@ -178,12 +178,13 @@ TEST_F(BroadcastHealthJournalTest, MoreThanFifteenWaitingAreDroppedAndCounted) {
     std::condition_variable released;
     bool open = false;
     std::atomic<int> asked{0};
-    BroadcastHealthJournal journal([] {}, [&](const std::filesystem::path&) {
-        ++asked;
-        std::unique_lock guard(mutex);
-        released.wait(guard, [&] { return open; });
-        return std::optional<std::int64_t>();
-    });
+    BroadcastHealthJournal journal([] {},
+                                   [&](const std::filesystem::path&) {
+                                       ++asked;
+                                       std::unique_lock guard(mutex);
+                                       released.wait(guard, [&] { return open; });
+                                       return std::optional<std::int64_t>();
+                                   });
     journal.begin(folder.path(), header(), noon);
     {
         // Begun before the samples come, so that its fresh count is the one they add to.
@@ -277,8 +278,9 @@ TEST_F(BroadcastHealthJournalTest, KillDuringWritingLeavesEveryWrittenLineReadab
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + generous;
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!std::filesystem::exists(history()) || std::filesystem::file_size(history()) < 200'000)) {
+    while (
+        std::chrono::steady_clock::now() < deadline &&
+        (!std::filesystem::exists(history()) || std::filesystem::file_size(history()) < 200'000)) {
         std::this_thread::yield();
     }
     ::kill(child, SIGKILL);

@@ -80,8 +80,8 @@ TEST(BroadcastHealthSampleTest, CameraIssueCountsOnlyConfiguredSlotsWhileTheProg
         {"weak but healthy", [](EngineStatus& s) { s.cameras[1].weakConnection = true; }, true},
         {"holding its frame", [](EngineStatus& s) { s.cameras[2].holdingFrame = true; }, true},
         {"unhealthy", [](EngineStatus& s) { s.cameras[0].healthy = false; }, true},
-        {"unconfigured and unhealthy",
-         [](EngineStatus& s) { s.cameras[2] = CameraSignal{}; }, false},
+        {"unconfigured and unhealthy", [](EngineStatus& s) { s.cameras[2] = CameraSignal{}; },
+         false},
         {"program stopped, all unhealthy",
          [](EngineStatus& s) {
              s.running = false;
@@ -154,7 +154,8 @@ TEST(BroadcastHealthEntryTest, LinesHoldTheirKindsKeysInOrderOnOneLine) {
     BetaDiagnosticReport header;
     header.createdAt = noon;
     header.samples.push_back(DiagnosticSample{});
-    const nlohmann::json start = nlohmann::json::parse(BroadcastHealthEntry::start(noon, header).line());
+    const nlohmann::json start =
+        nlohmann::json::parse(BroadcastHealthEntry::start(noon, header).line());
     EXPECT_EQ(keysOf(start), (std::vector<std::string>{"kind", "metadata", "schema", "time"}));
     EXPECT_EQ(start["metadata"]["samples"], nlohmann::json::array());
 
@@ -169,14 +170,28 @@ TEST(BroadcastHealthEntryTest, LinesHoldTheirKindsKeysInOrderOnOneLine) {
     EXPECT_FALSE(entry.contains("freeDiskBytes"));
     EXPECT_TRUE(entry["sample"]["health"]["hasMediaError"]);
     EXPECT_FALSE(entry["sample"]["health"].contains("operations"));
-    EXPECT_EQ(keysOf(entry["sample"]),
-              (std::vector<std::string>{
-                  "activeCamera", "ambientConfigured", "ambientMuted", "camerasConfigured",
-                  "camerasHoldingFrame", "camerasWeak", "elapsedSeconds", "health",
-                  "lastReconnectReason", "lowPowerMode", "mixingConfigured", "mixingMuted",
-                  "operations", "outputDB", "programSeconds", "publishingFrames",
-                  "publishingQueueBytes", "recordingSeconds", "recoveredProgramTicks",
-                  "renderTiming", "targetVideoBitrate", "thermalState"}));
+    EXPECT_EQ(keysOf(entry["sample"]), (std::vector<std::string>{"activeCamera",
+                                                                 "ambientConfigured",
+                                                                 "ambientMuted",
+                                                                 "camerasConfigured",
+                                                                 "camerasHoldingFrame",
+                                                                 "camerasWeak",
+                                                                 "elapsedSeconds",
+                                                                 "health",
+                                                                 "lastReconnectReason",
+                                                                 "lowPowerMode",
+                                                                 "mixingConfigured",
+                                                                 "mixingMuted",
+                                                                 "operations",
+                                                                 "outputDB",
+                                                                 "programSeconds",
+                                                                 "publishingFrames",
+                                                                 "publishingQueueBytes",
+                                                                 "recordingSeconds",
+                                                                 "recoveredProgramTicks",
+                                                                 "renderTiming",
+                                                                 "targetVideoBitrate",
+                                                                 "thermalState"}));
     // The text is written as given, only inside one line.
     EXPECT_EQ(line.find("line\\nbreak") != std::string::npos, true);
 

@@ -18,7 +18,8 @@ void BroadcastHealthHistory::update(WallTime now, Nanoseconds uptime) {
     }
     if (!deps_.broadcast.healthHistoryActive.get()) return;
     const bool ended = broadcastEnded();
-    const BroadcastHealthSample sample = takeSample(now, uptime, deps_.readings.operations(toSeconds(uptime)));
+    const BroadcastHealthSample sample =
+        takeSample(now, uptime, deps_.readings.operations(toSeconds(uptime)));
     if (due(sample, uptime, ended)) write(sample, uptime);
     if (ended) finish(now, "finished");
 }

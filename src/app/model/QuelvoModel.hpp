@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 
+#include "diagnostics/DiagnosticRing.hpp"
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerControls.hpp"
 #include "model/BroadcastCancel.hpp"
@@ -48,7 +49,6 @@
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
-#include "diagnostics/DiagnosticRing.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"

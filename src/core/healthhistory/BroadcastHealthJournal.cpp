@@ -109,7 +109,8 @@ void BroadcastHealthJournal::writeSample(const BroadcastHealthSample& sample) {
     } catch (const std::exception&) {
         return fail();
     }
-    if (summary_) summary_->count(sample, freeDiskBytes, omittedNow, previous_ ? &*previous_ : nullptr);
+    if (summary_)
+        summary_->count(sample, freeDiskBytes, omittedNow, previous_ ? &*previous_ : nullptr);
     previous_ = sample;
     if (sample.elapsedSeconds - lastSummaryElapsed_ < summarySpacingSeconds) return;
     try {

@@ -37,9 +37,9 @@ BroadcastHealthSample BroadcastHealthSample::take(Readings readings) {
     const EngineStatus& status = readings.status;
     const PublisherStatus& publisher = readings.publisher;
     BroadcastHealthSample sample;
-    sample.health = DiagnosticSample::take(readings.now, status, publisher,
-                                           std::move(readings.scoreUpdates),
-                                           std::move(readings.scoreboardTrace), std::nullopt);
+    sample.health =
+        DiagnosticSample::take(readings.now, status, publisher, std::move(readings.scoreUpdates),
+                               std::move(readings.scoreboardTrace), std::nullopt);
     sample.elapsedSeconds = readings.elapsedSeconds > 0 ? readings.elapsedSeconds : 0;
     sample.recordingSeconds = status.recordingSeconds;
     sample.programSeconds = status.elapsed;

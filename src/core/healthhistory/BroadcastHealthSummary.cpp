@@ -25,8 +25,8 @@ BroadcastHealthSummary BroadcastHealthSummary::opened(WallTime startedAt) {
 }
 
 void BroadcastHealthSummary::count(const BroadcastHealthSample& sample,
-                                   std::optional<std::int64_t> freeDiskBytes,
-                                   std::int64_t omitted, const BroadcastHealthSample* previous) {
+                                   std::optional<std::int64_t> freeDiskBytes, std::int64_t omitted,
+                                   const BroadcastHealthSample* previous) {
     lastSampleAt = sample.health.time;
     ++sampleCount;
     omittedSamples = omitted;

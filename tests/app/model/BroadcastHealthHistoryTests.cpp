@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -43,9 +42,9 @@ class BroadcastHealthHistoryTest : public ::testing::Test {
     // Waits until the journal has written everything handed to it so far.
     void settleJournal() {
         ASSERT_TRUE(health.journal);
-        std::atomic<bool> flushed{false};
-        health.journal->flush([&] { flushed = true; });
-        ASSERT_TRUE(harness.settleUntil([&] { return flushed.load(); }));
+        bool flushed = false;
+        health.journal->flush([&] { harness.main.post([&] { flushed = true; }); });
+        ASSERT_TRUE(harness.settleUntil([&] { return flushed; }));
     }
     std::vector<std::string> kinds(const std::filesystem::path& folder) {
         settleJournal();
@@ -128,7 +127,8 @@ TEST_F(BroadcastHealthHistoryTest, ANewFolderClosesTheOldJournalAndTheHistorySta
 TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClearsIt) {
     recording.write("health-history.jsonl", "someone else's\n");
     harness.report(recordingIn(recording.path()));
-    ASSERT_TRUE(harness.settleUntil([&] { return model().health().healthHistoryIssue->has_value(); }));
+    ASSERT_TRUE(
+        harness.settleUntil([&] { return model().health().healthHistoryIssue->has_value(); }));
     EXPECT_EQ(model().health().healthHistoryIssue.get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");
@@ -143,23 +143,23 @@ TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClea
 
 TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
     harness.report(recordingIn(recording.path()));
-    std::atomic<bool> answered{false};
+    bool answered = false;
     std::vector<std::string> seenAtAnswer;
     model().flushBroadcastHealthForQuit([&] {
         for (const auto& line :
              peers::healthJournalLines(recording.path() / "health-history.jsonl")) {
             seenAtAnswer.push_back(line["kind"]);
         }
-        answered = true;
+        harness.main.post([&] { answered = true; });
     });
     EXPECT_FALSE(broadcast().healthHistoryActive.get());
-    ASSERT_TRUE(harness.settleUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return answered; }));
     EXPECT_EQ(seenAtAnswer, (Kinds{"start", "sample", "app_quit"}));
 
     // With nothing active, the quit still waits for the journal and then answers.
-    std::atomic<bool> again{false};
-    model().flushBroadcastHealthForQuit([&] { again = true; });
-    EXPECT_TRUE(harness.settleUntil([&] { return again.load(); }));
+    bool again = false;
+    model().flushBroadcastHealthForQuit([&] { harness.main.post([&] { again = true; }); });
+    EXPECT_TRUE(harness.settleUntil([&] { return again; }));
 }
 
 TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredAtOnce) {
@@ -248,6 +248,27 @@ TEST_F(BroadcastHealthHistoryTest, ASavingHistoryHoldsBackUpdatesAndCleanupWithT
     EXPECT_FALSE(whileSaving->programRunning || whileSaving->recording);
     EXPECT_TRUE(cleanupBlocked);
     ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().healthHistorySaving.get(); }));
+    EXPECT_FALSE(UpdateSafety::of(model()).any());
+}
+
+TEST_F(BroadcastHealthHistoryTest,
+       AClipImportOrAPendingReportHoldsBackUpdatesWithTheProgramStopped) {
+    model().clips().clipImports.assign({2});
+    EXPECT_TRUE(UpdateSafety::of(model()).operationsPending);
+    model().clips().clipImports.assign({});
+    EXPECT_FALSE(UpdateSafety::of(model()).any());
+
+    SchoolHealthReporter& reporter = *model().health().schoolHealthReporter();
+    reporter.enabled = true;
+    reporter.begin(QuelvoOrganizationScope{"Northfield",
+                                           {QuelvoOrganizationBinding::Kind::schools,
+                                            *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
+                                           *Url::parse("https://org.example.test")},
+                   std::nullopt, harness.wallClock->now());
+    reporter.append(QuelvoHealthPoint(harness.wallClock->now()));
+    ASSERT_TRUE(reporter.reportIncident(harness.wallClock->now()));
+    EXPECT_TRUE(UpdateSafety::of(model()).operationsPending);
+    ASSERT_TRUE(harness.settleUntil([&] { return reporter.pendingWrites() == 0; }));
     EXPECT_FALSE(UpdateSafety::of(model()).any());
 }
 
