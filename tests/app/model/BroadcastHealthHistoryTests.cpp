@@ -260,11 +260,7 @@ TEST_F(BroadcastHealthHistoryTest,
 
     SchoolHealthReporter& reporter = *model().health().schoolHealthReporter();
     reporter.enabled = true;
-    reporter.begin(QuelvoOrganizationScope{"Northfield",
-                                           {QuelvoOrganizationBinding::Kind::schools,
-                                            *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
-                                           *Url::parse("https://org.example.test")},
-                   std::nullopt, harness.wallClock->now());
+    reporter.begin(reportingSchool(), std::nullopt, harness.wallClock->now());
     reporter.append(QuelvoHealthPoint(harness.wallClock->now()));
     ASSERT_TRUE(reporter.reportIncident(harness.wallClock->now()));
     EXPECT_TRUE(UpdateSafety::of(model()).operationsPending);

@@ -11,6 +11,14 @@
 
 namespace quelvo::model_test {
 
+// A school the reporter reports for.
+inline QuelvoOrganizationScope reportingSchool() {
+    return {"Northfield",
+            {QuelvoOrganizationBinding::Kind::schools,
+             *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
+            *Url::parse("https://org.example.test")};
+}
+
 // Takes every report the reporter delivers.
 inline Task<bool> takeDelivery(std::vector<QuelvoHealthOutbox::Item>* log,
                                QuelvoHealthOutbox::Item item) {

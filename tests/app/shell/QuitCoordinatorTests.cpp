@@ -194,11 +194,7 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
     // A school's session with a problem report on its way to the outbox.
     SchoolHealthReporter& reporter = *health.reporter;
     reporter.enabled = true;
-    const QuelvoOrganizationScope school{"Northfield",
-                                         {QuelvoOrganizationBinding::Kind::schools,
-                                          *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
-                                         *Url::parse("https://org.example.test")};
-    reporter.begin(school, Uuid::random(), harness.wallClock->now());
+    reporter.begin(model_test::reportingSchool(), Uuid::random(), harness.wallClock->now());
     QuelvoHealthPoint point(harness.wallClock->now());
     point.operations = QuelvoHealthOperations();
     point.operations->incidentSequence = 1;
