@@ -15,7 +15,7 @@
 #include "games/PublishDestination.hpp"
 #include "model/OperatorMessage.hpp"
 #include "model/Published.hpp"
-#include "model/RelayResolvedSession.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
 #include "youtube/YouTubeControlState.hpp"

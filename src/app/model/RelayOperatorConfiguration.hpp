@@ -2,16 +2,9 @@
 
 #include <string>
 
-#include "base/Url.hpp"
+#include "relay/RelayContributionConfiguration.hpp"
 
 namespace quelvo {
-
-// Where the cloud relay test contributes: the relay control service and the relay's RTMPS
-// origin.
-struct RelayContributionConfiguration {
-    Url control;
-    std::string origin;
-};
 
 // The relay test a pairing-test build carries: its scope, its five-digit code and how long it
 // may send.

@@ -16,7 +16,7 @@
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayOperatorConfiguration.hpp"
-#include "model/RelayResolvedSession.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "model/RelayTestClient.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "platform/Clock.hpp"

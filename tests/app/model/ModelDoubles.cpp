@@ -294,7 +294,7 @@ std::string deviceIDNamed(const std::vector<CaptureDevice>& devices, std::string
 
 RelayOperatorConfiguration builtInRelayTest() {
     return RelayOperatorConfiguration{
-        {*Url::parse("https://relay.zorvanta.invalid/control/"), "rtmps://relay.zorvanta.invalid"},
+        {*Url::parse("https://relay.zorvanta.invalid"), "rtmps://relay.zorvanta.invalid:443"},
         "kestrels-test",
         RelayOperatorConfiguration::builtInCode,
         RelayOperatorConfiguration::builtInMaximumSeconds};

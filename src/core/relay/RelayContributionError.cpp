@@ -1,4 +1,4 @@
-#include "relay/RelayContributionClient.hpp"
+#include "relay/RelayContributionError.hpp"
 
 namespace quelvo {
 
