@@ -55,7 +55,8 @@ std::string programInput(const nlohmann::json& inputs) {
 }  // namespace
 
 RelayResolvedSession RelayResolvedSession::decode(std::string_view body, const std::string& code) {
-    const nlohmann::json& document = parseJson(body, longestBody).value();
+    const JsonNode root = parseJson(body, longestBody);
+    const nlohmann::json& document = root.value();
     require(hasExactlyKeys(document, {"schemaVersion", "sessionId", "title", "code", "mode",
                                       "score", "watchUrl", "inputs", "routing"}));
     const nlohmann::json& version = document.at("schemaVersion");
