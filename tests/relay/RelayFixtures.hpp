@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Uuid.hpp"
+#include "platform/Clock.hpp"
 #include "relay/RelayContributionError.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 #include "relay/RelaySettings.hpp"
