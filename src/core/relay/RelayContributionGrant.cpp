@@ -1,12 +1,11 @@
 #include "relay/RelayContributionGrant.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "base/InternetDate.hpp"
 #include "base/Text.hpp"
 #include "relay/RelayContributionError.hpp"
+#include "relay/RelayExpiry.hpp"
 
 namespace quelvo {
 
@@ -33,12 +32,6 @@ std::vector<std::string_view> components(std::string_view path) {
     }
 }
 
-bool expiresSoonAfter(double expiresAt, WallTime now) {
-    const double ahead = expiresAt - millisecondsSince1970(now);
-    return std::isfinite(expiresAt) && ahead > 0 &&
-           ahead <= RelayContributionGrant::longestValidityMilliseconds;
-}
-
 }  // namespace
 
 bool RelayContributionGrant::opaque(std::string_view text) {
@@ -52,7 +45,7 @@ RelayContributionConnection RelayContributionGrant::connection(
     require(sessionId == sessionID && inputId == inputID && role == "program" &&
             contributionOrigin == config.origin());
     require(token.reveal().size() == tokenBytes && opaque(token.reveal()));
-    require(expiresSoonAfter(expiresAt, now));
+    require(expiresWithin(expiresAt, longestValiditySeconds, now));
     const std::vector<std::string_view> pieces = components(path);
     require(pieces.size() == 5 && pieces[0] == "quelvo" && opaque(pieces[1]) &&
             Uuid::parse(pieces[2]) == sessionID && pieces[3] == "inputs" && pieces[4] == inputID &&

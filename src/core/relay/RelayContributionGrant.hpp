@@ -20,7 +20,7 @@ struct RelayContributionGrant {
     using Generation = std::variant<std::int64_t, Uuid>;
 
     static constexpr std::int64_t latestSequence = 9'007'199'254'740'991;
-    static constexpr double longestValidityMilliseconds = 130'000;
+    static constexpr double longestValiditySeconds = 130;
     static constexpr std::size_t tokenBytes = 43;
 
     Secret token;
