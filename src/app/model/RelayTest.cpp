@@ -8,6 +8,7 @@
 #include "model/FailureMessage.hpp"
 #include "model/TaskOutcome.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "relay/RelaySettings.hpp"
 
 namespace quelvo {
 namespace {
@@ -31,9 +32,8 @@ RelayTestSetup RelayTestSetup::read(RelayTestPairing* pairing, const InfoDiction
         setup.configurationInvalid = true;
         return setup;
     }
-    setup.configurationInvalid =
-        !setup.configuration &&
-        info.string("CFBundleIdentifier") == RelayOperatorConfiguration::pairingTestIdentifier;
+    setup.configurationInvalid = !setup.configuration && info.string("CFBundleIdentifier") ==
+                                                             relay::pairingTestBundleIdentifier;
     return setup;
 }
 

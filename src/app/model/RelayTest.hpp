@@ -15,7 +15,7 @@
 #include "model/OutputControl.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "model/RelayOperatorConfiguration.hpp"
+#include "relay/RelayOperatorConfiguration.hpp"
 #include "relay/RelayResolvedSession.hpp"
 #include "model/RelayTestClient.hpp"
 #include "model/RelayTestPairing.hpp"
