@@ -1,13 +1,10 @@
 #include "relay/RelayPairingModel.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/InternetDate.hpp"
-#include "base/OrganizationSecret.hpp"
 #include "base/Text.hpp"
 #include "relay/RelayExpiry.hpp"
-#include "relay/RelaySettings.hpp"
 
 namespace quelvo {
 
@@ -34,12 +31,6 @@ constexpr const char* forgetText =
 constexpr const char* confirmedText = "Access confirmed by the server.";
 constexpr const char* unverifiedText =
     "Could not verify access. Saved approval is unchanged; check your connection and retry.";
-
-bool isApprovalCode(std::string_view code) {
-    return code.size() == 12 && std::all_of(code.begin(), code.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-           });
-}
 
 bool isScopeLabel(const std::optional<std::string>& label) {
     return label && !label->empty() &&
@@ -88,12 +79,6 @@ void RelayPairingModel::restore(const std::optional<std::string>& scopeID) {
     show({Kind::connected, *scopeID, credential->expiresAt()});
 }
 
-bool RelayPairingModel::accepts(const RelayPairingRequest& request) const {
-    return isApprovalCode(request.code) &&
-           validOrganizationSecret(request.ticket.reveal(), relay::pairingTicketPrefix) &&
-           expiresWithin(request.expiresAt, longestCodeLifetime, now_->now());
-}
-
 Task<void> RelayPairingModel::start(std::string name) {
     if (!client_ || connectedScope_ || state_.kind == Kind::requesting ||
         state_.kind == Kind::waiting) {
@@ -117,7 +102,7 @@ Task<void> RelayPairingModel::start(std::string name) {
     } catch (...) {
     }
     if (attempt != attempt_) co_return;
-    if (!request || !accepts(*request)) {
+    if (!request || !isUsablePairingRequest(*request, now_->now())) {
         fail(requestText);
         co_return;
     }

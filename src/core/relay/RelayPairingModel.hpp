@@ -34,7 +34,6 @@ class RelayPairingModel {
 
     static constexpr std::size_t longestName = 80;
     static constexpr std::size_t longestScopeLabel = 120;
-    static constexpr double longestCodeLifetime = 660;
     static constexpr double longestApproval = 7'776'000;
 
     // `client` absent: relay pairing is off. `now` and the vault's storage outlive the model.
@@ -60,7 +59,6 @@ class RelayPairingModel {
   private:
     void show(State state);
     void fail(std::string sentence) { show({State::Kind::failed, std::move(sentence), {}}); }
-    bool accepts(const RelayPairingRequest& request) const;
     // The saved credential of an approved claim, or none when the reply breaks a rule or the
     // credential cannot be saved.
     std::optional<RelayDeviceCredential> saveApproval(const RelayPairingReply& reply) const;

@@ -1,8 +1,31 @@
 #include "relay/RelayPairingRecords.hpp"
 
+#include <algorithm>
 #include <ostream>
 
+#include "base/OrganizationSecret.hpp"
+#include "relay/RelayExpiry.hpp"
+#include "relay/RelaySettings.hpp"
+
 namespace quelvo {
+
+namespace {
+
+constexpr double longestCodeLifetime = 660;
+
+bool isApprovalCode(std::string_view code) {
+    return code.size() == 12 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+           });
+}
+
+}  // namespace
+
+bool isUsablePairingRequest(const RelayPairingRequest& request, WallTime now) {
+    return isApprovalCode(request.code) &&
+           validOrganizationSecret(request.ticket.reveal(), relay::pairingTicketPrefix) &&
+           expiresWithin(request.expiresAt, longestCodeLifetime, now);
+}
 
 std::ostream& operator<<(std::ostream& out, const RelayPairingRequest& request) {
     return out << "RelayPairingRequest(code: " << request.code << ", ticket: " << redactedText

@@ -9,6 +9,7 @@
 #include "base/JsonReader.hpp"
 #include "base/Secret.hpp"
 #include "base/Uuid.hpp"
+#include "platform/Clock.hpp"
 #include "relay/QuelvoDeviceApproval.hpp"
 
 namespace quelvo {
@@ -22,6 +23,11 @@ struct RelayPairingRequest {
     double expiresAt = 0;
     std::int64_t pollIntervalSeconds = 0;
 };
+
+// Whether a pair step's answer can be shown and claimed: a code of 12 characters of
+// "0123456789ABCDEF", a ticket of the pairing-ticket form, and an expiry later than `now` and at
+// most 660 s after it.
+bool isUsablePairingRequest(const RelayPairingRequest& request, WallTime now);
 
 // The answer of a version 1 claim or status step.
 struct RelayPairingReply {
