@@ -23,36 +23,13 @@ using peers::HttpsStandIn;
 using peers::runToEnd;
 using peers::StandInReply;
 using peers::StandInRequest;
+using testing::outcomeName;
 using testing::relayDeviceID;
 using testing::relayDeviceToken;
 using testing::relayNow;
 
 const Uuid session = *Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293");
 const std::string scope = "relay-scope";
-
-// What an outcome was: "ok", a contribution error's case, or another kind of failure.
-template <class T>
-std::string outcomeName(const std::optional<Outcome<T>>& outcome) {
-    if (!outcome) return "never ended";
-    if (outcome->ok()) return "ok";
-    try {
-        std::rethrow_exception(outcome->error());
-    } catch (const RelayContributionFailure& failure) {
-        switch (failure.code()) {
-            case RelayContributionError::unavailable:
-                return "unavailable";
-            case RelayContributionError::invalidResponse:
-                return "invalidResponse";
-            case RelayContributionError::approvalRequired:
-                return "approvalRequired";
-        }
-    } catch (const TaskCancelled&) {
-        return "cancelled";
-    } catch (const std::exception& other) {
-        return std::string("other: ") + other.what();
-    }
-    return "unknown";
-}
 
 class HTTPSRelayContributionClientTest : public peers::SecretStoreTest {
   protected:

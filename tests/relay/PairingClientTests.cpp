@@ -19,31 +19,9 @@ using peers::HttpsStandIn;
 using peers::runToEnd;
 using peers::StandInReply;
 using testing::failsAsInvalidCredential;
+using testing::outcomeName;
 
-template <class T>
-std::string outcomeName(const std::optional<Outcome<T>>& outcome) {
-    if (!outcome) return "never ended";
-    if (outcome->ok()) return "ok";
-    try {
-        std::rethrow_exception(outcome->error());
-    } catch (const RelayPairingFailure& failure) {
-        switch (failure.code()) {
-            case RelayPairingError::unavailable:
-                return "unavailable";
-            case RelayPairingError::invalidResponse:
-                return "invalidResponse";
-            case RelayPairingError::unauthorized:
-                return "unauthorized";
-        }
-    } catch (const JsonError&) {
-        return "decodingFailed";
-    } catch (const std::exception& other) {
-        return std::string("other: ") + other.what();
-    }
-    return "unknown";
-}
-
-const std::string ticket = std::string(relay::pairingTicketPrefix) + std::string(43, 't');
+const std::string& ticket = testing::relayPairingTicket;
 
 json pendingReply() {
     return {{"status", "pending"}, {"expiresAt", 1.7e12}};

@@ -27,7 +27,7 @@ using testing::relayDeviceToken;
 using testing::relayNow;
 using Kind = QuelvoDevicePairingModel::State::Kind;
 
-const std::string ticket = std::string(relay::pairingTicketPrefix) + std::string(43, 't');
+const std::string& ticket = testing::relayPairingTicket;
 const std::string scope = "north-1";
 const double nowMs = millisecondsSince1970(relayNow);
 const std::string mismatchText =

@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "base/JsonError.hpp"
 #include "base/Uuid.hpp"
 #include "platform/Clock.hpp"
+#include "platform/Outcome.hpp"
+#include "platform/Task.hpp"
 #include "relay/RelayContributionError.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
+#include "relay/RelayPairingError.hpp"
 #include "relay/RelaySettings.hpp"
 
 namespace quelvo::testing {
@@ -39,6 +44,46 @@ inline std::optional<RelayContributionError> contributionErrorOf(
     } catch (...) {
     }
     return std::nullopt;
+}
+
+// A pairing ticket of the service's form: the prefix and 43 characters of the token alphabet.
+inline const std::string relayPairingTicket =
+    std::string(relay::pairingTicketPrefix) + std::string(43, 't');
+
+// What an operation ended with: "ok", "never ended", the case of a contribution or pairing
+// error, "cancelled", "decodingFailed", or "other: " and the text of anything else.
+template <class T>
+std::string outcomeName(const std::optional<Outcome<T>>& outcome) {
+    if (!outcome) return "never ended";
+    if (outcome->ok()) return "ok";
+    try {
+        std::rethrow_exception(outcome->error());
+    } catch (const RelayContributionFailure& failure) {
+        switch (failure.code()) {
+            case RelayContributionError::unavailable:
+                return "unavailable";
+            case RelayContributionError::invalidResponse:
+                return "invalidResponse";
+            case RelayContributionError::approvalRequired:
+                return "approvalRequired";
+        }
+    } catch (const RelayPairingFailure& failure) {
+        switch (failure.code()) {
+            case RelayPairingError::unavailable:
+                return "unavailable";
+            case RelayPairingError::invalidResponse:
+                return "invalidResponse";
+            case RelayPairingError::unauthorized:
+                return "unauthorized";
+        }
+    } catch (const TaskCancelled&) {
+        return "cancelled";
+    } catch (const JsonError&) {
+        return "decodingFailed";
+    } catch (const std::exception& other) {
+        return std::string("other: ") + other.what();
+    }
+    return "unknown";
 }
 
 }  // namespace quelvo::testing

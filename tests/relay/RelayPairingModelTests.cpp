@@ -25,7 +25,7 @@ using testing::relayDeviceToken;
 using testing::relayNow;
 using Kind = RelayPairingModel::State::Kind;
 
-const std::string ticket = std::string(relay::pairingTicketPrefix) + std::string(43, 't');
+const std::string& ticket = testing::relayPairingTicket;
 const std::string scope = "kestrels";
 const double nowMs = millisecondsSince1970(relayNow);
 

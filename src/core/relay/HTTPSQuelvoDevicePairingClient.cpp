@@ -16,23 +16,17 @@ Task<RelayPairingRequest> HTTPSQuelvoDevicePairingClient::begin(
     for (const QuelvoDeviceCapability capability : capabilities) {
         raw.push_back(rawValue(capability));
     }
-    Task<std::string> sent = exchange_.post(
+    return exchange_.decoded<RelayPairingRequest>(
         "v2/devices/pair", writeJson(nlohmann::json{{"name", name}, {"capabilities", raw}}),
         std::nullopt);
-    const std::string body = co_await std::move(sent);
-    co_return decodeJson<RelayPairingRequest>(body, RelayPairingExchange::replyLimit);
 }
 
 Task<QuelvoDeviceReply> HTTPSQuelvoDevicePairingClient::claim(Secret ticket) {
-    Task<std::string> sent = exchange_.post("v2/devices/claim", "{}", std::move(ticket));
-    const std::string body = co_await std::move(sent);
-    co_return decodeJson<QuelvoDeviceReply>(body, RelayPairingExchange::replyLimit);
+    return exchange_.decoded<QuelvoDeviceReply>("v2/devices/claim", "{}", std::move(ticket));
 }
 
 Task<QuelvoDeviceReply> HTTPSQuelvoDevicePairingClient::check(Secret token) {
-    Task<std::string> sent = exchange_.post("v2/devices/status", "{}", std::move(token));
-    const std::string body = co_await std::move(sent);
-    co_return decodeJson<QuelvoDeviceReply>(body, RelayPairingExchange::replyLimit);
+    return exchange_.decoded<QuelvoDeviceReply>("v2/devices/status", "{}", std::move(token));
 }
 
 }  // namespace quelvo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/JsonWriter.hpp"
+#include "relay/RelayPairingExchange.hpp"
 
 namespace quelvo {
 
@@ -106,14 +107,8 @@ Task<std::string> HTTPSRelayContributionClient::authorizedRequest(std::string pa
     const RelayDeviceCredential sent = requireCredential();
     const PendingMark mark(pending_);
 
-    HttpsRequest request;
-    request.method = HttpsMethod::post;
-    request.url = config_.control().appendingPath(path).text();
-    request.body = writeJson(body);
-    request.totalDeadline = std::chrono::seconds(60);
-    request.headers.add("Content-Type", "application/json");
-    request.headers.add("Authorization", "Bearer " + sent.token().reveal());
-    Task<HttpsReply> exchanged = post(std::move(request));
+    Task<HttpsReply> exchanged = post(
+        RelayPairingExchange::jsonPost(config_.control(), path, writeJson(body), sent.token()));
     const HttpsReply reply = co_await std::move(exchanged);
 
     if (epoch != epoch_) throw TaskCancelled();

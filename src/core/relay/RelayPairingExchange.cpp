@@ -38,15 +38,21 @@ bool RelayPairingExchange::answeredFromServer(const std::string& requestURL,
            text::asciiLowercased(*answered->host()) == text::asciiLowercased(*server_.host());
 }
 
-Task<std::string> RelayPairingExchange::post(std::string path, std::string body,
-                                             std::optional<Secret> bearer) const {
+HttpsRequest RelayPairingExchange::jsonPost(const Url& origin, std::string_view path,
+                                            std::string body, const std::optional<Secret>& bearer) {
     HttpsRequest request;
     request.method = HttpsMethod::post;
-    request.url = server_.appendingPath(path).text();
+    request.url = origin.appendingPath(path).text();
     request.body = std::move(body);
     request.totalDeadline = std::chrono::seconds(60);
     request.headers.add("Content-Type", "application/json");
     if (bearer) request.headers.add("Authorization", "Bearer " + bearer->reveal());
+    return request;
+}
+
+Task<std::string> RelayPairingExchange::post(std::string path, std::string body,
+                                             std::optional<Secret> bearer) const {
+    HttpsRequest request = jsonPost(server_, path, std::move(body), bearer);
     const std::string url = request.url;
     std::optional<HttpsReply> reply;
     try {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/JsonReader.hpp"
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "platform/BoundedHTTPTransfer.hpp"
@@ -37,6 +38,19 @@ class RelayPairingExchange {
 
     // The accepted body. Fails with RelayPairingFailure or the transport's own error.
     Task<std::string> post(std::string path, std::string body, std::optional<Secret> bearer) const;
+
+    // The accepted body read as Reply; the decoder's JsonError passes unchanged.
+    template <class Reply>
+    Task<Reply> decoded(std::string path, std::string body, std::optional<Secret> bearer) const {
+        Task<std::string> sent = post(std::move(path), std::move(body), std::move(bearer));
+        const std::string reply = co_await std::move(sent);
+        co_return decodeJson<Reply>(reply, replyLimit);
+    }
+
+    // A POST of JSON `body` to `path` under `origin`, with the bearer in "Authorization" when
+    // given: the one form of every request to the maker's device and relay services.
+    static HttpsRequest jsonPost(const Url& origin, std::string_view path, std::string body,
+                                 const std::optional<Secret>& bearer);
 
   private:
     bool answeredFromServer(const std::string& requestURL, const std::string& replyURL) const;
