@@ -110,5 +110,23 @@ TEST_F(RelayPublishTest, TheGrantsKeyPublishesToTheIngestAndIsNeverWrittenDown) 
     }
 }
 
+TEST(RelayTransportLog, AMediaLibrarysUrlKeepsNoCredential) {
+    PrivateTransportLog log;
+    log.write(TransportLogLevel::info,
+              "Opening 'rtmps://ingest.test:443/quelvo/a/b/inputs/in?user=publisher&pass=" +
+                  grantToken + "' for writing");
+    log.write(TransportLogLevel::error,
+              "srt://10.0.0.2:9000?mode=caller&passphrase=secretsecret&pbkeylen=16 failed");
+    log.write(TransportLogLevel::info, "bypass=1 pass=");
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "info: Opening 'rtmps://ingest.test:443/quelvo/a/b/inputs/"
+              "in?user=publisher&pass=[redacted]' for writing");
+    EXPECT_EQ(lines[1],
+              "error: srt://10.0.0.2:9000?mode=caller&passphrase=[redacted]&pbkeylen=16 failed");
+    EXPECT_EQ(lines[2], "info: bypass=1 pass=");
+}
+
 }  // namespace
 }  // namespace quelvo
