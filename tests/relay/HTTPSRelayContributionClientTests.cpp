@@ -28,7 +28,7 @@ using testing::relayDeviceID;
 using testing::relayDeviceToken;
 using testing::relayNow;
 
-const Uuid session = *Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293");
+const Uuid& session = testing::relaySession;
 const std::string scope = "relay-scope";
 
 class HTTPSRelayContributionClientTest : public peers::SecretStoreTest {
@@ -45,28 +45,7 @@ class HTTPSRelayContributionClientTest : public peers::SecretStoreTest {
             relayNow);
     }
 
-    json grant(const std::string& token) const {
-        return {{"token", token},
-                {"expiresAt", millisecondsSince1970(relayNow) + 120'000},
-                {"sessionId", session.upperText()},
-                {"inputId", "input-7"},
-                {"role", "program"},
-                {"path", "quelvo/live-1/" + session.lowerText() + "/inputs/input-7"},
-                {"contributionOrigin", ingest()},
-                {"generation", session.lowerText()}};
-    }
-
-    static json sessionDocument() {
-        return {{"schemaVersion", 1},
-                {"sessionId", session.lowerText()},
-                {"title", "Kestrels rehearsal"},
-                {"code", "40619"},
-                {"mode", "cloud-relay"},
-                {"score", nullptr},
-                {"watchUrl", nullptr},
-                {"inputs", json::array({{{"id", "input-7"}, {"role", "program"}}})},
-                {"routing", "isolated-rehearsal"}};
-    }
+    json grant(const std::string& token) const { return testing::relayGrant(token, ingest()); }
 
     std::shared_ptr<HTTPSRelayContributionClient> makeClient() {
         return std::make_shared<HTTPSRelayContributionClient>(
@@ -90,7 +69,8 @@ class HTTPSRelayContributionClientTest : public peers::SecretStoreTest {
 };
 
 TEST_F(HTTPSRelayContributionClientTest, ResolvesACodeWithTheDeviceCredential) {
-    standIn.on("POST", "/v1/resolve", StandInReply::json(writeJson(sessionDocument())));
+    standIn.on("POST", "/v1/resolve",
+               StandInReply::json(writeJson(testing::relaySessionDocument())));
     const auto resolved = runToEnd(executor, client->resolve("40619"));
     ASSERT_EQ(outcomeName(resolved), "ok");
     EXPECT_EQ(resolved->value().sessionID, session);

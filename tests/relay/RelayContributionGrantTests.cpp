@@ -20,7 +20,7 @@ using testing::relayNow;
 constexpr auto invalidResponse = RelayContributionError::invalidResponse;
 
 const std::string ingest = "rtmps://ingest.relay.test:443";
-const Uuid session = *Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293");
+const Uuid& session = testing::relaySession;
 const std::string grantToken = "Tk3_Q9-zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz";
 
 RelayContributionConfiguration configuration() {
@@ -28,14 +28,7 @@ RelayContributionConfiguration configuration() {
 }
 
 json grantJson() {
-    return {{"token", grantToken},
-            {"expiresAt", millisecondsSince1970(relayNow) + 60'000},
-            {"sessionId", session.lowerText()},
-            {"inputId", "input-7"},
-            {"role", "program"},
-            {"path", "quelvo/live-1/" + session.lowerText() + "/inputs/input-7"},
-            {"contributionOrigin", ingest},
-            {"generation", 3}};
+    return testing::relayGrant(grantToken, ingest, 60'000);
 }
 
 RelayContributionGrant decodeGrant(const json& body) {
@@ -175,15 +168,7 @@ TEST(RelayContributionGrant, RequiresEveryMemberAndAGenerationOfEitherForm) {
 }
 
 json sessionJson() {
-    return {{"schemaVersion", 1},
-            {"sessionId", session.upperText()},
-            {"title", "Kestrels rehearsal"},
-            {"code", "40619"},
-            {"mode", "cloud-relay"},
-            {"score", nullptr},
-            {"watchUrl", nullptr},
-            {"inputs", json::array({{{"id", "input-7"}, {"role", "program"}}})},
-            {"routing", "isolated-rehearsal"}};
+    return testing::relaySessionDocument();
 }
 
 std::optional<RelayContributionError> sessionRefusal(const json& document) {
@@ -194,6 +179,7 @@ TEST(RelayResolvedSession, ReadsTheNineMembersAndKeepsTheTitleAsReceived) {
     json spaced = sessionJson();
     spaced["title"] = "  Kestrels  ";
     spaced["routing"] = "local-prototype";
+    spaced["sessionId"] = session.upperText();
     const RelayResolvedSession resolved = RelayResolvedSession::decode(writeJson(spaced), "40619");
     EXPECT_EQ(resolved.sessionID, session);
     EXPECT_EQ(resolved.code, "40619");

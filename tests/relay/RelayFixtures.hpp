@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "base/InternetDate.hpp"
 #include "base/JsonError.hpp"
 #include "base/Uuid.hpp"
 #include "platform/Clock.hpp"
@@ -44,6 +47,37 @@ inline std::optional<RelayContributionError> contributionErrorOf(
     } catch (...) {
     }
     return std::nullopt;
+}
+
+// The relay session of the contribution tests, its program input and a grant for it.
+inline const Uuid relaySession = *Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293");
+inline const std::string relayApplication = "quelvo/live-1/" + relaySession.lowerText() + "/inputs";
+
+// The relay's session document for code "40619".
+inline nlohmann::json relaySessionDocument() {
+    return {{"schemaVersion", 1},
+            {"sessionId", relaySession.lowerText()},
+            {"title", "Kestrels rehearsal"},
+            {"code", "40619"},
+            {"mode", "cloud-relay"},
+            {"score", nullptr},
+            {"watchUrl", nullptr},
+            {"inputs", nlohmann::json::array({{{"id", "input-7"}, {"role", "program"}}})},
+            {"routing", "isolated-rehearsal"}};
+}
+
+// A grant for the session's "input-7" at `ingest`, expiring `validFor` milliseconds after
+// relayNow.
+inline nlohmann::json relayGrant(const std::string& token, const std::string& ingest,
+                                 double validFor = 120'000) {
+    return {{"token", token},
+            {"expiresAt", millisecondsSince1970(relayNow) + validFor},
+            {"sessionId", relaySession.lowerText()},
+            {"inputId", "input-7"},
+            {"role", "program"},
+            {"path", relayApplication + "/input-7"},
+            {"contributionOrigin", ingest},
+            {"generation", 1}};
 }
 
 // A pairing ticket of the service's form: the prefix and 43 characters of the token alphabet.

@@ -26,10 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-const Uuid session = *Uuid::parse("0b6c7d8e-9f10-4a2b-8c3d-4e5f60718293");
+const Uuid& session = testing::relaySession;
 const std::string scope = "relay-scope";
 const std::string grantToken = "GrantTokenGrantTokenGrantTokenGrantToken_-7";
-const std::string application = "quelvo/live-1/" + session.lowerText() + "/inputs";
+const std::string& application = testing::relayApplication;
 
 std::exception_ptr waitFor(const std::function<void(RtmpClient::Done)>& start) {
     auto promise = std::make_shared<std::promise<std::exception_ptr>>();
@@ -47,16 +47,8 @@ class RelayPublishTest : public peers::SecretStoreTest {
                                          testing::relayNow + 1h, Secret(testing::relayDeviceToken)),
                    testing::relayNow);
         const std::string ingest = "rtmps://127.0.0.1:" + ingestPort();
-        standIn.on("POST", "/v1/input-grants", [ingest, this](const peers::StandInRequest&) {
-            return peers::StandInReply::json(
-                writeJson({{"token", grantToken},
-                           {"expiresAt", millisecondsSince1970(testing::relayNow) + 120'000},
-                           {"sessionId", session.lowerText()},
-                           {"inputId", "input-7"},
-                           {"role", "program"},
-                           {"path", application + "/input-7"},
-                           {"contributionOrigin", ingest},
-                           {"generation", 1}}));
+        standIn.on("POST", "/v1/input-grants", [ingest](const peers::StandInRequest&) {
+            return peers::StandInReply::json(writeJson(testing::relayGrant(grantToken, ingest)));
         });
         client = std::make_shared<HTTPSRelayContributionClient>(
             RelayContributionConfiguration(control, ingest), scope, vault,
