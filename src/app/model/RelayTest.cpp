@@ -80,7 +80,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
     std::exception_ptr failure;
     try {
         const std::optional<std::string> scope =
-            deps_.pairing->pairedScope(configuration.contribution.control);
+            deps_.pairing->pairedScope(configuration.contribution.control());
         if (!scope || *scope != configuration.scopeID) std::rethrow_exception(approvalRequired());
         client_ = deps_.pairing->makeClient(configuration.contribution, configuration.scopeID);
         std::shared_ptr<RelayTestClient> client = client_;

@@ -281,7 +281,7 @@ std::optional<std::string> ScriptedRelayPairing::pairedScope(const Url& server) 
 
 std::shared_ptr<RelayTestClient> ScriptedRelayPairing::makeClient(
     const RelayContributionConfiguration& contribution, const std::string& scopeID) {
-    clientsMade.push_back(contribution.control.text() + " " + scopeID);
+    clientsMade.push_back(contribution.control().text() + " " + scopeID);
     return client;
 }
 
