@@ -28,10 +28,10 @@
 #include <fcntl.h>
 
 #include "clock/ControllerClockInput.hpp"
-#include "games/ClockSimulator.hpp"
 #include "games/ControllerClockDecoder.hpp"
 #include "peers/PseudoTerminalPair.hpp"
 #include "peers/ResourceUsage.hpp"
+#include "peers/SerialDeviceFolder.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
@@ -41,13 +41,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr double lineBytesPerSecond = 1920;
-
-std::string frameAt(int seconds) {
-    ClockSimulator simulator;
-    simulator.reset(seconds, 0);
-    const auto packet = simulator.packet(0);
-    return {packet->begin(), packet->end()};
-}
 
 // A console on the pseudo-terminal, writing `chunk` every `period` for `seconds`, from a child.
 pid_t startConsole(peers::PseudoTerminalPair& line, const std::string& chunk,
@@ -77,7 +70,7 @@ struct Rate {
 // The chunk and period that carry `multiple` times the line rate in 30-byte frames.
 std::pair<std::string, std::chrono::nanoseconds> streamOf(int multiple) {
     std::string chunk;
-    for (int i = 0; i < multiple; ++i) chunk += frameAt(100 + i % 50);
+    for (int i = 0; i < multiple; ++i) chunk += peers::consoleFrame(100 + i % 50);
     const double framesPerSecond = lineBytesPerSecond / 30.0;
     return {chunk, std::chrono::nanoseconds(static_cast<long>(1e9 / framesPerSecond))};
 }
@@ -168,7 +161,7 @@ std::vector<double> latencies(int samples) {
         const std::string shown = "Connected · " + std::to_string(seconds / 60) + ":" +
                                   (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
         const auto sentAt = Clock::now();
-        console.line().send(frameAt(seconds));
+        console.line().send(peers::consoleFrame(seconds));
         const auto shownAt = console.waitFor(shown);
         result.push_back(std::chrono::duration<double, std::milli>(shownAt - sentAt).count());
     }

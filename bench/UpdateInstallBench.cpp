@@ -16,7 +16,7 @@
 #include "peers/ChildProcess.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
-#include "updates/Ed25519.hpp"
+#include "base/Ed25519.hpp"
 #include "updates/InstallTree.hpp"
 
 namespace quelvo {

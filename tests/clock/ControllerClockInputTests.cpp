@@ -20,7 +20,7 @@
 #include "games/ClockSimulator.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/PseudoTerminalPair.hpp"
-#include "peers/TemporaryFolder.hpp"
+#include "peers/SerialDeviceFolder.hpp"
 
 namespace quelvo {
 namespace {
@@ -77,42 +77,12 @@ class Deliveries {
     std::vector<ControllerClockUpdate> updates_;
 };
 
+// The console's frame for a clock shown as "m:ss".
 std::string frameOf(const std::string& clock) {
-    ClockSimulator simulator;
     const int minutes = std::stoi(clock.substr(0, clock.find(':')));
     const int seconds = std::stoi(clock.substr(clock.find(':') + 1));
-    simulator.reset(minutes * 60 + seconds, 0);
-    const auto packet = simulator.packet(0);
-    return {packet->begin(), packet->end()};
+    return peers::consoleFrame(minutes * 60 + seconds);
 }
-
-// A folder standing in for /dev, where ttyUSB0 is plugged in (a link to a pseudo-terminal)
-// and unplugged again.
-class DeviceFolder {
-  public:
-    DeviceFolder() { fs::permissions(folder_.path(), fs::perms(0755)); }
-
-    SerialDeviceListing listing() const { return {folder_.path().string(), {"ttyUSB", "ttyACM"}}; }
-    std::string path(const std::string& name = "ttyUSB0") const {
-        return (folder_.path() / name).string();
-    }
-    const fs::path& folder() const { return folder_.path(); }
-
-    peers::PseudoTerminalPair& plugIn() {
-        line_ = std::make_unique<peers::PseudoTerminalPair>();
-        fs::create_symlink(line_->devicePath(), path());
-        return *line_;
-    }
-    void unplug() {
-        fs::remove(path());
-        line_->hangUp();
-    }
-    peers::PseudoTerminalPair& line() { return *line_; }
-
-  private:
-    peers::TemporaryFolder folder_;
-    std::unique_ptr<peers::PseudoTerminalPair> line_;
-};
 
 // The terminal's settings as every opener of the device sees them.
 termios settingsOf(const std::string& devicePath) {
@@ -158,7 +128,7 @@ class ControllerClockPortTest : public ::testing::Test {
         return line;
     }
 
-    DeviceFolder devices;
+    peers::SerialDeviceFolder devices;
     Deliveries deliveries;
     std::unique_ptr<ControllerClockInput> input;
 };
@@ -366,7 +336,7 @@ TEST_F(ControllerClockPortTest, ASecondUnprivilegedOpenerFindsThePortInUse) {
 }
 
 TEST(ControllerClockInput, PathsOutsideTheListingAndBrokenDevicesGetTheirOwnStatus) {
-    DeviceFolder devices;
+    peers::SerialDeviceFolder devices;
     std::ofstream(devices.path("ttyUSB7")) << "not a terminal";
     fs::create_symlink(devices.folder() / "vanished", devices.path("ttyACM3"));
     fs::create_symlink("/etc/hostname", devices.folder() / "hostname");

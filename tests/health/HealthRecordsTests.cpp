@@ -113,6 +113,8 @@ TEST(QuelvoHealthOperations, MeasuresAgesInWholeCappedMilliseconds) {
         {0.0, 1'000'000'000.0, Operations::longestAgeMS},
         {100.0, 101.2345, 1234},
         {5.0, 5.0009, 0},
+        {1003.0, 1023.001, 20'001},
+        {1003.0, 1023.000999, 20'000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Operations::ageMS(c.since, c.now), c.age)

@@ -86,7 +86,9 @@ std::string makeFolder() {
 NginxRtmpServer::NginxRtmpServer() : NginxRtmpServer(Options{}) {}
 
 NginxRtmpServer::NginxRtmpServer(Options options)
-    : folder_(makeFolder()), recordingFolder_(folder_ + "/recordings") {
+    : application_(std::move(options.application)),
+      folder_(makeFolder()),
+      recordingFolder_(folder_ + "/recordings") {
     try {
         std::filesystem::create_directory(recordingFolder_);
         if (options.rtmps) {
@@ -240,7 +242,7 @@ void NginxRtmpServer::writeConfiguration() const {
         "  access_log \"{0}/access.log\";\n"
         "  server {{\n"
         "    listen 127.0.0.1:{1};\n"
-        "    application live {{\n"
+        "    application {4} {{\n"
         "      live on;\n"
         "      record all;\n"
         "      record_path \"{2}\";\n"
@@ -249,7 +251,7 @@ void NginxRtmpServer::writeConfiguration() const {
         "    }}\n"
         "  }}\n"
         "}}\n",
-        folder_, rtmpPort_, recordingFolder_, closedSuffix);
+        folder_, rtmpPort_, recordingFolder_, closedSuffix, application_);
     if (authority_) {
         configuration += fmt::format(
             "stream {{\n"

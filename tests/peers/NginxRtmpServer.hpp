@@ -23,6 +23,8 @@ class NginxRtmpServer {
         bool rtmps = false;
         // Host names the RTMPS certificate names besides 127.0.0.1 and localhost.
         std::vector<std::string> tlsHostNames = {};
+        // The application that records; a path such as "a/b/c" is matched as a whole.
+        std::string application = "live";
     };
 
     static constexpr std::chrono::milliseconds startTimeout{10000};
@@ -70,6 +72,7 @@ class NginxRtmpServer {
     void writeConfiguration() const;
     bool acceptsConnections();
 
+    std::string application_;
     std::string folder_;
     std::string recordingFolder_;
     std::unique_ptr<TestCertificateAuthority> authority_;

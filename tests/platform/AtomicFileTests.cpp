@@ -97,6 +97,21 @@ TEST(AtomicFile, AFailedReplaceRemovesTheTemporary) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"target"});
 }
 
+TEST(AtomicFile, CreatingNeverReplacesAFileThatIsAlreadyThere) {
+    peers::TemporaryFolder folder;
+    AtomicFile::create(folder.path() / "game.json", "first", 0600);
+    EXPECT_EQ(folder.read("game.json"), "first");
+    EXPECT_EQ(modeOf(folder.path() / "game.json"), 0600u);
+    try {
+        AtomicFile::create(folder.path() / "game.json", "second");
+        FAIL() << "created over an existing file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EEXIST);
+    }
+    EXPECT_EQ(folder.read("game.json"), "first");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"game.json"});
+}
+
 TEST(AtomicFile, AMissingFolderIsReportedWithItsPath) {
     peers::TemporaryFolder folder;
     try {

@@ -8,12 +8,16 @@
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/QuelvoDeviceApprovalVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
+#include "relay/RelaySettings.hpp"
 
 namespace quelvo {
 namespace {
 
 const Uuid deviceID = *Uuid::parse("a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d");
 const Url server = *Url::parse("https://score.example.test");
+// The device-token form: the prefix and 43 characters of the token alphabet.
+const std::string deviceToken =
+    std::string(relay::deviceTokenPrefix) + "device-token" + std::string(31, 'x');
 
 class DeviceApprovalVaultTest : public peers::SecretStoreTest {
   protected:
@@ -26,7 +30,7 @@ class DeviceApprovalVaultTest : public peers::SecretStoreTest {
                 std::move(scope),
                 deviceID,
                 {QuelvoDeviceCapability::scorekeeping},
-                Secret("qsd__device-token")};
+                Secret(deviceToken)};
     }
 
     KeychainRelayCredentialStorage storage{serviceName("device-approvals")};
@@ -38,7 +42,7 @@ TEST_F(DeviceApprovalVaultTest, KeepsOneApprovalPerOriginAndScope) {
     vault.save(approval());
     const auto loaded = vault.load(*Url::parse("HTTPS://Score.Example.Test:443/"), "north-1");
     ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(loaded->token.reveal(), "qsd__device-token");
+    EXPECT_EQ(loaded->token.reveal(), deviceToken);
     EXPECT_TRUE(loaded->holds(QuelvoDeviceCapability::scorekeeping));
     EXPECT_FALSE(vault.load(server, "south-2").has_value());
     std::ostringstream description;

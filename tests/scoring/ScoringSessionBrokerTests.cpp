@@ -8,6 +8,7 @@
 #include "organization/TaskRunning.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
+#include "relay/RelaySettings.hpp"
 #include "scoring/HTTPSQuelvoScoringSessionClient.hpp"
 #include "scoring/OperationDriver.hpp"
 #include "scoring/QuelvoScoringSessionBroker.hpp"
@@ -33,7 +34,7 @@ const std::string commandPath = "/v2/scorekeeper/command";
 class ScoringSessionBrokerTest : public peers::SecretStoreTest {
   protected:
     void SetUp() override {
-        save(testing::scoringToken("qsd__"));
+        save(testing::scoringToken(relay::deviceTokenPrefix));
         broker.selectGame(game);
     }
     void TearDown() override { vault.forget(client.server(), scopeID); }
@@ -68,7 +69,8 @@ TEST_F(ScoringSessionBrokerTest, APageSessionTradesTheApprovalForAFreshLease) {
     const auto session = driver.start(broker.pageSession(game));
     ASSERT_EQ(driver.finish(session), "ok");
     EXPECT_EQ(session->outcome->value(), (QuelvoScoringPageSession{game, deviceID, std::nullopt}));
-    EXPECT_EQ(service.lastBearer(handoffPath), "Bearer " + testing::scoringToken("qsd__"));
+    EXPECT_EQ(service.lastBearer(handoffPath),
+              "Bearer " + testing::scoringToken(relay::deviceTokenPrefix));
     EXPECT_EQ(service.lastBearer(exchangePath),
               "Bearer " + testing::scoringToken(scoring::handoffTokenPrefix));
 
@@ -130,7 +132,7 @@ TEST_F(ScoringSessionBrokerTest, WithoutAGameNothingIsAskedFor) {
 }
 
 TEST_F(ScoringSessionBrokerTest, AnApprovalWithoutScorekeepingGetsNoHandoff) {
-    save(testing::scoringToken("qsd__"), {QuelvoDeviceCapability::broadcast});
+    save(testing::scoringToken(relay::deviceTokenPrefix), {QuelvoDeviceCapability::broadcast});
     EXPECT_EQ(run(broker.pageSession(game)), "unauthorized");
     EXPECT_EQ(run(broker.execute(command())), "unauthorized");
     EXPECT_EQ(service.http.requests().size(), 0u);
@@ -172,7 +174,7 @@ TEST_F(ScoringSessionBrokerTest, AnApprovalForgottenOrReplacedMidCommandIsUnauth
         ASSERT_TRUE(
             driver.runUntilAt(service.commands, static_cast<int>(service.sent(commandPath)) + 1));
         if (replaced) {
-            save(testing::scoringToken("qsd__", 'B'));
+            save(testing::scoringToken(relay::deviceTokenPrefix, 'B'));
         } else {
             vault.forget(client.server(), scopeID);
         }
@@ -180,11 +182,12 @@ TEST_F(ScoringSessionBrokerTest, AnApprovalForgottenOrReplacedMidCommandIsUnauth
         EXPECT_EQ(driver.finish(sent), "unauthorized");
 
         // The cache went: the next command needs a fresh lease under the current approval.
-        save(testing::scoringToken("qsd__", 'C'));
+        save(testing::scoringToken(relay::deviceTokenPrefix, 'C'));
         ASSERT_EQ(run(broker.execute(command())), "ok");
         EXPECT_EQ(service.sent(exchangePath), exchanges + 1);
-        EXPECT_EQ(service.lastBearer(handoffPath), "Bearer " + testing::scoringToken("qsd__", 'C'));
-        save(testing::scoringToken("qsd__"));
+        EXPECT_EQ(service.lastBearer(handoffPath),
+                  "Bearer " + testing::scoringToken(relay::deviceTokenPrefix, 'C'));
+        save(testing::scoringToken(relay::deviceTokenPrefix));
     }
 }
 

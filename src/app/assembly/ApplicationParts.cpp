@@ -1,5 +1,6 @@
 #include "assembly/ApplicationParts.hpp"
 
+#include "assembly/ControllerClockInputReader.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
 #include "assembly/FileManagerReveal.hpp"
@@ -17,12 +18,13 @@
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
+#include "scoring/ScriptedLocalScoringStore.hpp"
 
 namespace quelvo {
 
 ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
-    : engine_(makeEngine()) {
+    : serialDevices_(std::make_shared<CachedSerialDevices>(main, workers_)), engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
     auto wallClock = std::make_shared<SystemWallClock>();
     youtube_ = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
@@ -32,6 +34,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
             QuelvoOrganizationClient::defaultTransport(youtubeTransport_, main),
             *organizationStorage_, *wallClock),
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
+    const std::string build = SchoolHealthReporter::buildOf(info);
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -55,6 +58,18 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
     dependencies.deviceNotifications = std::make_shared<CaptureDeviceNotifications>(video_, audio_);
+    dependencies.openScoringStore = [](const std::filesystem::path& root, std::string rules) {
+        return std::make_shared<ScriptedLocalScoringStore>(root, std::move(rules));
+    };
+    dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
+    dependencies.healthReporter = [this, &main, wallClock, build](std::filesystem::path outbox) {
+        return std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{
+            main, workers_, *wallClock, std::move(outbox), organizationStorage_,
+            QuelvoOrganizationClient::defaultTransport(healthTransport_, main), build});
+    };
+    dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {
+        return std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
+    };
     model_ = QuelvoModel::create(std::move(dependencies));
 }
 

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "assembly/CachedSerialDevices.hpp"
 #include "assembly/PartsToCome.hpp"
+#include "cameras/LocalCameraRegistry.hpp"
+#include "cameras/RegisteredLocalCameras.hpp"
 #include "model/QuelvoEngineControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
@@ -45,15 +48,18 @@ class ApplicationParts {
     UdevVideoDeviceLister videoLister_;
     V4l2VideoDirectory video_{v4l2_, videoLister_};
     PulseAudioDirectory audio_{hostClock_};
-    NoLocalCameras pairedCameras_;
+    RegisteredLocalCameras pairedCameras_{LocalCameraRegistry::shared()};
     SerialQueue publishQueue_{"quelvo.publish"};
     H264EncoderFactory videoEncoders_;
     AacEncoderFactory audioEncoders_;
     std::shared_ptr<SerialQueue> highlightDecoding_ =
         std::make_shared<SerialQueue>("quelvo.highlight.decode");
     WorkerPool workers_{2};
+    // The clock controls' serial adapters, listed from the start of the run.
+    std::shared_ptr<CachedSerialDevices> serialDevices_;
     HttpsTransport logoTransport_;
     HttpsTransport youtubeTransport_;
+    HttpsTransport healthTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());

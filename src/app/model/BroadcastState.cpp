@@ -100,13 +100,36 @@ bool BroadcastState::checklistBusy() const {
            gameLoading.get() || status->finalizing;
 }
 
-void BroadcastState::confirmReadiness(bool manualEnding) {
-    preflightConfirmed.assign(true);
-    if (manualEnding) manualYouTubeEndingAccepted.assign(true);
+bool BroadcastState::checklistFinished() const {
+    const bool ended = youtubeEndConfirmed.get() || (isLocalOnly() && archiveWasStarted.get());
+    return ended && !status->running && !status->recording && !status->finalizing &&
+           publisherStatus->state == "idle" && !outputStarting.get();
+}
+
+OperatorMessageRetention BroadcastState::operatorMessageRetention() const {
+    return {heldOperatorMessages.get(), dismissedOperatorMessages.get(), operatorMessageLastSeen,
+            operatorMessagePreviouslyActive};
+}
+
+void BroadcastState::keepOperatorMessageRetention(OperatorMessageRetention retention) {
+    if (retention.held != heldOperatorMessages.get()) {
+        heldOperatorMessages.assign(std::move(retention.held));
+    }
+    if (retention.dismissed != dismissedOperatorMessages.get()) {
+        dismissedOperatorMessages.assign(std::move(retention.dismissed));
+    }
+    operatorMessageLastSeen = std::move(retention.lastSeen);
+    operatorMessagePreviouslyActive = std::move(retention.previouslyActive);
 }
 
 void BroadcastState::clearOperatorMessageRetention() {
-    dismissedOperatorMessages.assign({});
+    keepOperatorMessageRetention({});
+}
+
+void BroadcastState::withdrawOperatorMessages(const std::string& text) {
+    OperatorMessageRetention retention = operatorMessageRetention();
+    retention.withdraw(text);
+    keepOperatorMessageRetention(std::move(retention));
 }
 
 void BroadcastState::resetYouTubeControl() {

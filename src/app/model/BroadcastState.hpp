@@ -14,8 +14,9 @@
 #include "games/LiveGame.hpp"
 #include "games/PublishDestination.hpp"
 #include "model/OperatorMessage.hpp"
+#include "model/OperatorMessageRetention.hpp"
 #include "model/Published.hpp"
-#include "model/RelayResolvedSession.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
 #include "youtube/YouTubeControlState.hpp"
@@ -85,7 +86,11 @@ class BroadcastState {
     Published<bool> manualYouTubeEndingAccepted;
     Published<bool> showManualBroadcastEnd;
 
+    // The status bar's memory of messages; the two lists are observed, the timing is not.
+    Published<std::vector<OperatorMessage>> heldOperatorMessages;
     Published<std::vector<OperatorMessage>> dismissedOperatorMessages;
+    std::vector<std::pair<OperatorMessage, double>> operatorMessageLastSeen;
+    std::vector<OperatorMessage> operatorMessagePreviouslyActive;
 
     // Replay files being imported into clip slots.
     Published<std::vector<std::filesystem::path>> clipImports;
@@ -123,11 +128,18 @@ class BroadcastState {
     bool isNFHS() const;
     // Some operation of the broadcast runs, or the engine finishes a recording.
     bool checklistBusy() const;
+    // The event is ended, or the local test was recorded, and nothing runs, records, finishes
+    // a recording or sends any more.
+    bool checklistFinished() const;
 
-    // The operator's readiness, and whether the YouTube event will be ended by hand.
-    void confirmReadiness(bool manualEnding);
-    // Forgets the dismissed messages.
+    OperatorMessageRetention operatorMessageRetention() const;
+    // Assigns the observed lists only where they changed, so an idle reconciliation notifies
+    // nobody.
+    void keepOperatorMessageRetention(OperatorMessageRetention retention);
+    // Forgets all held and dismissed messages and their timing.
     void clearOperatorMessageRetention();
+    // Forgets every held, dismissed and timed message with this text.
+    void withdrawOperatorMessages(const std::string& text);
 
     // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
     void resetYouTubeControl();

@@ -145,6 +145,7 @@ ScoreboardStyle ContentControls::scoreboardStyle() const {
 void ContentControls::setScoreboardStyle(ScoreboardStyle style) {
     scoreboardPreferences.setStyle(rawValue(style), sportKey());
     refreshScoreboardColor();
+    scoreboardPreferencesChanged.emit();
 }
 
 ScoreboardPlacement ContentControls::scoreboardPlacement() const {
@@ -155,6 +156,7 @@ ScoreboardPlacement ContentControls::scoreboardPlacement() const {
 void ContentControls::setScoreboardPlacement(ScoreboardPlacement placement) {
     scoreboardPreferences.setPlacement(rawValue(placement), sportKey());
     deps_.engine.setScoreboardPlacement(scoreboardPlacement());
+    scoreboardPreferencesChanged.emit();
 }
 
 Scoreboard ContentControls::styledScoreboard() const {
@@ -209,6 +211,7 @@ void ContentControls::applyInitialScoreboardVisibility() {
 void ContentControls::useSportScoreboardDefaults() {
     scoreboardPreferences.reset(sportKey());
     applyInitialScoreboardVisibility();
+    scoreboardPreferencesChanged.emit();
 }
 
 void ContentControls::togglePregame() {

@@ -77,6 +77,8 @@ class ContentControls {
     std::stop_source highlightTask;
     // Emitted when the board turns on, so that its score is read again.
     sigc::signal<void()> scoreRefreshRequested;
+    // Emitted after every write of the current sport's stored style or placement.
+    sigc::signal<void()> scoreboardPreferencesChanged;
 
     const Published<Scoreboard>& scoreboard() const { return scoreboard_; }
     const Published<ScoreboardColorChoice>& scoreboardColorChoice() const {

@@ -6,7 +6,7 @@
 
 #include "base/Uuid.hpp"
 #include "games/GameSession.hpp"
-#include "model/BannerControls.hpp"
+#include "model/BannerState.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/EngineControl.hpp"
@@ -34,7 +34,7 @@ class GameLoading {
         BroadcastState& broadcast;
         ContentControls& content;
         LiveScoreLoop& scores;
-        BannerControls& banner;
+        BannerState& banner;
         const GameLoaders& loaders;
     };
 

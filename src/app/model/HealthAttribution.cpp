@@ -59,16 +59,16 @@ std::filesystem::path HealthAttribution::standardOutbox() {
 SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
     if (reporter_ || !deps_.makeReporter) return reporter_.get();
     reporter_ = deps_.makeReporter(standardOutbox());
-    reporter_->setEnabled(deps_.info.boolean("QuelvoHealthReportingEnabled").value_or(false));
-    reporter_->setScopes(configuredScopes());
+    reporter_->enabled = deps_.info.boolean("QuelvoHealthReportingEnabled").value_or(false);
+    reporter_->scopes = configuredScopes();
     const WeakOwner<HealthAttribution> owner(self_);
-    reporter_->setIssue(owner.bind([](HealthAttribution& health, std::optional<std::string> text) {
+    reporter_->issue = owner.bind([](HealthAttribution& health, std::optional<std::string> text) {
         health.remoteHealthIssue.assign(std::move(text));
-    }));
-    reporter_->setIncidentStatus(owner.bind([](HealthAttribution& health, std::string text) {
+    });
+    reporter_->incidentStatus = owner.bind([](HealthAttribution& health, std::string text) {
         health.problemReportStatus.assign(text);
         health.deps_.broadcast.setNotice(std::move(text));
-    }));
+    });
     return reporter_.get();
 }
 
@@ -76,17 +76,11 @@ BroadcastHealthJournal* HealthAttribution::healthJournal() {
     if (journal_ || !deps_.makeJournal) return journal_.get();
     Executor& main = deps_.main;
     const WeakOwner<HealthAttribution> owner(self_);
-    journal_ =
-        deps_.makeJournal({[owner, &main] {
-                               owner.post(main, [](HealthAttribution& health) {
-                                   health.healthHistoryIssue.assign(std::string(historyNotSaved));
-                               });
-                           },
-                           [owner, &main](bool saving) {
-                               owner.post(main, [saving](HealthAttribution& health) {
-                                   health.deps_.broadcast.healthHistorySaving.assign(saving);
-                               });
-                           }});
+    journal_ = deps_.makeJournal([owner, &main] {
+        owner.post(main, [](HealthAttribution& health) {
+            health.healthHistoryIssue.assign(std::string(historyNotSaved));
+        });
+    });
     return journal_.get();
 }
 

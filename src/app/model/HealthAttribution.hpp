@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,8 @@ class HealthAttribution {
     Published<std::optional<std::string>> problemReportStatus;
     Published<std::optional<std::string>> remoteHealthIssue;
     Published<std::optional<std::string>> healthHistoryIssue;
+    // Problem reports made in the current broadcast health history.
+    std::int64_t healthIncidentSequence = 0;
 
     std::optional<QuelvoOrganizationScope> healthReportScope() const;
     std::optional<Uuid> healthReportGameID() const;
@@ -49,6 +52,8 @@ class HealthAttribution {
     // "Zorvanta Quelvo/HealthOutbox" in the user's application data folder.
     static std::filesystem::path standardOutbox();
     SchoolHealthReporter* schoolHealthReporter();
+    // The reporter when one has been made.
+    const SchoolHealthReporter* existingReporter() const { return reporter_.get(); }
     BroadcastHealthJournal* healthJournal();
 
   private:

@@ -13,12 +13,12 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
-#include "model/LocalScoringStore.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 

@@ -31,9 +31,9 @@ bool sameSend(const GameSession& resolved, const GameSession& starting) {
            resolved.watchURL.text() == starting.watchURL.text() && resolved.nfhs == starting.nfhs;
 }
 
-// Only the publisher's own fixed texts reach the operator; any other text could carry a
-// transport error, and with it an ingest address and its key.
-const std::string& shownMessage(const PublisherStatus& status) {
+}  // namespace
+
+const std::string& OutputControl::shownMessage(const PublisherStatus& status) {
     static const std::string own[] = {
         PublisherStatus::notSending,         PublisherStatus::connectingMessage,
         PublisherStatus::interruptedMessage, PublisherStatus::primingMessage,
@@ -48,8 +48,6 @@ const std::string& shownMessage(const PublisherStatus& status) {
     if (status.state == "sending") return own[4];
     return own[2];
 }
-
-}  // namespace
 
 OutputControl::OutputControl(Dependencies dependencies)
     : deps_(std::move(dependencies)), self_(this, [](OutputControl*) {}) {}

@@ -80,6 +80,9 @@ class OutputControl {
     void confirmManualBroadcastEnded();
     // The publisher's note for the status bar and the diagnostics.
     std::string broadcastNote() const;
+    // Only the publisher's own fixed texts reach the operator; any other text could carry a
+    // transport error, and with it an ingest address and its key.
+    static const std::string& shownMessage(const PublisherStatus& status);
 
     // Emitted by every stop of sending, before the publisher is told.
     sigc::signal<void()> sendingStopped;

@@ -14,7 +14,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "model/RelayResolvedSession.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"

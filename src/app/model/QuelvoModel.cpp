@@ -1,15 +1,20 @@
 #include "model/QuelvoModel.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <utility>
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
+#include "diagnostics/HealthOperationsSnapshot.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/ScopedFlag.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/SystemDescription.hpp"
 #include "platform/UserFolders.hpp"
 
 namespace quelvo {
@@ -82,6 +87,12 @@ PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& depe
     };
 }
 
+// An uptime of the main executor's clock in seconds, as the health records count it.
+std::optional<double> secondsOf(const std::optional<Nanoseconds>& uptime) {
+    if (!uptime) return std::nullopt;
+    return toSeconds(*uptime);
+}
+
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -126,11 +137,15 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
       health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
                deps_.healthJournal}),
+      power_(deps_.workers, deps_.main.clock()),
+      healthHistory_({deps_.main, broadcast_, health_, inputs_, storage_, healthHistoryReadings()}),
       localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
                      *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
                      deps_.localScoringStore, deps_.fileChooser,
                      deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
                      embeddedScoringEnabled()}),
+      messages_({deps_.main, broadcast_, inputs_, content_, storage_, clocks_, health_,
+                 localScoring_, output_, youtube_}),
       adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
       cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
                *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); },
@@ -159,7 +174,10 @@ void QuelvoModel::start() {
     };
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
-            if (auto model = weak.lock()) model->output_.acceptPublisherStatus(status);
+            if (auto model = weak.lock()) {
+                model->output_.acceptPublisherStatus(status);
+                model->appendDiagnosticSample(model->wallClock().now());
+            }
         });
     });
     if (deps_.deviceNotifications) {
@@ -204,14 +222,149 @@ void QuelvoModel::acceptStatus(EngineStatus status) {
     if (finalizingEnded) recordings_.refreshRecordings();
 }
 
+Nanoseconds QuelvoModel::uptime() const {
+    return deps_.main.clock().now();
+}
+
 void QuelvoModel::appendDiagnosticSample(WallTime now) {
-    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->update(now);
-    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->update(now);
-    const Nanoseconds uptime = deps_.main.clock().now();
-    if (!diagnostics_.due(uptime)) return;
-    diagnostics_.append(
-        DiagnosticSample::of(now, broadcast_.status.get(), broadcast_.publisherStatus.get()),
-        uptime);
+    healthHistory_.update(now, uptime());
+    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->tick(now, false);
+    diagnostics_.appendSpaced(uptime(), [&] { return takeDiagnosticSample(now); });
+}
+
+void QuelvoModel::reportProblem() {
+    if (!broadcast_.healthHistoryActive.get()) return exportDiagnostics();
+    const std::int64_t incident = ++health_.healthIncidentSequence;
+    const Nanoseconds at = uptime();
+    QuelvoHealthOperations operations = healthOperations(toSeconds(at));
+    operations.incidentSequence = incident;
+    const WallTime now = deps_.wallClock->now();
+    const BroadcastHealthSample sample = healthHistory_.takeSample(now, at, operations);
+    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->append(sample);
+    DiagnosticSample marked = takeDiagnosticSample(now);
+    marked.operations = operations;
+    diagnostics_.append(std::move(marked), at);
+    SchoolHealthReporter* reporter = health_.schoolHealthReporter();
+    if (reporter) reporter->append(sample.point(healthHistory_.freeDiskBytes()));
+    if (reporter && reporter->reportIncident(now)) return;
+    health_.problemReportStatus.assign(std::string(problemSavedLocally));
+    exportDiagnostics();
+}
+
+void QuelvoModel::markScoreboardFreeze() {
+    if (!content_.diagnosticsEnabled()) return;
+    const WallTime now = deps_.wallClock->now();
+    freezeMarks_.mark(now);
+    DiagnosticSample sample = takeDiagnosticSample(now);
+    sample.operations.reset();
+    diagnostics_.append(std::move(sample), uptime());
+    healthHistory_.forceNextSample();
+    healthHistory_.update(now, uptime());
+}
+
+void QuelvoModel::flushBroadcastHealthForQuit(std::function<void()> done) {
+    healthHistory_.flushForQuit(deps_.wallClock->now(), std::move(done));
+}
+
+std::int64_t QuelvoModel::healthReportsPendingWrites() const {
+    const SchoolHealthReporter* reporter = health_.existingReporter();
+    return reporter ? reporter->pendingWrites() : 0;
+}
+
+QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
+    const EngineStatus& status = broadcast_.status.get();
+    HealthOperationsSnapshot snapshot;
+    snapshot.running = status.running;
+    snapshot.recording = status.recording;
+    snapshot.finalizing = status.finalizing;
+    snapshot.targetVideoBitrate = broadcast_.publisherStatus->targetVideoBitrate;
+    snapshot.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
+    snapshot.scoreLastSuccessUptime = secondsOf(scores_.scoreLastSuccessUptime);
+    snapshot.scoreRoute = scores_.diagnostics().route;
+    snapshot.scoreDelayed = scores_.diagnostics().delayed;
+    snapshot.healthReportGameID = health_.healthReportGameID();
+    snapshot.controllerClockPath = clocks_.controllerClockPath().get();
+    snapshot.scoreboardDiagnosticsEnabled = content_.diagnosticsEnabled();
+    snapshot.clockReceivedUptime = clocks_.clockReceivedUptime;
+    snapshot.lowPowerMode = power_.current().lowPowerMode;
+    return snapshot.operations(at);
+}
+
+DiagnosticSample QuelvoModel::takeDiagnosticSample(WallTime at) const {
+    return DiagnosticSample::take(at, broadcast_.status.get(), broadcast_.publisherStatus.get(),
+                                  scores_.diagnostics(), scoreboardDiagnosticSnapshot(at),
+                                  healthOperations(toSeconds(uptime())));
+}
+
+std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSnapshot(
+    WallTime now) const {
+    if (!content_.diagnosticsEnabled()) return std::nullopt;
+    ScoreboardDiagnosticSnapshot::Source source;
+    source.receivedScoreboardValues = scores_.receivedScoreboardValues;
+    source.submittedScoreboardTrace = content_.submittedTrace();
+    source.status = &broadcast_.status.get();
+    source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
+    source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
+    source.controllerClockPath = clocks_.controllerClockPath().get();
+    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks.get();
+    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark.get();
+    return ScoreboardDiagnosticSnapshot::take(source, toSeconds(uptime()), now);
+}
+
+BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
+    BetaDiagnosticReport report;
+    report.createdAt = now;
+    report.version = deps_.info.string("CFBundleShortVersionString").value_or("development");
+    report.build = deps_.info.string("CFBundleVersion").value_or("development");
+    report.operatingSystem = SystemDescription::operatingSystem();
+    report.architecture = SystemDescription::architecture();
+    report.memoryGB =
+        BetaDiagnosticReport::memoryGigabytes(SystemDescription::physicalMemoryBytes());
+    report.cameraPermission = CaptureAuthorizations::status(captureAuthorizations_.camera);
+    report.microphonePermission = CaptureAuthorizations::status(captureAuthorizations_.microphone);
+    report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
+    if (storage_.storageChecked.get() && storage_.storageSpace->availableBytes) {
+        report.freeRecordingDiskGB = *storage_.storageSpace->availableBytes / 1'000'000'000;
+    }
+    return report;
+}
+
+BetaDiagnosticReport QuelvoModel::diagnostics() const {
+    const WallTime now = deps_.wallClock->now();
+    BetaDiagnosticReport report = diagnostics(now);
+    report.samples = diagnostics_.reportSamples(takeDiagnosticSample(now));
+    return report;
+}
+
+BroadcastHealthHistory::Readings QuelvoModel::healthHistoryReadings() {
+    return {[this](WallTime now) { return diagnostics(now); },
+            [this](double at) { return healthOperations(at); },
+            [this] { return scores_.diagnostics(); },
+            [this] { return scoreboardDiagnosticSnapshot(deps_.wallClock->now()); },
+            [this] { return power_.current(); }};
+}
+
+void QuelvoModel::exportDiagnostics() {
+    if (!deps_.fileChooser) return;
+    // Read again while the panel is open: the report says how much space there is then.
+    storage_.refreshStorage();
+    FileChooser::Request request{
+        content_.diagnosticsEnabled() ? privateExportMessage : exportMessage,
+        {"application/json"},
+        true,
+        BetaDiagnosticReport::fileName};
+    deps_.fileChooser->chooseFile(
+        std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
+            auto model = weak.lock();
+            if (!model || !path || path->empty()) return;
+            const BetaDiagnosticReport report = model->diagnostics();
+            try {
+                report.write(*path);
+                model->broadcast_.setNotice(BetaDiagnosticReport::savedNotice);
+            } catch (const std::exception&) {
+                model->broadcast_.setNotice(BetaDiagnosticReport::failedNotice);
+            }
+        });
 }
 
 void QuelvoModel::spawnTask(Task<void> task) {
@@ -276,20 +429,25 @@ void QuelvoModel::connect() {
     spawnTask(applyInputs(inputs_.programInputs()));
 }
 
+Task<bool> QuelvoModel::authorized(CaptureMediaType type, std::vector<std::string> devices) {
+    std::shared_ptr<CapturePermission> permission = deps_.permission;
+    const bool allowed = co_await permission->authorize(type, std::move(devices));
+    captureAuthorizations_.note(type, allowed);
+    co_return allowed;
+}
+
 // Past each await the model is still there: its going stops the task first.
 Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
     ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
-    std::shared_ptr<CapturePermission> permission = deps_.permission;
     std::vector<std::string> cameras = capturedCameras(chosen);
-    if (!cameras.empty() &&
-        !co_await permission->authorize(CaptureMediaType::video, std::move(cameras))) {
+    if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
         co_return;
     }
     std::vector<std::string> microphones = capturedMicrophones(chosen);
     if (!microphones.empty() &&
-        !co_await permission->authorize(CaptureMediaType::audio, std::move(microphones))) {
+        !co_await authorized(CaptureMediaType::audio, std::move(microphones))) {
         broadcast_.setNotice(microphonePermissionOff);
         co_return;
     }
@@ -343,6 +501,7 @@ void QuelvoModel::cleanup() {
         return;
     }
     clocks_.setControllerClockPath("");
+    freezeMarks_.clear();
     localScoring_.localScoringGameID.assign(std::nullopt);
     broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
@@ -474,6 +633,48 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
         adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
 }
 
+namespace {
+
+constexpr const char* detailsMissing = "Saved game details are missing.";
+
+// A stored document's revision and game record, which a reopened game needs.
+std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document) {
+    const nlohmann::json saved = nlohmann::json::parse(document);
+    const auto revision = saved.find("revision");
+    const auto game = saved.find("game");
+    if (revision == saved.end() || !revision->is_number_integer() || game == saved.end() ||
+        !game->is_object()) {
+        throw QuelvoError(detailsMissing);
+    }
+    return {revision->get<std::int64_t>(), *game};
+}
+
+}  // namespace
+
+void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                                     bool startFresh,
+                                     std::optional<std::int64_t> expectedRevision) {
+    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() ||
+        !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+        throw QuelvoError("Finish the current broadcast before opening a saved local game.");
+    }
+    LocalScoringStore& store = localScoring_.scoringStore();
+    auto [revision, game] = savedGameOf(store.read(gameID));
+    if (expectedRevision && *expectedRevision != revision) {
+        throw QuelvoError(
+            "The saved score changed. Reopen the saved-game selection to see its latest state.");
+    }
+    const StreamingEndpoints endpoints = StreamingEndpoints::fromInfo(deps_.info);
+    // The destination is checked before a fresh copy is made, so a bad one leaves no copy.
+    destination.broadcast(game, *deps_.wallClock, endpoints);
+    if (startFresh) game = savedGameOf(store.freshCopy(gameID, revision)).second;
+    createAdHoc(destination.broadcast(game, *deps_.wallClock, endpoints));
+    broadcast_.setNotice(startFresh
+                             ? "Fresh scoring is ready. The original game history and recordings "
+                               "were kept."
+                             : "Saved scores restored. Run checks before sending a new broadcast.");
+}
+
 void QuelvoModel::openWatch() {
     if (const auto url = broadcast_.watchURL()) deps_.urlOpener->open(*url);
 }
@@ -490,7 +691,11 @@ void QuelvoModel::openRecordingFolder() {
 }
 
 void QuelvoModel::showStoredBroadcastFiles(const StoredBroadcast& broadcast) {
-    deps_.revealer->reveal(broadcast.folder);
+    revealInFileManager(broadcast.folder);
+}
+
+void QuelvoModel::revealInFileManager(const std::filesystem::path& item) {
+    if (deps_.revealer) deps_.revealer->reveal(item);
 }
 
 bool QuelvoModel::openLink(const std::optional<Url>& page) {
@@ -513,6 +718,17 @@ bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
            (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
             localScoring_.localScoringGameID->has_value());
+}
+
+void QuelvoModel::confirmReadiness(bool manualEnding) {
+    BroadcastState& b = broadcast_;
+    if (!b.checksPassed.get() || !inputs_.inputsReady() || b.checklistBusy()) return;
+    if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
+    const auto& state = b.youtubeState.get();
+    if (youtube_.schoolYouTubeEndControl() && !(state && state->approved)) {
+        b.manualYouTubeEndingAccepted.assign(manualEnding);
+    }
+    b.preflightConfirmed.assign(true);
 }
 
 bool QuelvoModel::canApplyInputs() const {
@@ -543,6 +759,10 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     if (!status.audioHealthy) return "No audio";
     if (!inputs_.pipReadyForChecks()) return "Check PiP";
     return std::nullopt;
+}
+
+std::string QuelvoModel::checklistStatus() const {
+    return BroadcastChecklist::status(youtube_);
 }
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "diagnostics/DiagnosticRing.hpp"
 #include "model/AdHocBroadcastStart.hpp"
-#include "model/BannerControls.hpp"
+#include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/DeviceNotifications.hpp"
-#include "model/DiagnosticHistory.hpp"
 #include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameClockSources.hpp"
@@ -28,7 +32,7 @@
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
-#include "model/LocalScoringStore.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
@@ -38,6 +42,7 @@
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
 #include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
@@ -50,8 +55,11 @@
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "platform/PowerState.hpp"
 #include "platform/Task.hpp"
 #include "platform/WorkerPool.hpp"
+#include "scoring/LocalScoringDestination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 
@@ -128,6 +136,18 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // How often the diagnostic timer takes a sample, with device discovery on.
     static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
 
+    static constexpr const char* problemSavedLocally =
+        "Saved with recording \u00B7 remote reporting unavailable";
+    static constexpr const char* exportMessage =
+        "Save a support report to review and share. It includes app/system versions, permission "
+        "states, free disk space, score-update failure categories and recent health counters. No "
+        "recordings, device names, game details, credentials or raw logs are included. Nothing "
+        "is uploaded.";
+    static constexpr const char* privateExportMessage =
+        "Private scoreboard report: includes numeric scores at each processing stage, clock "
+        "readings, request timing and freeze markers. No team names, credentials or recordings. "
+        "Nothing is uploaded.";
+
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
     // "Zorvanta Quelvo" in the user's videos folder.
     static std::filesystem::path standardRecordingRoot();
@@ -145,8 +165,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const RecordingStorageState& storage() const { return storage_; }
     StorageCleanup& storageCleanup() { return cleanup_; }
     const StorageCleanup& storageCleanup() const { return cleanup_; }
-    BannerControls& banner() { return banner_; }
-    const BannerControls& banner() const { return banner_; }
+    BannerState& banner() { return banner_; }
+    const BannerState& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
     YouTubeControl& youtube() { return youtube_; }
@@ -167,13 +187,36 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const ScoringRehearsals& rehearsals() const { return rehearsals_; }
     HealthAttribution& health() { return health_; }
     const HealthAttribution& health() const { return health_; }
-    const DiagnosticHistory& diagnosticHistory() const { return diagnostics_; }
+    const DiagnosticRing& diagnosticSamples() const { return diagnostics_; }
+    const BroadcastHealthHistory& healthHistory() const { return healthHistory_; }
+    const ScoreboardFreezeMarks& freezeMarks() const { return freezeMarks_; }
     LocalScoring& localScoring() { return localScoring_; }
     const LocalScoring& localScoring() const { return localScoring_; }
+    OperatorMessages& messages() { return messages_; }
+    const OperatorMessages& messages() const { return messages_; }
 
     // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
     // the last one is less than five seconds old.
     void appendDiagnosticSample(WallTime now);
+    // Marks this moment as an incident: numbered, written to the journal and the ring at once
+    // and reported to the school; without a history, or without school reporting, the
+    // diagnostics export opens.
+    void reportProblem();
+    // Counts a scoreboard freeze and writes a sample of this moment at once; only in builds
+    // with scoreboard diagnostics.
+    void markScoreboardFreeze();
+    // Closes the health history with "app_quit" and calls `done` (on any thread) once it and
+    // the reporter's writes are on disk.
+    void flushBroadcastHealthForQuit(std::function<void()> done);
+    // The reporter's outbox writes not yet ended; 0 without a reporter.
+    std::int64_t healthReportsPendingWrites() const;
+    QuelvoHealthOperations healthOperations(double uptime) const;
+    // The model's state at `at`, with the operations snapshot of this moment.
+    DiagnosticSample takeDiagnosticSample(WallTime at) const;
+    // The support report of this moment: the newest 119 samples of the ring and a fresh one.
+    BetaDiagnosticReport diagnostics() const;
+    // The diagnostics export; opens nothing without a file chooser.
+    void exportDiagnostics();
     RelayTest& relayTest() { return relay_; }
     const RelayTestSetup& relaySetup() const { return relaySetup_; }
 
@@ -195,6 +238,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void clearScoringRehearsal() { rehearsal_.clear(); }
     // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
     void createAdHoc(const AdHocBroadcast& broadcast);
+    // Reopens a saved local game as a new ad-hoc broadcast sent to `destination`; with
+    // `startFresh` a fresh copy of it. Without an expected revision any saved one is taken.
+    // Throws QuelvoError, or the store's and the destination's errors.
+    void resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                            bool startFresh, std::optional<std::int64_t> expectedRevision);
 
     // Applies the chosen inputs and starts the program; finishes in a task.
     void connect();
@@ -209,6 +257,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void openRecordingFolder();
     // Shows the saved broadcast's folder selected in the file manager.
     void showStoredBroadcastFiles(const StoredBroadcast& broadcast);
+    // Shows the file or folder selected in the file manager; nothing without a revealer.
+    void revealInFileManager(const std::filesystem::path& item);
     // Opens one of the maker's pages in the default browser; nothing without the address.
     bool openLink(const std::optional<Url>& page);
 
@@ -217,12 +267,20 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    const WebPregameSource& pregame() const { return *deps_.pregame; }
     const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }
+
+    // The operator's readiness, once the checks have passed on ready inputs and nothing runs;
+    // where the school ends the event and no approval is known, `manualEnding` says whether the
+    // operator ends it by hand, and without that choice readiness is not taken.
+    void confirmReadiness(bool manualEnding);
 
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
+    bool checklistFinished() const { return broadcast_.checklistFinished(); }
+    std::string checklistStatus() const;
 
     bool canStartYouTube() const { return youtube_.canStartYouTube(); }
 
@@ -232,11 +290,17 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void acceptStatus(EngineStatus status);
     std::optional<std::string> inputConflict() const;
     Task<void> applyInputs(ProgramInputs inputs);
+    // Asks for capture from `devices`, keeping the answer for the support report.
+    Task<bool> authorized(CaptureMediaType type, std::vector<std::string> devices);
     Task<void> startRecording();
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
+    Nanoseconds uptime() const;
+    std::optional<ScoreboardDiagnosticSnapshot> scoreboardDiagnosticSnapshot(WallTime now) const;
+    BetaDiagnosticReport diagnostics(WallTime now) const;
+    BroadcastHealthHistory::Readings healthHistoryReadings();
 
     Dependencies deps_;
     RelayTestSetup relaySetup_;
@@ -245,7 +309,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ContentControls content_;
     RecordingStorageState storage_;
     StorageCleanup cleanup_;
-    BannerControls banner_;
+    BannerState banner_;
     LiveScoreLoop scores_;
     GameLoading loading_;
     ScoringRehearsalLoop rehearsal_;
@@ -258,8 +322,14 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     RecordingList recordings_;
     ScoringRehearsals rehearsals_;
     HealthAttribution health_;
-    DiagnosticHistory diagnostics_;
+    DiagnosticRing diagnostics_;
+    ScoreboardFreezeMarks freezeMarks_;
+    // Read through a cache that refreshes itself.
+    mutable PowerState power_;
+    CaptureAuthorizations captureAuthorizations_;
+    BroadcastHealthHistory healthHistory_;
     LocalScoring localScoring_;
+    OperatorMessages messages_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
     AdHocBroadcastStart adHocStart_;

@@ -8,6 +8,7 @@
 #include "model/FailureMessage.hpp"
 #include "model/TaskOutcome.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "relay/RelaySettings.hpp"
 
 namespace quelvo {
 namespace {
@@ -31,9 +32,8 @@ RelayTestSetup RelayTestSetup::read(RelayTestPairing* pairing, const InfoDiction
         setup.configurationInvalid = true;
         return setup;
     }
-    setup.configurationInvalid =
-        !setup.configuration &&
-        info.string("CFBundleIdentifier") == RelayOperatorConfiguration::pairingTestIdentifier;
+    setup.configurationInvalid = !setup.configuration && info.string("CFBundleIdentifier") ==
+                                                             relay::pairingTestBundleIdentifier;
     return setup;
 }
 
@@ -80,7 +80,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
     std::exception_ptr failure;
     try {
         const std::optional<std::string> scope =
-            deps_.pairing->pairedScope(configuration.contribution.control);
+            deps_.pairing->pairedScope(configuration.contribution.control());
         if (!scope || *scope != configuration.scopeID) std::rethrow_exception(approvalRequired());
         client_ = deps_.pairing->makeClient(configuration.contribution, configuration.scopeID);
         std::shared_ptr<RelayTestClient> client = client_;

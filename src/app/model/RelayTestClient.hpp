@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/RelayResolvedSession.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "platform/Task.hpp"
 #include "relay/RelayContributionClient.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Url.hpp"
-#include "model/RelayOperatorConfiguration.hpp"
+#include "relay/RelayOperatorConfiguration.hpp"
 #include "model/RelayTestClient.hpp"
 #include "platform/InfoDictionary.hpp"
 

@@ -4,14 +4,18 @@ namespace quelvo {
 
 namespace {
 
-bool replayUnderWay(const ReplayStatus& replay) {
-    return replay.importing || replay.preparing || replay.playing || replay.capturing ||
-           replay.saving;
+bool replayUnderWay(const QuelvoModel& model) {
+    const ReplayStatus& replay = model.broadcast().status->replay;
+    return model.replays().replayImportRequested.get() || replay.importing || replay.preparing ||
+           replay.playing || replay.capturing || replay.saving;
 }
 
-bool operationsUnderWay(const BroadcastState& broadcast) {
+bool operationsUnderWay(const QuelvoModel& model) {
+    const BroadcastState& broadcast = model.broadcast();
     return broadcast.busy.get() || broadcast.gameLoading.get() || broadcast.checksRunning.get() ||
-           broadcast.youtubeBusy.get() || broadcast.healthHistorySaving.get();
+           broadcast.youtubeBusy.get() || model.content().highlightLoading.get() ||
+           broadcast.healthHistorySaving.get() || model.pregame().loading().get() ||
+           !model.clips().clipImports->empty() || model.healthReportsPendingWrites() > 0;
 }
 
 }  // namespace
@@ -23,9 +27,9 @@ UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
             broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get(),
             status.recording,
             status.finalizing,
-            operationsUnderWay(broadcast),
-            replayUnderWay(status.replay),
-            broadcast.showBroadcastSettings.get()};
+            operationsUnderWay(model),
+            replayUnderWay(model),
+            broadcast.showFirstRun.get() || broadcast.showBroadcastSettings.get()};
 }
 
 bool UpdateSafety::any() const {

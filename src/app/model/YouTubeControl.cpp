@@ -97,10 +97,7 @@ void YouTubeControl::watchFreshness() {
 void YouTubeControl::clearYouTubeNotice(const std::string& text) {
     BroadcastState& broadcast = deps_.broadcast;
     if (broadcast.notice().get() == text) broadcast.setNotice(std::nullopt);
-    std::vector<OperatorMessage> dismissed = broadcast.dismissedOperatorMessages.get();
-    const auto removed = std::erase_if(
-        dismissed, [&](const OperatorMessage& message) { return message.text == text; });
-    if (removed > 0) broadcast.dismissedOperatorMessages.assign(std::move(dismissed));
+    broadcast.withdrawOperatorMessages(text);
 }
 
 }  // namespace quelvo

@@ -64,7 +64,7 @@ class YouTubeControl {
     void acceptYouTubeState(YouTubeControlState state);
     // Marks the state stale: nothing is started or ended on it until a new one arrives.
     void forgetCheckTime();
-    // Withdraws `text` from the notice and from the dismissed messages.
+    // Withdraws `text` from the notice and from the status bar's memory of messages.
     void clearYouTubeNotice(const std::string& text);
 
   private:

@@ -10,9 +10,12 @@ bool outputLive(const BroadcastState& broadcast) {
     return broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get();
 }
 
-bool anythingUnderWay(const BroadcastState& broadcast) {
+bool anythingUnderWay(const QuelvoModel& model) {
+    const BroadcastState& broadcast = model.broadcast();
     const EngineStatus& status = broadcast.status.get();
-    return status.running || status.recording || status.finalizing || outputLive(broadcast);
+    return status.running || status.recording || status.finalizing || outputLive(broadcast) ||
+           broadcast.healthHistoryActive.get() || broadcast.healthHistorySaving.get() ||
+           model.healthReportsPendingWrites() > 0;
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ QuitCoordinator::Reply QuitCoordinator::decide(const std::shared_ptr<QuelvoModel
     if (model && model->broadcast().updateSessionActive.get() && UpdateSafety::of(*model).any()) {
         return Reply::cancel;
     }
-    if (!model || !anythingUnderWay(model->broadcast())) return Reply::now;
+    if (!model || !anythingUnderWay(*model)) return Reply::now;
     if (terminating_) return Reply::later;
     // The alert already asks this question.
     if (asking_) return Reply::cancel;
@@ -68,10 +71,17 @@ QuitCoordinator::QuitAlert QuitCoordinator::alert(const QuelvoModel& model) {
 void QuitCoordinator::beginStop() {
     terminating_ = true;
     hooks_.stopping();
-    // The engine answers on its own queue; the final answer is given on the main thread. The
-    // answer holds no model: the model owns the engine, and an engine that never answered would
-    // keep both alive.
-    engine_->stop([this] { main_.post([this] { hooks_.quit(); }); });
+    // The engine answers on its own queue; the health history is closed and flushed on the main
+    // thread, and the final answer waits for it, however long the disk takes. The answer holds
+    // no model: the model owns the engine, and an engine that never answered would keep both
+    // alive.
+    engine_->stop([this] { main_.post([this] { flushHealthThenQuit(); }); });
+}
+
+void QuitCoordinator::flushHealthThenQuit() {
+    std::shared_ptr<QuelvoModel> model = model_.lock();
+    if (!model) return hooks_.quit();
+    model->flushBroadcastHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
 }
 
 }  // namespace quelvo

@@ -14,7 +14,7 @@ namespace quelvo {
 // the quit action, a termination signal or the end of the session. A quit never cuts a stream,
 // a recording or its finalization short: with nothing under way the application ends at once;
 // otherwise it asks before stopping an outgoing stream, stops the program in order and ends
-// once the recording is finished.
+// once the recording is finished and the health history and reports are on disk.
 class QuitCoordinator {
   public:
     enum class Reply { cancel, now, later, asking };
@@ -48,6 +48,7 @@ class QuitCoordinator {
   private:
     Reply decide(const std::shared_ptr<QuelvoModel>& model);
     void beginStop();
+    void flushHealthThenQuit();
 
     Executor& main_;
     Hooks hooks_;

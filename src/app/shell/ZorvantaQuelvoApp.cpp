@@ -121,10 +121,12 @@ void ZorvantaQuelvoApp::showWorkspace() {
         logos = {*resources_ / "icons" / "zorvanta-quelvo.png", *resources_ / "kq-logo.png"};
     }
     QuelvoEngine& engine = parts_->engine()->engine();
-    window_->showWorkspace(*parts_->model(),
-                           {engine.frames(), engine.cameraPreviews(),
-                            [&engine](CameraSlot slot) { engine.cutCamera(slot); }},
-                           logos);
+    window_->showWorkspace(
+        *parts_->model(),
+        {engine.frames(), engine.cameraPreviews(),
+         [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
+         [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
+        logos);
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -7,7 +7,7 @@
 
 #include "base/Url.hpp"
 #include "packaging/BetaConfiguration.hpp"
-#include "updates/Ed25519.hpp"
+#include "base/Ed25519.hpp"
 
 namespace quelvo {
 

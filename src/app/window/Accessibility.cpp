@@ -25,6 +25,13 @@ void hint(Gtk::Widget& widget, const Glib::ustring& text) {
     set(widget, Gtk::Accessible::Property::DESCRIPTION, text);
 }
 
+void hidden(Gtk::Widget& widget, bool on) {
+    Glib::Value<bool> value;
+    value.init(Glib::Value<bool>::value_type());
+    value.set(on);
+    widget.update_state(Gtk::Accessible::State::HIDDEN, value);
+}
+
 // A state that may also be undefined takes an integer.
 void selected(Gtk::Widget& widget, bool on) {
     Glib::Value<int> value;

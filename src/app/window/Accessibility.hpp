@@ -10,6 +10,8 @@ void label(Gtk::Widget& widget, const Glib::ustring& text);
 void value(Gtk::Widget& widget, const Glib::ustring& text);
 // What activating the widget does.
 void hint(Gtk::Widget& widget, const Glib::ustring& text);
+// Kept away from assistive technologies (or shown to them again).
+void hidden(Gtk::Widget& widget, bool on);
 // Whether the widget is the chosen one of its group.
 void selected(Gtk::Widget& widget, bool on);
 

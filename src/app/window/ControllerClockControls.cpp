@@ -183,17 +183,16 @@ void ControllerClockControls::takeStartSeconds() {
 
 void ControllerClockControls::scanDevices() {
     // The listing reads a folder, so it runs on a thread of its own; the result comes back to
-    // the main loop, where only the newest scan's is kept.
+    // the main loop, where only the newest scan's is kept. An idle source, not an invoke: an
+    // invoke runs at once on the calling thread whenever the main loop is not running.
     std::thread([listing = listing_, alive = std::weak_ptr<int>(alive_), scan = deviceRefresh_,
                  controls = this] {
         auto devices = listing.list();
-        Glib::MainContext::get_default()->invoke(
-            [alive, scan, controls, devices = std::move(devices)] {
-                if (alive.expired() || scan != controls->deviceRefresh_) return false;
-                controls->devices_ = devices;
-                controls->refresh();
-                return false;
-            });
+        Glib::signal_idle().connect_once([alive, scan, controls, devices = std::move(devices)] {
+            if (alive.expired() || scan != controls->deviceRefresh_) return;
+            controls->devices_ = devices;
+            controls->refresh();
+        });
     }).detach();
 }
 

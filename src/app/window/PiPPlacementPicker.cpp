@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "style/QuelvoSymbols.hpp"
-#include "window/Accessibility.hpp"
-#include "window/TileParts.hpp"
+#include "window/PlacementClick.hpp"
 
 namespace quelvo {
 
@@ -22,19 +20,12 @@ PiPPlacementPicker::PiPPlacementPicker(ViewBinding<PiPCorner> selection,
       selection_(std::move(selection)),
       isEnabled_(std::move(isEnabled)),
       onSelect_(std::move(onSelect)) {
-    add_css_class("quelvo-pip-picker");
-    set_hexpand(true);
-    Accessibility::label(*this, "PiP position");
+    stylePlacementMap(*this, "PiP position");
     for (PiPCorner corner : allPiPCorners) {
-        Gtk::Button& cell = cells_[std::size_t(corner)];
-        Gtk::Image& check = checks_[std::size_t(corner)];
-        check.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
-        cell.set_child(check);
-        cell.add_css_class("quelvo-pip-cell");
-        cell.set_hexpand(true);
-        cell.set_size_request(-1, 30);
-        Accessibility::label(cell, "PiP: " + titleOf(corner));
-        cell.signal_clicked().connect([this, corner] { press(corner); });
+        auto& cell = cells_[std::size_t(corner)];
+        cell = std::make_unique<PlacementCell>("PiP: " + titleOf(corner), 30);
+        cell->signal_clicked().connect(
+            [this, corner] { clickPlacement(selection_, isEnabled_, corner, onSelect_); });
     }
     append(row(PiPCorner::topLeft, PiPCorner::topRight));
     append(row(PiPCorner::bottomLeft, PiPCorner::bottomRight));
@@ -45,9 +36,9 @@ Gtk::Box& PiPPlacementPicker::row(PiPCorner leading, PiPCorner trailing) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto& gap = *Gtk::make_managed<Gtk::Box>();
     gap.set_hexpand(true);
-    row.append(cells_[std::size_t(leading)]);
+    row.append(cell(leading));
     row.append(gap);
-    row.append(cells_[std::size_t(trailing)]);
+    row.append(cell(trailing));
     return row;
 }
 
@@ -55,27 +46,10 @@ void PiPPlacementPicker::show(bool canEnable) {
     const bool enabled = isEnabled_.get();
     const PiPCorner selected = selection_.get();
     for (PiPCorner corner : allPiPCorners) {
-        Gtk::Button& cell = cells_[std::size_t(corner)];
         const bool on = enabled && selected == corner;
-        checks_[std::size_t(corner)].set_visible(on);
-        TileParts::mark(cell, "on", on);
-        cell.set_sensitive(enabled || canEnable);
-        cell.set_tooltip_text(on ? "Hide PiP" : "Show PiP: " + titleOf(corner));
-        Accessibility::value(cell, on ? "Selected" : "Not selected");
-        Accessibility::selected(cell, on);
+        cell(corner).show(on, on ? "Hide PiP" : "Show PiP: " + titleOf(corner));
+        cell(corner).set_sensitive(enabled || canEnable);
     }
-}
-
-// Moving a shown inset writes the corner first and then the visibility again.
-void PiPPlacementPicker::press(PiPCorner corner) {
-    const bool on = isEnabled_.get() && selection_.get() == corner;
-    if (on) {
-        isEnabled_.set(false);
-    } else {
-        selection_.set(corner);
-        isEnabled_.set(true);
-    }
-    onSelect_();
 }
 
 }  // namespace quelvo

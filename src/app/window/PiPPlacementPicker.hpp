@@ -4,8 +4,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "graphics/PiPCorner.hpp"
+#include "window/PlacementCell.hpp"
 #include "window/ViewBinding.hpp"
 
 namespace quelvo {
@@ -20,17 +22,15 @@ class PiPPlacementPicker : public Gtk::Box {
 
     // Draws the cells again from the bindings.
     void show(bool canEnable);
-    Gtk::Button& cell(PiPCorner corner) { return cells_[std::size_t(corner)]; }
+    PlacementCell& cell(PiPCorner corner) { return *cells_[std::size_t(corner)]; }
 
   private:
     Gtk::Box& row(PiPCorner leading, PiPCorner trailing);
-    void press(PiPCorner corner);
 
     ViewBinding<PiPCorner> selection_;
     ViewBinding<bool> isEnabled_;
     std::function<void()> onSelect_;
-    std::array<Gtk::Button, 4> cells_;
-    std::array<Gtk::Image, 4> checks_;
+    std::array<std::unique_ptr<PlacementCell>, 4> cells_;
 };
 
 }  // namespace quelvo

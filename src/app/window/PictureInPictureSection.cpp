@@ -9,7 +9,7 @@ PictureInPictureSection::PictureInPictureSection(QuelvoModel& model, WorkspaceVi
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       model_(model),
       view_(view),
-      row_("PiP", [this] { toggleEditor(); }),
+      row_("PiP", [this] { toggleOverlayEditor(view_, OverlayEditor::pip); }),
       picker_({[this] { return model_.inputs().pipCorner().get(); },
                [this](PiPCorner corner) { model_.inputs().setPipCorner(corner); }},
               {[this] { return model_.inputs().pipVisible().get(); },
@@ -38,11 +38,6 @@ PictureInPictureSection::PictureInPictureSection(QuelvoModel& model, WorkspaceVi
 
 bool PictureInPictureSection::expanded() const {
     return view_.overlayEditor.get() == OverlayEditor::pip;
-}
-
-void PictureInPictureSection::toggleEditor() {
-    view_.overlayEditor.assign(expanded() ? std::nullopt
-                                          : std::optional<OverlayEditor>(OverlayEditor::pip));
 }
 
 void PictureInPictureSection::refresh() {

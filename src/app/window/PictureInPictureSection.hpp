@@ -26,7 +26,6 @@ class PictureInPictureSection : public Gtk::Box {
 
   private:
     void refresh();
-    void toggleEditor();
     bool expanded() const;
 
     QuelvoModel& model_;

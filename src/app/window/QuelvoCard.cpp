@@ -15,6 +15,15 @@ Gtk::Label& sectionTitle(const Glib::ustring& text) {
     return *title;
 }
 
+Gtk::Label& sheetTitle(const Glib::ustring& text) {
+    auto& title = *Gtk::make_managed<Gtk::Label>(text);
+    title.add_css_class("quelvo-title-2");
+    title.add_css_class("quelvo-bold");
+    title.set_hexpand(true);
+    title.set_xalign(0);
+    return title;
+}
+
 Gtk::Separator& divider() {
     auto& line = *Gtk::make_managed<Gtk::Separator>();
     line.add_css_class("quelvo-divider");

@@ -13,6 +13,8 @@ class QuelvoCard : public Gtk::Box {
 
 // The section title of the window's cards, shown verbatim.
 Gtk::Label& sectionTitle(const Glib::ustring& text);
+// A sheet's or a sheet section's title: bold, in the second title size, filling its row.
+Gtk::Label& sheetTitle(const Glib::ustring& text);
 // A line in the window's border colour.
 Gtk::Separator& divider();
 

@@ -17,16 +17,22 @@ std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
 }  // namespace
 
 QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
-                                 const std::vector<std::filesystem::path>& logoCandidates)
+                                 const std::vector<std::filesystem::path>& logoCandidates,
+                                 ClipboardWriter clipboard)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
       header_(model, clock, logoCandidates),
+      messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model, feeds_, [this] { selectInputs(); }),
+      scoreboard_(model, view_),
       pictureInPicture_(model, view_),
+      banners_(model, view_),
       sourcesPanel_(model, view_),
       commentaryAudio_(model),
       ambientAudio_(model),
+      replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
+      archivePanel_(model, view_),
       footer_(model),
       nextAction_(model, view_, [this] { selectInputs(); }),
       gameID_(gameIdentifier(model)) {
@@ -57,7 +63,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
-    signal_map().connect([this] { model_.storage().refreshStorage(); });
+    signal_map().connect([this] {
+        model_.storage().refreshStorage();
+        reconciling_.emplace(model_.messages());
+    });
+    signal_unmap().connect([this] { reconciling_.reset(); });
     storageTimer_ = Glib::signal_timeout().connect_seconds(
         [this] {
             model_.storage().refreshStorage();
@@ -78,16 +88,17 @@ void QuelvoWorkspace::buildRows() {
     rows_.attach(monitor_, 0, 0, 2, 1);
     spacer_.set_can_target(false);
     spacer_.set_valign(Gtk::Align::START);
-    Glib::Value<bool> hidden;
-    hidden.init(Glib::Value<bool>::value_type());
-    hidden.set(true);
-    spacer_.update_state(Gtk::Accessible::State::HIDDEN, hidden);
+    Accessibility::hidden(spacer_, true);
     rows_.attach(spacer_, 2, 0, 1, 1);
     sources_.set_name("quelvoSources");
+    monitor_.replaySection().append(replayPanel_);
+    monitor_.overlaySection().append(scoreboard_);
     monitor_.pictureInPictureSection().append(pictureInPicture_);
+    monitor_.bannerSection().append(banners_);
     sources_.append(sourcesPanel_);
     audioColumn_.append(commentaryAudio_);
     audioColumn_.append(ambientAudio_);
+    audioColumn_.append(archivePanel_);
     rows_.attach(sources_, 0, 1, 2, 1);
     rows_.attach(audioColumn_, 2, 1, 1, 1);
 

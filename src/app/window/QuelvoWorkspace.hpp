@@ -9,11 +9,16 @@
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
 #include "window/AmbientAudioCard.hpp"
+#include "window/BannerSection.hpp"
 #include "window/CommentaryAudioCard.hpp"
 #include "window/NextActionButton.hpp"
+#include "window/OperatorMessageBar.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
+#include "window/ScoreboardSection.hpp"
+#include "window/RecordingArchivePanel.hpp"
+#include "window/ReplayPanel.hpp"
 #include "window/SourcesPanel.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
@@ -29,16 +34,21 @@ class QuelvoWorkspace : public Gtk::Box {
     static constexpr unsigned storageRefreshSeconds = 30;
 
     QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
-                    const std::vector<std::filesystem::path>& logoCandidates);
+                    const std::vector<std::filesystem::path>& logoCandidates,
+                    ClipboardWriter clipboard = displayClipboard());
     ~QuelvoWorkspace() override;
 
     WorkspaceViewState& viewState() { return view_; }
     WindowHeader& header() { return header_; }
     ProgramMonitor& monitor() { return monitor_; }
+    ScoreboardSection& scoreboard() { return scoreboard_; }
     PictureInPictureSection& pictureInPicture() { return pictureInPicture_; }
+    BannerSection& banners() { return banners_; }
     SourcesPanel& sources() { return sourcesPanel_; }
     CommentaryAudioCard& commentaryAudio() { return commentaryAudio_; }
     AmbientAudioCard& ambientAudio() { return ambientAudio_; }
+    ReplayPanel& replay() { return replayPanel_; }
+    RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
     NextActionButton& nextAction() { return nextAction_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
@@ -46,9 +56,7 @@ class QuelvoWorkspace : public Gtk::Box {
     const Gtk::Box& rightColumn() const { return rightColumn_; }
     double columnHeight() const { return columnHeight_.value(); }
 
-    // Places for the panels still to come: the message bar under the header; in the sources
-    // row ("quelvoSources") the recording card under the audio cards.
-    Gtk::Box& messageBar() { return messageBar_; }
+    OperatorMessageBar& messageBar() { return messageBar_; }
     Gtk::Box& sourcesRow() { return sources_; }
     Gtk::Box& audioColumn() { return audioColumn_; }
 
@@ -66,7 +74,9 @@ class QuelvoWorkspace : public Gtk::Box {
     ProgramFeeds feeds_;
     WorkspaceViewState view_;
     WindowHeader header_;
-    Gtk::Box messageBar_{Gtk::Orientation::VERTICAL};
+    OperatorMessageBar messageBar_;
+    // The message memory is kept up to date while the workspace shows.
+    std::optional<OperatorMessages::Reconciling> reconciling_;
     Gtk::Overlay area_;
     Gtk::ScrolledWindow scroller_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
@@ -75,10 +85,14 @@ class QuelvoWorkspace : public Gtk::Box {
     Gtk::Box spacer_;
     Gtk::Box sources_{Gtk::Orientation::VERTICAL};
     Gtk::Box audioColumn_{Gtk::Orientation::VERTICAL, 16};
+    ScoreboardSection scoreboard_;
     PictureInPictureSection pictureInPicture_;
+    BannerSection banners_;
     SourcesPanel sourcesPanel_;
     CommentaryAudioCard commentaryAudio_;
     AmbientAudioCard ambientAudio_;
+    ReplayPanel replayPanel_;
+    RecordingArchivePanel archivePanel_;
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
     NextActionButton nextAction_;

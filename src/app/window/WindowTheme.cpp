@@ -47,6 +47,28 @@ std::string stylesheet() {
 .live .quelvo-live-dot {{ background-color: {red}; }}
 .waiting .quelvo-live-dot {{ background-color: {orange}; }}
 .quelvo-counter {{ font-feature-settings: "tnum"; }}
+.quelvo-message-bar {{ border-radius: 10px; padding: 0 12px; }}
+.quelvo-message-bar.chips {{
+  background-color: rgba(255,255,255,0.035); font-size: 12px; color: {secondary};
+}}
+.quelvo-message-bar.messages.tone-orange {{
+  background-color: rgba(255,159,10,0.1); box-shadow: inset 0 0 0 1px rgba(255,159,10,0.3);
+}}
+.quelvo-message-bar.messages.tone-red {{
+  background-color: rgba(255,69,58,0.1); box-shadow: inset 0 0 0 1px rgba(255,69,58,0.3);
+}}
+.quelvo-message-bar.messages.tone-secondary {{
+  background-color: rgba(235,235,245,0.06); box-shadow: inset 0 0 0 1px rgba(235,235,245,0.18);
+}}
+.quelvo-message-bar button {{ min-height: 24px; padding: 2px 8px; }}
+image.tone-red {{ color: {red}; }}
+image.tone-orange {{ color: {orange}; }}
+image.tone-secondary {{ color: {secondary}; }}
+.quelvo-status-dot {{ border-radius: 999px; background-color: {secondary}; }}
+.quelvo-status-dot.tone-red {{ background-color: {red}; }}
+.quelvo-status-dot.tone-orange {{ background-color: {orange}; }}
+.quelvo-status-dot.tone-green {{ background-color: {green}; }}
+button.quelvo-status-info {{ padding: 3px; min-height: 0; min-width: 0; -gtk-icon-size: 14.4px; }}
 .quelvo-picture {{ border-radius: 10px; }}
 button.quelvo-connect-sources {{
   background: none; border: none; box-shadow: none; padding: 0;
@@ -99,17 +121,51 @@ button.quelvo-disclosure-row {{
 }}
 button.quelvo-disclosure-row.expanded {{ background: rgba(255,255,255,0.09); }}
 .quelvo-chevron {{ -gtk-icon-size: 9px; }}
-.quelvo-pip-picker {{
+.quelvo-placement-map {{
   padding: 10px; border-radius: 10px; background-color: rgba(0,0,0,0.25);
   border: 1px solid rgba(255,255,255,0.25);
 }}
-button.quelvo-pip-cell {{
+button.quelvo-placement-cell {{
   min-height: 30px; padding: 0; border-radius: 5px; box-shadow: none; background: none;
   border: 1px solid rgba(255,255,255,0.5);
 }}
-button.quelvo-pip-cell.on {{
+button.quelvo-placement-cell.on {{
   background: rgba(46,163,224,0.3); border: 2px solid {action}; color: {action};
 }}
+button.quelvo-color-row {{
+  padding: 6px 9px; min-height: 0; border-radius: 7px; border: none; box-shadow: none;
+  background: rgba(235,235,245,0.042);
+}}
+button.quelvo-color-row.selected {{ background: rgba(46,163,224,0.18); }}
+button.quelvo-banner-color, button.quelvo-banner-logo {{
+  padding: 0; min-height: 0; min-width: 0; border: none; box-shadow: none; background: none;
+}}
+button.quelvo-banner-color image.dark {{ color: black; }}
+button.quelvo-banner-color image.light {{ color: white; }}
+.quelvo-logo-badge {{
+  -gtk-icon-size: 12px; color: white; background-color: black; border-radius: 999px;
+}}
+entry.quelvo-banner-line {{ font-size: 14.4px; }}
+.quelvo-replay-panel {{ border-radius: 10px; box-shadow: inset 0 0 0 2px transparent; }}
+.quelvo-replay-panel.drop-targeted {{ box-shadow: inset 0 0 0 2px {action}; }}
+.quelvo-replay-box-clip {{ border-radius: 10px; }}
+.quelvo-replay-box {{ border-radius: 10px; background-color: rgba(0,0,0,0.25); }}
+button.quelvo-replay-button {{
+  padding: 0; min-height: 0; background: none; border: none; box-shadow: none;
+  -gtk-icon-shadow: 0 0 4px rgba(0,0,0,0.5);
+}}
+button.quelvo-replay-button.accent {{ color: {action}; }}
+button.quelvo-replay-button.record {{ color: {red}; }}
+button.quelvo-replay-button.reset {{ color: white; }}
+button.quelvo-replay-chip {{
+  padding: 0; min-height: 0; border-radius: 16px; box-shadow: none; font-weight: 400;
+  background: rgba(235,235,245,0.072); border: 1px solid transparent;
+}}
+button.quelvo-replay-chip.selected {{
+  font-weight: 600; background: rgba(46,163,224,0.25); border-color: {action};
+}}
+.quelvo-replay-media {{ background-color: black; }}
+.quelvo-review-row {{ padding: 14px; border-radius: 10px; background-color: {background}; }}
 .quelvo-meter-row {{ font-size: 13.2px; }}
 progressbar.quelvo-level-bar > trough {{
   min-height: 7px; border-radius: 999px; background-color: rgba(255,255,255,0.07);

@@ -22,6 +22,16 @@ struct WorkspaceViewState {
     Published<bool> showReadinessConfirmation;
     Published<bool> showNearbyCameras;
     Published<std::optional<OverlayEditor>> overlayEditor;
+    Published<bool> showReplayOptions;
+    Published<bool> showReplayPreview;
+    Published<bool> clipDropTargeted;
 };
+
+// An overlay's header row opens its editor, or closes it when it is the one open; any other
+// open editor closes at once, since only one is held.
+inline void toggleOverlayEditor(WorkspaceViewState& view, OverlayEditor editor) {
+    const bool open = view.overlayEditor.get() == editor;
+    view.overlayEditor.assign(open ? std::nullopt : std::optional<OverlayEditor>(editor));
+}
 
 }  // namespace quelvo

@@ -10,6 +10,8 @@ namespace linuxPlaces {
 
 // Where a folder is looked at and tidied by hand (the Finder elsewhere).
 inline const std::string fileManager = "the file manager";
+// A button that opens a folder there (named "Finder" elsewhere).
+inline const std::string fileManagerButton = "File Manager";
 // Where the desktop lets programs use the cameras and microphones (the system's privacy
 // settings elsewhere).
 inline const std::string cameraPrivacy = "the system's privacy settings for the camera";

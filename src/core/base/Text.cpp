@@ -316,4 +316,9 @@ std::optional<std::string> colorHex(std::optional<std::string_view> text) {
     return hex;
 }
 
+bool isDisplayText(std::string_view text, std::size_t maximumCharacters) {
+    return isValidUtf8(text) && !trimmed(text).empty() &&
+           characterCount(text) <= maximumCharacters && !containsControlOrFormat(text);
+}
+
 }  // namespace quelvo::text

@@ -68,6 +68,10 @@ std::string keepingLettersAndNumbers(std::string_view text);
 // Control (Cc) and format (Cf) characters: tabs, line breaks, zero-width joiners and spaces,
 // direction marks and overrides.
 bool containsControlOrFormat(std::string_view text);
+
+// Text the operator or a service may show: valid UTF-8, not only white space, at most
+// `maximumCharacters` user-perceived characters, and no control or format character.
+bool isDisplayText(std::string_view text, std::size_t maximumCharacters);
 std::string removingControlAndFormat(std::string_view text);
 
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,

@@ -16,7 +16,7 @@ std::string BetaDiagnosticReport::channelOf(const std::optional<std::string>& re
     return releaseChannel == "beta" ? "beta" : "stable";
 }
 
-std::string BetaDiagnosticReport::data() const {
+nlohmann::json BetaDiagnosticReport::json() const {
     nlohmann::json json;
     json["schema"] = schema;
     json["createdAt"] = healthjson::date(createdAt);
@@ -33,7 +33,11 @@ std::string BetaDiagnosticReport::data() const {
     // The sorted form re-orders every nested object by its keys.
     for (const DiagnosticSample& sample : samples) list.push_back(nlohmann::json(toJson(sample)));
     json["samples"] = std::move(list);
-    return writeJson(json, JsonStyle{.pretty = true});
+    return json;
+}
+
+std::string BetaDiagnosticReport::data() const {
+    return writeJson(json(), JsonStyle{.pretty = true});
 }
 
 void BetaDiagnosticReport::write(const std::filesystem::path& path) const {

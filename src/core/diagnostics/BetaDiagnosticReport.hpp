@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +40,8 @@ struct BetaDiagnosticReport {
     // "beta" for exactly "beta", "stable" for anything else or nothing.
     static std::string channelOf(const std::optional<std::string>& releaseChannel);
 
+    // Keys sorted at every depth, dates in whole seconds.
+    nlohmann::json json() const;
     // UTF-8, indented, keys sorted at every depth, dates in whole seconds.
     std::string data() const;
     // Replaces the file at `path` whole through a temporary beside it, or leaves it as it was.

@@ -18,17 +18,11 @@ bool blank(std::string_view text) {
     return text::trimmed(text).empty();
 }
 
-// The primary RTMPS ingest of the video service.
-std::string defaultServer(const StreamingEndpoints& endpoints) {
-    constexpr std::size_t primaryRtmps = 2;
-    return "rtmps://" + endpoints.youtubeIngestHosts.at(primaryRtmps) + ":443/live2";
-}
-
 }  // namespace
 
 BroadcastSetupDraft::BroadcastSetupDraft(const StreamingEndpoints& endpoints)
     : date(std::chrono::system_clock::now()),
-      server(defaultServer(endpoints)),
+      server(endpoints.youtubeDefaultServer()),
       endpoints_(&endpoints) {}
 
 std::string BroadcastSetupDraft::topic() const {

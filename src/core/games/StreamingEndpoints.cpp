@@ -63,6 +63,11 @@ StreamingEndpoints StreamingEndpoints::fromInfo(const InfoDictionary& info) {
     return endpoints;
 }
 
+std::string StreamingEndpoints::youtubeDefaultServer() const {
+    constexpr std::size_t primaryRtmps = 2;
+    return "rtmps://" + youtubeIngestHosts.at(primaryRtmps) + ":443/live2";
+}
+
 bool StreamingEndpoints::isYoutubeIngestHost(std::string_view lowerHost) const {
     return std::find(youtubeIngestHosts.begin(), youtubeIngestHosts.end(), lowerHost) !=
            youtubeIngestHosts.end();

@@ -38,6 +38,10 @@ struct StreamingEndpoints {
     // (under the field's own name) in its place; host names are lower-cased.
     static StreamingEndpoints fromInfo(const InfoDictionary& info);
 
+    // The primary RTMPS ingest of the video service, where a new broadcast publishes unless the
+    // operator names another server.
+    std::string youtubeDefaultServer() const;
+
     bool isYoutubeIngestHost(std::string_view lowerHost) const;
     bool isYoutubeWatchHost(std::string_view lowerHost) const;
     // The prefix followed by 1 to 125 of [A-Za-z0-9_-], nothing before or after.

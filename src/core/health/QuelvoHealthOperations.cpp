@@ -9,7 +9,9 @@ std::optional<std::int64_t> QuelvoHealthOperations::ageMS(std::optional<double> 
     if (!since || !std::isfinite(*since) || !std::isfinite(now) || !(now >= *since)) {
         return std::nullopt;
     }
-    const double milliseconds = (now - *since) * 1000;
+    // Uptimes in seconds carry a rounding error of their own: 1023.001 - 1003.0 is a hair below
+    // 20.001. Up to a tenth of a microsecond short of a millisecond counts as that millisecond.
+    const double milliseconds = (now - *since) * 1000 + 1e-4;
     if (!(milliseconds < static_cast<double>(longestAgeMS))) return longestAgeMS;
     return static_cast<std::int64_t>(milliseconds);
 }

@@ -9,7 +9,6 @@
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
 #include "organization/OrganizationSettings.hpp"
-#include "organization/OrganizationText.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "organization/QuelvoScheduleError.hpp"
 #include "platform/BoundedHTTPTransfer.hpp"
@@ -88,16 +87,16 @@ constexpr std::size_t longestSport = 60;
 constexpr std::size_t longestLevel = 80;
 
 bool optionalText(const std::optional<std::string>& text, std::size_t limit) {
-    return !text || organization::isDisplayText(*text, limit);
+    return !text || text::isDisplayText(*text, limit);
 }
 
 bool validGame(const QuelvoOrganizationGame& game, SystemTime from, SystemTime until) {
     const std::optional<SystemTime> start = game.date();
     return start && *start >= from && *start < until &&
-           organization::isDisplayText(game.title, longestGameText) &&
-           organization::isDisplayText(game.homeTeam, longestGameText) &&
-           organization::isDisplayText(game.awayTeam, longestGameText) &&
-           organization::isDisplayText(game.sport, longestSport) &&
+           text::isDisplayText(game.title, longestGameText) &&
+           text::isDisplayText(game.homeTeam, longestGameText) &&
+           text::isDisplayText(game.awayTeam, longestGameText) &&
+           text::isDisplayText(game.sport, longestSport) &&
            optionalText(game.level, longestLevel) && optionalText(game.venue, longestGameText);
 }
 
@@ -158,7 +157,7 @@ Secret QuelvoOrganizationClient::bearerToken(
 }
 
 bool QuelvoOrganizationClient::isValidDeviceName(std::string_view name) {
-    return organization::isDisplayText(text::trimmed(name), longestDeviceName);
+    return text::isDisplayText(text::trimmed(name), longestDeviceName);
 }
 
 bool QuelvoOrganizationClient::expiresWithin(double expiresAt, double seconds) const {
@@ -246,11 +245,11 @@ Task<QuelvoOrganizationStatus> QuelvoOrganizationClient::status(
     const bool withinCredential =
         std::all_of(status.capabilities.begin(), status.capabilities.end(),
                     [&](QuelvoOrganizationCapability each) { return credential.holds(each); });
-    refuseUnless(status.deviceId == credential.deviceId && status.binding == binding_ &&
-                     repeatsNoCapability(status.capabilities) && withinCredential &&
-                     organization::isDisplayText(status.organization,
-                                                 organization::maximumOrganizationNameLength),
-                 RelayPairingError::invalidResponse);
+    refuseUnless(
+        status.deviceId == credential.deviceId && status.binding == binding_ &&
+            repeatsNoCapability(status.capabilities) && withinCredential &&
+            text::isDisplayText(status.organization, organization::maximumOrganizationNameLength),
+        RelayPairingError::invalidResponse);
     co_return status;
 }
 

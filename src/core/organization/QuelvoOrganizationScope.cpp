@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/ServiceOrigin.hpp"
+#include "base/Text.hpp"
 #include "organization/OrganizationSettings.hpp"
-#include "organization/OrganizationText.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo {
@@ -26,7 +26,7 @@ QuelvoOrganizationScope scopeFrom(const InfoDictionary& entry) {
         invalidConfiguration();
     }
     const std::optional<std::string> name = entry.string("organization");
-    if (!name || !organization::isDisplayText(*name, organization::maximumOrganizationNameLength)) {
+    if (!name || !text::isDisplayText(*name, organization::maximumOrganizationNameLength)) {
         invalidConfiguration();
     }
     const auto kind =

@@ -19,11 +19,15 @@ class PrivateTransportLog {
 
     explicit PrivateTransportLog(std::size_t capacity = defaultCapacity) : capacity_(capacity) {}
 
+    // A "pass=" or "passphrase=" query member in `line` (a media library's URL) is kept as
+    // "[redacted]".
     void write(TransportLogLevel level, std::string line);
     // The kept lines, oldest first, each prefixed with its level ("warning: ...").
     std::vector<std::string> lines() const;
 
   private:
+    static std::string redacted(std::string line);
+
     std::size_t capacity_;
     mutable std::mutex lock_;
     std::deque<std::string> lines_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/FileDescriptor.hpp"
@@ -30,7 +31,9 @@ class TemporaryName {
     std::string path_;
 };
 
-void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+}  // namespace
+
+void AtomicFile::writeAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -41,9 +44,16 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
     }
 }
 
-}  // namespace
+void AtomicFile::syncFolder(const std::filesystem::path& folder) {
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0) throw FileError("open the folder", folder, errno);
+    if (::fsync(folderFd.get()) != 0) throw FileError("flush the folder", folder, errno);
+}
 
-void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+namespace {
+
+void placeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                     bool replace) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -55,14 +65,25 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     TemporaryName temporary(pattern);
 
     if (::fchmod(file.get(), mode) != 0) throw FileError("set the mode of", path, errno);
-    writeAll(file.get(), bytes, path);
+    AtomicFile::writeAll(file.get(), bytes, path);
     if (::fsync(file.get()) != 0) throw FileError("flush", path, errno);
     if (file.close() != 0) throw FileError("close", path, errno);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) {
-        throw FileError("replace", path, errno);
+    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), flags) != 0) {
+        throw FileError(replace ? "replace" : "create", path, errno);
     }
     temporary.release();
     if (::fsync(folderFd.get()) != 0) throw FileError("flush the folder of", path, errno);
+}
+
+}  // namespace
+
+void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    placeAtomically(path, bytes, mode, true);
+}
+
+void AtomicFile::create(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    placeAtomically(path, bytes, mode, false);
 }
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {

@@ -18,6 +18,17 @@ class AtomicFile {
   public:
     static void write(const std::filesystem::path& path, std::string_view bytes,
                       mode_t mode = 0644);
+    // The same, for a file that must not exist yet: when one does (even one made a moment ago
+    // by another process), nothing is replaced and FileError carries EEXIST.
+    static void create(const std::filesystem::path& path, std::string_view bytes,
+                       mode_t mode = 0644);
+
+    // Writes every byte to `fd`, again after a short or interrupted write. Throws FileError
+    // naming `path`.
+    static void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path);
+    // Flushes the folder's entries to disk, so that a file created or renamed in it survives a
+    // power cut. Throws FileError.
+    static void syncFolder(const std::filesystem::path& folder);
 
     // The whole content of the file at `path`, or none when it does not exist. Throws FileError.
     static std::optional<std::string> read(const std::filesystem::path& path);

@@ -98,7 +98,8 @@ void BoundedHTTPTransfer::start(HttpsRequest request, Nanoseconds timeout, Compl
     }
     request.maximumBytes = maximumBytes_;
     request.totalDeadline = std::min(request.totalDeadline, timeout);
-    request.idleDeadline = timeout;
+    // A caller may ask for a shorter silence than the whole transfer may take.
+    request.idleDeadline = std::min(request.idleDeadline.value_or(timeout), timeout);
     request.followRedirects = false;
     request.freshConnection = true;
     const HttpsTransferHandle handle = transport_->send(

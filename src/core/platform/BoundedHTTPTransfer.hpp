@@ -48,6 +48,8 @@ class BoundedHTTPTransfer : public std::enable_shared_from_this<BoundedHTTPTrans
                                                      std::int64_t maximumBytes);
 
     // Sends nothing when the transfer was cancelled already: it completes with TaskCancelled.
+    // `timeout` bounds the whole transfer and every silence in it; a request's own shorter
+    // idle deadline is kept.
     void start(HttpsRequest request, Nanoseconds timeout, Completion completion);
     // From any thread; completes the waiter with TaskCancelled unless it has an outcome already.
     void cancel();

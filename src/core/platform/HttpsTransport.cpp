@@ -226,6 +226,7 @@ struct Transfer {
     Nanoseconds lastActivity{0};
     curl_off_t lastDownloaded = 0;
     curl_off_t lastUploaded = 0;
+    bool bodySkipped = false;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -247,9 +248,26 @@ struct Transfer {
     }
 };
 
+long responseCode(const Transfer& transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+// Whether the reply's status says its body is not wanted at all.
+bool skipsBody(const Transfer& transfer) {
+    const long status = responseCode(transfer);
+    return transfer.request.bodyOnlyWithStatus && status >= 100 && status <= 999 &&
+           status != *transfer.request.bodyOnlyWithStatus;
+}
+
 size_t onBody(char* data, size_t, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     transfer.touch();
+    if (skipsBody(transfer)) {
+        transfer.bodySkipped = true;
+        return 0;
+    }
     if (transfer.received + static_cast<std::int64_t>(count) > transfer.request.maximumBytes) {
         transfer.failure = HttpsError::tooLarge;
         return 0;
@@ -277,10 +295,7 @@ bool announcesABodyAfter204(const Transfer& transfer, std::string_view name,
                             std::string_view value) {
     const bool announcesBody = equalsIgnoringCase(name, "Transfer-Encoding") ||
                                (equalsIgnoringCase(name, "Content-Length") && value != "0");
-    if (!announcesBody) return false;
-    long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-    return status == 204;
+    return announcesBody && responseCode(transfer) == 204;
 }
 
 size_t onHeader(char* data, size_t, size_t count, void* user) {
@@ -511,15 +526,22 @@ class HttpsTransport::Worker {
     }
 
     static HttpsResult outcome(Transfer& transfer, CURLcode code) {
+        // An announced length above the limit ends the transfer before any body byte.
+        if (transfer.bodySkipped || (code == CURLE_FILESIZE_EXCEEDED && skipsBody(transfer))) {
+            transfer.reply.body.clear();
+            return delivered(transfer);
+        }
         if (transfer.failure) return *transfer.failure;
         if (redirectLeftHttps(transfer, code)) return HttpsError::redirectNotHTTPS;
         if (code != CURLE_OK) return errorFor(code);
-        long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-        if (status < 100) return HttpsError::badReply;
+        if (responseCode(transfer) < 100) return HttpsError::badReply;
+        return delivered(transfer);
+    }
+
+    static HttpsResult delivered(Transfer& transfer) {
         char* url = nullptr;
         curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
-        transfer.reply.status = static_cast<int>(status);
+        transfer.reply.status = static_cast<int>(responseCode(transfer));
         transfer.reply.url = url ? url : transfer.request.url;
         return std::move(transfer.reply);
     }

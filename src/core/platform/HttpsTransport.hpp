@@ -55,6 +55,9 @@ struct HttpsRequest {
     // On: a connection and TLS session of its own, neither taken from nor left to another
     // request, so nothing of one exchange carries over to the next.
     bool freshConnection = false;
+    // Set: a reply of any other status is delivered with its status and no body, which is
+    // never read, so a refusal's size or form cannot fail the transfer.
+    std::optional<int> bodyOnlyWithStatus;
     // Empty: the body is kept in memory. Otherwise it is written to this new file (made here,
     // never replaced), which is removed again when the transfer fails.
     std::filesystem::path bodyFile;

@@ -4,9 +4,12 @@
 #include <ostream>
 #include <set>
 
+#include "base/OrganizationSecret.hpp"
 #include "base/ServiceOrigin.hpp"
 #include "base/Text.hpp"
+#include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
+#include "relay/RelaySettings.hpp"
 
 namespace quelvo {
 
@@ -19,9 +22,20 @@ void QuelvoDeviceApproval::validate() const {
     const bool repeatsNone =
         std::set(capabilities.begin(), capabilities.end()).size() == capabilities.size();
     if (serviceOrigin(serverOrigin) != serverOrigin || !isScoringScopeID(scopeID) ||
-        capabilities.empty() || !repeatsNone || token.empty()) {
+        capabilities.empty() || !repeatsNone ||
+        !validOrganizationSecret(token.reveal(), relay::deviceTokenPrefix)) {
         throw RelayDeviceVaultError::invalidCredential();
     }
+}
+
+QuelvoDeviceApproval QuelvoDeviceApproval::make(const Url& server, std::string scopeID,
+                                                Uuid deviceID,
+                                                std::vector<QuelvoDeviceCapability> capabilities,
+                                                Secret token) {
+    QuelvoDeviceApproval approval{RelayDeviceVault::origin(server), std::move(scopeID), deviceID,
+                                  std::move(capabilities), std::move(token)};
+    approval.validate();
+    return approval;
 }
 
 bool QuelvoDeviceApproval::holds(QuelvoDeviceCapability capability) const {
@@ -40,7 +54,7 @@ nlohmann::json QuelvoDeviceApproval::toJson() const {
 }
 
 std::ostream& operator<<(std::ostream& out, const QuelvoDeviceApproval& approval) {
-    return out << "QuelvoDeviceApproval(device: " << approval.deviceID.upperText()
+    return out << "QuelvoDeviceApproval(deviceID: " << approval.deviceID.upperText()
                << ", token: " << redactedText << ")";
 }
 

@@ -10,6 +10,7 @@
 #include "base/EnumTable.hpp"
 #include "base/JsonReader.hpp"
 #include "base/Secret.hpp"
+#include "base/Url.hpp"
 #include "base/Uuid.hpp"
 
 namespace quelvo {
@@ -41,15 +42,21 @@ struct QuelvoDeviceApproval {
     std::vector<QuelvoDeviceCapability> capabilities;
     Secret token;
 
+    // Normalises `server` and validates; throws RelayDeviceVaultError (invalidCredential) when
+    // the server is not a plain https origin or a rule fails.
+    static QuelvoDeviceApproval make(const Url& server, std::string scopeID, Uuid deviceID,
+                                     std::vector<QuelvoDeviceCapability> capabilities,
+                                     Secret token);
+
     // The origin is normalised, the scope identifier has the scope form, there is at least one
-    // capability and none repeats, the token is not empty. Throws RelayDeviceVaultError
-    // (invalidCredential) otherwise.
+    // capability and none repeats, the token has the device-token form. Throws
+    // RelayDeviceVaultError (invalidCredential) otherwise.
     void validate() const;
     bool holds(QuelvoDeviceCapability capability) const;
     nlohmann::json toJson() const;
 };
 
-// "QuelvoDeviceApproval(device: <DEVICE-ID>, token: [redacted])".
+// "QuelvoDeviceApproval(deviceID: <DEVICE-ID>, token: [redacted])".
 std::ostream& operator<<(std::ostream& out, const QuelvoDeviceApproval& approval);
 
 template <>

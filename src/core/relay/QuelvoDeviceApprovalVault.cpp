@@ -2,7 +2,6 @@
 
 #include "base/JsonWriter.hpp"
 #include "base/ServiceOrigin.hpp"
-#include "base/Sha256.hpp"
 #include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayDeviceVaultError.hpp"
 
@@ -16,7 +15,7 @@ constexpr std::size_t maximumItemBytes = 64 * 1024;
 }  // namespace
 
 std::string QuelvoDeviceApprovalVault::key(const std::string& origin, const std::string& scopeID) {
-    return "quelvo-device-approval-v1-" + sha256Hex(origin + "|" + scopeID);
+    return "quelvo-device-v2-" + RelayDeviceVault::key(origin, scopeID);
 }
 
 void QuelvoDeviceApprovalVault::save(const QuelvoDeviceApproval& approval) const {

@@ -26,7 +26,7 @@ class QuelvoDeviceApprovalVault {
     // Forgetting what is not stored succeeds.
     void forget(const Url& server, const std::string& scopeID) const;
 
-    // "quelvo-device-approval-v1-" + lower-hex SHA-256 of "origin|scope".
+    // "quelvo-device-v2-" + the relay vault's key of origin and scope.
     static std::string key(const std::string& origin, const std::string& scopeID);
 
   private:

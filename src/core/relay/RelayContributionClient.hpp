@@ -2,27 +2,13 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
-#include "base/CodedError.hpp"
-#include "base/Secret.hpp"
 #include "base/Uuid.hpp"
 #include "platform/Outcome.hpp"
+#include "relay/RelayContributionConnection.hpp"
+#include "relay/RelayContributionError.hpp"
 
 namespace quelvo {
-
-// Where one contribution attempt publishes: the server URL and the name to publish under, which
-// for the relay ends "?user=publisher&pass=" and a token, so it is a secret as a whole.
-struct RelayContributionConnection {
-    std::string server;
-    Secret streamKey;
-};
-
-enum class RelayContributionError { unavailable, invalidResponse, approvalRequired };
-
-std::string_view describe(RelayContributionError error);
-
-using RelayContributionFailure = CodedError<RelayContributionError>;
 
 // The relay's grant service as the publisher sees it: a fresh grant for every connection attempt.
 class RelayContributionClient {

@@ -26,7 +26,7 @@ struct AdHocScene {
         model().createAdHoc(youtubeAdHoc());
         harness.runWithAppliedInputs();
         broadcast().checksPassed.assign(true);
-        broadcast().confirmReadiness(false);
+        model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     void reportRecording(bool recording = true) {

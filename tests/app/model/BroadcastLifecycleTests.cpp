@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -354,15 +355,73 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_EQ(model().nextAction(), Action::wait);
 }
 
-TEST_F(BroadcastLifecycleTest, ReadinessMayAcceptEndingTheEventByHand) {
-    broadcast().confirmReadiness(false);
-    EXPECT_TRUE(broadcast().preflightConfirmed.get());
-    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
-    broadcast().confirmReadiness(true);
-    EXPECT_TRUE(broadcast().manualYouTubeEndingAccepted.get());
-    model().cleanup();
-    EXPECT_FALSE(broadcast().preflightConfirmed.get());
-    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingChosen) {
+    struct Case {
+        const char* name;
+        bool schoolEnds;
+        std::function<void(ModelHarness&)> arrange;
+        bool manualEnding;
+        bool confirmed;
+        bool manualAccepted;
+    };
+    const auto approved = [](ModelHarness& h) {
+        h.model().youtube().acceptYouTubeState(YouTubeControlState{.approved = true});
+    };
+    const auto nothing = [](ModelHarness&) {};
+    const Case cases[] = {
+        {"ready", false, nothing, false, true, false},
+        {"checks not passed", false,
+         [](ModelHarness& h) { h.model().broadcast().checksPassed.assign(false); }, false, false,
+         false},
+        {"inputs changed since applied", false,
+         [](ModelHarness& h) { h.model().inputs().setVideoID("cam-2"); }, false, false, false},
+        {"program stopped", false, [](ModelHarness& h) { h.report(EngineStatus()); }, false, false,
+         false},
+        {"checks running", false,
+         [](ModelHarness& h) { h.model().broadcast().checksRunning.assign(true); }, false, false,
+         false},
+        {"YouTube action in flight", false,
+         [](ModelHarness& h) { h.model().broadcast().youtubeBusy.assign(true); }, false, false,
+         false},
+        {"a manual ending without school control is not kept", false, nothing, true, true, false},
+        {"school ends, no choice", true, nothing, false, false, false},
+        {"school ends, ended by hand", true, nothing, true, true, true},
+        {"school ends, approved: no choice needed", true, approved, false, true, false},
+        {"school ends, approved: a manual ending is not kept", true, approved, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHarness h;
+        h.youtube->supports = true;
+        h.youtube->schoolEnds = c.schoolEnds;
+        h.model().inputs().setVideoID("cam-1");
+        h.model().inputs().setAudioID("mic-1");
+        h.runWithAppliedInputs();
+        h.model().broadcast().checksPassed.assign(true);
+        c.arrange(h);
+        h.model().confirmReadiness(c.manualEnding);
+        EXPECT_EQ(h.model().broadcast().preflightConfirmed.get(), c.confirmed);
+        EXPECT_EQ(h.model().broadcast().manualYouTubeEndingAccepted.get(), c.manualAccepted);
+    }
+}
+
+TEST(BroadcastReadiness, AFreshConfirmationReplacesTheEndingChoiceAndCleanupForgetsBoth) {
+    ModelHarness h;
+    h.youtube->supports = true;
+    h.youtube->schoolEnds = true;
+    h.runWithAppliedInputs();
+    h.model().broadcast().checksPassed.assign(true);
+    h.model().confirmReadiness(true);
+    ASSERT_TRUE(h.model().broadcast().manualYouTubeEndingAccepted.get());
+    // Once chosen, a confirmation without the choice is taken and withdraws it.
+    h.model().confirmReadiness(false);
+    EXPECT_TRUE(h.model().broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
+    h.model().confirmReadiness(true);
+    h.report(EngineStatus());
+    h.model().cleanup();
+    EXPECT_FALSE(h.model().broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
 }
 
 TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {

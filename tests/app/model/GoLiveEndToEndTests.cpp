@@ -152,7 +152,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // The same, then confirms readiness: nothing blocks sending.
     void applyAndCheck() {
         ASSERT_NO_FATAL_FAILURE(applyAndRunChecks());
-        broadcast().confirmReadiness(false);
+        model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     // Goes live until frames flow; notes whether a segment existed when the publisher began.
@@ -301,7 +301,7 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_TRUE(advanceUntil([&] { return !lifecycle->youtubeApproval().get(); }))
         << broadcast().notice()->value_or("");
     EXPECT_FALSE(model().youtube().needsSchoolEndingChoice());
-    broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     model().output().goLive();

@@ -47,7 +47,7 @@ class HealthAttributionTest : public ::testing::Test {
   protected:
     HealthAttributionTest() {
         harness.healthJournal = health.journalFactory();
-        harness.healthReporter = health.reporterFactory();
+        harness.healthReporter = health.reporterFactory(harness);
     }
     HealthAttribution& attribution() { return harness.model().health(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
@@ -160,7 +160,7 @@ TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfigured
         SCOPED_TRACE(c.name);
         HealthObjects objects;
         ModelHarness h;
-        h.healthReporter = objects.reporterFactory();
+        h.healthReporter = objects.reporterFactory(h);
         json info{{"QuelvoOrganizationConnectionsEnabled", true},
                   {"QuelvoOrganizationScopes",
                    json::array({scopeEntry("Northside High", schoolOfTheEvent)})}};
@@ -172,7 +172,7 @@ TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfigured
         EXPECT_EQ(objects.reporter->enabled, c.enabled);
         ASSERT_EQ(objects.reporter->scopes.size(), 1u);
         EXPECT_EQ(objects.reporter->scopes[0].organization, "Northside High");
-        EXPECT_TRUE(objects.reporter->outbox.string().ends_with("/Zorvanta Quelvo/HealthOutbox/"));
+        EXPECT_TRUE(objects.reporterOutbox.string().ends_with("/Zorvanta Quelvo/HealthOutbox/"));
     }
 }
 
@@ -182,13 +182,13 @@ TEST_F(HealthAttributionTest, TheReportersCallbacksReachTheModelWhileItLives) {
     EXPECT_EQ(attribution().remoteHealthIssue.get(), "Health service unreachable.");
     health.reporter->issue(std::nullopt);
     EXPECT_EQ(attribution().remoteHealthIssue.get(), std::nullopt);
-    health.reporter->incident("Problem report sent.");
+    health.reporter->incidentStatus("Problem report sent.");
     EXPECT_EQ(attribution().problemReportStatus.get(), "Problem report sent.");
     EXPECT_EQ(broadcast().notice().get(), "Problem report sent.");
 
     const auto reporter = health.reporter;
     harness.restart();
-    reporter->incident("Too late.");
+    reporter->incidentStatus("Too late.");
     EXPECT_EQ(harness.model().broadcast().notice().get(), std::nullopt);
 }
 
@@ -199,7 +199,7 @@ TEST_F(HealthAttributionTest, EveryFailureOfTheHistoryShowsItsIssueAgain) {
     int shown = 0;
     attribution().healthHistoryIssue.changed().connect([&] { ++shown; });
     for (int failure = 0; failure < 2; ++failure) {
-        std::thread([&] { health.journal->callbacks.onFailure(); }).join();
+        std::thread([&] { health.failure(); }).join();
     }
     EXPECT_EQ(attribution().healthHistoryIssue.get(), std::nullopt);  // not before the main turn
     harness.main.runUntilIdle();
@@ -207,25 +207,6 @@ TEST_F(HealthAttributionTest, EveryFailureOfTheHistoryShowsItsIssueAgain) {
     EXPECT_EQ(attribution().healthHistoryIssue.get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");
-}
-
-TEST_F(HealthAttributionTest, AHealthWriteUnderWayHoldsBackCleanupAndUpdates) {
-    harness.report(harness.healthyStatus());  // the first sample makes the journal
-    harness.report(EngineStatus{});
-    ASSERT_TRUE(health.journal);
-    EXPECT_FALSE(broadcast().healthHistorySaving.get());
-    EXPECT_FALSE(UpdateSafety::of(harness.model()).any());
-
-    std::thread([&] { health.journal->callbacks.onSavingChanged(true); }).join();
-    harness.main.runUntilIdle();
-    EXPECT_TRUE(broadcast().healthHistorySaving.get());
-    EXPECT_TRUE(harness.model().storageCleanup().storageCleanupBlocked());
-    EXPECT_TRUE(UpdateSafety::of(harness.model()).operationsPending);
-
-    std::thread([&] { health.journal->callbacks.onSavingChanged(false); }).join();
-    harness.main.runUntilIdle();
-    EXPECT_FALSE(broadcast().healthHistorySaving.get());
-    EXPECT_FALSE(harness.model().storageCleanup().storageCleanupBlocked());
 }
 
 }  // namespace

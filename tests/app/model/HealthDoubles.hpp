@@ -1,65 +1,61 @@
 #pragma once
 
-#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
+#include "ModelDoubles.hpp"
 #include "model/HealthReporting.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::model_test {
 
-// A journal whose failures and saving state the test reports, as from the journal's queue.
-class ScriptedJournal final : public BroadcastHealthJournal {
-  public:
-    explicit ScriptedJournal(Callbacks callbacks) : callbacks(std::move(callbacks)) {}
-    void update(WallTime now) override { updates.push_back(now); }
+// A school the reporter reports for.
+inline QuelvoOrganizationScope reportingSchool() {
+    return {"Northfield",
+            {QuelvoOrganizationBinding::Kind::schools,
+             *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c")},
+            *Url::parse("https://org.example.test")};
+}
 
-    Callbacks callbacks;
-    std::vector<WallTime> updates;
-};
+// Takes every report the reporter delivers.
+inline Task<bool> takeDelivery(std::vector<QuelvoHealthOutbox::Item>* log,
+                               QuelvoHealthOutbox::Item item) {
+    log->push_back(std::move(item));
+    co_return true;
+}
 
-// A reporter that keeps what the model set on it.
-class ScriptedReporter final : public SchoolHealthReporter {
-  public:
-    explicit ScriptedReporter(std::filesystem::path outbox) : outbox(std::move(outbox)) {}
-    void setEnabled(bool on) override { enabled = on; }
-    void setScopes(std::vector<QuelvoOrganizationScope> configured) override {
-        scopes = std::move(configured);
-    }
-    void setIssue(Issue callback) override { issue = std::move(callback); }
-    void setIncidentStatus(IncidentStatus callback) override { incident = std::move(callback); }
-    void update(WallTime now) override { updates.push_back(now); }
-
-    std::filesystem::path outbox;
-    std::optional<bool> enabled;
-    std::vector<QuelvoOrganizationScope> scopes;
-    Issue issue;
-    IncidentStatus incident;
-    std::vector<WallTime> updates;
-};
-
-// Factories that keep the objects they made, and count them.
+// Factories of the real reporter (its outbox in a folder of the test, delivering to a log) and
+// journal; they keep what they made, and count it.
 struct HealthObjects {
-    SchoolHealthReporterFactory reporterFactory() {
-        return [this](std::filesystem::path outbox) {
+    SchoolHealthReporterFactory reporterFactory(ModelHarness& harness) {
+        return [this, &harness](std::filesystem::path outbox) {
             ++reportersMade;
-            reporter = std::make_shared<ScriptedReporter>(std::move(outbox));
+            reporterOutbox = outbox;
+            reporter = std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{
+                harness.main, harness.workers, *harness.wallClock, outboxFolder.path(), nullptr,
+                nullptr, "7", "x86_64",
+                [this](QuelvoHealthOutbox::Item item) { return takeDelivery(&delivered, item); }});
             return reporter;
         };
     }
     BroadcastHealthJournalFactory journalFactory() {
-        return [this](BroadcastHealthJournal::Callbacks callbacks) {
+        return [this](BroadcastHealthJournal::Completion onFailure) {
             ++journalsMade;
-            journal = std::make_shared<ScriptedJournal>(std::move(callbacks));
+            failure = onFailure;
+            journal = std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
             return journal;
         };
     }
 
-    std::shared_ptr<ScriptedReporter> reporter;
-    std::shared_ptr<ScriptedJournal> journal;
+    peers::TemporaryFolder outboxFolder;
+    std::filesystem::path reporterOutbox;
+    std::vector<QuelvoHealthOutbox::Item> delivered;
+    std::shared_ptr<SchoolHealthReporter> reporter;
+    std::shared_ptr<BroadcastHealthJournal> journal;
+    // The journal's failure callback as the model gave it.
+    BroadcastHealthJournal::Completion failure;
     int reportersMade = 0;
     int journalsMade = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "ModelDoubles.hpp"
@@ -7,11 +8,14 @@
 #include "base/QuelvoError.hpp"
 #include "games/GameRows.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 
 namespace quelvo::model_test {
 namespace {
+
+using peers::failureOf;
 
 using nlohmann::json;
 
@@ -38,6 +42,15 @@ class HeldScoringStore final : public LocalScoringStore {
         AtomicFile::write(root_ / (id + ".json"), documents[id]);
         return documents[id];
     }
+    json execute(const json&, std::int64_t, const Uuid&) override { return json::object(); }
+    // A copy under a new identifier, remembered for the test to read.
+    std::string freshCopy(const Uuid& gameID, std::int64_t expectedRevision) override {
+        freshCopies.emplace_back(gameID.lowerText(), expectedRevision);
+        json game = json::parse(read(gameID)).at("game");
+        game["id"] = freshID;
+        return create(game);
+    }
+    std::vector<json> savedGames() override { return {}; }
     void exportGame(const Uuid& gameID, const std::filesystem::path& file) override {
         AtomicFile::write(file, read(gameID));
         exports.push_back(file);
@@ -47,6 +60,8 @@ class HeldScoringStore final : public LocalScoringStore {
     std::vector<std::filesystem::path> exports;
     std::vector<std::string> reads;
     std::vector<json> created;
+    std::vector<std::pair<std::string, std::int64_t>> freshCopies;
+    std::string freshID = "6f7a8b9c-0d1e-4f2a-9b3c-4d5e6f7a8b9c";
 
   private:
     std::filesystem::path root_;
@@ -353,6 +368,89 @@ TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingEls
         h.model().localScoring().openZorvantaBrowser();
         EXPECT_TRUE(h.urls->opened.empty());
     }
+}
+
+class ResumeLocalScoringTest : public LocalScoringTest {
+  protected:
+    ResumeLocalScoringTest() {
+        json game = savedGame(12, 9);
+        game["title"] = "Lions vs Bears";
+        saved = json{{"game", game}, {"revision", 4}};
+        keep(saved);
+    }
+    // The store's document of the saved game, on disk as the store keeps it.
+    void keep(const json& document) {
+        store->documents[localGame] = document.dump();
+        AtomicFile::write(store->root() / (std::string(localGame) + ".json"), document.dump());
+    }
+    void resume(bool startFresh, std::optional<std::int64_t> revision,
+                const LocalScoringDestination& destination = {}) {
+        harness.model().resumeLocalScoring(*Uuid::parse(localGame), destination, startFresh,
+                                           revision);
+    }
+
+    json saved;
+};
+
+TEST_F(ResumeLocalScoringTest, ASavedGameIsReopenedWithItsScores) {
+    resume(false, 4);
+    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(localGame));
+    const std::optional<AdHocBroadcast>& loaded = harness.model().broadcast().adHocSession.get();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title(), "Lions vs Bears");
+    EXPECT_FALSE(loaded->destination());
+    EXPECT_EQ(board().homeScore, 12);
+    EXPECT_EQ(board().awayScore, 9);
+    EXPECT_TRUE(store->freshCopies.empty());
+    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+              "Saved scores restored. Run checks before sending a new broadcast.");
+}
+
+TEST_F(ResumeLocalScoringTest, AFreshStartReopensACopyOfTheRevisionThatWasRead) {
+    resume(true, std::nullopt);
+    ASSERT_EQ(store->freshCopies.size(), 1u);
+    EXPECT_EQ(store->freshCopies[0], std::make_pair(std::string(localGame), std::int64_t{4}));
+    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(store->freshID));
+    EXPECT_EQ(harness.model().broadcast().adHocSession.get()->id().lowerText(), store->freshID);
+    EXPECT_EQ(board().homeScore, 0);
+    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+              "Fresh scoring is ready. The original game history and recordings were kept.");
+}
+
+TEST_F(ResumeLocalScoringTest, ARefusedReopeningLoadsNothingAndCopiesNothing) {
+    LocalScoringDestination badLink;
+    badLink.localOnly = false;
+    badLink.watchLink = "http://www.youtube.com/watch?v=abcdefghijk";
+    json noRevision = saved;
+    noRevision.erase("revision");
+    json noGame = saved;
+    noGame["game"] = "Lions";
+    struct Case {
+        json document;
+        std::optional<std::int64_t> revision;
+        LocalScoringDestination destination;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {saved,
+         3,
+         {},
+         "The saved score changed. Reopen the saved-game selection to see its latest state."},
+        {noRevision, std::nullopt, {}, "Saved game details are missing."},
+        {noGame, std::nullopt, {}, "Saved game details are missing."},
+        {saved, 4, badLink, "Use a valid HTTPS YouTube watch link, or leave it blank."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        keep(c.document);
+        EXPECT_EQ(failureOf([&] { resume(true, c.revision, c.destination); }), c.failure);
+        EXPECT_FALSE(harness.model().broadcast().adHocSession.get());
+        EXPECT_TRUE(store->freshCopies.empty());
+    }
+    keep(saved);
+    resume(false, 4);
+    EXPECT_EQ(failureOf([&] { resume(false, 4); }),
+              "Finish the current broadcast before opening a saved local game.");
 }
 
 }  // namespace

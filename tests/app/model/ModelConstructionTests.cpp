@@ -65,7 +65,7 @@ TEST_F(ModelConstructionTest, SwitchesOfTheWrongTypeCountAsAbsent) {
 
 TEST_F(ModelConstructionTest, ThePairingTestBuildWithoutAConfigurationIsARelayBuildThatCannotSend) {
     harness.info =
-        infoFile(folder, R"({"CFBundleIdentifier": "invalid.zorvanta.Quelvo.pairing-test"})");
+        infoFile(folder, R"({"CFBundleIdentifier": "invalid.zorvanta.quelvo.mac.pairingtest"})");
     QuelvoModel& model = harness.model();
     EXPECT_TRUE(model.relaySetup().configurationInvalid);
     EXPECT_FALSE(model.relaySetup().configuration);

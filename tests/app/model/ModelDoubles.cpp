@@ -284,7 +284,7 @@ std::optional<std::string> ScriptedRelayPairing::pairedScope(const Url& server) 
 
 std::shared_ptr<RelayTestClient> ScriptedRelayPairing::makeClient(
     const RelayContributionConfiguration& contribution, const std::string& scopeID) {
-    clientsMade.push_back(contribution.control.text() + " " + scopeID);
+    clientsMade.push_back(contribution.control().text() + " " + scopeID);
     return client;
 }
 
@@ -297,7 +297,7 @@ std::string deviceIDNamed(const std::vector<CaptureDevice>& devices, std::string
 
 RelayOperatorConfiguration builtInRelayTest() {
     return RelayOperatorConfiguration{
-        {*Url::parse("https://relay.zorvanta.invalid/control/"), "rtmps://relay.zorvanta.invalid"},
+        {*Url::parse("https://relay.zorvanta.invalid"), "rtmps://relay.zorvanta.invalid:443"},
         "kestrels-test",
         RelayOperatorConfiguration::builtInCode,
         RelayOperatorConfiguration::builtInMaximumSeconds};
@@ -313,7 +313,7 @@ QuelvoModel& ModelHarness::model() {
     QuelvoModel::Dependencies dependencies{
         main,
         workers,
-        engine,
+        realEngine ? realEngine : engine,
         publisher,
         catalogue ? catalogue : devices,
         defaults,
@@ -410,7 +410,7 @@ void ModelHarness::makeReadyToSend(const GameSession& session) {
     loadCode(session.game.broadcastCode.value_or(""), session);
     runWithAppliedInputs();
     model().broadcast().checksPassed.assign(true);
-    model().broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
 }
 
 // g++ 12 takes the empty optional's unused game for uninitialized here.

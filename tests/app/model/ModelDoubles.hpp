@@ -378,6 +378,8 @@ struct ModelHarness {
     bool discoverDevices = true;
     // In place of `devices` when set: the application's own catalogue.
     std::shared_ptr<DeviceCatalogue> catalogue;
+    // In place of `engine` when set: the application's own engine.
+    std::shared_ptr<EngineControl> realEngine;
     std::shared_ptr<DeviceNotifications> deviceNotifications;
     ControllerClockReaderFactory clockReader;
     SchoolHealthReporterFactory healthReporter;

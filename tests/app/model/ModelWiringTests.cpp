@@ -22,7 +22,7 @@ class ModelWiringTest : public ::testing::Test {
     ModelWiringTest() {
         harness.recordingRoot = folder.path();
         harness.healthJournal = health.journalFactory();
-        harness.healthReporter = health.reporterFactory();
+        harness.healthReporter = health.reporterFactory(harness);
     }
     QuelvoModel& model() { return harness.model(); }
     // Lets every listing asked for so far finish and reach the model: the pool has one worker,
@@ -124,25 +124,23 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     EXPECT_TRUE(model().broadcast().archiveWasStarted.get());
     EXPECT_EQ(harness.thumbnails.reads.arguments,
               (std::vector<std::string>{one.string(), two.string()}));
-    // Every report updates the health history; samples are at most one per five seconds.
-    EXPECT_EQ(health.journal->updates.size(), steps.size());
-    EXPECT_EQ(model().diagnosticHistory().samples().size(), 1u);
+    // Samples are at most one per five seconds.
+    EXPECT_EQ(model().diagnosticSamples().samples().size(), 1u);
 }
 
 TEST_F(ModelWiringTest, TheTimerSamplesEveryFiveSecondsAndKeepsTheLatest120) {
     model();
     harness.main.advance(5s);
-    ASSERT_EQ(model().diagnosticHistory().samples().size(), 1u);
-    EXPECT_EQ(health.reporter->updates.size(), 1u);
+    ASSERT_EQ(model().diagnosticSamples().samples().size(), 1u);
 
     harness.report(harness.healthyStatus());  // within five seconds: no sample
-    EXPECT_EQ(model().diagnosticHistory().samples().size(), 1u);
+    EXPECT_EQ(model().diagnosticSamples().samples().size(), 1u);
     harness.wallClock->advance(600s);
     harness.main.advance(5s * 130);
-    const auto& samples = model().diagnosticHistory().samples();
+    const auto& samples = model().diagnosticSamples().samples();
     EXPECT_EQ(samples.size(), 120u);
-    EXPECT_TRUE(samples.back().running);
-    EXPECT_EQ(samples.back().at, harness.wallClock->now());
+    EXPECT_TRUE(samples.back().program);
+    EXPECT_EQ(samples.back().time, harness.wallClock->now());
 }
 
 TEST_F(ModelWiringTest, WithoutDeviceDiscoveryNoDeviceIsListedAndNoSampleTimed) {
@@ -151,7 +149,7 @@ TEST_F(ModelWiringTest, WithoutDeviceDiscoveryNoDeviceIsListedAndNoSampleTimed) 
     model();
     harness.main.advance(60s);
     EXPECT_EQ(model().inputs().videos->size(), 0u);
-    EXPECT_EQ(model().diagnosticHistory().samples().size(), 0u);
+    EXPECT_EQ(model().diagnosticSamples().samples().size(), 0u);
     EXPECT_EQ(health.journal, nullptr);
 }
 
@@ -161,10 +159,9 @@ TEST_F(ModelWiringTest, TheWebPageIssueIsTheNoticeAndLateCallbacksOfAGoneModelDo
     EXPECT_EQ(model().broadcast().notice().get(), "Waiting screen could not load.");
 
     model().health().healthJournal();
-    const BroadcastHealthJournal::Callbacks kept = health.journal->callbacks;
+    const BroadcastHealthJournal::Completion kept = health.failure;
     QuelvoModel& next = harness.restart();
-    kept.onFailure();
-    kept.onSavingChanged(true);
+    kept();
     harness.main.runUntilIdle();
     EXPECT_EQ(next.health().healthHistoryIssue.get(), std::nullopt);
     EXPECT_FALSE(next.broadcast().healthHistorySaving.get());

@@ -235,6 +235,8 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
         h.makeReadyToSend();
         h.model().youtube().acceptYouTubeState(YouTubeControlState{
             .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
+        // Where the school ends the event, readiness waits for its approval.
+        h.model().confirmReadiness(false);
         EngineStatus recording = h.healthyStatus();
         recording.recording = true;
         h.report(recording);
@@ -256,7 +258,7 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
 TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterTheRecording) {
     harness.youtube->schoolEnds = true;
     ready();
-    broadcast().confirmReadiness(true);
+    model().confirmReadiness(true);
     sendResolving(sessionOf());
     awaitRecordingAsked();
     broadcast().manualYouTubeEndingAccepted.assign(false);
@@ -268,7 +270,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
 
-    broadcast().confirmReadiness(true);
+    model().confirmReadiness(true);
     output().goLive();
     run();
     broadcast().manualYouTubeEndingAccepted.assign(false);
@@ -497,7 +499,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     model().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
     broadcast().checksPassed.assign(true);
-    broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
 
     output().goLive();
     run();
@@ -568,7 +570,7 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     model().inputs().setAudioID("mic-1");
     harness.runWithAppliedInputs();
     broadcast().checksPassed.assign(true);
-    broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     const Uuid noted = broadcast().sessionRevision;

@@ -255,7 +255,7 @@ TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
               "key belongs to the intended event in YouTube Studio, then check the box. No video "
               "sent.");
     EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
-    broadcast().confirmReadiness(false);
+    model().confirmReadiness(false);
     EXPECT_EQ(model().checks().publishBlocker(), std::nullopt);
 }
 
@@ -323,7 +323,7 @@ void makeReady(ModelHarness& h) {
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     h.runWithAppliedInputs();
     h.model().broadcast().checksPassed.assign(true);
-    h.model().broadcast().confirmReadiness(false);
+    h.model().confirmReadiness(false);
 }
 
 void hideScoreboard(ModelHarness& h) {
@@ -417,8 +417,13 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.model().broadcast().checksPassed.assign(false); }},
         {"Confirm the event, picture, sound and sync below.", nothing,
          [](ModelHarness& h) { h.model().broadcast().preflightConfirmed.assign(false); }},
+        // Readiness taken with a manual ending, which an approval that came and went voided.
         {"Connect YouTube ending or explicitly choose to end manually in Confirm readiness.",
-         [](ModelHarness& h) { h.youtube->schoolEnds = true; }, nothing},
+         [](ModelHarness& h) { h.youtube->schoolEnds = true; },
+         [](ModelHarness& h) {
+             h.model().confirmReadiness(true);
+             h.model().broadcast().manualYouTubeEndingAccepted.assign(false);
+         }},
         {"Approve YouTube control, then Check Status before sending.",
          [](ModelHarness& h) { h.youtube->supports = true; }, nothing},
         {"Approve YouTube control, then Check Status before sending.",

@@ -12,8 +12,10 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/QuelvoEngineControl.hpp"
 #include "peers/AbsentParts.hpp"
+#include "peers/HealthJournalLines.hpp"
 #include "peers/ScratchFilesystem.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/AtomicFile.hpp"
 #include "platform/FileDefaultsStore.hpp"
 
 namespace quelvo::model_test {
@@ -101,40 +103,59 @@ class RealEngineTest : public ::testing::Test {
 
     QuelvoModel& model() {
         if (!model_) {
-            model_ = QuelvoModel::create(
-                {harness.main,
-                 harness.workers,
-                 control,
-                 harness.publisher,
-                 std::make_shared<CaptureDeviceCatalogue>(video, audio),
-                 harness.defaults,
-                 InfoDictionary(),
-                 [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
-                 harness.permission,
-                 harness.urls,
-                 harness.web,
-                 harness.games.loaders(),
-                 harness.youtube,
-                 harness.wallClock,
-                 harness.continuousClock,
-                 "/nonexistent/recordings",
-                 nullptr,
-                 true,
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 harness.chooser,
-                 harness.revealed,
-                 harness.trash,
-                 harness.thumbnails.loader()});
+            QuelvoModel::Dependencies dependencies{
+                harness.main,
+                harness.workers,
+                control,
+                harness.publisher,
+                std::make_shared<CaptureDeviceCatalogue>(video, audio),
+                harness.defaults,
+                InfoDictionary(),
+                [](const std::filesystem::path&) { return RecordingStorageSpace(std::nullopt); },
+                harness.permission,
+                harness.urls,
+                harness.web,
+                harness.games.loaders(),
+                harness.youtube,
+                harness.wallClock,
+                harness.continuousClock,
+                "/nonexistent/recordings",
+                nullptr,
+                true,
+                nullptr,
+                nullptr,
+                nullptr,
+                harness.chooser,
+                harness.revealed,
+                harness.trash,
+                harness.thumbnails.loader()};
+            dependencies.storageReader = storageReader;
+            dependencies.recordingRoot = recordingRoot;
+            dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {
+                return std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
+            };
+            model_ = QuelvoModel::create(std::move(dependencies));
         }
         return *model_;
+    }
+
+    // Runs the main executor for `span` of real time, its virtual clock following in steps.
+    void runFor(Nanoseconds span) {
+        for (Nanoseconds run{0}; run < span; run += 100ms) {
+            harness.main.runUntil([] { return false; }, 100ms);
+            harness.main.advance(100ms);
+            harness.wallClock->advance(100ms);
+        }
     }
 
     peers::NoDevices<VideoCaptureDevice> video;
     peers::NoDevices<AudioCaptureDevice> audio;
     peers::NoLocalCameras localCameras;
     std::shared_ptr<peers::NoImports> imports = std::make_shared<peers::NoImports>();
+    RecordingStorageState::StorageReader storageReader = [](const std::filesystem::path&) {
+        return RecordingStorageSpace(std::nullopt);
+    };
+    std::filesystem::path recordingRoot = "/nonexistent/recordings";
     ModelHarness harness;
     std::shared_ptr<QuelvoEngineControl> control;
     std::shared_ptr<QuelvoModel> model_;
@@ -154,6 +175,57 @@ TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
 
     model().stop();
     ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().busy.get(); }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().status->running; }, 20s));
+}
+
+TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummary) {
+    const peers::TemporaryFolder root;
+    recordingRoot = root.path();
+    storageReader = [](const std::filesystem::path&) {
+        return RecordingStorageSpace(std::int64_t(50'000'000'000));
+    };
+    model().inputs().setTestTone(true);
+    model().connect();
+    ASSERT_TRUE(harness.main.runUntil(
+        [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
+        20s));
+    model().record();
+    ASSERT_TRUE(
+        harness.main.runUntil([&] { return model().broadcast().healthHistoryActive.get(); }, 20s));
+    const std::filesystem::path folder = *model().healthHistory().folder();
+    runFor(20s);
+    model().record();
+    ASSERT_TRUE(harness.main.runUntil(
+        [&] {
+            const BroadcastState& b = model().broadcast();
+            return !b.status->recording && !b.status->finalizing && !b.healthHistoryActive.get() &&
+                   !b.healthHistorySaving.get();
+        },
+        60s));
+
+    const auto lines = peers::healthJournalLines(folder / "health-history.jsonl");
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines.front()["kind"], "start");
+    EXPECT_EQ(lines.back()["kind"], "finished");
+    std::int64_t samples = 0;
+    std::int64_t maxQueue = 0;
+    for (const auto& line : lines) {
+        if (line["kind"] != "sample") continue;
+        ++samples;
+        maxQueue = std::max<std::int64_t>(maxQueue, line["sample"]["publishingQueueBytes"]);
+        EXPECT_TRUE(line["sample"]["health"]["program"]);
+    }
+    // Every 5 s of the 20, and the last one when the recording ended.
+    EXPECT_GE(samples, 5);
+    const nlohmann::json summary =
+        nlohmann::json::parse(*AtomicFile::read(folder / "health-summary.json"));
+    EXPECT_EQ(summary["state"], "finished");
+    EXPECT_EQ(summary["sampleCount"], samples);
+    EXPECT_EQ(summary["maxPublishingQueueBytes"], maxQueue);
+    EXPECT_EQ(summary["endedAt"], lines.back()["time"]);
+    EXPECT_EQ(summary["lastSampleAt"], lines[lines.size() - 2]["time"]);
+
+    model().stop();
     ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().status->running; }, 20s));
 }
 

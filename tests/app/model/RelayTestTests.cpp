@@ -74,7 +74,7 @@ struct RelayScene {
         client().resolves.reply(relayTestSession());
         ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
         ASSERT_TRUE(broadcast().checksPassed.get()) << checkResult();
-        broadcast().confirmReadiness(false);
+        model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     // Loads, checks and goes live on inputs whose recording has not started: the start then asks
@@ -126,9 +126,9 @@ TEST_F(RelayTestTest, LoadingResolvesTheTestAndNamesTheRecordingAfterIt) {
     EXPECT_TRUE(broadcast().gameLoading.get());
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.relayPairing->servers,
-              std::vector<std::string>{"https://relay.zorvanta.invalid/control/"});
+              std::vector<std::string>{"https://relay.zorvanta.invalid"});
     EXPECT_EQ(harness.relayPairing->clientsMade,
-              std::vector<std::string>{"https://relay.zorvanta.invalid/control/ kestrels-test"});
+              std::vector<std::string>{"https://relay.zorvanta.invalid kestrels-test"});
     EXPECT_EQ(client().resolves.arguments, std::vector<std::string>{"40619"});
     EXPECT_EQ(broadcast().scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
     client().resolves.reply(relayTestSession());

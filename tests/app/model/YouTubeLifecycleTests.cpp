@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ModelDoubles.hpp"
-#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/YouTubeControlStandIn.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "youtube/YouTubeControlSettings.hpp"
 
@@ -831,6 +831,65 @@ TEST_F(YouTubeLifecycleTest, AResetCancelsTheCheckInFlight) {
     EXPECT_FALSE(broadcast().youtubeState.get());
     EXPECT_FALSE(lifecycle->polling());
     endpoint.release();
+}
+
+TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUntilUnlocked) {
+    const auto check = []() -> std::string {
+        // A keyring of this process alone, so locking it disturbs no test beside it.
+        peers::SecretStoreSession session(peers::SecretStoreSession::Daemons::startOwn);
+        ModelHarness h;
+        peers::YouTubeControlStandIn endpoint;
+        HttpsTransport transport{
+            HttpsTransport::Configuration{endpoint.http().caCertificatePath()}};
+        const auto storage = std::make_shared<KeychainRelayCredentialStorage>(
+            "org.zorvanta.Quelvo.test.youtube.locked");
+        QuelvoOrganizationVault(*storage).save(QuelvoOrganizationCredential::make(
+            *Url::parse(youtube::durableServer), {Kind::schools, youtube::durableSchoolID},
+            Uuid::random(), {QuelvoOrganizationCapability::youtubeEnd}, Secret(deviceToken)));
+        const auto lifecycle = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
+            h.main, h.urls,
+            YouTubeControlClient::connection(transport, h.main, *Url::parse(endpoint.base())),
+            storage,
+            YouTubeLifecycle::approvalModelsOver(
+                QuelvoOrganizationClient::defaultTransport(transport, h.main), *storage,
+                *h.wallClock),
+            true, "Gym Laptop"});
+        h.youtubeControl = lifecycle;
+        BroadcastState& broadcast = h.model().broadcast();
+        const auto loadSchoolGame = [&] {
+            broadcast.gameSession.assign(schoolSession());
+            broadcast.gameLoading.assign(true);
+            broadcast.gameLoading.assign(false);
+            h.main.runUntilIdle();
+        };
+        endpoint.set(schoolState("ready"));
+
+        session.lockDefaultKeyring();
+        loadSchoolGame();
+        if (lifecycle->hasClient() || lifecycle->youtubeRememberedSchoolID().get()) {
+            return "a locked store restored a client";
+        }
+        if (broadcast.notice().get() != YouTubeLifecycle::restoreFailedText ||
+            lifecycle->youtubeStatusNotices() !=
+                std::vector<std::string>{YouTubeLifecycle::restoreFailedText}) {
+            return "a locked store was taken for no remembered approval";
+        }
+        if (!endpoint.http().requests().empty()) return "a request went out";
+
+        session.unlockDefaultKeyring();
+        lifecycle->resetYouTubeControl();
+        loadSchoolGame();
+        if (!lifecycle->hasClient() || !lifecycle->youtubeClient()->isDurable()) {
+            return "the approval was not restored once unlocked";
+        }
+        // Its first check answered, so no exchange is left in flight.
+        if (!h.main.runUntil([&] { return broadcast.youtubeState.get().has_value(); }, 30s) ||
+            endpoint.requestsTo("device/status") != 1) {
+            return "no status check after the restore";
+        }
+        return "";
+    };
+    peers::expectInFreshProcess(check);
 }
 
 }  // namespace

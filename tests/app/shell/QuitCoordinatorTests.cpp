@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "../model/HealthDoubles.hpp"
 #include "../model/ModelDoubles.hpp"
+#include "peers/HealthJournalLines.hpp"
+#include "peers/TemporaryFolder.hpp"
 #include "shell/QuitCoordinator.hpp"
 
 namespace quelvo::shell_test {
@@ -149,6 +154,61 @@ TEST_F(QuitTest, StopAndQuitStopsTheEngineThenEnds) {
     EXPECT_EQ(quits, 0);
     finishEngineStop();
     EXPECT_EQ(quits, 1);
+}
+
+// What was on disk when the application was let go.
+struct AtQuit {
+    std::int64_t pendingWrites = -1;
+    std::size_t queuedReports = 0;
+    std::vector<std::string> journal;
+};
+
+TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk) {
+    peers::TemporaryFolder recording;
+    model_test::HealthObjects health;
+    model_test::ModelHarness harness;
+    harness.healthJournal = health.journalFactory();
+    harness.healthReporter = health.reporterFactory(harness);
+    std::optional<AtQuit> atQuit;
+    QuitCoordinator coordinator(
+        harness.main, {[](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {},
+                       [&] {
+                           AtQuit seen;
+                           seen.pendingWrites = health.reporter->pendingWrites();
+                           for (const auto& file :
+                                std::filesystem::directory_iterator(health.outboxFolder.path())) {
+                               seen.queuedReports += file.path().extension() == ".json";
+                           }
+                           for (const auto& line : peers::healthJournalLines(
+                                    recording.path() / "health-history.jsonl")) {
+                               seen.journal.push_back(line["kind"]);
+                           }
+                           atQuit = seen;
+                       }});
+    coordinator.attach(harness.model().weak_from_this(), harness.engine);
+
+    EngineStatus status = harness.healthyStatus();
+    status.recording = true;
+    status.recordingDirectory = recording.path();
+    harness.report(status);
+    // A school's session with a problem report on its way to the outbox.
+    SchoolHealthReporter& reporter = *health.reporter;
+    reporter.enabled = true;
+    reporter.begin(model_test::reportingSchool(), Uuid::random(), harness.wallClock->now());
+    QuelvoHealthPoint point(harness.wallClock->now());
+    point.operations = QuelvoHealthOperations();
+    point.operations->incidentSequence = 1;
+    reporter.append(point);
+    ASSERT_TRUE(reporter.reportIncident(harness.wallClock->now()));
+    ASSERT_GE(reporter.pendingWrites(), 1);
+
+    EXPECT_EQ(coordinator.request(), Reply::later);
+    harness.engine->stopCompletion();
+    ASSERT_TRUE(harness.settleUntil([&] { return atQuit.has_value(); }));
+    EXPECT_EQ(atQuit->pendingWrites, 0);
+    // The incident's report and the last one, closed by the quit.
+    EXPECT_EQ(atQuit->queuedReports, 2u);
+    EXPECT_EQ(atQuit->journal, (std::vector<std::string>{"start", "sample", "app_quit"}));
 }
 
 }  // namespace

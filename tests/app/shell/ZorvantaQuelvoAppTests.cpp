@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -217,6 +218,55 @@ TEST(ZorvantaQuelvoAppTest, TheDemoShowsTheMovingProgramInTheMonitor) {
     ASSERT_TRUE(started);
     EXPECT_TRUE(connectGone);
     EXPECT_TRUE(moved);
+}
+
+// The colour the preview shows at a point of the program frame given in its y-up pixels.
+std::uint32_t programColour(const Cairo::RefPtr<Cairo::ImageSurface>& preview, double x, double y) {
+    const double scale = std::min(preview->get_width() / 1280.0, preview->get_height() / 720.0);
+    const double left = (preview->get_width() - 1280 * scale) / 2;
+    const double top = (preview->get_height() - 720 * scale) / 2;
+    return window_test::pixelAt(preview, int(left + x * scale), int(top + (720 - y) * scale));
+}
+
+TEST(ZorvantaQuelvoAppTest, TheEditorsPutTheBannerAtTheTopAndTheBoardAtTopRight) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool started = false, bannerOn = false, boardOn = false;
+    demo.run([&](ZorvantaQuelvoApp& application) {
+        if (started || !demoOnAir(*application.model())) return;
+        started = true;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        QuelvoWorkspace& workspace = *window->workspace();
+        window_test::click(workspace.banners().row());
+        workspace.banners().controls().line1().set_text("Senior night");
+        window_test::click(
+            workspace.banners().controls().picker().cell(BroadcastBanner::Position::top));
+        window_test::click(workspace.scoreboard().row());
+        window_test::click(workspace.scoreboard().picker().cell(ScoreboardPlacement::topRight));
+
+        ProgramPreview& preview = workspace.monitor().preview();
+        const std::uint32_t ground = 0x091626;
+        BroadcastBanner banner = application.model()->banner().banner().get();
+        const Rect strip = banner.rect();
+        const Rect board = boardRect(ScoreboardPlacement::topRight);
+        // Asked on every new frame until both stand on the program, or the deadline passes.
+        std::uint64_t looked = preview.framesShown();
+        window_test::iterateUntil([&] {
+            if (preview.framesShown() == looked) return false;
+            looked = preview.framesShown();
+            auto shot = window_test::screenshot(preview, "demo-banner-and-scoreboard");
+            bannerOn = window_test::sameColour(
+                programColour(shot, strip.maxX() - 24, strip.y + strip.height / 2), ground);
+            boardOn = window_test::sameColour(
+                programColour(shot, board.x + 0.78 * board.width, board.y + 0.2 * board.height),
+                ground);
+            return bannerOn && boardOn;
+        });
+        window_test::screenshot(*window, "demo-window-banner-and-scoreboard");
+        application.activate_action("quit");
+    });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(bannerOn);
+    EXPECT_TRUE(boardOn);
 }
 
 TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo) {

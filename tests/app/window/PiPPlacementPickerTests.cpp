@@ -26,17 +26,11 @@ class PiPPlacementPickerTest : public ::testing::Test {
     bool visible = false;
     // Every write and the select call, in order.
     std::vector<std::string> events;
-    PiPPlacementPicker picker{{[this] { return corner; },
-                               [this](PiPCorner c) {
-                                   events.push_back("corner " + std::string(rawValue(c)));
-                                   corner = c;
-                               }},
-                              {[this] { return visible; },
-                               [this](bool v) {
-                                   events.push_back(v ? "show" : "hide");
-                                   visible = v;
-                               }},
-                              [this] { events.push_back("select"); }};
+    PiPPlacementPicker picker{
+        recordingBinding(corner, events,
+                         [](PiPCorner c) { return "corner " + std::string(rawValue(c)); }),
+        recordingBinding(visible, events, [](bool v) { return v ? "show" : "hide"; }),
+        [this] { events.push_back("select"); }};
     Gtk::Window window;
 };
 

@@ -203,5 +203,26 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     EXPECT_EQ(std::string(next.get_label()), "Running checks…");
 }
 
+TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileShown) {
+    OperatorMessageBar& bar = workspace->messageBar();
+    const Gdk::Rectangle header = workspace->header().get_allocation();
+    double x = 0, y = 0;
+    ASSERT_TRUE(bar.translate_coordinates(*workspace, 0, 0, x, y));
+    // Its content starts inside its own padding of 12 on each side.
+    EXPECT_EQ(int(x), 24 + 12);
+    EXPECT_GE(int(y), header.get_y() + header.get_height() + 6);
+    EXPECT_EQ(bar.get_width(), 1240 - 48 - 24);
+    EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
+
+    harness.model().broadcast().setNotice("Disk is slow.");
+    EXPECT_EQ(harness.model().broadcast().heldOperatorMessages.get().size(), 1u)
+        << "held at once while the workspace shows";
+    harness.model().broadcast().setNotice(std::nullopt);
+    harness.main.advance(8s);
+    EXPECT_TRUE(harness.model().broadcast().heldOperatorMessages.get().empty())
+        << "the half-second loop let it go";
+    EXPECT_EQ(bar.mode(), OperatorMessageBar::Mode::chips);
+}
+
 }  // namespace
 }  // namespace quelvo::window_test

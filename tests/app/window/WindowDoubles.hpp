@@ -11,7 +11,9 @@
 #include "app/views/ViewProbe.hpp"
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "window/ProgramFeeds.hpp"
+#include "window/ViewBinding.hpp"
 
 namespace quelvo::window_test {
 
@@ -19,7 +21,8 @@ namespace quelvo::window_test {
 void startGtk();
 
 // The engine's part the monitors read: frame stores the test fills with a moving pattern (a
-// white bar that moves 16 pixels a frame over a dark blue ground), and the cuts the tiles make.
+// white bar that moves 16 pixels a frame over a dark blue ground), and the cuts the tiles and
+// the replay calls the replay panel make.
 class FakeFeeds {
   public:
     FakeFeeds();
@@ -34,6 +37,8 @@ class FakeFeeds {
     ProgramFrameStore program;
     std::array<ProgramFrameStore, 3> cameras;
     std::vector<CameraSlot> cuts;
+    // "playReplay", "returnToLive" and "resetReplay", in the order made.
+    std::vector<std::string> replayCalls;
 
   private:
     FrameRef pattern(std::int32_t width, std::int32_t height);
@@ -41,6 +46,24 @@ class FakeFeeds {
     FramePool pool_;
     std::uint64_t published_ = 0;
 };
+
+// A binding over `value` that writes down each write, as `describe` gives it, in `events`.
+template <typename T, typename Describe>
+ViewBinding<T> recordingBinding(T& value, std::vector<std::string>& events, Describe describe) {
+    return {[&value] { return value; },
+            [&value, &events, describe](T written) {
+                events.push_back(describe(written));
+                value = written;
+            }};
+}
+
+// Runs the GTK loop and the model's executor `main` until `done` holds, at most `seconds` of real
+// time; in between it waits for the executor's next work, so neither loop starves the other.
+bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double seconds = 20);
+
+// Emits the drop target's "drop" of these addresses as one file list, as GTK does at the end of
+// a drag; whether the target took it.
+bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris);
 
 // The widget as it is drawn now, on the window's background: see view_test::screenshot.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);

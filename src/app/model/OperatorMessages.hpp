@@ -1,0 +1,85 @@
+#pragma once
+
+#include <vector>
+
+#include <sigc++/sigc++.h>
+
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorSituation.hpp"
+#include "model/OutputControl.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/YouTubeControl.hpp"
+#include "platform/Executor.hpp"
+
+namespace quelvo {
+
+// The model side of the main window's status bar: the six status chips and the operator
+// messages, derived from the model whenever they are read, and the memory of held and
+// dismissed messages, kept up to date on the main executor's monotonic clock (system uptime).
+class OperatorMessages {
+  public:
+    static constexpr Nanoseconds reconcilePeriod = std::chrono::milliseconds(500);
+
+    struct Dependencies {
+        Executor& main;
+        BroadcastState& broadcast;
+        const InputSettings& inputs;
+        const ContentControls& content;
+        const RecordingStorageState& storage;
+        const GameClockSources& clocks;
+        const HealthAttribution& health;
+        const LocalScoring& localScoring;
+        const OutputControl& output;
+        const YouTubeControl& youtube;
+    };
+
+    // Keeps the memory up to date while it lives: at once, every half second and on every
+    // change of the active messages. The main window holds one while it shows.
+    class Reconciling {
+      public:
+        explicit Reconciling(OperatorMessages& messages);
+        ~Reconciling();
+        Reconciling(const Reconciling&) = delete;
+        Reconciling& operator=(const Reconciling&) = delete;
+
+      private:
+        TimerHandle timer_;
+        sigc::connection onChange_;
+    };
+
+    explicit OperatorMessages(Dependencies dependencies);
+    ~OperatorMessages();
+    OperatorMessages(const OperatorMessages&) = delete;
+    OperatorMessages& operator=(const OperatorMessages&) = delete;
+
+    OperatorSituation situation() const;
+    std::vector<OperatorStatus> operatorStatuses() const;
+    std::vector<OperatorMessage> operatorMessages() const;
+    std::vector<OperatorMessage> visibleOperatorMessages() const;
+
+    // `now` is the system uptime in seconds.
+    void reconcileDismissedOperatorMessages(double now);
+    // Hides everything listed now, after a reconciliation at the current uptime.
+    void dismissOperatorMessages();
+    double uptime() const;
+
+    // After any change of what the chips or the messages are derived from, or of the memory.
+    sigc::signal<void()> changed;
+    // After a change of the active messages alone.
+    sigc::signal<void()> activeChanged;
+
+  private:
+    void inputChanged();
+
+    Dependencies deps_;
+    std::vector<OperatorMessage> active_;
+    // Ended with this part, so that no part that outlives it calls into it.
+    std::vector<sigc::connection> watched_;
+};
+
+}  // namespace quelvo

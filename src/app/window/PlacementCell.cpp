@@ -1,0 +1,33 @@
+#include "window/PlacementCell.hpp"
+
+#include "style/QuelvoSymbols.hpp"
+#include "window/Accessibility.hpp"
+#include "window/TileParts.hpp"
+
+namespace quelvo {
+
+PlacementCell::PlacementCell(const std::string& accessibleLabel, int height) {
+    check_.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    set_child(check_);
+    add_css_class("quelvo-placement-cell");
+    set_hexpand(true);
+    set_size_request(-1, height);
+    Accessibility::label(*this, accessibleLabel);
+    show(false, "");
+}
+
+void PlacementCell::show(bool on, const std::string& tooltip) {
+    check_.set_visible(on);
+    TileParts::mark(*this, "on", on);
+    set_tooltip_text(tooltip);
+    Accessibility::value(*this, on ? "Selected" : "Not selected");
+    Accessibility::selected(*this, on);
+}
+
+void stylePlacementMap(Gtk::Widget& map, const std::string& accessibleLabel) {
+    map.add_css_class("quelvo-placement-map");
+    map.set_hexpand(true);
+    Accessibility::label(map, accessibleLabel);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <optional>
+#include <string>
+
+#include "model/QuelvoModel.hpp"
+
+namespace quelvo {
+
+// The settings row of the product's own scoreboard colour, the one "Quelvo default" stands for:
+// a colour well without opacity over the model's stored colour.
+class QuelvoScoreboardColorSetting : public Gtk::Box {
+  public:
+    static constexpr const char* title = "Quelvo scoreboard color";
+
+    explicit QuelvoScoreboardColorSetting(QuelvoModel& model);
+
+    // "#RRGGBB" of the colour's components rounded to 0...255, halves away from zero; opacity
+    // is dropped. None for a colour whose components are not numbers.
+    static std::optional<std::string> hexOf(const Gdk::RGBA& colour);
+
+    Gtk::ColorButton& well() { return well_; }
+
+  private:
+    void refresh();
+    void take();
+
+    QuelvoModel& model_;
+    Gtk::Label label_{title};
+    Gtk::Box spacer_;
+    Gtk::ColorButton well_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,98 @@
+#include "window/ScoreboardSection.hpp"
+
+#include "window/ModelWatch.hpp"
+
+namespace quelvo {
+
+ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& view,
+                                     SerialDeviceListing devices)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
+      model_(model),
+      view_(view),
+      row_("Scoreboard", [this] { toggleOverlayEditor(view_, OverlayEditor::scoreboard); }),
+      style_(model),
+      clock_(clockActions(), std::move(devices)),
+      picker_({[this] { return model_.content().scoreboardPlacement(); },
+               [this](ScoreboardPlacement p) { model_.content().setScoreboardPlacement(p); }},
+              {[this] { return model_.content().scoreboard()->enabled; },
+               [this](bool enabled) { setEnabled(enabled); }}),
+      colors_(model) {
+    append(row_);
+    refreshScores_.signal_clicked().connect([this] { model_.scores().requestScoreRefresh(); });
+    editor_.append(style_);
+    editor_.append(clock_);
+    editor_.append(picker_);
+    editor_.append(colors_);
+    editor_.append(refreshScores_);
+    append(editor_);
+
+    const ContentControls& content = model.content();
+    const BroadcastState& broadcast = model.broadcast();
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refresh), view.overlayEditor,
+              content.scoreboard(), broadcast.gameSession, broadcast.gameLoading,
+              model.scores().refreshingScore);
+    model.content().scoreboardPreferencesChanged.connect(
+        sigc::mem_fun(*this, &ScoreboardSection::refresh));
+    const GameClockSources& clocks = model.clocks();
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock), clocks.controllerClockPath(),
+              clocks.controllerClockStatus, clocks.simulatedClockStartSeconds,
+              clocks.simulatedClockLooping, clocks.simulatedClockRunning,
+              clocks.simulatedClockInterrupted);
+    refresh();
+    refreshClock();
+}
+
+ControllerClockControls::Actions ScoreboardSection::clockActions() {
+    GameClockSources& clocks = model_.clocks();
+    return {
+        .choosePath = [&clocks](const std::string& path) { clocks.setControllerClockPath(path); },
+        .setSimulatedStartSeconds =
+            [&clocks](int s) { clocks.simulatedClockStartSeconds.assign(s); },
+        .setSimulatedLooping = [&clocks](bool on) { clocks.simulatedClockLooping.assign(on); },
+        .setSimulatedRunning = [&clocks](bool on) { clocks.simulatedClockRunning.assign(on); },
+        .setSimulatedInterrupted =
+            [&clocks](bool on) { clocks.simulatedClockInterrupted.assign(on); },
+        .configureSimulatedClock = [&clocks](bool reset) { clocks.configureSimulatedClock(reset); },
+        // The model keeps no freeze marks yet.
+        .markFreeze = [] {},
+    };
+}
+
+// The visibility travels in the whole board, which refreshes it on air.
+void ScoreboardSection::setEnabled(bool enabled) {
+    Scoreboard board = model_.content().scoreboard().get();
+    board.enabled = enabled;
+    model_.content().setScoreboard(std::move(board));
+}
+
+bool ScoreboardSection::expanded() const {
+    return view_.overlayEditor.get() == OverlayEditor::scoreboard;
+}
+
+void ScoreboardSection::refresh() {
+    const ContentControls& content = model_.content();
+    const bool shown = content.scoreboard()->enabled;
+    row_.show(shown ? std::string(title(content.scoreboardPlacement())) : "Hidden", expanded());
+    editor_.set_visible(expanded());
+    picker_.show();
+    colors_.set_visible(content.scoreboardStyle() == ScoreboardStyle::classic);
+    const LiveScoreLoop& scores = model_.scores();
+    refreshScores_.set_visible(model_.broadcast().gameSession->has_value());
+    refreshScores_.set_label(scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
+    refreshScores_.set_sensitive(scores.canRefreshScore());
+}
+
+void ScoreboardSection::refreshClock() {
+    const GameClockSources& clocks = model_.clocks();
+    clock_.show({
+        .path = clocks.controllerClockPath().get(),
+        .status = clocks.controllerClockStatus.get(),
+        .diagnosticsEnabled = model_.content().diagnosticsEnabled(),
+        .simulatedStartSeconds = clocks.simulatedClockStartSeconds.get(),
+        .simulatedLooping = clocks.simulatedClockLooping.get(),
+        .simulatedRunning = clocks.simulatedClockRunning.get(),
+        .simulatedInterrupted = clocks.simulatedClockInterrupted.get(),
+    });
+}
+
+}  // namespace quelvo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "model/QuelvoModel.hpp"
+
+namespace quelvo {
+
+// "Style" and a menu of the scoreboard's looks for the current sport, the current one checked,
+// with a way back to the sport's defaults. Every choice goes on air at once, the current one too.
+class ScoreboardStyleControls : public Gtk::Box {
+  public:
+    static constexpr const char* actionGroup = "scoreboard";
+    static constexpr const char* styleAction = "scoreboard.style";
+    static constexpr const char* defaultsAction = "scoreboard.defaults";
+    static constexpr const char* defaultsTitle = "Use sport defaults";
+
+    explicit ScoreboardStyleControls(QuelvoModel& model);
+
+    Gtk::MenuButton& menu() { return menu_; }
+    // The checked style's raw name, as the menu shows it.
+    Glib::ustring checkedStyle() const;
+
+  private:
+    void refresh();
+    void choose(const Glib::VariantBase& style);
+
+    QuelvoModel& model_;
+    Gtk::Label label_{"Style"};
+    Gtk::Box spacer_;
+    Gtk::MenuButton menu_;
+    Glib::RefPtr<Gio::SimpleAction> style_;
+};
+
+}  // namespace quelvo

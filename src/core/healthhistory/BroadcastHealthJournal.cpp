@@ -1,0 +1,159 @@
+#include "healthhistory/BroadcastHealthJournal.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <utility>
+
+#include "healthhistory/BroadcastHealthEntry.hpp"
+#include "outputs/RecordingStorageSpace.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/FileError.hpp"
+
+namespace quelvo {
+namespace {
+
+std::optional<std::int64_t> recordingSpace(const std::filesystem::path& folder) {
+    return RecordingStorageSpace::read(folder).availableBytes;
+}
+
+}  // namespace
+
+BroadcastHealthJournal::BroadcastHealthJournal(Completion onFailure, Capacity capacity)
+    : onFailure_(std::move(onFailure)),
+      capacity_(capacity ? std::move(capacity) : Capacity(recordingSpace)) {
+    // Background work: the media path's threads come first.
+    queue_.post([] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
+}
+
+BroadcastHealthJournal::~BroadcastHealthJournal() = default;
+
+void BroadcastHealthJournal::begin(std::filesystem::path folder, BetaDiagnosticReport metadata,
+                                   WallTime now) {
+    queue_.post([this, folder = std::move(folder), metadata = std::move(metadata), now] {
+        beginOnQueue(folder, metadata, now);
+    });
+}
+
+void BroadcastHealthJournal::append(BroadcastHealthSample sample) {
+    {
+        const std::lock_guard guard(lock_);
+        if (pendingSamples_ > waitingLimit) {
+            ++omittedSamples_;
+            return;
+        }
+        ++pendingSamples_;
+    }
+    queue_.post([this, sample = std::move(sample)] {
+        writeSample(sample);
+        const std::lock_guard guard(lock_);
+        --pendingSamples_;
+    });
+}
+
+void BroadcastHealthJournal::finish(WallTime now, std::string state, Completion completion) {
+    queue_.post([this, now, state = std::move(state), completion = std::move(completion)] {
+        if (!close(state, now)) fail();
+        completion();
+    });
+}
+
+void BroadcastHealthJournal::flush(Completion completion) {
+    queue_.post(std::move(completion));
+}
+
+std::int64_t BroadcastHealthJournal::pendingSamples() const {
+    const std::lock_guard guard(lock_);
+    return pendingSamples_;
+}
+
+std::int64_t BroadcastHealthJournal::omitted() const {
+    const std::lock_guard guard(lock_);
+    return omittedSamples_;
+}
+
+void BroadcastHealthJournal::beginOnQueue(const std::filesystem::path& folder,
+                                          const BetaDiagnosticReport& metadata, WallTime now) {
+    if (!close("recording_changed", now)) return fail();
+    {
+        const std::lock_guard guard(lock_);
+        omittedSamples_ = 0;
+    }
+    previous_.reset();
+    lastSummaryElapsed_ = -summarySpacingSeconds;
+    summary_ = BroadcastHealthSummary::opened(now);
+    const std::filesystem::path file = folder / historyFile;
+    FileDescriptor handle(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!handle.valid()) return fail();
+    open_ = Open{folder, std::move(handle)};
+    try {
+        // The new name must survive a crash as well as the lines in it.
+        AtomicFile::syncFolder(folder);
+        writeLine(BroadcastHealthEntry::start(now, metadata).line());
+        saveSummary();
+    } catch (const std::exception&) {
+        fail();
+    }
+}
+
+void BroadcastHealthJournal::writeSample(const BroadcastHealthSample& sample) {
+    if (!open_) return;
+    const std::optional<std::int64_t> freeDiskBytes = capacity_(open_->folder);
+    const std::int64_t omittedNow = omitted();
+    try {
+        writeLine(BroadcastHealthEntry::sampled(sample, freeDiskBytes, omittedNow).line());
+    } catch (const std::exception&) {
+        return fail();
+    }
+    if (summary_)
+        summary_->count(sample, freeDiskBytes, omittedNow, previous_ ? &*previous_ : nullptr);
+    previous_ = sample;
+    if (sample.elapsedSeconds - lastSummaryElapsed_ < summarySpacingSeconds) return;
+    try {
+        saveSummary();
+        lastSummaryElapsed_ = sample.elapsedSeconds;
+    } catch (const std::exception&) {
+        fail();
+    }
+}
+
+bool BroadcastHealthJournal::close(const std::string& state, WallTime at) {
+    if (!open_) return true;
+    const std::int64_t omittedNow = omitted();
+    bool written = true;
+    try {
+        writeLine(BroadcastHealthEntry::closing(state, at, omittedNow).line());
+        if (summary_) summary_->close(at, state, omittedNow);
+        saveSummary();
+    } catch (const std::exception&) {
+        written = false;
+    }
+    // An error while closing loses nothing more: every line was synchronised on its own.
+    open_.reset();
+    previous_.reset();
+    return written;
+}
+
+void BroadcastHealthJournal::writeLine(const std::string& line) {
+    if (!open_) return;
+    const std::filesystem::path file = open_->folder / historyFile;
+    AtomicFile::writeAll(open_->handle.get(), line, file);
+    if (::fsync(open_->handle.get()) != 0) throw FileError("flush", file, errno);
+}
+
+void BroadcastHealthJournal::saveSummary() {
+    if (!open_ || !summary_) return;
+    AtomicFile::write(open_->folder / summaryFile, summary_->text());
+}
+
+void BroadcastHealthJournal::fail() {
+    open_.reset();
+    previous_.reset();
+    onFailure_();
+}
+
+}  // namespace quelvo

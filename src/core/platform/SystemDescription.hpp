@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quelvo {
+
+// What a support report says of this computer. Each read is a system call that does not block.
+struct SystemDescription {
+    // The kernel as it names itself to the process: name, release and version, as `uname -srv`.
+    static std::string operatingSystem();
+    // Installed memory in bytes; 0 when the system does not tell.
+    static std::uint64_t physicalMemoryBytes();
+    // The processor family of the build: "Intel" for x86-64, "ARM" for 64-bit ARM.
+    static std::string architecture();
+};
+
+}  // namespace quelvo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/FileDescriptor.hpp"
+
+namespace quelvo {
+
+// A game's lock file held exclusively, for as long as this lives. The lock is flock's, which
+// belongs to the open file: a second window of the same process is refused like another
+// process, where a record lock would let it in. It is never waited for.
+class LocalScoringLock {
+  public:
+    static constexpr const char* cannotLock = "Cannot lock the local scoring file.";
+    static constexpr const char* held = "Another Quelvo window is saving this game. Try again.";
+
+    // Opens (creating it owner-only) and locks `file`; throws QuelvoError `cannotLock` or
+    // `held`.
+    explicit LocalScoringLock(const std::filesystem::path& file);
+    // Unlocks, then closes.
+    ~LocalScoringLock();
+    LocalScoringLock(const LocalScoringLock&) = delete;
+    LocalScoringLock& operator=(const LocalScoringLock&) = delete;
+
+  private:
+    FileDescriptor file_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ModelDoubles.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Severity = OperatorMessage::Severity;
+using Messages = std::vector<OperatorMessage>;
+
+class OperatorMessagesTest : public ::testing::Test {
+  protected:
+    QuelvoModel& model() { return harness.model(); }
+    BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorMessages& messages() { return model().messages(); }
+    Messages visible() { return messages().visibleOperatorMessages(); }
+    std::string chip(std::size_t index) { return messages().operatorStatuses()[index].value; }
+
+    ModelHarness harness;
+};
+
+TEST_F(OperatorMessagesTest, TheWindowsLoopHoldsAClearedNoticeForEightSeconds) {
+    OperatorMessages::Reconciling reconciling(messages());
+    broadcast().setNotice("Camera permission is off.");
+    EXPECT_EQ(broadcast().heldOperatorMessages.get(),
+              (Messages{{"Camera permission is off.", Severity::warning, false}}))
+        << "a change of the active messages reconciles at once";
+
+    harness.main.advance(1s);
+    broadcast().setNotice(std::nullopt);
+    harness.main.advance(7500ms);
+    EXPECT_EQ(visible(), (Messages{{"Camera permission is off.", Severity::warning, true}}));
+    harness.main.advance(500ms);
+    EXPECT_TRUE(visible().empty());
+    EXPECT_TRUE(broadcast().heldOperatorMessages.get().empty());
+}
+
+TEST_F(OperatorMessagesTest, NoLoopRunsOnceTheWindowLetsGo) {
+    {
+        OperatorMessages::Reconciling reconciling(messages());
+        broadcast().setNotice("Old notice.");
+    }
+    broadcast().setNotice(std::nullopt);
+    harness.main.advance(30s);
+    EXPECT_EQ(broadcast().heldOperatorMessages.get().size(), 1u);
+}
+
+TEST_F(OperatorMessagesTest, DismissalHidesUntilANewSeverityOrText) {
+    OperatorMessages::Reconciling reconciling(messages());
+    broadcast().setNotice("Disk is slow.");
+    messages().dismissOperatorMessages();
+    EXPECT_TRUE(visible().empty());
+    model().clocks().controllerClockWarning.assign("Clock lost.");
+    EXPECT_EQ(visible(), (Messages{{"Clock lost.", Severity::warning, false}}));
+}
+
+TEST_F(OperatorMessagesTest, CleanupAndAWithdrawnYouTubeTextForgetTheirMessages) {
+    OperatorMessages::Reconciling reconciling(messages());
+    const std::string transitioning = YouTubeControl::transitioningText;
+    broadcast().setNotice(transitioning);
+    model().clocks().controllerClockWarning.assign("Clock lost.");
+    messages().dismissOperatorMessages();
+    model().youtube().clearYouTubeNotice(transitioning);
+    const Messages clock{{"Clock lost.", Severity::warning, false}};
+    EXPECT_EQ(broadcast().heldOperatorMessages.get(), clock);
+    EXPECT_EQ(broadcast().operatorMessagePreviouslyActive, clock);
+    ASSERT_EQ(broadcast().operatorMessageLastSeen.size(), 1u);
+    EXPECT_EQ(broadcast().operatorMessageLastSeen.front().first, clock.front());
+    const Messages& dismissed = broadcast().dismissedOperatorMessages.get();
+    EXPECT_FALSE(dismissed.empty());
+    EXPECT_TRUE(std::ranges::all_of(dismissed, [&](const auto& m) { return m == clock.front(); }));
+
+    model().cleanup();
+    EXPECT_TRUE(broadcast().heldOperatorMessages.get().empty());
+    EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
+    EXPECT_TRUE(broadcast().operatorMessageLastSeen.empty());
+    EXPECT_TRUE(broadcast().operatorMessagePreviouslyActive.empty());
+}
+
+TEST_F(OperatorMessagesTest, AReconnectingPublishersTransportErrorNeverReachesTheBar) {
+    PublisherStatus reconnecting;
+    reconnecting.state = "reconnecting";
+    reconnecting.message = "connect rtmp://ingest.example/live/abcd-efgh?pass=hunter2 failed";
+    harness.reportPublisher(reconnecting);
+    const Messages active = messages().operatorMessages();
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active.front().text, PublisherStatus::interruptedMessage);
+    EXPECT_EQ(messages().operatorStatuses()[0].note.find("pass="), std::string::npos);
+}
+
+TEST_F(OperatorMessagesTest, TheBroadcastChipFollowsTheChecklist) {
+    EXPECT_EQ(model().checklistStatus(), "SETUP");
+    EXPECT_EQ(chip(0), "Setup");
+    harness.loadCode("52817");
+    EXPECT_EQ(model().checklistStatus(), "READY");
+    PublisherStatus sending;
+    sending.state = "sending";
+    harness.reportPublisher(sending);
+    EXPECT_EQ(model().checklistStatus(), "SENDING");
+    EXPECT_EQ(chip(0), "Sending");
+}
+
+TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothingRuns) {
+    AdHocBroadcast::Setup setup = scrimmage();
+    setup.localOnly = true;
+    model().createAdHoc(AdHocBroadcast(setup));
+    EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
+    EXPECT_FALSE(model().checklistFinished());
+    broadcast().archiveWasStarted.assign(true);
+    EngineStatus stillRunning = harness.healthyStatus();
+    stillRunning.running = true;
+    harness.report(stillRunning);
+    EXPECT_FALSE(model().checklistFinished());
+    EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
+    harness.report(EngineStatus{});
+    EXPECT_TRUE(model().checklistFinished());
+    EXPECT_EQ(model().checklistStatus(), "TEST SAVED");
+    EXPECT_EQ(chip(0), "Test Saved");
+}
+
+TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) {
+    harness.loadCode("52817");
+    broadcast().youtubeEndConfirmed.assign(true);
+    broadcast().outputStarting.assign(true);
+    EXPECT_FALSE(model().checklistFinished());
+    EXPECT_EQ(model().checklistStatus(), "ENDED");
+    broadcast().outputStarting.assign(false);
+    EXPECT_TRUE(model().checklistFinished());
+}
+
+}  // namespace
+}  // namespace quelvo::model_test

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "ClipboardReading.hpp"
+#include "WindowDoubles.hpp"
+#include "style/QuelvoSymbols.hpp"
+#include "window/StatusInfoButton.hpp"
+
+namespace quelvo::window_test {
+namespace {
+
+class StatusInfoButtonTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startGtk(); }
+    void TearDown() override {
+        window.unset_child();
+        info.reset();
+        window.destroy();
+    }
+
+    void show(const std::string& note, ClipboardWriter clipboard = displayClipboard()) {
+        info = std::make_unique<StatusInfoButton>("Archive", note, std::move(clipboard));
+        window.set_child(*info);
+        window.present();
+        ASSERT_TRUE(iterateUntil([&] { return info->get_mapped(); }));
+    }
+    void open() {
+        click(view_test::button(*info, "Archive information"));
+        ASSERT_TRUE(iterateUntil([&] { return info->presented(); }));
+    }
+    void copy() {
+        click(info->copyButton());
+        ASSERT_TRUE(iterateUntil([&] { return info->copied(); }));
+    }
+    std::string copyLabelMismatch(const std::string& label) {
+        return accessibleMismatch(info->copyButton(), Gtk::Accessible::Property::LABEL, label);
+    }
+
+    Gtk::Window window;
+    std::unique_ptr<StatusInfoButton> info;
+};
+
+TEST_F(StatusInfoButtonTest, CopiesTheNoteUntilThePopoverCloses) {
+    show("Local recording is independent of YouTube.");
+    EXPECT_EQ(accessibleMismatch(info->button(), Gtk::Accessible::Property::DESCRIPTION,
+                                 "Show status note and copy button"),
+              "");
+    open();
+    EXPECT_EQ(copyLabelMismatch("Copy Archive note"), "");
+    EXPECT_EQ(info->copyButton().get_tooltip_text(), "Copy note");
+    copy();
+    EXPECT_EQ(clipboardText(), "Local recording is independent of YouTube.");
+    EXPECT_EQ(info->copyButton().get_icon_name(),
+              Glib::ustring(QuelvoSymbols::iconName("checkmark")));
+    EXPECT_EQ(copyLabelMismatch("Copied Archive note"), "");
+    EXPECT_EQ(info->copyButton().get_tooltip_text(), "Copied");
+    screenshot(info->popover(), "status-info-button-copied");
+
+    click(info->button());
+    EXPECT_FALSE(info->presented()) << "the button closes what it opened";
+    open();
+    EXPECT_FALSE(info->copied());
+    EXPECT_EQ(info->copyButton().get_icon_name(),
+              Glib::ustring(QuelvoSymbols::iconName("doc.on.doc")));
+}
+
+TEST_F(StatusInfoButtonTest, ANoteThatMovesOnResetsTheCopyAndIsTheOneCopiedNext) {
+    show("Recording");
+    open();
+    copy();
+    info->setMessage("Finishing the recording. Wait before quitting.");
+    EXPECT_FALSE(info->copied());
+    EXPECT_EQ(info->note().get_text(), "Finishing the recording. Wait before quitting.");
+    copy();
+    EXPECT_EQ(clipboardText(), "Finishing the recording. Wait before quitting.");
+}
+
+TEST_F(StatusInfoButtonTest, AnEmptyNoteOpensEmptyAndCopiesAnEmptyText) {
+    show("");
+    open();
+    EXPECT_EQ(info->note().get_text(), "");
+    copy();
+    EXPECT_EQ(clipboardText().value_or("unread"), "");
+}
+
+TEST_F(StatusInfoButtonTest, ARefusingClipboardKeepsOfferingTheCopy) {
+    bool answered = false;
+    show("Note", refusingClipboard(answered));
+    open();
+    click(info->copyButton());
+    ASSERT_TRUE(iterateUntil([&] { return answered; }));
+    EXPECT_FALSE(info->copied());
+    EXPECT_EQ(info->copyButton().get_tooltip_text(), "Copy note");
+}
+
+}  // namespace
+}  // namespace quelvo::window_test

@@ -1,0 +1,244 @@
+#include "relay/QuelvoDevicePairingModel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "RelayFixtures.hpp"
+#include "base/InternetDate.hpp"
+#include "base/JsonWriter.hpp"
+#include "peers/HttpsStandIn.hpp"
+#include "peers/RunToEnd.hpp"
+#include "peers/SecretStoreTest.hpp"
+#include "platform/ManualExecutor.hpp"
+#include "relay/HTTPSQuelvoDevicePairingClient.hpp"
+#include "relay/KeychainRelayCredentialStorage.hpp"
+
+namespace quelvo {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using peers::HttpsStandIn;
+using peers::runToEnd;
+using peers::StandInReply;
+using testing::relayDeviceID;
+using testing::relayDeviceToken;
+using testing::relayNow;
+using Kind = QuelvoDevicePairingModel::State::Kind;
+
+const std::string& ticket = testing::relayPairingTicket;
+const std::string scope = "north-1";
+const double nowMs = millisecondsSince1970(relayNow);
+const std::string mismatchText =
+    "Approval did not match this school/team or permission. Request a new code.";
+const std::string interruptedText =
+    "Connection interrupted. Still waiting for approval; retrying automatically.";
+const std::string unverifiedText =
+    "Could not verify access. Your saved approval is unchanged; retry when connected.";
+
+json pairReply() {
+    return {{"code", "0123456789AB"},
+            {"ticket", ticket},
+            {"expiresAt", nowMs + 600'000},
+            {"pollIntervalSeconds", 5}};
+}
+
+json approvedReply() {
+    return {{"status", "approved"},
+            {"token", relayDeviceToken},
+            {"deviceId", relayDeviceID.upperText()},
+            {"scopeId", scope},
+            {"scopeLabel", "North High"},
+            {"durable", true},
+            {"capabilities", {"scorekeeping"}}};
+}
+
+json activeReply() {
+    json reply = approvedReply();
+    reply["status"] = "active";
+    reply.erase("token");
+    return reply;
+}
+
+json changed(json reply, const std::string& key, json value) {
+    if (value.is_null()) {
+        reply.erase(key);
+    } else {
+        reply[key] = std::move(value);
+    }
+    return reply;
+}
+
+class QuelvoDevicePairingModelTest : public peers::SecretStoreTest {
+  protected:
+    void SetUp() override {
+        standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(pairReply())));
+    }
+    void TearDown() override { vault.forget(client.server(), scope); }
+
+    void run(Task<void> task) { ASSERT_TRUE(runToEnd(executor, std::move(task))); }
+    void claimAnswers(const json& reply) {
+        standIn.on("POST", "/v2/devices/claim", StandInReply::json(writeJson(reply)));
+    }
+    void approve() {
+        claimAnswers(approvedReply());
+        run(model.start("Scoring Mac"));
+        run(model.poll());
+        ASSERT_EQ(model.state().kind, Kind::approved);
+    }
+    std::size_t claims() const { return standIn.requestsTo("/v2/devices/claim").size(); }
+
+    HttpsStandIn standIn;
+    ManualExecutor executor;
+    ManualWallClock clock{relayNow};
+    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+    HTTPSQuelvoDevicePairingClient client{
+        *Url::parse(standIn.origin()), RelayPairingExchange::defaultExchange(transport, executor)};
+    KeychainRelayCredentialStorage storage{serviceName("device-pairing")};
+    QuelvoDeviceApprovalVault vault{storage};
+    QuelvoDevicePairingModel model{client, scope, vault, clock};
+};
+
+TEST_F(QuelvoDevicePairingModelTest, PollsAtOnceThenAfterEachFinishedPollUntilSaved) {
+    std::atomic<int> asked = 0;
+    standIn.on("POST", "/v2/devices/claim", [&](const peers::StandInRequest&) {
+        return StandInReply::json(
+            writeJson(++asked == 1 ? json{{"status", "pending"}} : approvedReply()));
+    });
+    run(model.start("  Scoring Mac "));
+    EXPECT_EQ(model.state(), (QuelvoDevicePairingModel::State{Kind::waiting, "0123456789AB"}));
+    EXPECT_EQ(json::parse(standIn.requestsTo("/v2/devices/pair")[0].body),
+              json({{"name", "Scoring Mac"}, {"capabilities", {"scorekeeping"}}}));
+
+    std::optional<Outcome<void>> waited;
+    spawn(executor, model.waitForApproval(), [&](Outcome<void> done) { waited.emplace(done); });
+    executor.runUntil([&] { return claims() == 1 && !model.busy(); }, 30s);
+    executor.advance(4999ms);
+    EXPECT_EQ(claims(), 1u);
+    executor.advance(1ms);
+    executor.runUntil([&] { return waited.has_value(); }, 30s);
+    EXPECT_EQ(claims(), 2u);
+    EXPECT_EQ(model.state(), (QuelvoDevicePairingModel::State{Kind::approved, "North High"}));
+    EXPECT_TRUE(model.hasSavedApproval());
+    const auto saved = vault.load(client.server(), scope);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->capabilities, std::vector{QuelvoDeviceCapability::scorekeeping});
+}
+
+TEST_F(QuelvoDevicePairingModelTest, ABeginAnswerOutsideItsFormIsRefused) {
+    const std::vector<std::pair<json, bool>> answers = {
+        {changed(pairReply(), "pollIntervalSeconds", 0), false},
+        {changed(pairReply(), "pollIntervalSeconds", 31), false},
+        {changed(pairReply(), "code", "0123456789Ab"), false},
+        {changed(pairReply(), "ticket", ticket.substr(0, 46) + "+"), false},
+        {changed(pairReply(), "expiresAt", nowMs + 661'000), false},
+        {changed(pairReply(), "pollIntervalSeconds", 1), true},
+        {changed(pairReply(), "pollIntervalSeconds", 30), true},
+        {changed(pairReply(), "expiresAt", nowMs + 660'000), true},
+    };
+    for (const auto& [answer, accepted] : answers) {
+        standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(answer)));
+        model.cancel();
+        run(model.start("Scoring Mac"));
+        EXPECT_EQ(model.state().kind, accepted ? Kind::waiting : Kind::failed) << answer;
+        if (!accepted) {
+            EXPECT_EQ(model.message(),
+                      "Could not request approval. Check your connection and retry.");
+        }
+    }
+}
+
+TEST_F(QuelvoDevicePairingModelTest, OnlyTheServicesExplicitAnswersEndARequest) {
+    const std::vector<std::pair<StandInReply, std::string>> answers = {
+        {StandInReply::json(
+             writeJson(changed(approvedReply(), "capabilities", {"scorekeeping", "broadcast"}))),
+         mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "durable", false))), mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "durable", nullptr))), mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "expiresAt", nowMs + 1000))),
+         mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "scopeId", "south-2"))),
+         mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "deviceId", nullptr))),
+         mismatchText},
+        {StandInReply::json(writeJson(changed(approvedReply(), "status", "rejected"))),
+         mismatchText},
+        {StandInReply::json("{}", 403),
+         "Approval request is no longer available. Request a new code."},
+        {StandInReply::json(
+             writeJson(changed(approvedReply(), "token", "xyz_" + testing::relayTokenBody))),
+         interruptedText},
+        {StandInReply::json("{}", 500), interruptedText},
+    };
+    for (const auto& [answer, message] : answers) {
+        model.cancel();
+        run(model.start("Scoring Mac"));
+        standIn.on("POST", "/v2/devices/claim", answer);
+        run(model.poll());
+        EXPECT_EQ(model.message(), message) << answer.body;
+        const bool keepsWaiting = message == interruptedText;
+        EXPECT_EQ(model.state().kind, keepsWaiting ? Kind::waiting : Kind::failed) << answer.body;
+        EXPECT_FALSE(model.hasSavedApproval());
+    }
+}
+
+TEST_F(QuelvoDevicePairingModelTest, ACancelDuringAClaimDropsItsAnswer) {
+    run(model.start("Scoring Mac"));
+    StandInReply slow = StandInReply::json(writeJson(approvedReply()));
+    slow.delay = 1s;
+    standIn.on("POST", "/v2/devices/claim", slow);
+    std::optional<Outcome<void>> polled;
+    spawn(executor, model.poll(), [&](Outcome<void> done) { polled.emplace(done); });
+    executor.runUntilIdle();
+    ASSERT_TRUE(standIn.waitForRequests(2, 30s));
+    EXPECT_TRUE(model.busy());
+    model.cancel();
+    EXPECT_FALSE(model.busy());
+    executor.runUntil([&] { return polled.has_value(); }, 60s);
+    EXPECT_EQ(model.state(), (QuelvoDevicePairingModel::State{Kind::idle, ""}));
+    EXPECT_FALSE(model.hasSavedApproval());
+}
+
+TEST_F(QuelvoDevicePairingModelTest, AnAccessCheckGrantsDoubtsOrRemoves) {
+    approve();
+    const std::vector<std::pair<json, std::pair<Kind, std::optional<std::string>>>> answers = {
+        {activeReply(), {Kind::approved, std::nullopt}},
+        {changed(activeReply(), "capabilities", json::array()),
+         {Kind::saved,
+          "Scorekeeping is not enabled for this approval. Contact your administrator."}},
+        {changed(activeReply(), "capabilities", {"broadcast"}), {Kind::saved, unverifiedText}},
+        {changed(activeReply(), "token", relayDeviceToken), {Kind::saved, unverifiedText}},
+        {changed(activeReply(), "deviceId", Uuid::random().upperText()),
+         {Kind::saved, unverifiedText}},
+    };
+    for (const auto& [answer, expected] : answers) {
+        standIn.on("POST", "/v2/devices/status", StandInReply::json(writeJson(answer)));
+        run(model.checkAccess());
+        EXPECT_EQ(model.state().kind, expected.first) << answer;
+        EXPECT_EQ(model.message(), expected.second) << answer;
+        EXPECT_TRUE(model.hasSavedApproval());
+    }
+    standIn.on("POST", "/v2/devices/status", StandInReply::json("{}", 401));
+    run(model.checkAccess());
+    EXPECT_EQ(model.message(),
+              "This Mac\u2019s access was removed. Ask an administrator to approve it again.");
+    EXPECT_FALSE(model.hasSavedApproval());
+    EXPECT_EQ(vault.load(client.server(), scope), std::nullopt);
+}
+
+TEST_F(QuelvoDevicePairingModelTest, RestoresAndForgetsTheSavedApproval) {
+    model.restore();
+    EXPECT_EQ(model.state().kind, Kind::idle);
+    approve();
+    QuelvoDevicePairingModel relaunched(client, scope, vault, clock);
+    relaunched.restore();
+    EXPECT_EQ(relaunched.state().kind, Kind::saved);
+    EXPECT_EQ(relaunched.message(), "Approval remembered. Checking access requires a connection.");
+    relaunched.forget();
+    EXPECT_EQ(relaunched.state(), (QuelvoDevicePairingModel::State{Kind::idle, ""}));
+    EXPECT_EQ(vault.load(client.server(), scope), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quelvo
