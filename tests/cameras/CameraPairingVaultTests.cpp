@@ -131,7 +131,7 @@ TEST(CameraPairingVaultStorage, ALockedOrMissingStoreIsAStorageError) {
             return std::string("a missing store read as no list");
         } catch (const CodedError<CameraPairingError>& error) {
             if (error.code() != CameraPairingError::storage) return std::string("wrong case");
-            if (std::string(error.what()) != "Could not access camera pairing in Keychain.")
+            if (std::string(error.what()) != "Could not access camera pairing in the keyring.")
                 return std::string("wrong text");
         }
         return std::string();

@@ -1,5 +1,9 @@
 #include "cameras/CameraPairingError.hpp"
 
+#include <string>
+
+#include "base/LinuxPlaces.hpp"
+
 namespace quelvo {
 
 std::string_view describe(CameraPairingError error) {
@@ -8,8 +12,11 @@ std::string_view describe(CameraPairingError error) {
             return "Camera approval could not be verified. Try again.";
         case CameraPairingError::declined:
             return "Camera access was declined on the phone.";
-        case CameraPairingError::storage:
-            return "Could not access camera pairing in Keychain.";
+        case CameraPairingError::storage: {
+            static const std::string storage =
+                "Could not access camera pairing in " + linuxPlaces::keyring + ".";
+            return storage;
+        }
         case CameraPairingError::unavailable:
             break;
     }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/InternetDate.hpp"
+#include "base/LinuxPlaces.hpp"
 #include "base/Text.hpp"
 
 namespace quelvo {
@@ -11,15 +12,16 @@ namespace {
 
 using Kind = QuelvoDevicePairingModel::State::Kind;
 
-constexpr const char* unreadableText = "Unlock this Mac\u2019s Keychain to read its approval.";
+const std::string unreadableText =
+    "Unlock " + linuxPlaces::keyring + " to read this Mac\u2019s approval.";
 constexpr const char* rememberedText =
     "Approval remembered. Checking access requires a connection.";
 constexpr const char* nameText = "Enter a short name for this Mac.";
 constexpr const char* requestText = "Could not request approval. Check your connection and retry.";
 constexpr const char* expiredText = "Approval code expired. Request a new code.";
-constexpr const char* unsavedText =
-    "Approval could not be saved in Keychain. Unlock it and request a new code. An administrator "
-    "can remove the unused approval.";
+const std::string unsavedText =
+    "Approval could not be saved in " + linuxPlaces::keyring +
+    ". Unlock it and request a new code. An administrator can remove the unused approval.";
 constexpr const char* mismatchText =
     "Approval did not match this school/team or permission. Request a new code.";
 constexpr const char* goneText = "Approval request is no longer available. Request a new code.";
@@ -29,11 +31,12 @@ constexpr const char* noScorekeepingText =
     "Scorekeeping is not enabled for this approval. Contact your administrator.";
 constexpr const char* removedText =
     "This Mac\u2019s access was removed. Ask an administrator to approve it again.";
-constexpr const char* deniedText =
-    "Access denied. Unlock Keychain, then remove this Mac\u2019s saved approval.";
+const std::string deniedText =
+    "Access denied. Unlock " + linuxPlaces::keyring + ", then remove this Mac\u2019s saved approval.";
 constexpr const char* unverifiedText =
     "Could not verify access. Your saved approval is unchanged; retry when connected.";
-constexpr const char* forgetText = "Unlock Keychain to remove this Mac\u2019s saved approval.";
+const std::string forgetText =
+    "Unlock " + linuxPlaces::keyring + " to remove this Mac\u2019s saved approval.";
 
 const std::vector<QuelvoDeviceCapability> scorekeepingOnly{QuelvoDeviceCapability::scorekeeping};
 
