@@ -265,7 +265,11 @@ TEST(BroadcastHealthJournalDiskTest, AFullDiskClosesTheJournalAndKeepsWhatWasWri
     EXPECT_EQ(summaryIn(disk->path())["sampleCount"], 1);
 }
 
-TEST_F(BroadcastHealthJournalTest, KillDuringWritingLeavesEveryWrittenLineReadable) {
+// The parent forks with no thread of its own running (no journal of the fixture), so the child
+// may start threads and allocate.
+TEST(BroadcastHealthJournalKillTest, KillDuringWritingLeavesEveryWrittenLineReadable) {
+    peers::TemporaryFolder folder;
+    const std::filesystem::path history = folder.path() / "health-history.jsonl";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -280,7 +284,7 @@ TEST_F(BroadcastHealthJournalTest, KillDuringWritingLeavesEveryWrittenLineReadab
     const auto deadline = std::chrono::steady_clock::now() + generous;
     while (
         std::chrono::steady_clock::now() < deadline &&
-        (!std::filesystem::exists(history()) || std::filesystem::file_size(history()) < 200'000)) {
+        (!std::filesystem::exists(history) || std::filesystem::file_size(history) < 200'000)) {
         std::this_thread::yield();
     }
     ::kill(child, SIGKILL);
@@ -288,7 +292,7 @@ TEST_F(BroadcastHealthJournalTest, KillDuringWritingLeavesEveryWrittenLineReadab
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    const auto lines = healthJournalLines(history());
+    const auto lines = healthJournalLines(history);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0]["kind"], "start");
     for (std::size_t i = 1; i < lines.size(); ++i) {

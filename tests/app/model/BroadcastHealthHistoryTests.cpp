@@ -24,6 +24,7 @@ class BroadcastHealthHistoryTest : public ::testing::Test {
         harness.healthJournal = health.journalFactory();
         harness.healthReporter = health.reporterFactory(harness);
     }
+    ~BroadcastHealthHistoryTest() override { health.letGo(); }
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
 

@@ -49,6 +49,7 @@ class HealthAttributionTest : public ::testing::Test {
         harness.healthJournal = health.journalFactory();
         harness.healthReporter = health.reporterFactory(harness);
     }
+    ~HealthAttributionTest() override { health.letGo(); }
     HealthAttribution& attribution() { return harness.model().health(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     std::optional<std::string> scopeName() {

@@ -29,6 +29,12 @@ inline Task<bool> takeDelivery(std::vector<QuelvoHealthOutbox::Item>* log,
 // Factories of the real reporter (its outbox in a folder of the test, delivering to a log) and
 // journal; they keep what they made, and count it.
 struct HealthObjects {
+    // What they keep runs on the harness's executors: a fixture that declares them before its
+    // harness lets go of it first.
+    void letGo() {
+        reporter.reset();
+        journal.reset();
+    }
     SchoolHealthReporterFactory reporterFactory(ModelHarness& harness) {
         return [this, &harness](std::filesystem::path outbox) {
             ++reportersMade;

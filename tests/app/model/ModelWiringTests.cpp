@@ -24,6 +24,7 @@ class ModelWiringTest : public ::testing::Test {
         harness.healthJournal = health.journalFactory();
         harness.healthReporter = health.reporterFactory(harness);
     }
+    ~ModelWiringTest() override { health.letGo(); }
     QuelvoModel& model() { return harness.model(); }
     // Lets every listing asked for so far finish and reach the model: the pool has one worker,
     // which takes its work in order.
