@@ -16,11 +16,11 @@ function(quelvo_add_test_area folder)
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
   # Runs that measure ticks on real time (the whole program, live publishing with the real
-  # encoders, going live within the recorder's two seconds to start, the media queue's 30 Hz
-  # schedule) run alone, as on an idle machine; so do the views that open popovers, which grab
-  # the one test display's pointer, and copy through its one clipboard, and the demo whose
-  # program is read back on every frame; everything else runs side by side.
-  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:GoLiveEndToEndTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*:OperatorMessageBarTest.*:StatusInfoButtonTest.*:ZorvantaQuelvoAppTest.TheEditors*")
+  # encoders or through a throttled link, going live within the recorder's two seconds to start,
+  # the media queue's 30 Hz schedule) run alone, as on an idle machine; so do the views that open
+  # popovers, which grab the one test display's pointer, and copy through its one clipboard, and
+  # the demo whose program is read back on every frame; everything else runs side by side.
+  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:PublisherCongestion.*:GoLiveEndToEndTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*:OperatorMessageBarTest.*:StatusInfoButtonTest.*:ZorvantaQuelvoAppTest.TheEditors*")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)
