@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,11 @@ class BroadcastState {
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.
     Uuid sessionRevision = Uuid::random();
+    // Whether work started at `revision` may still write: it was not stopped and the broadcast
+    // it started for is still the loaded one.
+    bool isCurrent(const Uuid& revision, const std::stop_token& stop) const {
+        return !stop.stop_requested() && sessionRevision == revision;
+    }
 
     const Published<std::optional<std::string>>& notice() const { return notice_; }
     // A notice the operator dismissed earlier shows again when it is set again.

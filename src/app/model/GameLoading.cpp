@@ -104,16 +104,12 @@ void GameLoading::resetForLoad() {
     broadcast.scoreStatus.assign("Loading\u2026");
 }
 
-bool GameLoading::current(const Uuid& revision, const std::stop_token& stop) const {
-    return !stop.stop_requested() && deps_.broadcast.sessionRevision == revision;
-}
-
 // After each await the frame's stop token is read before anything of the model.
 Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationScope> scope,
                             Uuid revision, std::stop_token stop) {
     Outcome<GameSession> resolved = co_await outcomeOf(GameLoaders::resolveBroadcast(
         deps_.loaders, code, scope, deps_.scores.privateBroadcastGameID));
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     if (!resolved.ok()) {
         failed(resolved.error(), scope.has_value());
         co_return;
@@ -126,12 +122,12 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
                            session.destination.provider() == BroadcastProvider::nfhs;
     if (directory && session.sports && session.sports->schoolId) {
         co_await brandSchool(*session.sports->schoolId, revision, stop);
-        if (!current(revision, stop)) co_return;
+        if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     }
     co_await brandOpponent(session.game.id, directory, revision, stop);
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     co_await fetchLogos(session.game, revision, stop);
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     deps_.scores.applyLiveScore(false);
     deps_.broadcast.gameLoading.assign(false);
     co_await deps_.scores.follow(std::move(session), std::move(scope), stop);
@@ -151,10 +147,10 @@ void GameLoading::show(const GameSession& session, const std::string& code) {
 
 Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {
     auto branding = co_await outcomeOf(deps_.loaders.schoolBranding(schoolID));
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     if (branding.ok()) deps_.scores.schoolBroadcastBranding = std::move(branding).value();
     auto colors = co_await outcomeOf(deps_.loaders.schoolColors(schoolID));
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     deps_.content.loadScoreboardColors(colors.ok() ? scoreboardColorsOf(colors.value())
                                                    : ScoreboardColors());
 }
@@ -164,7 +160,7 @@ Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision
     std::optional<GameBranding> branding;
     if (directory) {
         auto reply = co_await outcomeOf(deps_.loaders.branding(gameID));
-        if (!current(revision, stop)) co_return;
+        if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
         if (reply.ok()) branding = std::move(reply).value();
     }
     if (!branding) {
@@ -194,7 +190,7 @@ Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token
     TeamLogos logos =
         co_await fetchTeamLogos(deps_.main, deps_.loaders, game,
                                 deps_.scores.schoolBroadcastBranding, opponent, stop);
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
     deps_.scores.homeLogo = std::move(logos.home);
     deps_.scores.awayLogo = std::move(logos.away);

@@ -72,7 +72,6 @@ class GameLoading {
     Task<void> brandOpponent(Uuid gameID, bool directory, Uuid revision, std::stop_token stop);
     Task<void> fetchLogos(LiveGame game, Uuid revision, std::stop_token stop);
     void failed(const std::exception_ptr& error, bool scoped);
-    bool current(const Uuid& revision, const std::stop_token& stop) const;
 
     Dependencies deps_;
     std::stop_source scoreTask_;

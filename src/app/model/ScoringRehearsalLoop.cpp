@@ -85,15 +85,11 @@ void ScoringRehearsalLoop::cancel() {
     scoreTask_ = std::stop_source();
 }
 
-bool ScoringRehearsalLoop::current(const Uuid& revision, const std::stop_token& stop) const {
-    return !stop.stop_requested() && deps_.broadcast.sessionRevision == revision;
-}
-
 // After each await the frame's stop token is read before anything of the model.
 Task<void> ScoringRehearsalLoop::run(QuelvoScoringRehearsal rehearsal, Uuid revision,
                                      std::stop_token stop) {
     const Outcome<void> first = co_await outcomeOf(showFirstScore(rehearsal, revision, stop));
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     if (!first.ok()) {
         leaveAfterFailure();
         co_return;
@@ -104,7 +100,7 @@ Task<void> ScoringRehearsalLoop::run(QuelvoScoringRehearsal rehearsal, Uuid revi
 Task<void> ScoringRehearsalLoop::showFirstScore(QuelvoScoringRehearsal rehearsal, Uuid revision,
                                                 std::stop_token stop) {
     LiveGame game = co_await loadScore(rehearsal, revision, stop);
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     acceptScore(game);
     deps_.engine.setRecordingGame(
         RecordingManifest::GameIdentity{game.id, "", deps_.broadcast.broadcastTitle(), ""});
@@ -119,7 +115,7 @@ Task<void> ScoringRehearsalLoop::brand(QuelvoScoringRehearsal rehearsal, LiveGam
     if (!rehearsal.isPrivateFixture()) {
         auto reply =
             co_await outcomeOf(deps_.loaders.schoolBranding(rehearsal.scope.binding.resourceId));
-        if (!current(revision, stop)) co_return;
+        if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
         if (reply.ok()) school = std::move(reply).value();
     }
     deps_.scores.schoolBroadcastBranding = school;
@@ -127,7 +123,7 @@ Task<void> ScoringRehearsalLoop::brand(QuelvoScoringRehearsal rehearsal, LiveGam
     Task<GameLoading::TeamLogos> fetching =
         GameLoading::fetchTeamLogos(deps_.main, deps_.loaders, game, school, noDirectory, stop);
     GameLoading::TeamLogos logos = co_await std::move(fetching);
-    if (!current(revision, stop)) co_return;
+    if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     deps_.scores.homeLogo = std::move(logos.home);
     deps_.scores.awayLogo = std::move(logos.away);
     deps_.scores.applyLiveScore(false);
@@ -138,7 +134,7 @@ Task<void> ScoringRehearsalLoop::follow(QuelvoScoringRehearsal rehearsal, Uuid r
     while (!stop.stop_requested()) {
         co_await sleepFor(readGap);
         Outcome<LiveGame> read = co_await outcomeOf(loadScore(rehearsal, revision, stop));
-        if (!current(revision, stop)) co_return;
+        if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
         if (read.ok()) {
             try {
                 acceptScore(std::move(read).value());

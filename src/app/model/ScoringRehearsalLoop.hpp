@@ -71,7 +71,6 @@ class ScoringRehearsalLoop {
                              std::stop_token stop);
     Task<LiveGame> readScore(const QuelvoScoringRehearsal& rehearsal) const;
     void leaveAfterFailure();
-    bool current(const Uuid& revision, const std::stop_token& stop) const;
 
     Dependencies deps_;
     std::stop_source scoreTask_;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "healthhistory/BroadcastHealthJournal.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -73,7 +74,7 @@ Gtk::Box& ReviewPanel::rowFor(const std::filesystem::path& folder) {
     label.set_xalign(0);
     label.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     row.append(label);
-    const std::filesystem::path history = folder / healthHistoryFile;
+    const std::filesystem::path history = folder / BroadcastHealthJournal::historyFile;
     std::error_code error;
     if (std::filesystem::exists(history, error)) {
         row.append(rowButton("Health history", "Health history of " + name,

@@ -14,7 +14,6 @@ namespace quelvo {
 // apart by their whole path; the history file is looked for again at every redraw of the list.
 class ReviewPanel : public Gtk::Box {
   public:
-    static constexpr const char* healthHistoryFile = "health-history.jsonl";
     static constexpr const char* emptyHint =
         "Record a short test, then return here. Each session contains playable MOV segments and "
         "a timing manifest.";

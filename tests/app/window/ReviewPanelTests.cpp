@@ -4,6 +4,7 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "healthhistory/BroadcastHealthJournal.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/GameFilesSheet.hpp"
 
@@ -32,7 +33,7 @@ class ReviewPanelTest : public ::testing::Test {
         std::filesystem::create_directories(path);
         std::ofstream(path / "segment-0001.mov") << "movie";
         std::ofstream(path / "manifest.json") << "{}";
-        if (withHistory) std::ofstream(path / ReviewPanel::healthHistoryFile) << "{}\n";
+        if (withHistory) std::ofstream(path / BroadcastHealthJournal::historyFile) << "{}\n";
         return path;
     }
     void rescan() {
@@ -82,7 +83,7 @@ TEST_F(ReviewPanelTest, AJournalWrittenLaterShowsFromTheNextRedraw) {
     const auto path = session("Quelvo-2026-12-31-120000", false);
     rescan();
     EXPECT_EQ(view_test::find(*sheet, "Health history of Quelvo-2026-12-31-120000"), nullptr);
-    std::ofstream(path / ReviewPanel::healthHistoryFile) << "{}\n";
+    std::ofstream(path / BroadcastHealthJournal::historyFile) << "{}\n";
     rescan();
     EXPECT_NE(view_test::find(*sheet, "Health history of Quelvo-2026-12-31-120000"), nullptr);
 }
