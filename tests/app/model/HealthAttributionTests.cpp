@@ -159,8 +159,8 @@ TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfigured
     for (const Case& c : {Case{"on", true, true}, Case{"off", false, false},
                           Case{"a text", "true", false}, Case{"missing", nullptr, false}}) {
         SCOPED_TRACE(c.name);
-        HealthObjects objects;
         ModelHarness h;
+        HealthObjects objects;
         h.healthReporter = objects.reporterFactory(h);
         json info{{"QuelvoOrganizationConnectionsEnabled", true},
                   {"QuelvoOrganizationScopes",

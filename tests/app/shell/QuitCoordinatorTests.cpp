@@ -165,8 +165,9 @@ struct AtQuit {
 
 TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk) {
     peers::TemporaryFolder recording;
-    model_test::HealthObjects health;
     model_test::ModelHarness harness;
+    // Goes before the harness, so the reporter goes with the model, while the executors run.
+    model_test::HealthObjects health;
     harness.healthJournal = health.journalFactory();
     harness.healthReporter = health.reporterFactory(harness);
     std::optional<AtQuit> atQuit;
