@@ -38,27 +38,13 @@ const std::string unverifiedText =
     "Could not verify access. Your saved approval is unchanged; retry when connected.";
 
 json pairReply() {
-    return {{"code", "0123456789AB"},
-            {"ticket", ticket},
-            {"expiresAt", nowMs + 600'000},
-            {"pollIntervalSeconds", 5}};
+    return testing::devicePairReply();
 }
-
 json approvedReply() {
-    return {{"status", "approved"},
-            {"token", relayDeviceToken},
-            {"deviceId", relayDeviceID.upperText()},
-            {"scopeId", scope},
-            {"scopeLabel", "North High"},
-            {"durable", true},
-            {"capabilities", {"scorekeeping"}}};
+    return testing::deviceApprovedReply(scope);
 }
-
 json activeReply() {
-    json reply = approvedReply();
-    reply["status"] = "active";
-    reply.erase("token");
-    return reply;
+    return testing::deviceActiveReply(scope);
 }
 
 json changed(json reply, const std::string& key, json value) {
@@ -198,6 +184,48 @@ TEST_F(QuelvoDevicePairingModelTest, ACancelDuringAClaimDropsItsAnswer) {
     executor.runUntil([&] { return polled.has_value(); }, 60s);
     EXPECT_EQ(model.state(), (QuelvoDevicePairingModel::State{Kind::idle, ""}));
     EXPECT_FALSE(model.hasSavedApproval());
+}
+
+// A panel that closes stops its request, poll or check while the answer is out: the model is
+// free again, and what the next operation asks for is sent.
+TEST_F(QuelvoDevicePairingModelTest, AStoppedOperationLeavesTheModelFree) {
+    const auto stoppedMidRequest = [&](Task<void> operation, const char* path) {
+        standIn.on("POST", path, StandInReply::json("{}", 503));
+        const std::size_t sent = standIn.requests().size() + 1;
+        std::stop_source stop;
+        std::optional<Outcome<void>> ended;
+        spawn(
+            executor, std::move(operation), [&](Outcome<void> done) { ended.emplace(done); },
+            stop.get_token());
+        executor.runUntilIdle();
+        // The executor stands still, so whatever the service answered is not taken in yet.
+        ASSERT_TRUE(standIn.waitForRequests(sent, 30s)) << path;
+        EXPECT_TRUE(model.busy()) << path;
+        stop.request_stop();
+        EXPECT_TRUE(executor.runUntil([&] { return ended.has_value(); }, 30s)) << path;
+        EXPECT_FALSE(model.busy()) << path;
+    };
+
+    stoppedMidRequest(model.start("Scoring Mac"), "/v2/devices/pair");
+    EXPECT_EQ(model.state().kind, Kind::failed);
+    EXPECT_EQ(model.message(), "Could not request approval. Check your connection and retry.");
+
+    standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(pairReply())));
+    run(model.start("Scoring Mac"));
+    ASSERT_EQ(model.state().kind, Kind::waiting);
+    stoppedMidRequest(model.poll(), "/v2/devices/claim");
+    EXPECT_EQ(model.state(), (QuelvoDevicePairingModel::State{Kind::waiting, "0123456789AB"}));
+    claimAnswers(approvedReply());
+    run(model.poll());
+    ASSERT_EQ(model.state().kind, Kind::approved);
+
+    stoppedMidRequest(model.checkAccess(), "/v2/devices/status");
+    EXPECT_EQ(model.state().kind, Kind::approved);
+    standIn.on("POST", "/v2/devices/status", StandInReply::json(writeJson(activeReply())));
+    run(model.checkAccess());
+    EXPECT_EQ(standIn.requestsTo("/v2/devices/status").size(), 2u);
+    EXPECT_EQ(model.state().kind, Kind::approved);
+    EXPECT_EQ(model.message(), std::nullopt);
 }
 
 TEST_F(QuelvoDevicePairingModelTest, AnAccessCheckGrantsDoubtsOrRemoves) {

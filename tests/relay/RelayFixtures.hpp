@@ -84,6 +84,32 @@ inline nlohmann::json relayGrant(const std::string& token, const std::string& in
 inline const std::string relayPairingTicket =
     std::string(relay::pairingTicketPrefix) + std::string(43, 't');
 
+// The device pairing service's answers for `scope`, labelled "North High": a code to show, a
+// claim approved for scorekeeping, and the status of that approval.
+inline nlohmann::json devicePairReply() {
+    return {{"code", "0123456789AB"},
+            {"ticket", relayPairingTicket},
+            {"expiresAt", millisecondsSince1970(relayNow) + 600'000},
+            {"pollIntervalSeconds", 5}};
+}
+
+inline nlohmann::json deviceApprovedReply(const std::string& scope) {
+    return {{"status", "approved"},
+            {"token", relayDeviceToken},
+            {"deviceId", relayDeviceID.upperText()},
+            {"scopeId", scope},
+            {"scopeLabel", "North High"},
+            {"durable", true},
+            {"capabilities", {"scorekeeping"}}};
+}
+
+inline nlohmann::json deviceActiveReply(const std::string& scope) {
+    nlohmann::json reply = deviceApprovedReply(scope);
+    reply["status"] = "active";
+    reply.erase("token");
+    return reply;
+}
+
 // What an operation ended with: "ok", "never ended", the case of a contribution or pairing
 // error, "cancelled", "decodingFailed", or "other: " and the text of anything else.
 template <class T>

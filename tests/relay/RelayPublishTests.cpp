@@ -13,6 +13,7 @@
 #include "outputs/rtmp/RtmpClient.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/RtmpStep.hpp"
 #include "peers/RunToEnd.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -30,14 +31,6 @@ const Uuid& session = testing::relaySession;
 const std::string scope = "relay-scope";
 const std::string grantToken = "GrantTokenGrantTokenGrantTokenGrantToken_-7";
 const std::string& application = testing::relayApplication;
-
-std::exception_ptr waitFor(const std::function<void(RtmpClient::Done)>& start) {
-    auto promise = std::make_shared<std::promise<std::exception_ptr>>();
-    start([promise](Outcome<void> outcome) { promise->set_value(outcome.error()); });
-    auto future = promise->get_future();
-    if (future.wait_for(30s) != std::future_status::ready) throw std::runtime_error("no answer");
-    return future.get();
-}
 
 // The relay end to end on loopback: the stand-in grants, nginx behind TLS ingests.
 class RelayPublishTest : public peers::SecretStoreTest {
@@ -82,13 +75,14 @@ TEST_F(RelayPublishTest, TheGrantsKeyPublishesToTheIngestAndIsNeverWrittenDown) 
     RtmpClientConfiguration configuration;
     configuration.caFile = nginx.caCertificatePath();
     RtmpClient rtmp(configuration, log);
-    ASSERT_FALSE(waitFor([&](RtmpClient::Done done) { rtmp.connect(connection.server, done); }))
-        << nginx.errorLog();
-    ASSERT_FALSE(waitFor([&](RtmpClient::Done done) {
+    ASSERT_FALSE(peers::rtmpStep([&](RtmpClient::Done done) {
+        rtmp.connect(connection.server, done);
+    })) << nginx.errorLog();
+    ASSERT_FALSE(peers::rtmpStep([&](RtmpClient::Done done) {
         rtmp.publish(connection.streamKey, {}, done);
     })) << nginx.errorLog();
     EXPECT_TRUE(rtmp.connected());
-    waitFor([&](RtmpClient::Done done) { rtmp.finish(done); });
+    peers::rtmpStep([&](RtmpClient::Done done) { rtmp.finish(done); });
     // nginx takes the name before "?" as the stream and the rest as its arguments.
     EXPECT_NO_THROW(nginx.waitForRecording("input-7", 10s)) << nginx.errorLog();
 

@@ -31,8 +31,8 @@ constexpr const char* noScorekeepingText =
     "Scorekeeping is not enabled for this approval. Contact your administrator.";
 constexpr const char* removedText =
     "This Mac\u2019s access was removed. Ask an administrator to approve it again.";
-const std::string deniedText =
-    "Access denied. Unlock " + linuxPlaces::keyring + ", then remove this Mac\u2019s saved approval.";
+const std::string deniedText = "Access denied. Unlock " + linuxPlaces::keyring +
+                               ", then remove this Mac\u2019s saved approval.";
 constexpr const char* unverifiedText =
     "Could not verify access. Your saved approval is unchanged; retry when connected.";
 const std::string forgetText =
@@ -60,6 +60,11 @@ void QuelvoDevicePairingModel::show(Kind kind, std::optional<std::string> messag
                                     std::string text) {
     state_ = {kind, std::move(text)};
     message_ = std::move(message);
+    changed_.emit();
+}
+
+void QuelvoDevicePairingModel::release() {
+    busy_ = false;
     changed_.emit();
 }
 
@@ -99,6 +104,10 @@ Task<void> QuelvoDevicePairingModel::start(std::string name) {
         Task<RelayPairingRequest> begun = client_->begin(trimmed, scorekeepingOnly);
         request = co_await std::move(begun);
     } catch (const TaskCancelled&) {
+        if (mark == requestID_) {
+            busy_ = false;
+            show(Kind::failed, requestText);
+        }
         throw;
     } catch (...) {
     }
@@ -156,6 +165,7 @@ Task<void> QuelvoDevicePairingModel::poll() {
     }
     const Uuid mark = requestID_;
     busy_ = true;
+    changed_.emit();
     std::exception_ptr failure;
     try {
         Task<QuelvoDeviceReply> claimed = client_->claim(pending_->ticket);
@@ -176,6 +186,8 @@ Task<void> QuelvoDevicePairingModel::poll() {
         show(Kind::approved, std::nullopt, *label);
         co_return;
     } catch (const TaskCancelled&) {
+        // A stopped wait leaves the state as it was, ready for the next poll or check.
+        if (mark == requestID_) release();
         throw;
     } catch (...) {
         failure = std::current_exception();
@@ -218,6 +230,7 @@ Task<void> QuelvoDevicePairingModel::checkAccess() {
     if (busy_ || !saved_) co_return;
     const Uuid mark = requestID_;
     busy_ = true;
+    changed_.emit();
     std::exception_ptr failure;
     try {
         Task<QuelvoDeviceReply> checked = client_->check(saved_->token);
@@ -239,6 +252,8 @@ Task<void> QuelvoDevicePairingModel::checkAccess() {
         }
         co_return;
     } catch (const TaskCancelled&) {
+        // A stopped wait leaves the state as it was, ready for the next poll or check.
+        if (mark == requestID_) release();
         throw;
     } catch (...) {
         failure = std::current_exception();

@@ -57,6 +57,7 @@ class QuelvoDevicePairingModel {
   private:
     void show(State::Kind kind, std::optional<std::string> message, std::string text = "");
     void endRequest(std::string message);
+    void release();
     std::optional<std::string> validatedLabel(const QuelvoDeviceReply& reply) const;
     // The approval of an approved claim, saved; throws RelayPairingFailure (invalidResponse) for
     // an answer that breaks a rule and the approval's own error when it cannot be built.
