@@ -4,6 +4,7 @@
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
 #include "assembly/FileManagerReveal.hpp"
+#include "assembly/KeychainRelayTestPairing.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
@@ -35,13 +36,14 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
             *organizationStorage_, *wallClock),
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     const std::string build = SchoolHealthReporter::buildOf(info);
+    auto defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
         engine_,
         std::make_shared<ProgramPublisherControl>(publisher_),
         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
-        std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath()),
+        defaults,
         std::move(info),
         &RecordingStorageSpace::read,
         std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
@@ -53,7 +55,9 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         wallClock,
         std::make_shared<SystemContinuousClock>(),
         QuelvoModel::standardRecordingRoot()};
-    dependencies.relayPairing = std::make_shared<NoRelayPairing>();
+    dependencies.relayPairing =
+        std::make_shared<KeychainRelayTestPairing>(KeychainRelayTestPairing::Dependencies{
+            main, relayTransport_, defaults, relayCredentials_, wallClock});
     dependencies.fileChooser = std::move(fileChooser);
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();

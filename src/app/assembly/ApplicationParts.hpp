@@ -60,9 +60,12 @@ class ApplicationParts {
     HttpsTransport logoTransport_;
     HttpsTransport youtubeTransport_;
     HttpsTransport healthTransport_;
+    HttpsTransport relayTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());
+    std::shared_ptr<const KeychainRelayCredentialStorage> relayCredentials_ =
+        std::make_shared<KeychainRelayCredentialStorage>();
     std::shared_ptr<YouTubeLifecycle> youtube_;
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
     std::shared_ptr<QuelvoEngineControl> engine_;

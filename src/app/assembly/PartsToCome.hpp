@@ -3,9 +3,7 @@
 #include <string>
 
 #include "engine/AbsentParts.hpp"
-#include "model/RelayTestPairing.hpp"
 #include "model/WebPregameSource.hpp"
-#include "relay/RelayPairingError.hpp"
 
 namespace quelvo {
 
@@ -25,24 +23,6 @@ class NoWebPages final : public WebPregameSource {
   private:
     Published<bool> ready_{false};
     Published<bool> loading_{false};
-};
-
-// No relay pairing: a build that enables the relay test cannot have its configuration checked,
-// so it counts as invalid and the test is refused.
-class NoRelayPairing final : public RelayTestPairing {
-  public:
-    std::optional<RelayOperatorConfiguration> readConfiguration(
-        const InfoDictionary& info) override {
-        if (info.boolean("QuelvoRelayOperatorTestEnabled").value_or(false)) {
-            throw RelayPairingSetupFailure(RelayPairingSetupError::invalidConfiguration);
-        }
-        return std::nullopt;
-    }
-    std::optional<std::string> pairedScope(const Url&) override { return std::nullopt; }
-    std::shared_ptr<RelayTestClient> makeClient(const RelayContributionConfiguration&,
-                                                const std::string&) override {
-        return nullptr;
-    }
 };
 
 }  // namespace quelvo

@@ -255,6 +255,7 @@ GameLoaders HeldGameService::loaders() {
 }
 
 std::shared_ptr<RelayTestPairing> ModelHarness::relayPairingOf() {
+    if (realRelayPairing) return realRelayPairing;
     if (relayTestMode && !relayConfigurationInvalid && !relayPairing->configuration) {
         relayPairing->configuration = builtInRelayTest();
     }

@@ -371,6 +371,8 @@ struct ModelHarness {
     bool relayTestMode = false;
     bool relayConfigurationInvalid = false;
     std::shared_ptr<ScriptedRelayPairing> relayPairing = std::make_shared<ScriptedRelayPairing>();
+    // In place of `relayPairing` when set: the application's own relay test pairing.
+    std::shared_ptr<RelayTestPairing> realRelayPairing;
     OutputControl::AdHocStart adHocStart;
     OutputControl::RelayStart relayStart;
     PreflightChecks::RelayChecks relayChecks;
