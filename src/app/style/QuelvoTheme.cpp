@@ -22,9 +22,10 @@ std::string typeScale() {
 std::string textColours() {
     return fmt::format(
         ".quelvo-secondary {{ color: {}; }}\n.quelvo-attention {{ color: {}; }}\n"
+        ".quelvo-success {{ color: {}; }}\n"
         ".quelvo-bold {{ font-weight: 700; }}\n.quelvo-sheet {{ padding: 24px; }}\n"
         ".quelvo-tile {{ background-color: rgba(255,255,255,0.04); border-radius: 8px; }}\n",
-        QuelvoPalette::secondaryLabel, QuelvoPalette::attention);
+        QuelvoPalette::secondaryLabel, QuelvoPalette::attention, QuelvoPalette::success);
 }
 
 // Continuous corners become a plain 8 px radius; points are logical pixels.
