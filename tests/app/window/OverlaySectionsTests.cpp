@@ -159,6 +159,51 @@ TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
     EXPECT_FALSE(view_test::shows(clock, "Connected · 7:59"));
 }
 
+TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
+    harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
+                                                 {"QuelvoScoreboardDiagnosticsEnabled", true}});
+    present();
+    click(view->scoreboard.row());
+    ControllerClockControls& clock = view->scoreboard.clock();
+    ScoreboardDiagnosticsView& diagnostics = clock.diagnostics();
+    EXPECT_FALSE(view_test::shows(clock, "Freeze markers: 1"));
+    click(view_test::button(clock, "Mark freeze"));
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 1);
+    EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 1"));
+
+    click(view_test::button(clock, "Score diagnostics"));
+    ASSERT_TRUE(iterateUntil([&] { return clock.diagnosticsPopover().is_visible(); }));
+    EXPECT_TRUE(view_test::shows(diagnostics, "No successful poll yet"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Not on screen"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Requests 0 · Successes 0 · Failures 0"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Last issue: none"));
+    EXPECT_TRUE(view_test::shows(diagnostics,
+                                 "Mark first, then try Refresh scores, then "
+                                 "Hide/Show. Local reports include numeric scores "
+                                 "and clock readings."));
+    screenshot(diagnostics, "scoreboard-diagnostics-popover");
+
+    click(view_test::button(diagnostics, "Mark freeze"));
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 2);
+    EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 2"));
+    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    EXPECT_TRUE(clock.diagnosticsPopover().is_visible());
+    EXPECT_TRUE(view_test::shows(diagnostics,
+                                 "Mark and save first, then try Hide/Show. This "
+                                 "local rehearsal polls scores automatically. "
+                                 "Reports include numeric scores and clock "
+                                 "readings."));
+}
+
+TEST_F(OverlaySectionsTest, WithoutDiagnosticsAFreezeMarkCountsNothing) {
+    present();
+    click(view->scoreboard.row());
+    EXPECT_FALSE(view->scoreboard.clock().diagnosticsPopover().get_visible());
+    EXPECT_FALSE(view_test::find(view->scoreboard.clock(), "Score diagnostics")->get_mapped());
+    harness.model().markScoreboardFreeze();
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 0);
+}
+
 TEST_F(OverlaySectionsTest, ABannerWithOnlySpacesIsShownButCountsAsHidden) {
     present();
     click(view->banners.row());
