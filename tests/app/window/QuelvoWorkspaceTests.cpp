@@ -157,16 +157,19 @@ TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
     EXPECT_TRUE(workspace->get_sensitive());
 }
 
-TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperButTheSameGameDoesNot) {
+TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButTheSameGameDoesNot) {
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
     b.showScorekeeper.assign(true);
+    b.scoringRehearsalSelected.assign(true);
     b.gameSession.assign(b.gameSession.get());
     EXPECT_TRUE(b.showScorekeeper.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected.get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
     EXPECT_FALSE(b.showScorekeeper.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected.get());
 }
 
 }  // namespace
