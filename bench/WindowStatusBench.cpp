@@ -18,8 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/model/ModelDoubles.hpp"
 #include "app/window/WindowDoubles.hpp"
@@ -37,73 +35,6 @@ double threadCPUSeconds() {
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// Every readable property of every widget in a tree, as GLib prints it, kept from one
-// notification to the next, so that a notification carrying the value already held shows.
-class PropertyWatch {
-  public:
-    void watch(Gtk::Widget& root) { watchTree(root.gobj()); }
-    ~PropertyWatch() {
-        for (auto [object, handler] : handlers_) g_signal_handler_disconnect(object, handler);
-    }
-    long notifications() const { return notifications_; }
-    const std::map<std::string, long>& unchanged() const { return unchanged_; }
-
-  private:
-    static std::string contents(GObject* object, GParamSpec* spec) {
-        GValue value = G_VALUE_INIT;
-        g_value_init(&value, spec->value_type);
-        g_object_get_property(object, spec->name, &value);
-        gchar* text = g_strdup_value_contents(&value);
-        std::string result = text;
-        g_free(text);
-        g_value_unset(&value);
-        return result;
-    }
-    static void notified(GObject* object, GParamSpec* spec, gpointer self) {
-        static_cast<PropertyWatch*>(self)->record(object, spec);
-    }
-    void record(GObject* object, GParamSpec* spec) {
-        if (!(spec->flags & G_PARAM_READABLE)) return;
-        ++notifications_;
-        std::string now = contents(object, spec);
-        auto [held, fresh] = values_.try_emplace({object, spec->name}, now);
-        if (!fresh && held->second == now) {
-            ++unchanged_[describe(object) + "." + spec->name];
-        }
-        held->second = std::move(now);
-    }
-    // The widget's type and its style classes, which say which view it belongs to.
-    static std::string describe(GObject* object) {
-        std::string text = G_OBJECT_TYPE_NAME(object);
-        char** classes = gtk_widget_get_css_classes(GTK_WIDGET(object));
-        for (char** each = classes; *each; ++each) text += std::string(" .") + *each;
-        g_strfreev(classes);
-        return text;
-    }
-    void watchTree(GtkWidget* widget) {
-        GObject* object = G_OBJECT(widget);
-        guint count = 0;
-        GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(object), &count);
-        for (guint i = 0; i < count; ++i) {
-            if (specs[i]->flags & G_PARAM_READABLE) {
-                values_[{object, specs[i]->name}] = contents(object, specs[i]);
-            }
-        }
-        g_free(specs);
-        handlers_.emplace_back(
-            object, g_signal_connect(object, "notify", G_CALLBACK(&PropertyWatch::notified), this));
-        for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
-             child = gtk_widget_get_next_sibling(child)) {
-            watchTree(child);
-        }
-    }
-
-    std::vector<std::pair<GObject*, gulong>> handlers_;
-    std::map<std::pair<GObject*, std::string>, std::string> values_;
-    long notifications_ = 0;
-    std::map<std::string, long> unchanged_;
-};
 
 // Runs the GLib loop for `span` of real time, sleeping in it while nothing is due.
 void runLoopFor(Clock::duration span) {
@@ -125,15 +56,16 @@ struct Figures {
     std::map<std::string, long> unchanged;
 };
 
-// `reports` status reports 200 ms apart; with `window`, the workspace shows them.
-Figures run(int reports, bool window) {
+// `reports` status reports 200 ms apart; with `window`, the workspace shows them, and with
+// `watched` every widget property is listened to.
+Figures run(int reports, bool window, bool watched) {
     model_test::ModelHarness harness;
     QuelvoModel& model = harness.model();
     window_test::FakeFeeds feeds;
     std::unique_ptr<QuelvoWorkspace> workspace;
     std::unique_ptr<Gtk::Window> shown;
     // Goes before the widgets it listens to.
-    auto watch = std::make_unique<PropertyWatch>();
+    auto watch = std::make_unique<window_test::PropertyWatch>();
     if (window) {
         workspace = std::make_unique<QuelvoWorkspace>(
             model, feeds.feeds(), *harness.wallClock,
@@ -149,7 +81,7 @@ Figures run(int reports, bool window) {
     harness.engine->report(status);
     harness.main.advance(200ms);
     runLoopFor(1s);
-    if (window) watch->watch(*shown);
+    if (watched) watch->watch(*shown);
 
     const double before = threadCPUSeconds();
     for (int i = 0; i < reports; ++i) {
@@ -182,17 +114,19 @@ int main(int argc, char** argv) {
     using namespace quelvo;
     const int reports = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     window_test::startGtk();
-    const Figures peer = run(reports, false);
-    const Figures ours = run(reports, true);
+    const Figures peer = run(reports, false, false);
+    const Figures ours = run(reports, true, false);
+    // Listening to every property costs time of its own, so it has a run of its own.
+    const Figures watched = run(reports, true, true);
     std::printf("reports: %d at 5 Hz\n", reports);
     std::printf("main-thread CPU per report, model alone (peer): %.3f ms\n",
                 peer.cpuPerReport * 1e3);
     std::printf("main-thread CPU per report, whole window:       %.3f ms\n",
                 ours.cpuPerReport * 1e3);
     std::printf("widget property notifications per report:       %.1f\n",
-                ours.notificationsPerReport);
+                watched.notificationsPerReport);
     long unchanged = 0;
-    for (const auto& [property, count] : ours.unchanged) {
+    for (const auto& [property, count] : watched.unchanged) {
         std::printf("  set to the value it held: %s x%ld\n", property.c_str(), count);
         unchanged += count;
     }

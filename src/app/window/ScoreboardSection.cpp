@@ -1,6 +1,7 @@
 #include "window/ScoreboardSection.hpp"
 
 #include "window/ModelWatch.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -102,7 +103,8 @@ void ScoreboardSection::refresh() {
     colors_.set_visible(content.scoreboardStyle() == ScoreboardStyle::classic);
     const LiveScoreLoop& scores = model_.scores();
     refreshScores_.set_visible(model_.broadcast().gameSession->has_value());
-    refreshScores_.set_label(scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
+    WidgetUpdates::label(refreshScores_,
+                         scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
     refreshScores_.set_sensitive(scores.canRefreshScore());
 }
 
