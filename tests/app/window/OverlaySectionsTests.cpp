@@ -31,6 +31,14 @@ class OverlaySectionsTest : public OverlayViewTest<OverlayColumn> {
   protected:
     OverlayColumn& present() { return OverlayViewTest::present(viewState); }
     void loadGame() { harness.loadCode("12345"); }
+    // The scoreboard editor open, in a private test build with scoreboard diagnostics.
+    ControllerClockControls& presentClockWithDiagnostics() {
+        harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
+                                                     {"QuelvoScoreboardDiagnosticsEnabled", true}});
+        present();
+        click(view->scoreboard.row());
+        return view->scoreboard.clock();
+    }
     // Which editor each row shows open: scoreboard, PiP, banner.
     std::vector<bool> open() {
         return {view->scoreboard.editor().get_visible(), view->pip.picker().get_visible(),
@@ -141,11 +149,7 @@ TEST_F(OverlaySectionsTest, TheEditorStacksStyleClockPlacementColoursAndRefresh)
 }
 
 TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
-    harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
-                                                 {"QuelvoScoreboardDiagnosticsEnabled", true}});
-    present();
-    click(view->scoreboard.row());
-    ControllerClockControls& clock = view->scoreboard.clock();
+    ControllerClockControls& clock = presentClockWithDiagnostics();
     GameClockSources& clocks = harness.model().clocks();
     EXPECT_FALSE(view_test::shows(clock, ControllerClockControls::simulatorNote));
     clocks.setControllerClockPath(GameClockSources::simulatedClockPath);
@@ -160,11 +164,7 @@ TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
 }
 
 TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
-    harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
-                                                 {"QuelvoScoreboardDiagnosticsEnabled", true}});
-    present();
-    click(view->scoreboard.row());
-    ControllerClockControls& clock = view->scoreboard.clock();
+    ControllerClockControls& clock = presentClockWithDiagnostics();
     ScoreboardDiagnosticsView& diagnostics = clock.diagnostics();
     EXPECT_FALSE(view_test::shows(clock, "Freeze markers: 1"));
     click(view_test::button(clock, "Mark freeze"));
