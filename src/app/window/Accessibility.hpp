@@ -14,5 +14,7 @@ void hint(Gtk::Widget& widget, const Glib::ustring& text);
 void hidden(Gtk::Widget& widget, bool on);
 // Whether the widget is the chosen one of its group.
 void selected(Gtk::Widget& widget, bool on);
+// A new button label replaced the accessible one that was given.
+void labelReplaced(Gtk::Widget& widget);
 
 }  // namespace quelvo::Accessibility

@@ -4,6 +4,7 @@
 #include "window/Accessibility.hpp"
 #include "window/AudioTileState.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -67,8 +68,8 @@ void AudioChannelCard::showChannel(const std::string& deviceName, bool muted,
     device_.set_text(deviceName);
     gain_.refresh();
     auto* content = mute_.get_child();
-    static_cast<Gtk::Image*>(content->get_first_child())
-        ->set_from_icon_name(QuelvoSymbols::iconName(muteSymbol));
+    WidgetUpdates::iconName(*static_cast<Gtk::Image*>(content->get_first_child()),
+                            QuelvoSymbols::iconName(muteSymbol));
     static_cast<Gtk::Label*>(content->get_last_child())->set_text(muteText);
     TileParts::mark(mute_, "attention", muted);
     Accessibility::label(mute_, muteText);

@@ -3,6 +3,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -35,7 +36,7 @@ void AudioPreviewTile::show(const AudioTileState& state) {
     mark(*this, "healthy", state.healthy);
     mark(*this, "unhealthy", !state.healthy);
     set_sensitive(state.enabled);
-    speaker_.set_from_icon_name(QuelvoSymbols::iconName(state.symbol));
+    WidgetUpdates::iconName(speaker_, QuelvoSymbols::iconName(state.symbol));
     mark(speaker_, "muted", state.speaker == AudioTileState::Speaker::mutedAlert);
     mark(speaker_, "level", state.speaker == AudioTileState::Speaker::level);
     mark(speaker_, "idle", state.speaker == AudioTileState::Speaker::idle);
@@ -48,7 +49,7 @@ void AudioPreviewTile::show(const AudioTileState& state) {
         mark(capsule, "hot", state.hot);
     }
     caption_.set_text(state.caption);
-    set_tooltip_text(state.help);
+    WidgetUpdates::tooltip(*this, state.help);
     Accessibility::label(*this, state.label);
     Accessibility::value(*this, state.value);
     Accessibility::hint(*this, state.help);

@@ -3,6 +3,7 @@
 #include "media/LogoImage.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -53,8 +54,8 @@ BannerLogoButton::BannerLogoButton() {
 
 void BannerLogoButton::show(const std::optional<LogoFile>& logo, bool showLogo) {
     if (!decoded_ || logo != shown_) showPicture(logo);
-    badge_.set_from_icon_name(
-        QuelvoSymbols::iconName(showLogo ? "checkmark.circle.fill" : "circle"));
+    WidgetUpdates::iconName(badge_,
+                            QuelvoSymbols::iconName(showLogo ? "checkmark.circle.fill" : "circle"));
     set_sensitive(logo.has_value());
     Accessibility::value(*this, showLogo ? "Checked" : "Unchecked");
 }

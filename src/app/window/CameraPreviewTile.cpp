@@ -2,6 +2,7 @@
 
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -27,7 +28,7 @@ void CameraPreviewTile::show(const CameraTileState& state) {
     word_.set_text(state.word);
     caption_.set_text(state.caption);
     set_sensitive(state.enabled);
-    set_tooltip_text(state.help);
+    WidgetUpdates::tooltip(*this, state.help);
     Accessibility::label(*this, state.label);
     Accessibility::value(*this, state.value);
     Accessibility::hint(*this, state.help);

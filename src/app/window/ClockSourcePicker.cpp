@@ -4,6 +4,7 @@
 
 #include "clock/ControllerClockInput.hpp"
 #include "window/Accessibility.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 namespace {
@@ -75,7 +76,7 @@ void ClockSourcePicker::update(const std::vector<std::string>& devices,
         menu_.set_has_tooltip(false);
         return;
     }
-    menu_.set_tooltip_text(match->title);
+    WidgetUpdates::tooltip(menu_, match->title);
     const auto index = static_cast<guint>(match - items_.begin());
     if (menu_.get_selected() != index) {
         updating_ = true;

@@ -8,6 +8,7 @@
 #include "clock/ControllerClockInput.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 namespace {
@@ -165,8 +166,9 @@ void ControllerClockControls::refresh() {
         startSeconds_.set_text(std::to_string(values_.simulatedStartSeconds));
     }
     updating_ = false;
-    runButton_.set_label(values_.simulatedRunning ? "Pause" : "Run");
-    feedButton_.set_label(values_.simulatedInterrupted ? "Restore feed" : "Interrupt feed");
+    WidgetUpdates::label(runButton_, values_.simulatedRunning ? "Pause" : "Run");
+    WidgetUpdates::label(feedButton_,
+                         values_.simulatedInterrupted ? "Restore feed" : "Interrupt feed");
 
     diagnosticsRow_.set_visible(values_.diagnosticsEnabled);
     freezeMarks_.set_visible(values_.diagnosticsEnabled && values_.freezeMarks >= 1);

@@ -2,6 +2,7 @@
 
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -25,7 +26,7 @@ LevelMeter::LevelMeter(const std::string& label)
 void LevelMeter::show(float decibels) {
     const AudioReadout::Level level = AudioReadout::level(decibels);
     value_.set_text(level.text);
-    bar_.set_fraction(level.fill);
+    WidgetUpdates::fraction(bar_, level.fill);
     TileParts::mark(bar_, "hot", level.hot);
     Accessibility::value(bar_, level.text);
 }

@@ -1,4 +1,5 @@
 #include "window/LiveStatusChip.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -18,12 +19,11 @@ LiveStatusChip::LiveStatusChip() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8) {
 void LiveStatusChip::show(const std::optional<LiveChip>& chip) {
     set_visible(chip.has_value());
     if (!chip) return;
-    remove_css_class(chip->live ? "waiting" : "live");
-    add_css_class(chip->live ? "live" : "waiting");
+    WidgetUpdates::oneClassOf(*this, {"live", "waiting"}, chip->live ? "live" : "waiting");
     label_.set_text(chip->label);
     counter_.set_visible(chip->counter.has_value());
     counter_.set_text(chip->counter.value_or(""));
-    set_tooltip_text(chip->help);
+    WidgetUpdates::tooltip(*this, chip->help);
 }
 
 }  // namespace quelvo

@@ -1,6 +1,7 @@
 #include "window/NextActionButton.hpp"
 
 #include "window/ModelWatch.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -115,7 +116,7 @@ bool NextActionButton::enabled(const QuelvoModel& model) {
 }
 
 void NextActionButton::refresh() {
-    set_label(title(model_));
+    WidgetUpdates::label(*this, title(model_));
     set_sensitive(enabled(model_));
 }
 

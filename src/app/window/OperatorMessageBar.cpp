@@ -3,6 +3,7 @@
 #include "base/Text.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -39,10 +40,10 @@ Gtk::Box& dot(Gtk::Box& box, int size) {
 }
 
 void setTone(Gtk::Widget& widget, const char* tone) {
-    for (Tone t : {Tone::red, Tone::orange, Tone::green, Tone::secondary}) {
-        widget.remove_css_class(toneClass(t));
-    }
-    widget.add_css_class(tone);
+    WidgetUpdates::oneClassOf(widget,
+                              {toneClass(Tone::red), toneClass(Tone::orange),
+                               toneClass(Tone::green), toneClass(Tone::secondary)},
+                              tone);
 }
 
 void plainButton(Gtk::Button& button, const char* symbol) {
@@ -211,11 +212,13 @@ void OperatorMessageBar::showMessages(const std::vector<OperatorMessage>& messag
     const char* tone = toneClass(toneOf(first));
     setTone(*this, tone);
     setTone(icon_, tone);
-    icon_.set_from_icon_name(QuelvoSymbols::iconName(
-        first.severity == Severity::info ? "info.circle" : "exclamationmark.triangle.fill"));
+    WidgetUpdates::iconName(icon_, QuelvoSymbols::iconName(first.severity == Severity::info
+                                                               ? "info.circle"
+                                                               : "exclamationmark.triangle.fill"));
     first_.set_text(plain(first.text));
-    details_.set_label(messages.size() == 1 ? std::string("Details")
-                                            : "Details (" + std::to_string(messages.size()) + ")");
+    WidgetUpdates::label(details_, messages.size() == 1
+                                       ? std::string("Details")
+                                       : "Details (" + std::to_string(messages.size()) + ")");
     // A new button label replaces the accessible one.
     Accessibility::label(details_, "Status message details");
 }
@@ -265,10 +268,10 @@ void OperatorMessageBar::showStatuses(const std::vector<OperatorStatus>& statuse
 void OperatorMessageBar::setMode(Mode mode, bool hasStatuses) {
     mode_ = mode;
     const bool messages = mode == Mode::messages;
-    remove_css_class("messages");
-    remove_css_class("chips");
-    remove_css_class("empty");
-    add_css_class(messages ? "messages" : mode == Mode::chips ? "chips" : "empty");
+    WidgetUpdates::oneClassOf(*this, {"messages", "chips", "empty"},
+                              messages              ? "messages"
+                              : mode == Mode::chips ? "chips"
+                                                    : "empty");
     if (!messages) setTone(*this, toneClass(Tone::secondary));
     set_spacing(messages ? 12 : 14);
     for (Gtk::Widget* item :
@@ -300,8 +303,8 @@ void OperatorMessageBar::dismissMessages() {
 
 void OperatorMessageBar::setCopied(bool copied) {
     copied_ = copied;
-    copy_.set_icon_name(QuelvoSymbols::iconName(copied ? "checkmark" : "doc.on.doc"));
-    copy_.set_tooltip_text(copied ? "Copied" : "Copy status messages");
+    WidgetUpdates::iconName(copy_, QuelvoSymbols::iconName(copied ? "checkmark" : "doc.on.doc"));
+    WidgetUpdates::tooltip(copy_, copied ? "Copied" : "Copy status messages");
     Accessibility::label(copy_, copied ? "Status messages copied" : "Copy status messages");
 }
 

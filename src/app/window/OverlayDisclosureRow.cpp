@@ -3,6 +3,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -43,7 +44,8 @@ OverlayDisclosureRow::OverlayDisclosureRow(std::string title, std::function<void
 
 void OverlayDisclosureRow::show(const std::string& detail, bool expanded) {
     detail_.set_text(detail);
-    chevron_.set_from_icon_name(QuelvoSymbols::iconName(expanded ? "chevron.up" : "chevron.down"));
+    WidgetUpdates::iconName(chevron_,
+                            QuelvoSymbols::iconName(expanded ? "chevron.up" : "chevron.down"));
     TileParts::mark(*this, "expanded", expanded);
     Accessibility::value(*this, detail + ", " + (expanded ? "expanded" : "collapsed"));
 }

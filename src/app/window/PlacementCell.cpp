@@ -3,6 +3,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -19,7 +20,7 @@ PlacementCell::PlacementCell(const std::string& accessibleLabel, int height) {
 void PlacementCell::show(bool on, const std::string& tooltip) {
     check_.set_visible(on);
     TileParts::mark(*this, "on", on);
-    set_tooltip_text(tooltip);
+    WidgetUpdates::tooltip(*this, tooltip);
     Accessibility::value(*this, on ? "Selected" : "Not selected");
     Accessibility::selected(*this, on);
 }

@@ -148,6 +148,8 @@ void QuelvoWorkspace::onGameChanged() {
     auto id = gameIdentifier(model_);
     if (id == gameID_) return;
     gameID_ = std::move(id);
+    // A rehearsal belongs to the game it was opened over.
+    model_.clearScoringRehearsal();
     model_.broadcast().showScorekeeper.assign(false);
 }
 

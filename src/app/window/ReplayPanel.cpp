@@ -7,6 +7,7 @@
 #include "window/ModelWatch.hpp"
 #include "window/QuelvoCard.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -185,11 +186,11 @@ void ReplayPanel::refresh() {
     spinner_.set_spinning(state_.busy);
     buttons_.set_visible(!state_.busy);
     const ReplayPanelState::Primary& primary = state_.primary;
-    primarySymbol_.set_from_icon_name(QuelvoSymbols::iconName(primary.symbol));
+    WidgetUpdates::iconName(primarySymbol_, QuelvoSymbols::iconName(primary.symbol));
     TileParts::mark(primary_, "accent", primary.accent);
     TileParts::mark(primary_, "record", !primary.accent);
     primary_.set_sensitive(primary.enabled);
-    primary_.set_tooltip_text(primary.help);
+    WidgetUpdates::tooltip(primary_, primary.help);
     Accessibility::label(primary_, primary.label);
     reset_.set_visible(state_.showReset);
 

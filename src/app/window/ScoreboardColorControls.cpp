@@ -4,6 +4,7 @@
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -57,7 +58,7 @@ void ScoreboardColorControls::refresh() {
         row.check.set_visible(selected);
         TileParts::mark(row.button, "selected", selected);
         row.button.set_sensitive(available);
-        row.button.set_tooltip_text(available ? availableHelp : unavailableHelp);
+        WidgetUpdates::tooltip(row.button, available ? availableHelp : unavailableHelp);
         Accessibility::selected(row.button, selected);
     }
 }

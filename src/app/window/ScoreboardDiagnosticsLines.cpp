@@ -37,6 +37,20 @@ std::int64_t count(std::int64_t value) {
 
 }  // namespace
 
+ScoreboardDiagnosticsLines::Snapshot ScoreboardDiagnosticsLines::Snapshot::of(
+    const ScoreboardDiagnosticSnapshot& snapshot) {
+    const auto milliseconds = [](std::optional<std::int64_t> ms) {
+        return ms ? std::optional<double>(double(*ms)) : std::nullopt;
+    };
+    return {snapshot.received,
+            snapshot.submitted,
+            snapshot.rendered,
+            snapshot.composited,
+            snapshot.inProgram,
+            milliseconds(snapshot.requestInFlightMS),
+            milliseconds(snapshot.lastSuccessAgeMS)};
+}
+
 std::optional<long long> ScoreboardDiagnosticsLines::wholeSeconds(
     std::optional<double> milliseconds) {
     if (!milliseconds || !std::isfinite(*milliseconds)) return std::nullopt;

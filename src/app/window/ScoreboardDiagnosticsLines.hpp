@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/ScoreUpdateDiagnostics.hpp"
+#include "diagnostics/ScoreboardDiagnosticSnapshot.hpp"
 #include "engine/ScoreboardRenderTrace.hpp"
 #include "engine/ScoreboardTraceValues.hpp"
-#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 
 namespace quelvo {
 
@@ -22,6 +23,8 @@ struct ScoreboardDiagnosticsLines {
         bool inProgram = false;
         std::optional<double> requestInFlightMS;
         std::optional<double> lastSuccessAgeMS;
+
+        static Snapshot of(const ScoreboardDiagnosticSnapshot& snapshot);
     };
     struct Row {
         std::string label;

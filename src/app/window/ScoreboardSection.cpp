@@ -1,6 +1,7 @@
 #include "window/ScoreboardSection.hpp"
 
 #include "window/ModelWatch.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -38,8 +39,33 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
               clocks.controllerClockStatus, clocks.simulatedClockStartSeconds,
               clocks.simulatedClockLooping, clocks.simulatedClockRunning,
               clocks.simulatedClockInterrupted);
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock),
+              model.freezeMarks().scoreboardFreezeMarks);
+    watchDiagnostics();
     refresh();
     refreshClock();
+}
+
+// The popover reads the model while it shows; a closed one costs nothing on a status update.
+void ScoreboardSection::watchDiagnostics() {
+    ScoreboardDiagnosticsView& view = clock_.diagnostics();
+    view.signalMarkFreeze().connect([this] { model_.markScoreboardFreeze(); });
+    view.signalSaveDiagnostics().connect([this] { model_.exportDiagnostics(); });
+    clock_.diagnosticsPopover().signal_show().connect(
+        sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
+    const BroadcastState& broadcast = model_.broadcast();
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), broadcast.status,
+              broadcast.scoringRehearsalSelected, model_.scores().refreshingScore,
+              model_.freezeMarks().scoreboardFreezeMarks);
+}
+
+void ScoreboardSection::refreshDiagnostics() {
+    if (!clock_.diagnosticsPopover().get_visible()) return;
+    const auto snapshot = model_.takeDiagnosticSample(model_.wallClock().now()).scoreboardTrace;
+    clock_.diagnostics().show(ScoreboardDiagnosticsLines::of(
+        snapshot ? std::optional(ScoreboardDiagnosticsLines::Snapshot::of(*snapshot))
+                 : std::nullopt,
+        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected.get()));
 }
 
 ControllerClockControls::Actions ScoreboardSection::clockActions() {
@@ -53,8 +79,7 @@ ControllerClockControls::Actions ScoreboardSection::clockActions() {
         .setSimulatedInterrupted =
             [&clocks](bool on) { clocks.simulatedClockInterrupted.assign(on); },
         .configureSimulatedClock = [&clocks](bool reset) { clocks.configureSimulatedClock(reset); },
-        // The model keeps no freeze marks yet.
-        .markFreeze = [] {},
+        .markFreeze = [this] { model_.markScoreboardFreeze(); },
     };
 }
 
@@ -78,7 +103,8 @@ void ScoreboardSection::refresh() {
     colors_.set_visible(content.scoreboardStyle() == ScoreboardStyle::classic);
     const LiveScoreLoop& scores = model_.scores();
     refreshScores_.set_visible(model_.broadcast().gameSession->has_value());
-    refreshScores_.set_label(scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
+    WidgetUpdates::label(refreshScores_,
+                         scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
     refreshScores_.set_sensitive(scores.canRefreshScore());
 }
 
@@ -92,6 +118,7 @@ void ScoreboardSection::refreshClock() {
         .simulatedLooping = clocks.simulatedClockLooping.get(),
         .simulatedRunning = clocks.simulatedClockRunning.get(),
         .simulatedInterrupted = clocks.simulatedClockInterrupted.get(),
+        .freezeMarks = model_.freezeMarks().scoreboardFreezeMarks.get(),
     });
 }
 

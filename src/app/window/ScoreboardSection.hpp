@@ -37,6 +37,8 @@ class ScoreboardSection : public Gtk::Box {
     bool expanded() const;
     void refresh();
     void refreshClock();
+    void watchDiagnostics();
+    void refreshDiagnostics();
 
     QuelvoModel& model_;
     WorkspaceViewState& view_;

@@ -1,4 +1,5 @@
 #include "window/SourceRowParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 #include "style/QuelvoSymbols.hpp"
 
@@ -20,10 +21,11 @@ Gtk::Box& heading(const std::string& title, const char* symbol, Gtk::Label& stat
 
 void showTone(Gtk::Widget& widget, SourcesPanelState::Tone tone) {
     using Tone = SourcesPanelState::Tone;
-    for (Tone each : {Tone::secondary, Tone::attention, Tone::success}) {
-        widget.remove_css_class(SourcesPanelState::toneClass(each));
-    }
-    widget.add_css_class(SourcesPanelState::toneClass(tone));
+    WidgetUpdates::oneClassOf(widget,
+                              {SourcesPanelState::toneClass(Tone::secondary),
+                               SourcesPanelState::toneClass(Tone::attention),
+                               SourcesPanelState::toneClass(Tone::success)},
+                              SourcesPanelState::toneClass(tone));
 }
 
 void showStatus(Gtk::Label& label, const std::optional<SourcesPanelState::Status>& status) {

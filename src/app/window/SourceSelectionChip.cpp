@@ -3,6 +3,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -26,10 +27,11 @@ SourceSelectionChip::SourceSelectionChip(std::string label, std::function<void()
 void SourceSelectionChip::show(const Look& look) {
     look_ = look;
     mark_.set_visible(look.selected);
-    mark_.set_from_icon_name(
+    WidgetUpdates::iconName(
+        mark_,
         QuelvoSymbols::iconName(look.unavailable ? "exclamationmark.triangle.fill" : "checkmark"));
     text_.set_text(look.name);
-    set_tooltip_text(look.name);
+    WidgetUpdates::tooltip(*this, look.name);
     TileParts::mark(*this, "selected", look.selected);
     TileParts::mark(*this, "unavailable", look.unavailable);
     Accessibility::label(*this, label_ + ": " + look.name);

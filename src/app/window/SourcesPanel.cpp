@@ -5,6 +5,7 @@
 #include "window/ModelWatch.hpp"
 #include "window/SourceRowParts.hpp"
 #include "window/SourcesPanelState.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -92,12 +93,12 @@ void SourcesPanel::refresh() {
     const InputApplicationState application = model_.inputs().inputApplication();
     const SourcesPanelState::ApplyRow row = SourcesPanelState::applyRow(application);
     applyLabel_.set_text(row.label);
-    applySymbol_.set_from_icon_name(QuelvoSymbols::iconName(row.symbol));
+    WidgetUpdates::iconName(applySymbol_, QuelvoSymbols::iconName(row.symbol));
     SourceRowParts::showTone(applyLabel_, row.tone);
     SourceRowParts::showTone(applySymbol_, row.tone);
     apply_.set_visible(row.buttonTitle.has_value());
     if (row.buttonTitle) {
-        apply_.set_label(*row.buttonTitle);
+        WidgetUpdates::label(apply_, *row.buttonTitle);
         Accessibility::label(apply_, *row.buttonTitle);
     }
     apply_.set_sensitive(model_.canApplyInputs());

@@ -3,6 +3,7 @@
 #include "base/Text.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -76,8 +77,8 @@ void StatusInfoButton::copyNote() {
 
 void StatusInfoButton::setCopied(bool copied) {
     copied_ = copied;
-    copy_.set_icon_name(QuelvoSymbols::iconName(copied ? "checkmark" : "doc.on.doc"));
-    copy_.set_tooltip_text(copied ? "Copied" : "Copy note");
+    WidgetUpdates::iconName(copy_, QuelvoSymbols::iconName(copied ? "checkmark" : "doc.on.doc"));
+    WidgetUpdates::tooltip(copy_, copied ? "Copied" : "Copy note");
     Accessibility::label(copy_, (copied ? "Copied " : "Copy ") + title_ + " note");
 }
 

@@ -2,7 +2,9 @@
 
 namespace quelvo::TileParts {
 
+// GTK notifies a class change even when the class was already there or already gone.
 void mark(Gtk::Widget& widget, const char* cssClass, bool on) {
+    if (widget.has_css_class(cssClass) == on) return;
     if (on) {
         widget.add_css_class(cssClass);
     } else {

@@ -31,6 +31,14 @@ class OverlaySectionsTest : public OverlayViewTest<OverlayColumn> {
   protected:
     OverlayColumn& present() { return OverlayViewTest::present(viewState); }
     void loadGame() { harness.loadCode("12345"); }
+    // The scoreboard editor open, in a private test build with scoreboard diagnostics.
+    ControllerClockControls& presentClockWithDiagnostics() {
+        harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
+                                                     {"QuelvoScoreboardDiagnosticsEnabled", true}});
+        present();
+        click(view->scoreboard.row());
+        return view->scoreboard.clock();
+    }
     // Which editor each row shows open: scoreboard, PiP, banner.
     std::vector<bool> open() {
         return {view->scoreboard.editor().get_visible(), view->pip.picker().get_visible(),
@@ -141,11 +149,7 @@ TEST_F(OverlaySectionsTest, TheEditorStacksStyleClockPlacementColoursAndRefresh)
 }
 
 TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
-    harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
-                                                 {"QuelvoScoreboardDiagnosticsEnabled", true}});
-    present();
-    click(view->scoreboard.row());
-    ControllerClockControls& clock = view->scoreboard.clock();
+    ControllerClockControls& clock = presentClockWithDiagnostics();
     GameClockSources& clocks = harness.model().clocks();
     EXPECT_FALSE(view_test::shows(clock, ControllerClockControls::simulatorNote));
     clocks.setControllerClockPath(GameClockSources::simulatedClockPath);
@@ -157,6 +161,47 @@ TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
     EXPECT_TRUE(view_test::shows(clock, "Connected · 7:59"));
     clocks.setControllerClockPath("");
     EXPECT_FALSE(view_test::shows(clock, "Connected · 7:59"));
+}
+
+TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
+    ControllerClockControls& clock = presentClockWithDiagnostics();
+    ScoreboardDiagnosticsView& diagnostics = clock.diagnostics();
+    EXPECT_FALSE(view_test::shows(clock, "Freeze markers: 1"));
+    click(view_test::button(clock, "Mark freeze"));
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 1);
+    EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 1"));
+
+    click(view_test::button(clock, "Score diagnostics"));
+    ASSERT_TRUE(iterateUntil([&] { return clock.diagnosticsPopover().is_visible(); }));
+    EXPECT_TRUE(view_test::shows(diagnostics, "No successful poll yet"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Not on screen"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Requests 0 · Successes 0 · Failures 0"));
+    EXPECT_TRUE(view_test::shows(diagnostics, "Last issue: none"));
+    EXPECT_TRUE(view_test::shows(diagnostics,
+                                 "Mark first, then try Refresh scores, then "
+                                 "Hide/Show. Local reports include numeric scores "
+                                 "and clock readings."));
+    screenshot(diagnostics, "scoreboard-diagnostics-popover");
+
+    click(view_test::button(diagnostics, "Mark freeze"));
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 2);
+    EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 2"));
+    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    EXPECT_TRUE(clock.diagnosticsPopover().is_visible());
+    EXPECT_TRUE(view_test::shows(diagnostics,
+                                 "Mark and save first, then try Hide/Show. This "
+                                 "local rehearsal polls scores automatically. "
+                                 "Reports include numeric scores and clock "
+                                 "readings."));
+}
+
+TEST_F(OverlaySectionsTest, WithoutDiagnosticsAFreezeMarkCountsNothing) {
+    present();
+    click(view->scoreboard.row());
+    EXPECT_FALSE(view->scoreboard.clock().diagnosticsPopover().get_visible());
+    EXPECT_FALSE(view_test::find(view->scoreboard.clock(), "Score diagnostics")->get_mapped());
+    harness.model().markScoreboardFreeze();
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 0);
 }
 
 TEST_F(OverlaySectionsTest, ABannerWithOnlySpacesIsShownButCountsAsHidden) {

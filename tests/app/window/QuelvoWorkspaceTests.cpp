@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "window/Accessibility.hpp"
 #include "window/QuelvoWorkspace.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo::window_test {
 namespace {
@@ -51,6 +56,17 @@ class QuelvoWorkspaceTest : public ::testing::Test {
             return workspace->spacer().get_height() == int(workspace->columnHeight()) &&
                    !g_main_context_pending(nullptr);
         });
+    }
+
+    // Waits until the window has laid out `frames` more frames.
+    void framesPass(int frames) {
+        int ticks = 0;
+        const guint tick = workspace->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+            ++ticks;
+            return true;
+        });
+        iterateUntil([&] { return ticks >= frames; });
+        workspace->remove_tick_callback(tick);
     }
 
     void run() {
@@ -145,6 +161,41 @@ TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
               "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
 }
 
+TEST_F(QuelvoWorkspaceTest, AStatusReportThatChangesNothingSetsNoWidgetProperty) {
+    run();
+    EngineStatus status = harness.healthyStatus();
+    status.elapsed = 12.4;
+    status.level = {.inputPeak = 0.4f, .outputPeak = 0.3f};
+    status.ambientLevel = {.inputPeak = 0.2f, .outputPeak = 0.1f};
+    const auto report = [&] {
+        harness.engine->report(status);
+        harness.main.advance(200ms);
+        settle();
+    };
+    report();
+    // A caption that shrinks to fit takes its size a frame after its text.
+    framesPass(3);
+    PropertyWatch watch;
+    watch.watch(*window);
+    report();
+    EXPECT_EQ(watch.notified(), std::vector<std::string>{});
+    status.level.inputPeak = 0.9f;
+    report();
+    EXPECT_FALSE(watch.notified().empty());
+    EXPECT_EQ(watch.unchanged(), (std::map<std::string, long>{}));
+}
+
+TEST(WidgetUpdatesTest, ANewButtonLabelKeepsTheAccessibleLabelGivenAfterIt) {
+    startGtk();
+    Gtk::Button button("Details");
+    Accessibility::label(button, "Status message details");
+    WidgetUpdates::label(button, "Details (2)");
+    Accessibility::label(button, "Status message details");
+    EXPECT_EQ(button.get_label(), "Details (2)");
+    EXPECT_EQ(
+        accessibleMismatch(button, Gtk::Accessible::Property::LABEL, "Status message details"), "");
+}
+
 TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
     BroadcastState& b = harness.model().broadcast();
     b.updateSessionActive.assign(true);
@@ -157,16 +208,19 @@ TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
     EXPECT_TRUE(workspace->get_sensitive());
 }
 
-TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperButTheSameGameDoesNot) {
+TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButTheSameGameDoesNot) {
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
     b.showScorekeeper.assign(true);
+    b.scoringRehearsalSelected.assign(true);
     b.gameSession.assign(b.gameSession.get());
     EXPECT_TRUE(b.showScorekeeper.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected.get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
     EXPECT_FALSE(b.showScorekeeper.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected.get());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "WindowDoubles.hpp"
 
+#include <string_view>
+
 #include "window/WindowTheme.hpp"
 
 namespace quelvo::window_test {
@@ -79,6 +81,78 @@ bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris) {
     g_value_unset(&value);
     for (GFile* file : files) g_object_unref(file);
     return accepted;
+}
+
+namespace {
+
+std::string contents(GObject* object, GParamSpec* spec) {
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, spec->value_type);
+    g_object_get_property(object, spec->name, &value);
+    gchar* text = g_strdup_value_contents(&value);
+    std::string result = text;
+    g_free(text);
+    g_value_unset(&value);
+    return result;
+}
+
+// The widget's type and its style classes, which say which view it belongs to.
+std::string describe(GObject* object) {
+    std::string text = G_OBJECT_TYPE_NAME(object);
+    char** classes = gtk_widget_get_css_classes(GTK_WIDGET(object));
+    for (char** each = classes; *each; ++each) text += std::string(" .") + *each;
+    g_strfreev(classes);
+    return text;
+}
+
+// GTK's own parts inside its widgets (a progress bar's trough and fill) are set by GTK on each
+// real change of their widget, not by the views.
+bool internal(GtkWidget* widget) {
+    return std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkGizmo";
+}
+
+}  // namespace
+
+PropertyWatch::~PropertyWatch() {
+    for (auto [object, handler] : handlers_) g_signal_handler_disconnect(object, handler);
+}
+
+void PropertyWatch::watch(Gtk::Widget& root) {
+    watchTree(root.gobj());
+}
+
+void PropertyWatch::onNotify(GObject* object, GParamSpec* spec, gpointer self) {
+    static_cast<PropertyWatch*>(self)->record(object, spec);
+}
+
+void PropertyWatch::record(GObject* object, GParamSpec* spec) {
+    if (!(spec->flags & G_PARAM_READABLE)) return;
+    ++notifications_;
+    const std::string where = describe(object) + "." + spec->name;
+    notified_.push_back(where);
+    std::string now = contents(object, spec);
+    auto [held, fresh] = values_.try_emplace({object, spec->name}, now);
+    if (!fresh && held->second == now) ++unchanged_[where];
+    held->second = std::move(now);
+}
+
+void PropertyWatch::watchTree(GtkWidget* widget) {
+    if (internal(widget)) return;
+    GObject* object = G_OBJECT(widget);
+    guint count = 0;
+    GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(object), &count);
+    for (guint i = 0; i < count; ++i) {
+        if (specs[i]->flags & G_PARAM_READABLE) {
+            values_[{object, specs[i]->name}] = contents(object, specs[i]);
+        }
+    }
+    g_free(specs);
+    handlers_.emplace_back(
+        object, g_signal_connect(object, "notify", G_CALLBACK(&PropertyWatch::onNotify), this));
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        watchTree(child);
+    }
 }
 
 }  // namespace quelvo::window_test

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/views/ViewProbe.hpp"
@@ -56,6 +58,36 @@ ViewBinding<T> recordingBinding(T& value, std::vector<std::string>& events, Desc
                 value = written;
             }};
 }
+
+// Every readable property of every widget in a tree, as GLib prints it, kept from one
+// notification to the next, so that a notification carrying the value already held shows.
+// Goes before the widgets it listens to.
+class PropertyWatch {
+  public:
+    ~PropertyWatch();
+    PropertyWatch() = default;
+    PropertyWatch(const PropertyWatch&) = delete;
+    PropertyWatch& operator=(const PropertyWatch&) = delete;
+
+    void watch(Gtk::Widget& root);
+    long notifications() const { return notifications_; }
+    // Per widget (its type and style classes) and property, the notifications that carried the
+    // value the property already held.
+    const std::map<std::string, long>& unchanged() const { return unchanged_; }
+    // Every notification, as widget and property.
+    const std::vector<std::string>& notified() const { return notified_; }
+
+  private:
+    static void onNotify(GObject* object, GParamSpec* spec, gpointer self);
+    void record(GObject* object, GParamSpec* spec);
+    void watchTree(GtkWidget* widget);
+
+    std::vector<std::pair<GObject*, gulong>> handlers_;
+    std::map<std::pair<GObject*, std::string>, std::string> values_;
+    long notifications_ = 0;
+    std::map<std::string, long> unchanged_;
+    std::vector<std::string> notified_;
+};
 
 // Runs the GTK loop and the model's executor `main` until `done` holds, at most `seconds` of real
 // time; in between it waits for the executor's next work, so neither loop starves the other.

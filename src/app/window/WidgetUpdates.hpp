@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <initializer_list>
+
+namespace quelvo::WidgetUpdates {
+
+// Views refresh on every status report, five a second. GTK's setters notify, relayout and tell
+// assistive technologies even when the value stays, so each of these sets only a new value.
+
+void tooltip(Gtk::Widget& widget, const Glib::ustring& text);
+void label(Gtk::Button& button, const Glib::ustring& text);
+void iconName(Gtk::Button& button, const Glib::ustring& name);
+void iconName(Gtk::Image& image, const Glib::ustring& name);
+void fraction(Gtk::ProgressBar& bar, double value);
+// Of `classes`, only `chosen` stays on the widget.
+void oneClassOf(Gtk::Widget& widget, std::initializer_list<Glib::ustring> classes,
+                const Glib::ustring& chosen);
+
+}  // namespace quelvo::WidgetUpdates
