@@ -105,10 +105,13 @@ std::string describe(GObject* object) {
     return text;
 }
 
-// GTK's own parts inside its widgets (a progress bar's trough and fill) are set by GTK on each
-// real change of their widget, not by the views.
+// GTK's own parts inside its widgets are set by GTK, not by the views: a progress bar's trough
+// and fill on each real change of their widget, a scrolled window's overlay scrollbars as they
+// fade on GTK's own timer.
 bool internal(GtkWidget* widget) {
-    return std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkGizmo";
+    if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkGizmo") return true;
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    return GTK_IS_SCROLLBAR(widget) && parent && GTK_IS_SCROLLED_WINDOW(parent);
 }
 
 }  // namespace
