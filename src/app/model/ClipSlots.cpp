@@ -99,6 +99,23 @@ void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastCli
     clipSlots.assign(std::move(slots));
 }
 
+void ClipSlots::chooseClipFile(int slot) {
+    if (!deps_.fileChooser || !isSlot(slot)) return;
+    Executor& main = deps_.main;
+    deps_.fileChooser->chooseFile({"Clip " + std::to_string(slot + 1),
+                                   {"image/png", "image/jpeg", "video/*", "audio/*"},
+                                   false,
+                                   ""},
+                                  [owner = WeakOwner<ClipSlots>(self_), &main,
+                                   slot](std::optional<std::filesystem::path> file) {
+                                      if (!file) return;
+                                      owner.post(main,
+                                                 [file = std::move(*file), slot](ClipSlots& slots) {
+                                                     slots.loadClip(file, slot);
+                                                 });
+                                  });
+}
+
 void ClipSlots::removeClip(int slot) {
     if (!isSlot(slot) || clipImports->contains(slot) || isBusy(slot)) return;
     Slots slots = clipSlots.get();

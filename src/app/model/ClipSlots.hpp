@@ -10,6 +10,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/EngineControl.hpp"
+#include "model/FileChooser.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Outcome.hpp"
@@ -32,6 +33,8 @@ class ClipSlots {
         BroadcastState& broadcast;
         ContentControls& content;
         std::filesystem::path recordingRoot;
+        // Unset, no panel opens.
+        std::shared_ptr<FileChooser> fileChooser = nullptr;
     };
 
     explicit ClipSlots(Dependencies dependencies);
@@ -49,6 +52,8 @@ class ClipSlots {
     void toggleClip(int slot);
     // Imports the file into the slot; the slot keeps its clip until the new one is ready.
     void loadClip(const std::filesystem::path& file, int slot);
+    // Opens the panel for an image, movie or sound file, and imports the one chosen.
+    void chooseClipFile(int slot);
     // Empties the slot; the clip's file stays.
     void removeClip(int slot);
     // Forgets every slot and import, and stops the clip playout.

@@ -120,8 +120,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      rehearsal_({deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_,
-                  deps_.loaders}),
+      rehearsal_(
+          {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
@@ -130,7 +130,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
                youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
                adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
-      clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot}),
+      clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot,
+              deps_.fileChooser}),
       replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
                 deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}),
       clocks_({deps_.main, content_, deps_.clockReader, content_.diagnosticsEnabled()}),
@@ -724,10 +725,7 @@ void QuelvoModel::confirmReadiness(bool manualEnding) {
     BroadcastState& b = broadcast_;
     if (!b.checksPassed.get() || !inputs_.inputsReady() || b.checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
-    const auto& state = b.youtubeState.get();
-    if (youtube_.schoolYouTubeEndControl() && !(state && state->approved)) {
-        b.manualYouTubeEndingAccepted.assign(manualEnding);
-    }
+    if (youtube_.endingNotConnected()) b.manualYouTubeEndingAccepted.assign(manualEnding);
     b.preflightConfirmed.assign(true);
 }
 

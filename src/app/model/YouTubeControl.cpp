@@ -20,10 +20,13 @@ bool YouTubeControl::usesVerifiedYouTubeLifecycle() const {
            (schoolYouTubeEndControl() && state && state->approved);
 }
 
-bool YouTubeControl::needsSchoolEndingChoice() const {
+bool YouTubeControl::endingNotConnected() const {
     const auto& state = deps_.broadcast.youtubeState.get();
-    return schoolYouTubeEndControl() && !(state && state->approved) &&
-           !deps_.broadcast.manualYouTubeEndingAccepted.get();
+    return schoolYouTubeEndControl() && !(state && state->approved);
+}
+
+bool YouTubeControl::needsSchoolEndingChoice() const {
+    return endingNotConnected() && !deps_.broadcast.manualYouTubeEndingAccepted.get();
 }
 
 bool YouTubeControl::youtubeFresh() const {

@@ -44,6 +44,8 @@ class YouTubeControl {
     Task<YouTubeControlState> status() { return deps_.control.status(); }
 
     bool usesVerifiedYouTubeLifecycle() const;
+    // The school ends the event, and no approval of it is known.
+    bool endingNotConnected() const;
     bool needsSchoolEndingChoice() const;
     // Measured on the main executor's monotonic clock, so a wall clock set back keeps no
     // old state fresh.

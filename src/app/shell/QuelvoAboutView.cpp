@@ -1,5 +1,7 @@
 #include "shell/QuelvoAboutView.hpp"
 
+#include "style/EscapeKey.hpp"
+
 namespace quelvo {
 
 namespace {
@@ -42,14 +44,7 @@ QuelvoAboutView::QuelvoAboutView(QuelvoDistribution distribution, Build build, U
     frame->append(stack_);
     set_child(*frame);
 
-    auto shortcuts = Gtk::ShortcutController::create();
-    shortcuts->add_shortcut(Gtk::Shortcut::create(
-        Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
-        Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
-            close();
-            return true;
-        })));
-    add_controller(shortcuts);
+    onEscape(*this, [this] { close(); });
 }
 
 std::string QuelvoAboutView::versionLine(const InfoDictionary& info) {

@@ -25,11 +25,14 @@ void QuelvoMainWindow::showFinishing() {
     finishing_.set_visible(true);
 }
 
-void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
+void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube,
+                                     ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates) {
     if (operatorWorkspace_) return;
     operatorWorkspace_ =
         std::make_unique<QuelvoWorkspace>(model, std::move(feeds), clock_, logoCandidates);
+    sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
+                                                [this] { return this; });
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

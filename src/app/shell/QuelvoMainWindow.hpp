@@ -10,6 +10,7 @@
 #include "platform/Clock.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/QuelvoWorkspace.hpp"
+#include "window/WorkspaceSheets.hpp"
 
 namespace quelvo {
 
@@ -26,10 +27,11 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     sigc::signal<void()>& contentShown() { return contentShown_; }
     // Says, instead of the workspace, that the recording is being finished before quitting.
     void showFinishing();
-    // Lays out the workspace over the model, once.
-    void showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
+    // Lays out the workspace over the model, with its sheets and confirmations, once.
+    void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
                        const std::vector<std::filesystem::path>& logoCandidates);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
+    WorkspaceSheets* sheets() { return sheets_.get(); }
 
   private:
     Gtk::HeaderBar header_;
@@ -37,6 +39,7 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     Gtk::Label finishing_;
     SystemWallClock clock_;
     std::unique_ptr<QuelvoWorkspace> operatorWorkspace_;
+    std::unique_ptr<WorkspaceSheets> sheets_;
     sigc::signal<void()> contentShown_;
 };
 

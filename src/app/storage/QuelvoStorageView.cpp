@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "storage/StorageStyle.hpp"
+#include "style/EscapeKey.hpp"
 
 namespace quelvo {
 
@@ -92,14 +93,8 @@ void QuelvoStorageView::buildHeader() {
     asSheetButton(done_);
     done_.signal_clicked().connect([this] { dismiss_(); });
     header.append(done_);
-    auto escape = Gtk::ShortcutController::create();
-    escape->set_scope(Gtk::ShortcutScope::GLOBAL);
-    escape->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
-                                               Gtk::CallbackAction::create([this](auto&, auto&) {
-                                                   dismiss_();
-                                                   return true;
-                                               })));
-    add_controller(escape);
+    onEscape(
+        *this, [this] { dismiss_(); }, true);
 }
 
 void QuelvoStorageView::buildSpaceRows() {

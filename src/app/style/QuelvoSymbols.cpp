@@ -31,6 +31,7 @@ constexpr std::pair<std::string_view, std::string_view> icons[] = {
     {"film.stack", "folder-videos"},
     {"folder", "folder"},
     {"gearshape", "emblem-system"},
+    {"hourglass", "content-loading"},
     {"info.circle", "dialog-information"},
     {"internaldrive", "drive-harddisk"},
     {"internaldrive.fill", "drive-harddisk"},

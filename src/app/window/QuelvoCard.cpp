@@ -1,5 +1,7 @@
 #include "window/QuelvoCard.hpp"
 
+#include "window/SheetParts.hpp"
+
 namespace quelvo {
 
 QuelvoCard::QuelvoCard(int spacing) : Gtk::Box(Gtk::Orientation::VERTICAL, spacing) {
@@ -17,10 +19,8 @@ Gtk::Label& sectionTitle(const Glib::ustring& text) {
 
 Gtk::Label& sheetTitle(const Glib::ustring& text) {
     auto& title = *Gtk::make_managed<Gtk::Label>(text);
-    title.add_css_class("quelvo-title-2");
-    title.add_css_class("quelvo-bold");
+    SheetParts::styleHeading(title);
     title.set_hexpand(true);
-    title.set_xalign(0);
     return title;
 }
 

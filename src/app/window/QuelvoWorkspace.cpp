@@ -29,6 +29,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       pictureInPicture_(model, view_),
       banners_(model, view_),
       sourcesPanel_(model, view_),
+      mediaRow_(model),
+      waitingControls_(model),
       commentaryAudio_(model),
       ambientAudio_(model),
       replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
@@ -95,6 +97,8 @@ void QuelvoWorkspace::buildRows() {
     monitor_.overlaySection().append(scoreboard_);
     monitor_.pictureInPictureSection().append(pictureInPicture_);
     monitor_.bannerSection().append(banners_);
+    monitor_.mediaRow().append(mediaRow_);
+    sourcesPanel_.waitingControls().append(waitingControls_);
     sources_.append(sourcesPanel_);
     audioColumn_.append(commentaryAudio_);
     audioColumn_.append(ambientAudio_);

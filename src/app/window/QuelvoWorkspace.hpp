@@ -11,15 +11,17 @@
 #include "window/AmbientAudioCard.hpp"
 #include "window/BannerSection.hpp"
 #include "window/CommentaryAudioCard.hpp"
+#include "window/MonitorMediaRow.hpp"
 #include "window/NextActionButton.hpp"
 #include "window/OperatorMessageBar.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
-#include "window/ScoreboardSection.hpp"
 #include "window/RecordingArchivePanel.hpp"
 #include "window/ReplayPanel.hpp"
+#include "window/ScoreboardSection.hpp"
 #include "window/SourcesPanel.hpp"
+#include "window/WaitingSourceControls.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
 #include "window/WorkspaceGeometry.hpp"
@@ -45,6 +47,8 @@ class QuelvoWorkspace : public Gtk::Box {
     PictureInPictureSection& pictureInPicture() { return pictureInPicture_; }
     BannerSection& banners() { return banners_; }
     SourcesPanel& sources() { return sourcesPanel_; }
+    MonitorMediaRow& mediaRow() { return mediaRow_; }
+    WaitingSourceControls& waitingControls() { return waitingControls_; }
     CommentaryAudioCard& commentaryAudio() { return commentaryAudio_; }
     AmbientAudioCard& ambientAudio() { return ambientAudio_; }
     ReplayPanel& replay() { return replayPanel_; }
@@ -89,6 +93,8 @@ class QuelvoWorkspace : public Gtk::Box {
     PictureInPictureSection pictureInPicture_;
     BannerSection banners_;
     SourcesPanel sourcesPanel_;
+    MonitorMediaRow mediaRow_;
+    WaitingSourceControls waitingControls_;
     CommentaryAudioCard commentaryAudio_;
     AmbientAudioCard ambientAudio_;
     ReplayPanel replayPanel_;

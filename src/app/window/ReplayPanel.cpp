@@ -1,11 +1,11 @@
 #include "window/ReplayPanel.hpp"
 
-#include <gdk/gdk.h>
-
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
+#include "window/FileDrop.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/QuelvoCard.hpp"
+#include "window/ThumbnailTexture.hpp"
 #include "window/TileParts.hpp"
 #include "window/WidgetUpdates.hpp"
 
@@ -14,15 +14,6 @@ namespace quelvo {
 namespace {
 
 constexpr int boxHeight = 96;
-
-Glib::RefPtr<Gdk::Texture> textureOf(const ReplayThumbnail& thumbnail) {
-    const auto& pixels = thumbnail.pixels();
-    auto bytes = Glib::Bytes::create(pixels.data(), pixels.size() * sizeof(std::uint32_t));
-    // Cairo's ARGB32 in native order is BGRA in memory on this little-endian machine.
-    return Gdk::MemoryTexture::create(thumbnail.width(), thumbnail.height(),
-                                      Gdk::MemoryTexture::Format::B8G8R8A8_PREMULTIPLIED, bytes,
-                                      std::size_t(thumbnail.width()) * sizeof(std::uint32_t));
-}
 
 std::optional<ReplayPreview::Clip> clipOf(const ReplayStatus& replay) {
     if (!replay.clipURL) return std::nullopt;
@@ -157,21 +148,9 @@ Gtk::Overlay& ReplayPanel::box() {
 }
 
 void ReplayPanel::watchDrops() {
-    drop_ = Gtk::DropTarget::create(GDK_TYPE_FILE_LIST, Gdk::DragAction::COPY);
-    drop_->signal_enter().connect(
-        [this](double, double) {
-            view_.clipDropTargeted.assign(true);
-            return Gdk::DragAction::COPY;
-        },
-        false);
-    drop_->signal_leave().connect([this] { view_.clipDropTargeted.assign(false); });
-    drop_->signal_drop().connect(
-        [this](const Glib::ValueBase& value, double, double) {
-            view_.clipDropTargeted.assign(false);
-            return acceptDrop(value);
-        },
-        false);
-    add_controller(drop_);
+    drop_ = FileDrop::attach(
+        *this, [this](bool hovering) { view_.clipDropTargeted.assign(hovering); },
+        [this](const Glib::ValueBase& value) { return acceptDrop(value); });
 }
 
 void ReplayPanel::refresh() {
@@ -263,14 +242,8 @@ void ReplayPanel::closePreview() {
 // Busy or active, or anything but exactly one item: refused without a word.
 bool ReplayPanel::acceptDrop(const Glib::ValueBase& value) {
     if (state_.busy || state_.active) return false;
-    auto* list = static_cast<GdkFileList*>(g_value_get_boxed(value.gobj()));
-    if (!list) return false;
-    GSList* files = gdk_file_list_get_files(list);
-    const bool single = files && !files->next;
-    Glib::RefPtr<Gio::File> file;
-    if (single) file = Glib::wrap(G_FILE(files->data), true);
-    g_slist_free(files);
-    if (!single) return false;
+    Glib::RefPtr<Gio::File> file = FileDrop::singleFile(value);
+    if (!file) return false;
     importDropped(file);
     return true;
 }
@@ -278,7 +251,7 @@ bool ReplayPanel::acceptDrop(const Glib::ValueBase& value) {
 // Only a local regular file goes to the importer; the file system is asked off the main loop,
 // on GIO's own threads.
 void ReplayPanel::importDropped(const Glib::RefPtr<Gio::File>& file) {
-    if (!file->has_uri_scheme("file") || file->get_path().empty()) {
+    if (!FileDrop::isLocal(file)) {
         model_.broadcast().setNotice(std::string(dropRefusal));
         return;
     }

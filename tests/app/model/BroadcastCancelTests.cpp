@@ -22,17 +22,7 @@ GameSession youtubeGame(const char* watch = "https://www.youtube.com/watch?v=dQw
 }
 
 GameSession nfhsGame() {
-    GameSession session = youtubeGame();
-    session.destination =
-        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
-                                      false, BroadcastProvider::nfhs);
-    return session;
-}
-
-PublisherStatus publisherIn(const char* state) {
-    PublisherStatus status;
-    status.state = state;
-    return status;
+    return sentToNFHS(youtubeGame());
 }
 
 std::string audio(double gain, bool muted, bool tone, int delay) {

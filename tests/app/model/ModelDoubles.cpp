@@ -184,6 +184,19 @@ GameSession sessionOf(const nlohmann::json& game) {
                                 {testing::decodeRow<SportsGame>(testing::sportsGameRow())});
 }
 
+GameSession sentToNFHS(GameSession session) {
+    session.destination =
+        PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
+                                      false, BroadcastProvider::nfhs);
+    return session;
+}
+
+PublisherStatus publisherIn(const char* state) {
+    PublisherStatus status;
+    status.state = state;
+    return status;
+}
+
 GameBranding matchedBranding(const char* game) {
     return testing::decodeRow<GameBranding>({{"game_id", game},
                                              {"status", "matched"},

@@ -279,6 +279,10 @@ inline constexpr const char* gameID = "6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
 
 // The resolved session of a game row, with its one school event.
 GameSession sessionOf(const nlohmann::json& game = testing::liveGameRow());
+// The same session published to an NFHS ingest.
+GameSession sentToNFHS(GameSession session = sessionOf());
+// A publisher report of this state alone.
+PublisherStatus publisherIn(const char* state);
 // The directory's match of the opponent "Central Bulldogs" ("CENTRAL", revision 7) for `game`.
 GameBranding matchedBranding(const char* game = gameID);
 

@@ -23,12 +23,6 @@ std::string startOf(const GameSession& session) {
     return "start " + session.destination.server() + " " + session.destination.streamKey().reveal();
 }
 
-PublisherStatus publisherIn(const char* state) {
-    PublisherStatus status;
-    status.state = state;
-    return status;
-}
-
 class OutputControlTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }

@@ -220,6 +220,37 @@ TEST(ZorvantaQuelvoAppTest, TheDemoShowsTheMovingProgramInTheMonitor) {
     EXPECT_TRUE(moved);
 }
 
+TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff) {
+    ApplicationRun demo({"zorvanta-quelvo", "--demo"});
+    bool started = false, shown = false, hidden = false, slateDiffers = false;
+    demo.run([&](ZorvantaQuelvoApp& application) {
+        if (started || !demoOnAir(*application.model())) return;
+        started = true;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        QuelvoWorkspace& workspace = *window->workspace();
+        const auto& status = application.model()->broadcast().status;
+        MonitorMediaTile& waiting = workspace.mediaRow().waiting();
+        window_test::iterateUntil([&] { return waiting.get_sensitive(); });
+        auto before = window_test::screenshot(workspace.monitor().preview(), "demo-before-slate");
+        window_test::click(waiting);
+        shown = window_test::iterateUntil([&] { return status->pregame; });
+        const auto frames = workspace.monitor().preview().framesShown();
+        window_test::iterateUntil(
+            [&] { return workspace.monitor().preview().framesShown() > frames + 2; });
+        auto slate = window_test::screenshot(workspace.monitor().preview(), "demo-slate-on");
+        slateDiffers = differ(before, slate);
+        window_test::screenshot(*window, "demo-window-slate-on");
+        window_test::click(waiting);
+        hidden = window_test::iterateUntil([&] { return !status->pregame; });
+        window_test::screenshot(*window, "demo-window-slate-off");
+        application.activate_action("quit");
+    });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(slateDiffers);
+    EXPECT_TRUE(hidden);
+}
+
 // The colour the preview shows at a point of the program frame given in its y-up pixels.
 std::uint32_t programColour(const Cairo::RefPtr<Cairo::ImageSurface>& preview, double x, double y) {
     const double scale = std::min(preview->get_width() / 1280.0, preview->get_height() / 720.0);

@@ -1,0 +1,84 @@
+#include "window/MonitorMediaTile.hpp"
+
+#include "style/QuelvoSymbols.hpp"
+#include "window/Accessibility.hpp"
+#include "window/TileParts.hpp"
+
+namespace quelvo {
+
+using TileParts::mark;
+
+MonitorMediaTile::MonitorMediaTile() {
+    add_css_class("quelvo-tile");
+    add_css_class("quelvo-media-tile");
+    set_hexpand(true);
+    TileParts::stylePicture(picture_, area_);
+    image_.set_content_fit(Gtk::ContentFit::CONTAIN);
+    image_.set_margin(3);
+    image_.set_can_target(false);
+    image_.set_visible(false);
+    picture_.add_overlay(image_);
+    symbol_.set_pixel_size(23);
+    subtitle_.add_css_class("quelvo-caption-2");
+    subtitle_.set_lines(2);
+    subtitle_.set_wrap(true);
+    subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
+    subtitle_.set_justify(Gtk::Justification::CENTER);
+    glyph_.set_margin(5);
+    glyph_.set_valign(Gtk::Align::CENTER);
+    glyph_.set_halign(Gtk::Align::CENTER);
+    glyph_.append(symbol_);
+    glyph_.append(subtitle_);
+    picture_.add_overlay(glyph_);
+    title_.add_css_class("quelvo-caption-2");
+    title_.add_css_class("quelvo-tile-caption");
+    title_.set_single_line_mode(true);
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
+    for (const char* kind : {"photo", "waveform"}) {
+        auto& mark = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName(kind));
+        mark.set_pixel_size(12);
+        Accessibility::hidden(mark, true);
+        kinds_.append(mark);
+    }
+    captionRow_.set_halign(Gtk::Align::CENTER);
+    captionRow_.add_css_class("quelvo-media-caption");
+    captionRow_.append(title_);
+    captionRow_.append(kinds_);
+    content_.append(picture_);
+    content_.append(captionRow_);
+    set_child(content_);
+}
+
+void MonitorMediaTile::show(const MediaTileState& state) {
+    mark(*this, "on-program", state.active);
+    symbol_.set_from_icon_name(QuelvoSymbols::iconName(state.symbol));
+    symbol_.set_visible(!state.symbol.empty());
+    // Outside text (a clip's title) is shown as it is, never as markup.
+    subtitle_.set_text(state.subtitle);
+    subtitle_.set_visible(!state.subtitle.empty());
+    title_.set_text(state.title);
+    kinds_.set_visible(state.showsMediaKinds);
+    set_sensitive(state.enabled);
+    if (state.help.empty()) {
+        set_has_tooltip(false);
+    } else {
+        set_tooltip_text(state.help);
+    }
+    Accessibility::label(*this, state.label);
+    Accessibility::value(*this, state.value);
+    if (!state.image) showImage({});
+    refreshGlyph();
+}
+
+void MonitorMediaTile::showImage(const Glib::RefPtr<Gdk::Texture>& texture) {
+    hasImage_ = static_cast<bool>(texture);
+    image_.set_paintable(texture);
+    refreshGlyph();
+}
+
+void MonitorMediaTile::refreshGlyph() {
+    image_.set_visible(hasImage_);
+    glyph_.set_visible(!hasImage_);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "window/MediaTileState.hpp"
+#include "window/PictureArea.hpp"
+
+namespace quelvo {
+
+// One tile of the media row: a 16:9 picture area with a symbol and a subtitle, or an image in
+// their place, and the caption under it with the photo and sound marks; red while its content
+// is on program.
+class MonitorMediaTile : public Gtk::Button {
+  public:
+    MonitorMediaTile();
+    void show(const MediaTileState& state);
+    // The picture that replaces symbol and subtitle; none shows them.
+    void showImage(const Glib::RefPtr<Gdk::Texture>& texture);
+
+    const Gtk::Label& subtitle() const { return subtitle_; }
+    const Gtk::Image& symbol() const { return symbol_; }
+    Gtk::Picture& image() { return image_; }
+    const Gtk::Label& caption() const { return title_; }
+    const Gtk::Box& mediaKinds() const { return kinds_; }
+
+  private:
+    void refreshGlyph();
+
+    Gtk::Box content_{Gtk::Orientation::VERTICAL, 4};
+    Gtk::Overlay picture_;
+    PictureArea area_;
+    Gtk::Picture image_;
+    Gtk::Box glyph_{Gtk::Orientation::VERTICAL, 5};
+    Gtk::Image symbol_;
+    Gtk::Label subtitle_;
+    Gtk::Box captionRow_{Gtk::Orientation::HORIZONTAL, 4};
+    Gtk::Label title_;
+    Gtk::Box kinds_{Gtk::Orientation::HORIZONTAL, 4};
+    bool hasImage_ = false;
+};
+
+}  // namespace quelvo

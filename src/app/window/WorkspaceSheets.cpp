@@ -1,0 +1,81 @@
+#include "window/WorkspaceSheets.hpp"
+
+#include "storage/QuelvoStorageView.hpp"
+#include "window/ConfirmationDialog.hpp"
+#include "window/GameFilesSheet.hpp"
+#include "window/ManualBroadcastEndSheet.hpp"
+#include "window/ModalSheet.hpp"
+#include "window/ReadinessConfirmationSheet.hpp"
+
+namespace quelvo {
+
+namespace {
+
+// A sheet whose view is built elsewhere and not there yet.
+SheetPresenter::Open emptySheet() {
+    return [](std::function<void()>) -> std::unique_ptr<Gtk::Window> {
+        auto content = std::make_unique<Gtk::Box>();
+        content->set_size_request(480, 240);
+        return std::make_unique<ModalSheet>(std::move(content));
+    };
+}
+
+template <typename Make>
+SheetPresenter::Open sheetOf(Make make) {
+    return [make](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        return std::make_unique<ModalSheet>(make(std::move(dismiss)));
+    };
+}
+
+}  // namespace
+
+WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
+                                 WorkspaceViewState& view, std::function<Gtk::Window*()> parent)
+    : model_(model),
+      youtube_(youtube),
+      view_(view),
+      presenter_(std::move(parent)),
+      dialogs_(model, youtube, view, presenter_) {
+    addSheets();
+}
+
+void WorkspaceSheets::addSheets() {
+    BroadcastState& b = model_.broadcast();
+    presenter_.add(b.showStorage, sheetOf([this](std::function<void()> dismiss) {
+                       return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
+                   }));
+    presenter_.add(b.showFirstRun, emptySheet());
+    presenter_.add(b.showBroadcastSettings, emptySheet());
+    presenter_.add(b.showYouTubeLaptopApproval, emptySheet(), [this] {
+        if (youtube_) youtube_->cancelYouTubeLaptopApproval();
+    });
+    presenter_.add(b.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<ManualBroadcastEndSheet>(model_, youtube_);
+                   }));
+    presenter_.add(view_.confirmNextBroadcast,
+                   ConfirmationDialog::opener(
+                       [this] {
+                           return BroadcastConfirmation::of(
+                               BroadcastConfirmation::Kind::nextBroadcast, model_, youtube_);
+                       },
+                       [this] { startNextBroadcast(); }));
+    presenter_.add(view_.showNewBroadcast, emptySheet());
+    presenter_.add(view_.showNearbyCameras, emptySheet());
+    presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<ReadinessConfirmationSheet>(model_, youtube_, view_);
+                   }));
+    presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
+                       return std::make_unique<GameFilesSheet>(model_, dismiss);
+                   }));
+}
+
+// Only a finished broadcast that may be reset is cleared; the new one starts only when the
+// clearing really emptied the setup.
+void WorkspaceSheets::startNextBroadcast() {
+    const BroadcastState& b = model_.broadcast();
+    if (!model_.checklistFinished() || !b.canResetBroadcast()) return;
+    model_.cleanup();
+    if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
+}
+
+}  // namespace quelvo

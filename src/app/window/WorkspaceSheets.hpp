@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+
+#include "model/QuelvoModel.hpp"
+#include "model/YouTubeLifecycle.hpp"
+#include "window/BroadcastDialogs.hpp"
+#include "window/SheetPresenter.hpp"
+#include "window/WorkspaceViewState.hpp"
+
+namespace quelvo {
+
+// The main window's secondary screens over the workspace, one at a time: recording storage,
+// first run, broadcast settings, laptop approval, the manual ending, "Start a new broadcast?",
+// the new broadcast, nearby cameras, the readiness confirmation and the game files; and over
+// them the broadcast confirmations. The screens of other parts of the window open as empty
+// sheets until their views exist.
+class WorkspaceSheets {
+  public:
+    // `parent` is the main window, once there is one; without `youtube` the YouTube actions do
+    // nothing.
+    WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube, WorkspaceViewState& view,
+                    std::function<Gtk::Window*()> parent);
+
+    SheetPresenter& presenter() { return presenter_; }
+
+  private:
+    void addSheets();
+    void startNextBroadcast();
+
+    QuelvoModel& model_;
+    YouTubeLifecycle* youtube_;
+    WorkspaceViewState& view_;
+    SheetPresenter presenter_;
+    BroadcastDialogs dialogs_;
+};
+
+}  // namespace quelvo
