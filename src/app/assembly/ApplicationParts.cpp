@@ -19,6 +19,7 @@
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
+#include "web/WebKitPregameSource.hpp"
 
 namespace quelvo {
 
@@ -35,6 +36,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
             *organizationStorage_, *wallClock),
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     const std::string build = SchoolHealthReporter::buildOf(info);
+    auto continuousClock = std::make_shared<SystemContinuousClock>();
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -46,12 +48,12 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         &RecordingStorageSpace::read,
         std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
         opener,
-        std::make_shared<NoWebPages>(),
+        WebKitPregameSource::create({main, continuousClock}),
         GameLoaders::over(QuelvoServices::game(),
                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
         youtube_,
         wallClock,
-        std::make_shared<SystemContinuousClock>(),
+        continuousClock,
         QuelvoModel::standardRecordingRoot()};
     dependencies.relayPairing = std::make_shared<NoRelayPairing>();
     dependencies.fileChooser = std::move(fileChooser);
