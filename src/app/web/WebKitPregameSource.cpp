@@ -109,8 +109,10 @@ void WebKitPregameSource::createWebView(const Url& url) {
         GError* error = nullptr;
         if (GTlsCertificate* certificate =
                 g_tls_certificate_new_from_file(deps_.trusted->path.c_str(), &error)) {
-            webkit_network_session_allow_tls_certificate_for_host(session, certificate,
-                                                                  deps_.trusted->host.c_str());
+            for (const std::string& host : deps_.trusted->hosts) {
+                webkit_network_session_allow_tls_certificate_for_host(session, certificate,
+                                                                      host.c_str());
+            }
             g_object_unref(certificate);
         }
         if (error) g_error_free(error);
@@ -202,8 +204,13 @@ gboolean WebKitPregameSource::onDecidePolicy(WebKitWebView* view, WebKitPolicyDe
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
-    const guint status =
-        webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(response));
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    if (!self->mainFrameStaysHome(webkit_uri_response_get_uri(answer))) {
+        webkit_policy_decision_ignore(decision);
+        self->fail(redirected);
+        return true;
+    }
+    const guint status = webkit_uri_response_get_status_code(answer);
     if (webkit_response_policy_decision_is_mime_type_supported(response) && status >= 200 &&
         status <= 299) {
         webkit_policy_decision_use(decision);

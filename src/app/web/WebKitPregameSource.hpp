@@ -7,6 +7,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
@@ -34,10 +35,10 @@ class WebKitPregameSource final : public WebPregameSource,
         std::chrono::nanoseconds probeInterval = std::chrono::seconds(2);
         std::chrono::nanoseconds unresponsive = std::chrono::seconds(10);
     };
-    // A server certificate (PEM file) to accept for `host` besides what the system trusts.
+    // A server certificate (PEM file) to accept for `hosts` besides what the system trusts.
     struct TrustedCertificate {
         std::string path;
-        std::string host;
+        std::vector<std::string> hosts;
     };
     struct Dependencies {
         Executor& main;
