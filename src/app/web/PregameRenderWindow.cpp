@@ -19,7 +19,9 @@ PregameRenderWindow::PregameRenderWindow(WebKitWebView* view)
     gtk_window_minimize(window_);
 }
 
-PregameRenderWindow::~PregameRenderWindow() { close(); }
+PregameRenderWindow::~PregameRenderWindow() {
+    close();
+}
 
 void PregameRenderWindow::close() {
     if (!window_) return;

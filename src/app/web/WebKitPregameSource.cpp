@@ -30,9 +30,9 @@ WebKitSettings* pageSettings() {
 WebKitUserContentManager* mutingContent() {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const std::string source = pageMutingScript(kioskHost());
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     return content;
@@ -119,9 +119,9 @@ void WebKitPregameSource::createWebView(const Url& url) {
     }
     WebKitSettings* settings = pageSettings();
     WebKitUserContentManager* content = mutingContent();
-    webView_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings", settings,
-                     "user-content-manager", content, nullptr)));
+    webView_ = WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings",
+                                       settings, "user-content-manager", content, nullptr)));
     g_object_unref(content);
     g_object_unref(settings);
     g_object_unref(session);
@@ -129,11 +129,11 @@ void WebKitPregameSource::createWebView(const Url& url) {
     webkit_web_view_set_zoom_level(webView_, pageZoom);
     g_signal_connect(webView_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(webView_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(webView_, "notify::uri", G_CALLBACK(onAddressChanged), this);
     g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(webView_, "permission-request", G_CALLBACK(onPermissionRequest), this);
     g_signal_connect(webView_, "script-dialog", G_CALLBACK(onScriptDialog), this);
-    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated),
-                     this);
+    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     window_ = std::make_unique<PregameRenderWindow>(webView_);
     webkit_web_view_load_uri(webView_, url.text().c_str());
 }
@@ -141,13 +141,14 @@ void WebKitPregameSource::createWebView(const Url& url) {
 std::stop_source WebKitPregameSource::after(std::chrono::nanoseconds delay, Uuid generation,
                                             void (WebKitPregameSource::*step)(Uuid)) {
     std::stop_source stop;
-    spawn(deps_.main, sleepContinuous(*deps_.clock, delay),
-          [weak = weak_from_this(), generation, step](Outcome<void> slept) {
-              auto source = weak.lock();
-              if (!slept.ok() || !source || source->generation_ != generation) return;
-              ((*source).*step)(generation);
-          },
-          stop.get_token());
+    spawn(
+        deps_.main, sleepContinuous(*deps_.clock, delay),
+        [weak = weak_from_this(), generation, step](Outcome<void> slept) {
+            auto source = weak.lock();
+            if (!slept.ok() || !source || source->generation_ != generation) return;
+            ((*source).*step)(generation);
+        },
+        stop.get_token());
     return stop;
 }
 
@@ -161,8 +162,7 @@ bool WebKitPregameSource::mainFrameStaysHome(const char* address) const {
     return url && PregameURL::sameOrigin(*url, *origin_);
 }
 
-void WebKitPregameSource::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
-                                        gpointer data) {
+void WebKitPregameSource::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitPregameSource*>(data);
     if (view != self->webView_) return;
     switch (event) {
@@ -181,6 +181,13 @@ void WebKitPregameSource::onLoadChanged(WebKitWebView* view, WebKitLoadEvent eve
         case WEBKIT_LOAD_COMMITTED:
             break;
     }
+}
+
+void WebKitPregameSource::onAddressChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitPregameSource*>(data);
+    if (view != self->webView_) return;
+    // The main frame's address: a navigation of the page itself to another site.
+    if (!self->mainFrameStaysHome(webkit_web_view_get_uri(view))) self->fail(redirected);
 }
 
 gboolean WebKitPregameSource::onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, char*,
@@ -227,8 +234,7 @@ gboolean WebKitPregameSource::onPermissionRequest(WebKitWebView*, WebKitPermissi
     return true;
 }
 
-gboolean WebKitPregameSource::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
-                                             gpointer) {
+gboolean WebKitPregameSource::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
@@ -242,8 +248,7 @@ gboolean WebKitPregameSource::onScriptDialog(WebKitWebView*, WebKitScriptDialog*
 }
 
 void WebKitPregameSource::onWebProcessTerminated(WebKitWebView* view,
-                                                 WebKitWebProcessTerminationReason,
-                                                 gpointer data) {
+                                                 WebKitWebProcessTerminationReason, gpointer data) {
     auto* self = static_cast<WebKitPregameSource*>(data);
     if (view == self->webView_) self->fail(closedUnexpectedly);
 }

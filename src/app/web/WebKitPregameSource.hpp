@@ -102,14 +102,14 @@ class WebKitPregameSource final : public WebPregameSource,
     bool mainFrameStaysHome(const char* address) const;
 
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static void onAddressChanged(WebKitWebView* view, GParamSpec*, gpointer self);
     static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, char* uri,
                                  GError* error, gpointer self);
     static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer self);
-    static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog,
-                                   gpointer self);
+    static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
     static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                        gpointer self);
     static void probeAnswered(GObject* view, GAsyncResult* result, gpointer data);

@@ -8,8 +8,8 @@
 namespace quelvo {
 namespace {
 
-constexpr auto framePeriod = std::chrono::nanoseconds(std::chrono::seconds(1)) /
-                             WebViewSnapshotStream::framesPerSecond;
+constexpr auto framePeriod =
+    std::chrono::nanoseconds(std::chrono::seconds(1)) / WebViewSnapshotStream::framesPerSecond;
 constexpr auto leeway = std::chrono::milliseconds(2);
 
 // The texture's pixels as a frame: GDK downloads in memory order B, G, R, A.
@@ -54,7 +54,9 @@ WebViewSnapshotStream::WebViewSnapshotStream(Executor& main, WebKitWebView* view
     : main_(main),
       state_(std::make_shared<State>(view, std::move(pool), std::move(sink), std::move(stopped))) {}
 
-WebViewSnapshotStream::~WebViewSnapshotStream() { stop(); }
+WebViewSnapshotStream::~WebViewSnapshotStream() {
+    stop();
+}
 
 void WebViewSnapshotStream::start() {
     if (!gtk_widget_get_mapped(GTK_WIDGET(state_->view))) {
@@ -71,7 +73,9 @@ void WebViewSnapshotStream::stop() {
     g_cancellable_cancel(state_->cancellable);
 }
 
-std::size_t WebViewSnapshotStream::delivered() const { return state_->delivered; }
+std::size_t WebViewSnapshotStream::delivered() const {
+    return state_->delivered;
+}
 
 void WebViewSnapshotStream::requestSnapshot() {
     if (!state_->running || state_->inFlight >= framesInFlight) return;
