@@ -74,7 +74,7 @@ void PregameSettings::refresh() {
     picker_.set_sensitive(!locked());
     address_.set_visible(webpage);
     address_.set_sensitive(!locked());
-    if (address_.get_text() != content.pregameURL().get()) {
+    if (std::string(address_.get_text()) != content.pregameURL().get()) {
         address_.set_text(content.pregameURL().get());
     }
     buttons_.set_visible(webpage);
