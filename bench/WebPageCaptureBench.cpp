@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,19 +34,37 @@ const char* livePage =
     "<script>let t=0;(function f(){t++;b.style.left=(t*7%760)+'px';"
     "b.style.top=(t*3%340)+'px';requestAnimationFrame(f)})()</script></body></html>";
 
-// CPU seconds of the processes whose parent is this one.
+// CPU seconds of the processes descended from this one (WebKit starts its own through a
+// launcher of its own, so they are grandchildren).
 double childrenSeconds() {
-    double seconds = 0;
+    struct Process {
+        long parent;
+        double seconds;
+    };
+    std::map<long, Process> processes;
     const long ticks = sysconf(_SC_CLK_TCK);
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line)) continue;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
         std::istringstream fields(line.substr(line.rfind(')') + 2));
         std::vector<std::string> values(13);
         for (auto& value : values) fields >> value;
-        if (values.size() < 13 || std::stol(values[1]) != getpid()) continue;
-        seconds += double(std::stol(values[11]) + std::stol(values[12])) / double(ticks);
+        if (!fields) continue;
+        processes[std::stol(line)] = {
+            std::stol(values[1]),
+            double(std::stol(values[11]) + std::stol(values[12])) / double(ticks)};
+    }
+    double seconds = 0;
+    for (const auto& [id, process] : processes) {
+        for (long up = process.parent; up > 1;) {
+            if (up == getpid()) {
+                seconds += process.seconds;
+                break;
+            }
+            const auto parent = processes.find(up);
+            up = parent == processes.end() ? 0 : parent->second.parent;
+        }
     }
     return seconds;
 }
@@ -64,10 +83,12 @@ struct Page {
             reply.body = livePage;
             return reply;
         }());
-        source = WebKitPregameSource::create(
-            {main, std::make_shared<SystemContinuousClock>(), std::make_shared<FramePool>(), {},
-             WebKitPregameSource::TrustedCertificate{server.serverCertificatePath(),
-                                                     {"127.0.0.1"}}});
+        source = WebKitPregameSource::create({main,
+                                              std::make_shared<SystemContinuousClock>(),
+                                              std::make_shared<FramePool>(),
+                                              {},
+                                              WebKitPregameSource::TrustedCertificate{
+                                                  server.serverCertificatePath(), {"127.0.0.1"}}});
         source->load(server.url("/live"));
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!source->ready().get() && std::chrono::steady_clock::now() < deadline) {
