@@ -69,6 +69,13 @@ double childrenSeconds() {
     return seconds;
 }
 
+void serveLivePage(peers::HttpsStandIn& server) {
+    peers::StandInReply reply;
+    reply.contentType = "text/html";
+    reply.body = livePage;
+    server.on("GET", "/live", reply);
+}
+
 void iterateFor(std::chrono::nanoseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, false);
@@ -77,12 +84,7 @@ void iterateFor(std::chrono::nanoseconds span) {
 struct Page {
     Page() {
         gtk_init();
-        server.on("GET", "/live", [] {
-            peers::StandInReply reply;
-            reply.contentType = "text/html";
-            reply.body = livePage;
-            return reply;
-        }());
+        serveLivePage(server);
         source = WebKitPregameSource::create({main,
                                               std::make_shared<SystemContinuousClock>(),
                                               std::make_shared<FramePool>(),
@@ -104,12 +106,7 @@ struct Page {
 struct BareView {
     BareView() {
         gtk_init();
-        server.on("GET", "/live", [] {
-            peers::StandInReply reply;
-            reply.contentType = "text/html";
-            reply.body = livePage;
-            return reply;
-        }());
+        serveLivePage(server);
         WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
         GTlsCertificate* certificate =
             g_tls_certificate_new_from_file(server.serverCertificatePath().c_str(), nullptr);

@@ -10,15 +10,6 @@ namespace {
 class PregameSettingsTest : public OverlayViewTest<PregameSettings> {
   protected:
     void chooseWebpage() { harness.model().content().setPregameScreen(PregameScreen::webpage); }
-    std::vector<std::string> offered() {
-        std::vector<std::string> titles;
-        auto list = view->picker().get_model();
-        for (guint i = 0; i < list->get_n_items(); ++i) {
-            titles.push_back(
-                std::dynamic_pointer_cast<Gtk::StringObject>(list->get_object(i))->get_string());
-        }
-        return titles;
-    }
     // Sensitivity of the picker, the field, "Preview page" and "Close preview".
     std::vector<bool> enabled() {
         return {view->picker().get_sensitive(), view->address().get_sensitive(),
@@ -34,7 +25,7 @@ class PregameSettingsTest : public OverlayViewTest<PregameSettings> {
 
 TEST_F(PregameSettingsTest, TheDefaultKindShowsOnlyThePicker) {
     present();
-    EXPECT_EQ(offered(), (std::vector<std::string>{"Default", "URL"}));
+    EXPECT_EQ(menuTitles(view->picker()), (std::vector<std::string>{"Default", "URL"}));
     EXPECT_FALSE(view->address().get_visible());
     EXPECT_FALSE(view->previewButton().is_drawable());
     screenshot(*view, "pregame-settings-default");

@@ -81,4 +81,14 @@ bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris) {
     return accepted;
 }
 
+std::vector<std::string> menuTitles(Gtk::DropDown& menu) {
+    std::vector<std::string> shown;
+    auto model = menu.get_model();
+    for (guint i = 0; i < model->get_n_items(); ++i) {
+        shown.push_back(
+            std::dynamic_pointer_cast<Gtk::StringObject>(model->get_object(i))->get_string());
+    }
+    return shown;
+}
+
 }  // namespace quelvo::window_test
