@@ -207,6 +207,16 @@ TEST_F(WebKitPregameSourceTest, AKilledOrStuckPageStopsTheSource) {
     EXPECT_EQ(source->frames()->latest(), nullptr);
 }
 
+TEST_F(WebKitPregameSourceTest, ALaterLoadDisarmsTheDeadlineOfAnEarlierOne) {
+    source->load(server.url("/white"));
+    source->load(server.url("/paint"));
+    ASSERT_TRUE(becomesReady());
+    // This load's deadline falls after the first one's, so its one text comes last.
+    source->load(server.url("/white"));
+    ASSERT_TRUE(fails());
+    EXPECT_EQ(issues, std::vector<std::string>{Source::notReady});
+}
+
 TEST_F(WebKitPregameSourceTest, TheDefaultSlateReplacesAReadyPage) {
     source->load(server.url("/paint"));
     ASSERT_TRUE(becomesReady());
