@@ -64,8 +64,10 @@ WebKitPregameSource::~WebKitPregameSource() {
 
 void WebKitPregameSource::stop() {
     generation_ = Uuid::random();
-    if (timeout_) timeout_->request_stop();
-    timeout_.reset();
+    for (std::optional<std::stop_source>* timer : {&timeout_, &request_}) {
+        if (*timer) (*timer)->request_stop();
+        timer->reset();
+    }
     if (heartbeat_) heartbeat_->request_stop();
     heartbeat_.reset();
     if (sink_) sink_->deactivate();
@@ -101,6 +103,7 @@ void WebKitPregameSource::load(const std::string& text) {
     message_.assign(loadingText);
     createWebView(*url);
     timeout_ = after(deps_.timing.readiness, generation_, &WebKitPregameSource::readinessExpired);
+    request_ = after(deps_.timing.request, generation_, &WebKitPregameSource::requestExpired);
 }
 
 void WebKitPregameSource::createWebView(const Url& url) {
@@ -156,6 +159,10 @@ void WebKitPregameSource::readinessExpired(Uuid) {
     if (!ready_.get()) fail(notReady);
 }
 
+void WebKitPregameSource::requestExpired(Uuid) {
+    fail(std::string(couldNotLoad) + requestTimedOut);
+}
+
 bool WebKitPregameSource::mainFrameStaysHome(const char* address) const {
     if (!address || !origin_) return false;
     const std::optional<Url> url = PregameURL::validated(address);
@@ -179,6 +186,7 @@ void WebKitPregameSource::onLoadChanged(WebKitWebView* view, WebKitLoadEvent eve
             }
             break;
         case WEBKIT_LOAD_COMMITTED:
+            if (self->request_) self->request_->request_stop();
             break;
     }
 }

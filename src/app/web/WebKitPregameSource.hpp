@@ -31,6 +31,8 @@ class WebKitPregameSource final : public WebPregameSource,
                                   public std::enable_shared_from_this<WebKitPregameSource> {
   public:
     struct Timing {
+        // How long the page's address may take to start answering.
+        std::chrono::nanoseconds request = std::chrono::seconds(25);
         std::chrono::nanoseconds readiness = std::chrono::seconds(30);
         std::chrono::nanoseconds probeInterval = std::chrono::seconds(2);
         std::chrono::nanoseconds unresponsive = std::chrono::seconds(10);
@@ -59,6 +61,7 @@ class WebKitPregameSource final : public WebPregameSource,
     static constexpr const char* unusablePage =
         "Break screen URL did not return a usable page. Check the address and preview again.";
     static constexpr const char* couldNotLoad = "Could not load break screen: ";
+    static constexpr const char* requestTimedOut = "The request timed out.";
     static constexpr const char* pageFailed = "Break screen page failed: ";
     static constexpr const char* closedUnexpectedly =
         "Break screen closed unexpectedly. Default screen is showing; preview again to retry.";
@@ -99,6 +102,7 @@ class WebKitPregameSource final : public WebPregameSource,
     std::stop_source after(std::chrono::nanoseconds delay, Uuid generation,
                            void (WebKitPregameSource::*step)(Uuid));
     void readinessExpired(Uuid generation);
+    void requestExpired(Uuid generation);
     bool mainFrameStaysHome(const char* address) const;
 
     static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -126,6 +130,7 @@ class WebKitPregameSource final : public WebPregameSource,
     std::shared_ptr<PregameCaptureSink> sink_;
     Uuid generation_ = Uuid::random();
     std::optional<std::stop_source> timeout_;
+    std::optional<std::stop_source> request_;
     std::optional<std::stop_source> heartbeat_;
     std::chrono::nanoseconds lastHeartbeat_;
 };

@@ -39,11 +39,14 @@ class WebKitPregameSourceTest : public testing::Test {
         view_test::startGtk();
         server.on("GET", "/paint", html(paintedBody));
         server.on("GET", "/white", html("<body style='margin:0;background:#fff'></body>"));
-        StandInReply endless = html(paintedBody + std::string(4096, ' '));
-        endless.trickleBytes = 1;
+        StandInReply endless = html(paintedBody + std::string(256 * 1024, ' '));
+        endless.trickleBytes = 1024;
         endless.tricklePause = 1s;
         server.on("GET", "/endless", endless);
         server.on("GET", "/missing", html(paintedBody, 404));
+        StandInReply silent = html(paintedBody);
+        silent.delay = 120s;
+        server.on("GET", "/silent", silent);
         StandInReply binary = StandInReply::bytes(4096);
         server.on("GET", "/binary", binary);
         server.on("GET", "/elsewhere", StandInReply::redirect(302, otherHost() + "/paint"));
@@ -96,7 +99,7 @@ class WebKitPregameSourceTest : public testing::Test {
     std::vector<std::string> issues;
     std::shared_ptr<Source> source = Source::create(
         {main, std::make_shared<SystemContinuousClock>(), std::make_shared<FramePool>(),
-         Source::Timing{5s, 200ms, 1500ms},
+         Source::Timing{3s, 5s, 200ms, 1500ms},
          Source::TrustedCertificate{server.serverCertificatePath(), {"127.0.0.1", "localhost"}}});
 };
 
@@ -141,9 +144,12 @@ TEST_F(WebKitPregameSourceTest, PagesThatNeverShowAnythingTimeOut) {
 
 TEST_F(WebKitPregameSourceTest, RefusedPagesStopTheSourceWithTheirText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/missing", Source::unusablePage}, {"/binary", Source::unusablePage},
-        {"/elsewhere", Source::redirected}, {"/leaves", Source::redirected},
+        {"/missing", Source::unusablePage},
+        {"/binary", Source::unusablePage},
+        {"/elsewhere", Source::redirected},
+        {"/leaves", Source::redirected},
         {"/otherport", Source::redirected},
+        {"/silent", std::string(Source::couldNotLoad) + Source::requestTimedOut},
     };
     for (const auto& [path, text] : cases) {
         SCOPED_TRACE(path);
