@@ -20,6 +20,7 @@
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
+#include "web/WebKitPregameSource.hpp"
 
 namespace quelvo {
 
@@ -37,6 +38,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     const std::string build = SchoolHealthReporter::buildOf(info);
     auto defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
+    auto continuousClock = std::make_shared<SystemContinuousClock>();
     QuelvoModel::Dependencies dependencies{
         main,
         workers_,
@@ -48,12 +50,12 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         &RecordingStorageSpace::read,
         std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
         opener,
-        std::make_shared<NoWebPages>(),
+        WebKitPregameSource::create({main, continuousClock}),
         GameLoaders::over(QuelvoServices::game(),
                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
         youtube_,
         wallClock,
-        std::make_shared<SystemContinuousClock>(),
+        continuousClock,
         QuelvoModel::standardRecordingRoot()};
     dependencies.relayPairing =
         std::make_shared<KeychainRelayTestPairing>(KeychainRelayTestPairing::Dependencies{

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "assembly/CachedSerialDevices.hpp"
-#include "assembly/PartsToCome.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/RegisteredLocalCameras.hpp"
 #include "model/QuelvoEngineControl.hpp"

@@ -267,6 +267,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    WebPregameSource& pregame() { return *deps_.pregame; }
     const WebPregameSource& pregame() const { return *deps_.pregame; }
     const WallClock& wallClock() const { return *deps_.wallClock; }
     DefaultsStore& defaults() { return *deps_.defaults; }

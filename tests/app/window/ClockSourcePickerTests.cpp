@@ -67,15 +67,7 @@ class ClockSourcePickerTest : public ::testing::Test {
         window.destroy();
     }
 
-    std::vector<std::string> titles() {
-        std::vector<std::string> shown;
-        auto model = picker->menu().get_model();
-        for (guint i = 0; i < model->get_n_items(); ++i) {
-            shown.push_back(
-                std::dynamic_pointer_cast<Gtk::StringObject>(model->get_object(i))->get_string());
-        }
-        return shown;
-    }
+    std::vector<std::string> titles() { return menuTitles(picker->menu()); }
     std::string tooltip() { return picker->menu().get_tooltip_text(); }
 
     Gtk::Window window;

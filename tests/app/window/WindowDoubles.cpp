@@ -158,4 +158,14 @@ void PropertyWatch::watchTree(GtkWidget* widget) {
     }
 }
 
+std::vector<std::string> menuTitles(Gtk::DropDown& menu) {
+    std::vector<std::string> shown;
+    auto model = menu.get_model();
+    for (guint i = 0; i < model->get_n_items(); ++i) {
+        shown.push_back(
+            std::dynamic_pointer_cast<Gtk::StringObject>(model->get_object(i))->get_string());
+    }
+    return shown;
+}
+
 }  // namespace quelvo::window_test

@@ -106,4 +106,7 @@ using view_test::iterateUntil;
 using view_test::pixelAt;
 using view_test::sameColour;
 
+// The entries of a menu, in order.
+std::vector<std::string> menuTitles(Gtk::DropDown& menu);
+
 }  // namespace quelvo::window_test

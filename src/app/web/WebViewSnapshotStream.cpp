@@ -1,0 +1,115 @@
+#include "web/WebViewSnapshotStream.hpp"
+
+#include <chrono>
+
+#include "base/QuelvoError.hpp"
+#include "platform/SerialQueue.hpp"
+
+namespace quelvo {
+namespace {
+
+constexpr auto framePeriod =
+    std::chrono::nanoseconds(std::chrono::seconds(1)) / WebViewSnapshotStream::framesPerSecond;
+constexpr auto leeway = std::chrono::milliseconds(2);
+
+// The texture's pixels as a frame: GDK downloads in memory order B, G, R, A.
+FrameRef frameOf(GdkTexture* texture, FramePool& pool) {
+    const int width = gdk_texture_get_width(texture);
+    const int height = gdk_texture_get_height(texture);
+    std::shared_ptr<ProgramFrame> frame = pool.make(width, height);
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(frame->bytes().data()),
+                         frame->bytesPerRow());
+    return frame;
+}
+
+}  // namespace
+
+struct WebViewSnapshotStream::State {
+    WebKitWebView* view;
+    std::shared_ptr<FramePool> pool;
+    std::shared_ptr<PregameCaptureSink> sink;
+    std::function<void()> stopped;
+    GCancellable* cancellable = g_cancellable_new();
+    SerialQueue frames{"quelvo.pregame.frames"};
+    std::size_t inFlight = 0;
+    std::size_t delivered = 0;
+    bool running = false;
+
+    State(WebKitWebView* v, std::shared_ptr<FramePool> p, std::shared_ptr<PregameCaptureSink> s,
+          std::function<void()> st)
+        : view(WEBKIT_WEB_VIEW(g_object_ref(v))),
+          pool(std::move(p)),
+          sink(std::move(s)),
+          stopped(std::move(st)) {}
+    ~State() {
+        g_object_unref(cancellable);
+        g_object_unref(view);
+    }
+};
+
+WebViewSnapshotStream::WebViewSnapshotStream(Executor& main, WebKitWebView* view,
+                                             std::shared_ptr<FramePool> pool,
+                                             std::shared_ptr<PregameCaptureSink> sink,
+                                             std::function<void()> stopped)
+    : main_(main),
+      state_(std::make_shared<State>(view, std::move(pool), std::move(sink), std::move(stopped))) {}
+
+WebViewSnapshotStream::~WebViewSnapshotStream() {
+    stop();
+}
+
+void WebViewSnapshotStream::start() {
+    if (!gtk_widget_get_mapped(GTK_WIDGET(state_->view))) {
+        throw QuelvoError("Quelvo could not capture its break screen window. Preview again.");
+    }
+    state_->running = true;
+    timer_ = main_.repeat(main_.clock().now(), framePeriod, leeway, [this] { requestSnapshot(); });
+}
+
+void WebViewSnapshotStream::stop() {
+    timer_.cancel();
+    if (!state_->running) return;
+    state_->running = false;
+    g_cancellable_cancel(state_->cancellable);
+}
+
+std::size_t WebViewSnapshotStream::delivered() const {
+    return state_->delivered;
+}
+
+void WebViewSnapshotStream::requestSnapshot() {
+    if (!state_->running || state_->inFlight >= framesInFlight) return;
+    ++state_->inFlight;
+    webkit_web_view_get_snapshot(state_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, state_->cancellable,
+                                 &WebViewSnapshotStream::snapshotTaken,
+                                 new std::shared_ptr<State>(state_));
+}
+
+void WebViewSnapshotStream::snapshotTaken(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::shared_ptr<State>> held(static_cast<std::shared_ptr<State>*>(data));
+    const std::shared_ptr<State> state = *held;
+    --state->inFlight;
+    GError* error = nullptr;
+    GdkTexture* texture =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (!state->running) {
+        if (texture) g_object_unref(texture);
+        if (error) g_error_free(error);
+        return;
+    }
+    if (!texture) {
+        if (error) g_error_free(error);
+        state->running = false;
+        if (state->stopped) state->stopped();
+        return;
+    }
+    FrameRef frame = frameOf(texture, *state->pool);
+    g_object_unref(texture);
+    ++state->delivered;
+    state->frames.post([sink = state->sink, frame = std::move(frame)]() mutable {
+        sink->accept(std::move(frame));
+    });
+}
+
+}  // namespace quelvo
