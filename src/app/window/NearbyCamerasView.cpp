@@ -40,9 +40,7 @@ NearbyCamerasView::NearbyCamerasView(Executor& main, InputSettings& inputs,
     wrapping(note_, {"quelvo-callout", "quelvo-secondary"});
     code_.set_halign(Gtk::Align::START);
     code_.set_selectable(true);
-    code_.add_css_class("quelvo-title-1");
-    code_.add_css_class("quelvo-monospace");
-    code_.add_css_class("quelvo-bold");
+    code_.add_css_class("quelvo-pairing-code");
     Accessibility::label(code_, "Verification code");
 
     phones_.set_model(phoneNames_);
