@@ -53,6 +53,7 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     : Gtk::Box(Gtk::Orientation::VERTICAL, 18),
       main_(main),
       model_(model),
+      computerName_(computerName.empty() ? fallbackName : computerName),
       alive_(std::make_shared<RelayPairingView*>(this)) {
     set_margin(28);
     set_size_request(viewWidth, -1);
@@ -121,7 +122,7 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     place(form_, retryForget_);
     text(request_, "Approve this Mac once, then use your game codes at the venue.");
     name_.set_placeholder_text("Device name");
-    name_.set_text(computerName.empty() ? fallbackName : computerName);
+    name_.set_text(computerName_);
     Accessibility::label(name_, "Device name");
     request_.append(name_);
     auto& cancelRequest = *Gtk::make_managed<Gtk::Button>("Cancel");
@@ -141,6 +142,8 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     signal_unmap().connect([this] {
         stopPolling();
         model_.cancel();
+        // The next time the window comes up it starts from the computer's name again.
+        name_.set_text(computerName_);
     });
     refresh();
 }

@@ -45,6 +45,7 @@ class RelayPairingView : public Gtk::Box {
 
     Executor& main_;
     RelayPairingModel& model_;
+    std::string computerName_;
     std::uint64_t round_ = 0;
     TimerHandle nextPoll_;
     std::shared_ptr<RelayPairingView*> alive_;
