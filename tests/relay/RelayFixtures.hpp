@@ -84,6 +84,23 @@ inline nlohmann::json relayGrant(const std::string& token, const std::string& in
 inline const std::string relayPairingTicket =
     std::string(relay::pairingTicketPrefix) + std::string(43, 't');
 
+// The pairing service's answers at relayNow: a code that expires in ten minutes, and an approval
+// of `scope` for a day.
+inline nlohmann::json pairReply() {
+    return {{"code", "0123456789AB"},
+            {"ticket", relayPairingTicket},
+            {"expiresAt", millisecondsSince1970(relayNow) + 600'000},
+            {"pollIntervalSeconds", 5}};
+}
+inline nlohmann::json approvedReply(const std::string& scope = "kestrels") {
+    return {{"status", "approved"},
+            {"token", relayDeviceToken},
+            {"deviceId", relayDeviceID.lowerText()},
+            {"expiresAt", millisecondsSince1970(relayNow) + 86'400'000},
+            {"scopeId", scope},
+            {"scopeLabel", "Kestrels Athletics"}};
+}
+
 // What an operation ended with: "ok", "never ended", the case of a contribution or pairing
 // error, "cancelled", "decodingFailed", or "other: " and the text of anything else.
 template <class T>

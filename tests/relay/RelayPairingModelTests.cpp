@@ -35,21 +35,8 @@ const std::string completionText =
     "Approval could not be completed or saved. Request a new code. An administrator can remove "
     "any unused approval.";
 
-json pairReply() {
-    return {{"code", "0123456789AB"},
-            {"ticket", ticket},
-            {"expiresAt", nowMs + 600'000},
-            {"pollIntervalSeconds", 5}};
-}
-
-json approvedReply() {
-    return {{"status", "approved"},
-            {"token", relayDeviceToken},
-            {"deviceId", relayDeviceID.lowerText()},
-            {"expiresAt", nowMs + 86'400'000},
-            {"scopeId", scope},
-            {"scopeLabel", "Kestrels Athletics"}};
-}
+using testing::approvedReply;
+using testing::pairReply;
 
 json activeReply() {
     json reply = approvedReply();

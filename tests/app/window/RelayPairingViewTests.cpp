@@ -26,23 +26,8 @@ using peers::StandInReply;
 using Kind = RelayPairingModel::State::Kind;
 
 const std::string scope = "kestrels";
-const double nowMs = millisecondsSince1970(testing::relayNow);
-
-json pairReply() {
-    return {{"code", "0123456789AB"},
-            {"ticket", testing::relayPairingTicket},
-            {"expiresAt", nowMs + 600'000},
-            {"pollIntervalSeconds", 5}};
-}
-
-json approvedReply() {
-    return {{"status", "approved"},
-            {"token", testing::relayDeviceToken},
-            {"deviceId", testing::relayDeviceID.lowerText()},
-            {"expiresAt", nowMs + 86'400'000},
-            {"scopeId", scope},
-            {"scopeLabel", "Kestrels Athletics"}};
-}
+using testing::approvedReply;
+using testing::pairReply;
 
 class RelayPairingViewTest : public peers::SecretStoreTest {
   protected:
