@@ -52,9 +52,17 @@ TEST(NearbyCamerasDescriptor, NamesAreValidUtf8CutToEightyCharacters) {
     for (const Case& c : cases) EXPECT_EQ(NearbyCameras::displayName(c.value), c.shown);
 }
 
+// One daemon for the suite: the D-Bus library reads the system bus's address once a process.
 class NearbyCamerasTest : public ::testing::Test {
   protected:
-    NearbyCamerasTest() { setenv("DBUS_SYSTEM_BUS_ADDRESS", daemon.busAddress().c_str(), 1); }
+    static void SetUpTestSuite() {
+        avahi = new peers::AvahiDaemon();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", avahi->busAddress().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete avahi;
+        avahi = nullptr;
+    }
 
     bool settle(const std::function<bool()>& done) { return main.runUntil(done, 30s); }
     bool shows(const char* message) {
@@ -63,10 +71,10 @@ class NearbyCamerasTest : public ::testing::Test {
     std::unique_ptr<peers::ChildProcess> phone(const std::string& name,
                                                const std::vector<std::string>& txt,
                                                const std::string& host = {}, int port = 4567) {
-        return daemon.publish(name, "_kq-camera._tcp", port, txt, host);
+        return avahi->publish(name, "_kq-camera._tcp", port, txt, host);
     }
 
-    peers::AvahiDaemon daemon;
+    static inline peers::AvahiDaemon* avahi = nullptr;
     ManualExecutor main;
     NearbyCameras nearby{main};
 };
@@ -74,7 +82,7 @@ class NearbyCamerasTest : public ::testing::Test {
 TEST_F(NearbyCamerasTest, ListsAPhoneUntilItGoes) {
     EXPECT_EQ(nearby.message(), NearbyCameras::searching);
     auto sideline = phone("Sideline Session", {"version=2", "media=video", "name=Bench Phone"});
-    auto unrelated = daemon.publish("Printer", "_ipp._tcp", 631, {"version=2", "media=video"});
+    auto unrelated = avahi->publish("Printer", "_ipp._tcp", 631, {"version=2", "media=video"});
     nearby.start();
     ASSERT_TRUE(shows(NearbyCameras::listed)) << nearby.message();
     EXPECT_EQ(nearby.cameras(),
@@ -124,7 +132,7 @@ TEST_F(NearbyCamerasTest, NamesComeFromTheDescriptor) {
 }
 
 TEST_F(NearbyCamerasTest, APhoneOnlyOnIPv6IsNotListed) {
-    auto address = daemon.address("v6phone.local", "2001:db8::5");
+    auto address = avahi->address("v6phone.local", "2001:db8::5");
     auto v6 = phone("V6 Phone", {"version=2", "media=video"}, "v6phone.local");
     nearby.start();
     ASSERT_TRUE(shows(NearbyCameras::needsIPv4)) << nearby.message();
@@ -132,7 +140,7 @@ TEST_F(NearbyCamerasTest, APhoneOnlyOnIPv6IsNotListed) {
 }
 
 TEST_F(NearbyCamerasTest, AnAddressOffThisComputersNetworksIsNotListed) {
-    auto address = daemon.address("farphone.local", "198.51.100.7");
+    auto address = avahi->address("farphone.local", "198.51.100.7");
     auto far = phone("Far Phone", {"version=2", "media=video"}, "farphone.local");
     nearby.start();
     ASSERT_TRUE(shows(NearbyCameras::lookupFailed)) << nearby.message();

@@ -29,15 +29,20 @@ constexpr const char* cameraID = "lan:sideline-cam";
 
 class NearbyCamerasViewTest : public peers::SecretStoreTest {
   protected:
+    // One daemon for the suite: the D-Bus library reads the system bus's address once a process.
     static void SetUpTestSuite() {
         peers::SecretStoreTest::SetUpTestSuite();
         startGtk();
+        avahi = new peers::AvahiDaemon();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", avahi->busAddress().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete avahi;
+        avahi = nullptr;
+        peers::SecretStoreTest::TearDownTestSuite();
     }
 
-    NearbyCamerasViewTest() {
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", avahi.busAddress().c_str(), 1);
-        harness.model();
-    }
+    NearbyCamerasViewTest() { harness.model(); }
 
     ~NearbyCamerasViewTest() override {
         window.unset_child();
@@ -64,7 +69,7 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     // A phone answering pairing, advertised as the camera "Bench Phone".
     std::unique_ptr<CameraPhonePeer> advertisedPhone(std::vector<std::string> options = {}) {
         auto phone = std::make_unique<CameraPhonePeer>(std::move(options), session);
-        advert = avahi.publish(session, "_kq-camera._tcp", phone->port,
+        advert = avahi->publish(session, "_kq-camera._tcp", phone->port,
                                {"version=2", "media=video", "name=Bench Phone"});
         return phone;
     }
@@ -92,7 +97,7 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
 
     InputSettings& inputs() { return harness.model().inputs(); }
 
-    peers::AvahiDaemon avahi;
+    static inline peers::AvahiDaemon* avahi = nullptr;
     IoThreads network{"nearby-test", 1};
     WorkerPool pool{1, "nearby-pool"};
     Keychain keychain;
@@ -114,7 +119,7 @@ TEST_F(NearbyCamerasViewTest, WithoutCamerasTheHintShowsAndNothingConnects) {
     EXPECT_TRUE(shows("Nearby Cameras"));
     EXPECT_TRUE(shows(NearbyCameras::searching));
     EXPECT_TRUE(shows("Use the same home Wi-Fi—not a guest network."));
-    EXPECT_FALSE(picker("Phone").is_visible());
+    EXPECT_FALSE(picker("Phone").is_drawable());
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     screenshot(*view, "NearbyCamerasView-searching");
 }
