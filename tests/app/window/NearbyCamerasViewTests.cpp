@@ -134,7 +134,8 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     connectInto(CameraSlot::three);
     ASSERT_TRUE(awaitingCodeCheck());
-    const std::string code = phone->awaitLine("code");
+    const std::string code = view->pairing().verification();
+    EXPECT_EQ(code.size(), 6u);
     EXPECT_TRUE(shows(code));
     EXPECT_TRUE(shows(NearbyCameraPairing::checkPhone));
     EXPECT_TRUE(shows(NearbyCamerasView::codeHint));
@@ -155,6 +156,8 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     EXPECT_EQ(inputs().thirdVideoID().get(), cameraID);
     EXPECT_EQ(inputs().thirdVideoMode().get(), VideoInputMode::automatic);
     EXPECT_FALSE(view->pairing().busy());
+    // The phone showed the same code once it had the request.
+    EXPECT_EQ(phone->awaitLine("code"), code);
     EXPECT_EQ(phone->exitCode(), 0);
 }
 
