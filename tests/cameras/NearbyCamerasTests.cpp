@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "peers/AvahiDaemon.hpp"
+#include "peers/AvahiServicePublisher.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
@@ -129,6 +130,20 @@ TEST_F(NearbyCamerasTest, NamesComeFromTheDescriptor) {
     EXPECT_EQ(names["Invalid Name"], "Local camera");
     EXPECT_EQ(names["Long Name"], std::string(80, 'n'));
     EXPECT_EQ(names["Empty Name"], "");
+}
+
+TEST_F(NearbyCamerasTest, APhoneIsListedWhenItsDescriptorArrives) {
+    nearby.start();
+    peers::AvahiServicePublisher late("Late Phone", "_kq-camera._tcp", 4567, {});
+    ASSERT_TRUE(shows(NearbyCameras::waitingForDescriptor)) << nearby.message();
+    EXPECT_TRUE(nearby.cameras().empty());
+    late.replaceTxt({"version=2", "media=video", "name=Late"});
+    ASSERT_TRUE(shows(NearbyCameras::listed)) << nearby.message();
+    EXPECT_EQ(nearby.cameras(), (std::vector<Camera>{{"Late Phone", "Late", "127.0.0.1", 4567}}));
+    // A later descriptor that fails a check changes only the line.
+    late.replaceTxt({"version=3", "media=video"});
+    ASSERT_TRUE(shows(NearbyCameras::updatePhoneApp)) << nearby.message();
+    EXPECT_EQ(nearby.cameras().size(), 1u);
 }
 
 TEST_F(NearbyCamerasTest, APhoneOnlyOnIPv6IsNotListed) {

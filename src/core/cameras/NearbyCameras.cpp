@@ -193,8 +193,12 @@ class NearbyCameras::Browsing {
                            const void* data, size_t size, AvahiLookupResultFlags, void* self) {
         if (event != AVAHI_BROWSER_NEW) return;
         char name[AVAHI_LABEL_MAX];
-        if (avahi_service_name_split(fullName, name, sizeof name, nullptr, 0, nullptr, 0) < 0)
+        char type[AVAHI_DOMAIN_NAME_MAX];
+        char domainName[AVAHI_DOMAIN_NAME_MAX];
+        if (avahi_service_name_split(fullName, name, sizeof name, type, sizeof type, domainName,
+                                     sizeof domainName) < 0) {
             return;
+        }
         AvahiStringList* list = nullptr;
         if (avahi_string_list_parse(data, size, &list) < 0) return;
         std::vector<std::string> strings = stringsOf(list);
