@@ -5,16 +5,13 @@
 #include <asio/error.hpp>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/CryptoFailure.hpp"
 #include "cameras/CameraPairingError.hpp"
 #include "peers/CameraPhonePeer.hpp"
-#include "peers/ChildProcess.hpp"
 #include "peers/LoopbackTcpPeer.hpp"
 #include "peers/RunToEnd.hpp"
 #include "peers/SecretStoreTest.hpp"

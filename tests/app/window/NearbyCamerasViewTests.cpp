@@ -7,6 +7,7 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "base/Ed25519.hpp"
 #include "cameras/CameraPairingVault.hpp"
 #include "cameras/LocalCameraApproval.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
@@ -70,7 +71,7 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     std::unique_ptr<CameraPhonePeer> advertisedPhone(std::vector<std::string> options = {}) {
         auto phone = std::make_unique<CameraPhonePeer>(std::move(options), session);
         advert = avahi->publish(session, "_kq-camera._tcp", phone->port,
-                               {"version=2", "media=video", "name=Bench Phone"});
+                                {"version=2", "media=video", "name=Bench Phone"});
         return phone;
     }
 
@@ -159,6 +160,23 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     // The phone showed the same code once it had the request.
     EXPECT_EQ(phone->awaitLine("code"), code);
     EXPECT_EQ(phone->exitCode(), 0);
+}
+
+TEST_F(NearbyCamerasViewTest, APhoneThatCannotBeRememberedIsPlacedAndTheSheetSaysWhy) {
+    for (std::uint8_t i = 0; i < 32; ++i) {
+        ASSERT_TRUE(vault.remember(Ed25519PrivateKey::fromRaw(Bytes(32, i)).publicKey(),
+                                   "Phone " + std::to_string(i)));
+    }
+    auto phone = advertisedPhone({"--remembered", "1"});
+    open();
+    connectInto(CameraSlot::two);
+    ASSERT_TRUE(awaitingCodeCheck());
+    click(button("Codes Match"));
+    ASSERT_TRUE(settle([&] { return shows(LocalCameraApproval::trustedListFull); }));
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(registry.endpoint(cameraID));
+    EXPECT_EQ(inputs().secondaryVideoID().get(), cameraID);
+    EXPECT_FALSE(view->pairing().busy());
 }
 
 TEST_F(NearbyCamerasViewTest, FailuresLeaveTheSheetOpenAndNothingChanged) {
