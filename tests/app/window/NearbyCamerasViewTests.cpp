@@ -162,6 +162,19 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     EXPECT_EQ(phone->exitCode(), 0);
 }
 
+TEST_F(NearbyCamerasViewTest, AChosenPhoneThatGoesAwayCannotBeConnected) {
+    auto phone = advertisedPhone();
+    open();
+    ASSERT_TRUE(settle([&] { return view->nearby().cameras().size() == 1; }));
+    picker("Phone").set_selected(1);
+    EXPECT_TRUE(button("Connect Camera").is_sensitive());
+    advert->stop();
+    ASSERT_TRUE(settle([&] { return view->nearby().cameras().empty(); }));
+    EXPECT_FALSE(button("Connect Camera").is_sensitive());
+    EXPECT_EQ(view->pairing().selected(), session);
+    EXPECT_TRUE(shows("Use the same home Wi-Fi—not a guest network."));
+}
+
 TEST_F(NearbyCamerasViewTest, APhoneThatCannotBeRememberedIsPlacedAndTheSheetSaysWhy) {
     for (std::uint8_t i = 0; i < 32; ++i) {
         ASSERT_TRUE(vault.remember(Ed25519PrivateKey::fromRaw(Bytes(32, i)).publicKey(),
