@@ -5,15 +5,13 @@
 #include <asio/error.hpp>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/CryptoFailure.hpp"
 #include "cameras/CameraPairingError.hpp"
-#include "peers/ChildProcess.hpp"
+#include "peers/CameraPhonePeer.hpp"
 #include "peers/LoopbackTcpPeer.hpp"
 #include "peers/RunToEnd.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -27,48 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using Approved = LocalCameraApproval::Approved;
 
-constexpr const char* label = "zorvanta-quelvo-camera-key2";
-
-// The phone: the independent peer in Python, one connection.
-class PhonePeer {
-  public:
-    explicit PhonePeer(std::vector<std::string> options) {
-        std::vector<std::string> arguments = {
-            "python3",   QUELVO_SOURCE_DIR "/tests/peers/camera_phone_peer.py",
-            "--label",   label,
-            "--session", "cam-1"};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        process_ = std::make_unique<peers::ChildProcess>(arguments);
-        const std::string line = awaitLine("port");
-        port = std::stoi(line);
-    }
-
-    // The word after `label` and a blank in what the phone printed, once it is there.
-    std::string awaitLine(const std::string& label) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const bool ended = process_->hasExited();
-            std::istringstream lines(process_->standardOutput());
-            for (std::string line; std::getline(lines, line);) {
-                if (line.rfind(label + " ", 0) == 0) return line.substr(label.size() + 1);
-            }
-            if (ended) break;
-            std::this_thread::sleep_for(10ms);
-        }
-        throw std::runtime_error("the phone never printed it: " + process_->standardOutput() +
-                                 process_->standardError());
-    }
-    std::string output() { return process_->standardOutput(); }
-    int exitCode() {
-        const auto exit = process_->waitFor(30s);
-        return exit ? exit->code : -1;
-    }
-
-    int port = 0;
-
-  private:
-    std::unique_ptr<peers::ChildProcess> process_;
-};
+constexpr const char* label = peers::CameraPhonePeer::keyLabel;
+using PhonePeer = peers::CameraPhonePeer;
 
 struct Seen {
     int calls = 0;

@@ -37,7 +37,7 @@ const std::string interruptedText =
 const std::string unverifiedText =
     "Could not verify access. Your saved approval is unchanged; retry when connected.";
 
-json pairReply() {
+json devicePairReply() {
     return testing::devicePairReply();
 }
 json approvedReply() {
@@ -59,7 +59,7 @@ json changed(json reply, const std::string& key, json value) {
 class QuelvoDevicePairingModelTest : public peers::SecretStoreTest {
   protected:
     void SetUp() override {
-        standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(pairReply())));
+        standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     }
     void TearDown() override { vault.forget(client.server(), scope); }
 
@@ -114,14 +114,14 @@ TEST_F(QuelvoDevicePairingModelTest, PollsAtOnceThenAfterEachFinishedPollUntilSa
 
 TEST_F(QuelvoDevicePairingModelTest, ABeginAnswerOutsideItsFormIsRefused) {
     const std::vector<std::pair<json, bool>> answers = {
-        {changed(pairReply(), "pollIntervalSeconds", 0), false},
-        {changed(pairReply(), "pollIntervalSeconds", 31), false},
-        {changed(pairReply(), "code", "0123456789Ab"), false},
-        {changed(pairReply(), "ticket", ticket.substr(0, 46) + "+"), false},
-        {changed(pairReply(), "expiresAt", nowMs + 661'000), false},
-        {changed(pairReply(), "pollIntervalSeconds", 1), true},
-        {changed(pairReply(), "pollIntervalSeconds", 30), true},
-        {changed(pairReply(), "expiresAt", nowMs + 660'000), true},
+        {changed(devicePairReply(), "pollIntervalSeconds", 0), false},
+        {changed(devicePairReply(), "pollIntervalSeconds", 31), false},
+        {changed(devicePairReply(), "code", "0123456789Ab"), false},
+        {changed(devicePairReply(), "ticket", ticket.substr(0, 46) + "+"), false},
+        {changed(devicePairReply(), "expiresAt", nowMs + 661'000), false},
+        {changed(devicePairReply(), "pollIntervalSeconds", 1), true},
+        {changed(devicePairReply(), "pollIntervalSeconds", 30), true},
+        {changed(devicePairReply(), "expiresAt", nowMs + 660'000), true},
     };
     for (const auto& [answer, accepted] : answers) {
         standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(answer)));
@@ -210,7 +210,7 @@ TEST_F(QuelvoDevicePairingModelTest, AStoppedOperationLeavesTheModelFree) {
     EXPECT_EQ(model.state().kind, Kind::failed);
     EXPECT_EQ(model.message(), "Could not request approval. Check your connection and retry.");
 
-    standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(pairReply())));
+    standIn.on("POST", "/v2/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     run(model.start("Scoring Mac"));
     ASSERT_EQ(model.state().kind, Kind::waiting);
     stoppedMidRequest(model.poll(), "/v2/devices/claim");

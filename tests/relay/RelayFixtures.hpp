@@ -110,6 +110,16 @@ inline nlohmann::json deviceActiveReply(const std::string& scope) {
     return reply;
 }
 
+// An approval of `scope` for a day, as the Device Approval window sees it.
+inline nlohmann::json approvedReply(const std::string& scope = "kestrels") {
+    return {{"status", "approved"},
+            {"token", relayDeviceToken},
+            {"deviceId", relayDeviceID.lowerText()},
+            {"expiresAt", millisecondsSince1970(relayNow) + 86'400'000},
+            {"scopeId", scope},
+            {"scopeLabel", "Kestrels Athletics"}};
+}
+
 // What an operation ended with: "ok", "never ended", the case of a contribution or pairing
 // error, "cancelled", "decodingFailed", or "other: " and the text of anything else.
 template <class T>

@@ -35,21 +35,8 @@ const std::string completionText =
     "Approval could not be completed or saved. Request a new code. An administrator can remove "
     "any unused approval.";
 
-json pairReply() {
-    return {{"code", "0123456789AB"},
-            {"ticket", ticket},
-            {"expiresAt", nowMs + 600'000},
-            {"pollIntervalSeconds", 5}};
-}
-
-json approvedReply() {
-    return {{"status", "approved"},
-            {"token", relayDeviceToken},
-            {"deviceId", relayDeviceID.lowerText()},
-            {"expiresAt", nowMs + 86'400'000},
-            {"scopeId", scope},
-            {"scopeLabel", "Kestrels Athletics"}};
-}
+using testing::approvedReply;
+using testing::pairReply;
 
 json activeReply() {
     json reply = approvedReply();
@@ -77,7 +64,7 @@ class RelayPairingModelTest : public peers::SecretStoreTest {
 
     // Through an approved claim to a saved approval.
     void pair() {
-        standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(pairReply())));
+        standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(devicePairReply())));
         standIn.on("POST", "/v1/devices/claim", StandInReply::json(writeJson(approvedReply())));
         run(model->start("Gym Mac"));
         run(model->poll());
@@ -97,7 +84,7 @@ class RelayPairingModelTest : public peers::SecretStoreTest {
 };
 
 TEST_F(RelayPairingModelTest, PairsFromANameToASavedApproval) {
-    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(pairReply())));
+    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     standIn.on("POST", "/v1/devices/claim",
                StandInReply::json(R"({"status":"pending","expiresAt":1})"));
     run(model->start("  Gym Mac \n"));
@@ -133,7 +120,7 @@ TEST_F(RelayPairingModelTest, AnUnusableNameSendsNothing) {
         EXPECT_EQ(model->state(), (RelayPairingModel::State{Kind::failed, nameText, {}})) << name;
     }
     EXPECT_EQ(sentTo("/v1/devices/pair"), 0u);
-    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(pairReply())));
+    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     run(model->start("  " + std::string(80, 'n') + "  "));
     EXPECT_EQ(model->state().kind, Kind::waiting);
     EXPECT_EQ(json::parse(standIn.requestsTo("/v1/devices/pair")[0].body)["name"],
@@ -154,7 +141,7 @@ TEST_F(RelayPairingModelTest, ABeginAnswerOutsideItsFormLeavesNothingPending) {
         {"expiresAt", nowMs + 660'001},
     };
     for (const auto& [key, value] : refused) {
-        json reply = pairReply();
+        json reply = devicePairReply();
         reply[key] = value;
         standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(reply)));
         run(model->start("Gym Mac"));
@@ -167,7 +154,7 @@ TEST_F(RelayPairingModelTest, ABeginAnswerOutsideItsFormLeavesNothingPending) {
     run(model->start("Gym Mac"));
     EXPECT_EQ(model->state().text, requestText);
 
-    json latest = pairReply();
+    json latest = devicePairReply();
     latest["expiresAt"] = nowMs + 660'000;
     standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(latest)));
     run(model->start("Gym Mac"));
@@ -175,7 +162,7 @@ TEST_F(RelayPairingModelTest, ABeginAnswerOutsideItsFormLeavesNothingPending) {
 }
 
 TEST_F(RelayPairingModelTest, AnAnswerAfterCancelIsDropped) {
-    StandInReply slow = StandInReply::json(writeJson(pairReply()));
+    StandInReply slow = StandInReply::json(writeJson(devicePairReply()));
     slow.delay = 1s;
     standIn.on("POST", "/v1/devices/pair", slow);
     std::optional<Outcome<void>> started;
@@ -191,7 +178,7 @@ TEST_F(RelayPairingModelTest, AnAnswerAfterCancelIsDropped) {
 }
 
 TEST_F(RelayPairingModelTest, ACodeExpiresAtItsOwnMillisecond) {
-    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(pairReply())));
+    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     run(model->start("Gym Mac"));
     clock.set(relayNow + 600s);
     run(model->poll());
@@ -222,7 +209,7 @@ TEST_F(RelayPairingModelTest, AClaimOutsideItsRulesSavesNothing) {
         StandInReply::json("{}", 500),
         StandInReply::json("{}", 401),
     };
-    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(pairReply())));
+    standIn.on("POST", "/v1/devices/pair", StandInReply::json(writeJson(devicePairReply())));
     for (const StandInReply& reply : refused) {
         standIn.on("POST", "/v1/devices/claim", reply);
         run(model->start("Gym Mac"));

@@ -3,8 +3,9 @@
 namespace quelvo {
 
 CaptureDeviceCatalogue::CaptureDeviceCatalogue(VideoCaptureDirectory& video,
-                                               AudioCaptureDirectory& audio)
-    : video_(video), audio_(audio) {}
+                                               AudioCaptureDirectory& audio,
+                                               LocalCameraRegistry& paired)
+    : video_(video), audio_(audio), paired_(paired) {}
 
 std::vector<CaptureDevice> CaptureDeviceCatalogue::videoDevices() {
     return video_.devices();

@@ -14,6 +14,20 @@ constexpr std::pair<std::string_view, std::string_view> wordings[] = {
     {"ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute Mac safety cutoff",
      "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute computer safety "
      "cutoff"},
+    // The nearby cameras sheet: discovery here needs the Avahi daemon, not a privacy setting.
+    {"Discovery unavailable. Allow Local Network access in System Settings → Privacy & Security.",
+     "Discovery unavailable. Start the Avahi daemon (avahi-daemon) to find cameras on the local "
+     "network."},
+    {"Use the same home Wi-Fi—not a guest network. This is separate from Apple Continuity Camera.",
+     "Use the same home Wi-Fi—not a guest network."},
+    {"Video only. Mixer audio stays unchanged. Remembered Macs reconnect without entering a code; "
+     "keep camera mode open on the phone.",
+     "Video only. Mixer audio stays unchanged. Remembered computers reconnect without entering a "
+     "code; keep camera mode open on the phone."},
+    {"Camera found — update the phone app to approve this Mac.",
+     "Camera found — update the phone app to approve this computer."},
+    {"Choose a phone. Approve this Mac on the phone the first time.",
+     "Choose a phone. Approve this computer on the phone the first time."},
 };
 
 }  // namespace

@@ -98,6 +98,9 @@ button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
 .quelvo-speaker.level.hot {{ color: {orange}; }}
 .quelvo-semibold {{ font-weight: 600; }}
 .quelvo-success {{ color: {green}; }}
+.quelvo-failure {{ color: {red}; }}
+.quelvo-pairing-code {{ font-family: monospace; font-size: 22px; font-weight: 700; }}
+.quelvo-approval-code {{ font-family: monospace; font-size: 38.4px; font-weight: 600; }}
 .quelvo-accent {{ color: {action}; }}
 .quelvo-monospace-digits {{ font-feature-settings: "tnum"; }}
 button.quelvo-chip {{

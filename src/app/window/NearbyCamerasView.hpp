@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "cameras/LocalCameraRegistry.hpp"
+#include "cameras/NearbyCameras.hpp"
+#include "model/InputSettings.hpp"
+#include "model/NearbyCameraPairing.hpp"
+#include "platform/Executor.hpp"
+#include "window/PlatformWording.hpp"
+
+namespace quelvo {
+
+// The sheet in which the operator picks a phone camera found on the local network, the slot it
+// feeds, and pairs it. One per presentation: it searches while it is on screen and gives up a
+// running attempt when it leaves.
+class NearbyCamerasView : public Gtk::Box {
+  public:
+    static constexpr const char* wifiHint =
+        "Use the same home Wi-Fi—not a guest network. This is separate from Apple Continuity "
+        "Camera.";
+    static constexpr const char* codeHint =
+        "First time: check that this number matches the phone, then tap Allow there. No code to "
+        "type.";
+    static constexpr const char* note =
+        "Video only. Mixer audio stays unchanged. Remembered Macs reconnect without entering a "
+        "code; keep camera mode open on the phone.";
+
+    NearbyCamerasView(Executor& main, InputSettings& inputs, LocalCameraRegistry& registry,
+                      NearbyCameraPairing::Connect connect);
+
+    // Cancel, Escape, or a finished pairing: the presenter closes the sheet.
+    sigc::signal<void()>& signalDismiss() { return dismiss_; }
+
+    const NearbyCameras& nearby() const { return nearby_; }
+    const NearbyCameraPairing& pairing() const { return pairing_; }
+
+  private:
+    void refresh();
+    void fillPhones();
+    void onPhoneChosen();
+    void onSlotChosen();
+    void cancel();
+
+    NearbyCameras nearby_;
+    NearbyCameraPairing pairing_;
+    Gtk::Label title_{"Nearby Cameras"};
+    Gtk::Label status_;
+    Gtk::Box pickers_{Gtk::Orientation::VERTICAL, 10};
+    Glib::RefPtr<Gtk::StringList> phoneNames_ = Gtk::StringList::create({});
+    Gtk::DropDown phones_;
+    Gtk::DropDown slots_;
+    Gtk::Label hint_{PlatformWording::of(wifiHint)};
+    Gtk::Label approval_;
+    Gtk::Label code_;
+    Gtk::Label codeHint_{codeHint};
+    Gtk::Box codeCheck_{Gtk::Orientation::HORIZONTAL, 8};
+    Gtk::Button same_{"Codes Match"};
+    Gtk::Button different_{"Codes Differ"};
+    Gtk::Label note_{PlatformWording::of(note)};
+    Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
+    Gtk::Button cancel_{"Cancel"};
+    Gtk::Button connect_;
+    std::vector<std::string> shownIDs_;
+    bool filling_ = false;
+    sigc::signal<void()> dismiss_;
+};
+
+}  // namespace quelvo

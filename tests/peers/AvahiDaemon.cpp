@@ -1,0 +1,81 @@
+#include "peers/AvahiDaemon.hpp"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace quelvo::peers {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Loopback only, IPv4 only, nothing published of the host but its address.
+constexpr const char* kConfiguration = R"([server]
+host-name=quelvo-test-host
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+disallow-other-stacks=no
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-hinfo=no
+publish-workstation=no
+publish-aaaa-on-ipv4=no
+[reflector]
+[rlimits]
+)";
+
+// Waits until `text` is in what `process` wrote to its standard error (where both programs
+// report); throws with its output otherwise.
+void awaitReport(ChildProcess& process, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (process.standardError().find(text) != std::string::npos) return;
+        if (process.hasExited()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    throw std::runtime_error(process.arguments().front() + " never wrote \"" + text +
+                             "\": " + process.standardOutput() + process.standardError());
+}
+
+}  // namespace
+
+AvahiDaemon::AvahiDaemon() {
+    const std::string configuration = folder_.write("avahi-daemon.conf", kConfiguration).string();
+    daemon_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"avahi-daemon", "--no-drop-root", "--no-chroot", "--no-rlimits",
+                                 "--no-proc-title", "-f", configuration},
+        std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + bus_.address()});
+    awaitReport(*daemon_, "Server startup complete");
+}
+
+AvahiDaemon::~AvahiDaemon() {
+    daemon_->stop();
+}
+
+std::unique_ptr<ChildProcess> AvahiDaemon::publish(const std::string& name, const std::string& type,
+                                                   int port, const std::vector<std::string>& txt,
+                                                   const std::string& host) {
+    std::vector<std::string> arguments{"avahi-publish", "-s"};
+    if (!host.empty()) arguments.insert(arguments.end(), {"-H", host});
+    arguments.insert(arguments.end(), {name, type, std::to_string(port)});
+    arguments.insert(arguments.end(), txt.begin(), txt.end());
+    return established(std::move(arguments));
+}
+
+std::unique_ptr<ChildProcess> AvahiDaemon::address(const std::string& host,
+                                                   const std::string& address) {
+    return established({"avahi-publish", "-a", "-R", host, address});
+}
+
+std::unique_ptr<ChildProcess> AvahiDaemon::established(std::vector<std::string> arguments) {
+    auto process = std::make_unique<ChildProcess>(
+        std::move(arguments),
+        std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + bus_.address()});
+    awaitReport(*process, "Established under name");
+    return process;
+}
+
+}  // namespace quelvo::peers
