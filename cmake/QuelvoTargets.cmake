@@ -20,7 +20,7 @@ function(quelvo_add_test_area folder)
   # the media queue's 30 Hz schedule) run alone, as on an idle machine; so do the views that open
   # popovers, which grab the one test display's pointer, and copy through its one clipboard, and
   # the demo whose program is read back on every frame; everything else runs side by side.
-  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:PublisherCongestion.*:GoLiveEndToEndTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*:OperatorMessageBarTest.*:StatusInfoButtonTest.*:ZorvantaQuelvoAppTest.TheEditors*")
+  set(alone "ProgramEndToEndTest.*:ReplayEngineTest.*:PublisherNginxTest.*:PublisherCongestion.*:GoLiveEndToEndTest.*:SerialQueue.ThirtyHertz*:SerialQueue.LateWakeUp*:OperatorMessageBarTest.*:StatusInfoButtonTest.*:ZorvantaQuelvoAppTest.TheEditors*:ScorekeeperBrowserTest.*")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)

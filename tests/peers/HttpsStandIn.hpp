@@ -69,7 +69,8 @@ using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 class HttpsStandIn {
   public:
     // `hostNames`: further names its certificate holds, for clients that send them to loopback.
-    explicit HttpsStandIn(const std::vector<std::string>& hostNames = {});
+    // `port` 0: any free port; a fixed one for a page that must be on the default port.
+    explicit HttpsStandIn(const std::vector<std::string>& hostNames = {}, int port = 0);
     ~HttpsStandIn();
     HttpsStandIn(const HttpsStandIn&) = delete;
     HttpsStandIn& operator=(const HttpsStandIn&) = delete;
@@ -83,6 +84,7 @@ class HttpsStandIn {
     // The origin followed by `pathAndQuery` (which starts with "/").
     std::string url(std::string_view pathAndQuery) const;
     const std::string& caCertificatePath() const { return authority_.caCertificatePath(); }
+    const std::string& serverCertificatePath() const { return authority_.serverCertificatePath(); }
 
     std::vector<StandInRequest> requests() const;
     std::vector<StandInRequest> requestsTo(std::string_view path) const;
