@@ -366,5 +366,44 @@ TEST_F(ScorekeeperBrowserTest, PresentationValuesAreCheckedAndOnlyForTheirGame) 
     EXPECT_FALSE(browser->presentationScript());
 }
 
+TEST_F(ScorekeeperBrowserTest, SignInModeTakesOnlyThisGamesLinks) {
+    ScorekeeperBrowser signIn(false, "localhost", preferences, main, websiteData.path().string());
+    const std::string link =
+        ScorekeeperNavigation::gameURL(game, ScorekeeperNavigation::liveHost).text();
+    EXPECT_FALSE(signIn.useAccessLink(link));
+    EXPECT_EQ(signIn.message().get(), ScorekeeperBrowser::refusedLinkText);
+
+    signIn.selectGame(game);
+    EXPECT_FALSE(signIn.message().get());
+    EXPECT_FALSE(signIn.useAccessLink(
+        ScorekeeperNavigation::gameURL(otherGame, ScorekeeperNavigation::liveHost).text()));
+    EXPECT_EQ(signIn.message().get(), ScorekeeperBrowser::refusedLinkText);
+    EXPECT_FALSE(signIn.webView().get());
+
+    // Selecting the same game again keeps the message; another game clears it.
+    signIn.selectGame(game);
+    EXPECT_EQ(signIn.message().get(), ScorekeeperBrowser::refusedLinkText);
+    signIn.selectGame(otherGame);
+    EXPECT_FALSE(signIn.message().get());
+}
+
+TEST_F(ScorekeeperBrowserTest, SelectingAnotherGameDiscardsTheViewAndTellsTheBroker) {
+    openGame(game);
+    ASSERT_EQ(reports("connect").size(), 1u);
+    browser->open();
+    EXPECT_EQ(pageLoads() - earlierPageLoads, 1u);
+    const Uuid before = browser->queueHealth()->documentID();
+    browser->selectGame(otherGame);
+    EXPECT_FALSE(browser->webView().get());
+    EXPECT_EQ(browser->queueHealth()->gameID(), otherGame);
+    EXPECT_NE(browser->queueHealth()->documentID(), before);
+    // The broker now serves the new game: a command for the old one is refused.
+    const auto command = QuelvoScoringCommand::read(testing::commandDocument(game, Uuid::random()));
+    bool refused = false;
+    spawn(main, broker->execute(command),
+          [&](Outcome<QuelvoScoringResult> outcome) { refused = outcome.error() != nullptr; });
+    EXPECT_TRUE(view_test::iterateUntil([&] { return refused; }, 30));
+}
+
 }  // namespace
 }  // namespace quelvo
