@@ -35,7 +35,7 @@ StandInReply StandInReply::bytes(std::size_t count, bool announceLength) {
     return reply;
 }
 
-HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames)
+HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames, int port)
     : authority_(hostNames),
       server_(std::make_unique<httplib::SSLServer>(authority_.serverCertificatePath().c_str(),
                                                    authority_.serverKeyPath().c_str())) {
@@ -55,7 +55,11 @@ HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames)
     server_->Patch(".*", handler);
     server_->Delete(".*", handler);
     server_->Options(".*", handler);
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    } else if (server_->bind_to_port("127.0.0.1", port)) {
+        port_ = port;
+    }
     if (port_ <= 0) throw std::runtime_error("HTTPS stand-in: cannot bind to 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop() before the server runs is lost and the listening thread never ends, so the

@@ -69,7 +69,8 @@ using StandInHandler = std::function<StandInReply(const StandInRequest&)>;
 class HttpsStandIn {
   public:
     // `hostNames`: further names its certificate holds, for clients that send them to loopback.
-    explicit HttpsStandIn(const std::vector<std::string>& hostNames = {});
+    // `port` 0: any free port; a fixed one for a page that must be on the default port.
+    explicit HttpsStandIn(const std::vector<std::string>& hostNames = {}, int port = 0);
     ~HttpsStandIn();
     HttpsStandIn(const HttpsStandIn&) = delete;
     HttpsStandIn& operator=(const HttpsStandIn&) = delete;
