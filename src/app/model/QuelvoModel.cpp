@@ -120,8 +120,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
       loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      rehearsal_({deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_,
-                  deps_.loaders}),
+      rehearsal_(
+          {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
@@ -323,10 +323,15 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
     report.cameraPermission = CaptureAuthorizations::status(captureAuthorizations_.camera);
     report.microphonePermission = CaptureAuthorizations::status(captureAuthorizations_.microphone);
     report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
-    if (storage_.storageChecked.get() && storage_.storageSpace->availableBytes) {
-        report.freeRecordingDiskGB = *storage_.storageSpace->availableBytes / 1'000'000'000;
-    }
+    report.freeRecordingDiskGB = freeRecordingDiskGB();
     return report;
+}
+
+std::optional<std::int64_t> QuelvoModel::freeRecordingDiskGB() const {
+    if (!storage_.storageChecked.get() || !storage_.storageSpace->availableBytes) {
+        return std::nullopt;
+    }
+    return *storage_.storageSpace->availableBytes / 1'000'000'000;
 }
 
 BetaDiagnosticReport QuelvoModel::diagnostics() const {
@@ -434,6 +439,21 @@ Task<bool> QuelvoModel::authorized(CaptureMediaType type, std::vector<std::strin
     const bool allowed = co_await permission->authorize(type, std::move(devices));
     captureAuthorizations_.note(type, allowed);
     co_return allowed;
+}
+
+void QuelvoModel::requestCaptureAccess(std::function<void()> done) {
+    spawnTask(askCaptureAccess(std::move(done)));
+}
+
+Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
+    const ProgramInputs chosen = inputs_.programInputs();
+    if (!captureAuthorizations_.camera) {
+        co_await authorized(CaptureMediaType::video, capturedCameras(chosen));
+    }
+    if (!captureAuthorizations_.microphone) {
+        co_await authorized(CaptureMediaType::audio, capturedMicrophones(chosen));
+    }
+    done();
 }
 
 // Past each await the model is still there: its going stops the task first.
@@ -761,14 +781,33 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     return std::nullopt;
 }
 
+BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
+    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_);
+    s.unappliedInputs = inputs_.inputApplication().unapplied();
+    s.nextAction = nextAction();
+    return s;
+}
+
+int QuelvoModel::checklistPhase() const {
+    return BroadcastChecklist::phase(checklistSnapshot());
+}
+
+bool QuelvoModel::checklistViewerAvailable() const {
+    return BroadcastChecklist::viewerAvailable(checklistSnapshot());
+}
+
 std::string QuelvoModel::checklistStatus() const {
-    return BroadcastChecklist::status(youtube_);
+    return BroadcastChecklist::status(checklistSnapshot());
+}
+
+QuelvoModel::NextAction QuelvoModel::checklistAction() const {
+    return BroadcastChecklist::action(checklistSnapshot());
 }
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
-    if (b.checklistBusy()) return NextAction::wait;
+    if (b.checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = b.youtubeState.get();
     const auto finish = [&] {
@@ -778,9 +817,9 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     if (b.publisherStatus->active()) {
         const bool live = youtube && youtube->approved && youtube->is("live");
         if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
-            return canStartYouTube() ? NextAction::startYouTube : NextAction::wait;
+            return canStartYouTube() ? NextAction::startYouTube : NextAction::reviewSettings;
         }
-        return b.returnConfirmed.get() ? NextAction::wait : NextAction::openViewer;
+        return b.returnConfirmed.get() ? NextAction::reviewSettings : NextAction::openViewer;
     }
     if (b.broadcastWasStarted.get()) {
         if (b.youtubeEndConfirmed.get()) return finish();
@@ -798,7 +837,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
             !(youtube && youtube->approved)) {
             return NextAction::connectYouTube;
         }
-        return checks_.publishBlocker() ? NextAction::wait : NextAction::startSending;
+        return checks_.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
     }
     if (status.recording || b.archiveWasStarted.get()) return finish();
     return status.running ? NextAction::startRecording : NextAction::startProgram;

@@ -1,6 +1,24 @@
 #include "shell/QuelvoMainWindow.hpp"
 
+#include <cstdlib>
+
+#include "packaging/BetaConfiguration.hpp"
+#include "updates/InstallTree.hpp"
+#include "window/BroadcastSettingsView.hpp"
+#include "window/FirstRunView.hpp"
+
 namespace quelvo {
+
+namespace {
+
+// The running program lies in one of the install folders.
+bool installedForEverydayUse() {
+    const auto tree = InstallTree::ofExecutable("/proc/self/exe");
+    const char* home = std::getenv("HOME");
+    return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
+}
+
+}  // namespace
 
 QuelvoMainWindow::QuelvoMainWindow() {
     set_title(title);
@@ -26,12 +44,21 @@ void QuelvoMainWindow::showFinishing() {
 }
 
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
-                                     const std::vector<std::filesystem::path>& logoCandidates) {
+                                     const std::vector<std::filesystem::path>& logoCandidates,
+                                     YouTubeLifecycle* youtube) {
     if (operatorWorkspace_) return;
-    operatorWorkspace_ =
-        std::make_unique<QuelvoWorkspace>(model, std::move(feeds), clock_, logoCandidates);
+    operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
+        model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
+    BroadcastState& b = model.broadcast();
+    settingsSheet_ = std::make_unique<FlagSheet>(
+        *this, b.showBroadcastSettings, "Broadcast settings", [&model, youtube] {
+            return std::make_unique<BroadcastSettingsView>(model, youtube, nullptr);
+        });
+    firstRunSheet_ = std::make_unique<FlagSheet>(
+        *this, b.showFirstRun, "First-run checklist",
+        [&model] { return std::make_unique<FirstRunView>(model, installedForEverydayUse); });
 }
 
 }  // namespace quelvo

@@ -8,6 +8,7 @@
 
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
+#include "window/FlagSheet.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/QuelvoWorkspace.hpp"
 
@@ -28,8 +29,11 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     void showFinishing();
     // Lays out the workspace over the model, once.
     void showWorkspace(QuelvoModel& model, ProgramFeeds feeds,
-                       const std::vector<std::filesystem::path>& logoCandidates);
+                       const std::vector<std::filesystem::path>& logoCandidates,
+                       YouTubeLifecycle* youtube = nullptr);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
+    FlagSheet* settingsSheet() { return settingsSheet_.get(); }
+    FlagSheet* firstRunSheet() { return firstRunSheet_.get(); }
 
   private:
     Gtk::HeaderBar header_;
@@ -37,6 +41,8 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     Gtk::Label finishing_;
     SystemWallClock clock_;
     std::unique_ptr<QuelvoWorkspace> operatorWorkspace_;
+    std::unique_ptr<FlagSheet> settingsSheet_;
+    std::unique_ptr<FlagSheet> firstRunSheet_;
     sigc::signal<void()> contentShown_;
 };
 

@@ -116,9 +116,7 @@ TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
     feeds.publishProgram();
     for (CameraSlot slot : CameraSlots::allCases) feeds.publishCamera(slot);
     ASSERT_TRUE(iterateUntil([&] { return workspace->monitor().preview().framesShown() == 1; }));
-    EXPECT_EQ(std::string(workspace->nextAction().get_label()),
-              NextActionButton::title(harness.model()));
-    EXPECT_EQ(workspace->nextAction().get_label(), "Run checks");
+    EXPECT_EQ(workspace->checklist().primary().get_label(), "Run checks");
     ASSERT_TRUE(iterateUntil([&] {
         return workspace->monitor().previewRow().camera(CameraSlot::two).preview().framesShown() ==
                1;
@@ -180,7 +178,7 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
 }
 
 TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
-    NextActionButton& next = workspace->nextAction();
+    Gtk::Button& next = workspace->checklist().primary();
     EXPECT_EQ(std::string(next.get_label()), "New broadcast");
     click(next);
     EXPECT_TRUE(workspace->viewState().showNewBroadcast.get());
