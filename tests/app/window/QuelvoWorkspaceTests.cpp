@@ -177,6 +177,25 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
     EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
 }
 
+// The menu's request is taken at once and answered with the window's confirmation or sheet.
+TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
+    WorkspaceViewState& view = workspace->viewState();
+    const std::pair<BroadcastMenuRequest, Published<bool>*> cases[] = {
+        {BroadcastMenuRequest::reviewFiles, &view.showFiles},
+        {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
+        {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
+        {BroadcastMenuRequest::cancel, &view.confirmCancelBroadcast},
+        {BroadcastMenuRequest::endYouTube, &view.confirmYouTubeEnd},
+    };
+    for (const auto& [request, flag] : cases) {
+        SCOPED_TRACE(int(request));
+        ASSERT_FALSE(flag->get());
+        harness.model().broadcast().broadcastMenuRequest.assign(request);
+        EXPECT_FALSE(harness.model().broadcast().broadcastMenuRequest.get());
+        EXPECT_TRUE(flag->get());
+    }
+}
+
 TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     Gtk::Button& next = workspace->checklist().primary();
     EXPECT_EQ(std::string(next.get_label()), "New broadcast");
