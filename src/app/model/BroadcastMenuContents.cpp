@@ -162,11 +162,7 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
             break;
         case Command::connectYouTube:
             if (!lifecycle) return false;
-            if (lifecycle->youtubeApproval().get()) {
-                lifecycle->openYouTubeApproval();
-            } else {
-                lifecycle->requestYouTubeControl();
-            }
+            lifecycle->connectYouTube();
             break;
         case Command::refreshYouTube:
             if (!lifecycle) return false;

@@ -139,12 +139,7 @@ void BroadcastSettingsView::buildHelp() {
     access.set_visible(bool(manageAccess_));
     helpContent_.append(link(access));
     authorize_.signal_clicked().connect([this] {
-        if (!youtube_) return;
-        if (youtube_->youtubeApproval().get()) {
-            youtube_->openYouTubeApproval();
-        } else {
-            youtube_->requestYouTubeControl();
-        }
+        if (youtube_) youtube_->connectYouTube();
     });
     youtubeGroup_.append(*Gtk::make_managed<Gtk::Separator>());
     youtubeGroup_.append(link(authorize_));

@@ -319,12 +319,7 @@ bool CompactBroadcastChecklist::endingOffersConnect() const {
 }
 
 void CompactBroadcastChecklist::connectYouTube() {
-    if (!youtube_) return;
-    if (youtube_->youtubeApproval().get()) {
-        youtube_->openYouTubeApproval();
-    } else {
-        youtube_->requestYouTubeControl();
-    }
+    if (youtube_) youtube_->connectYouTube();
 }
 
 void CompactBroadcastChecklist::performPrimary() {

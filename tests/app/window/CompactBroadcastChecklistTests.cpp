@@ -10,11 +10,6 @@ namespace quelvo::window_test {
 namespace {
 
 using model_test::ModelHarness;
-using view_test::button;
-using view_test::ButtonLabels;
-using view_test::find;
-using view_test::shownTexts;
-using view_test::shows;
 
 // The pinned checklist over a real model on doubles, in a window of its own, recording which of
 // the main window's steps it asked for.

@@ -9,11 +9,6 @@ namespace quelvo::window_test {
 namespace {
 
 using model_test::ModelHarness;
-using view_test::button;
-using view_test::ButtonLabels;
-using view_test::find;
-using view_test::shownTexts;
-using view_test::shows;
 
 class FirstRunViewTest : public ::testing::Test {
   protected:
