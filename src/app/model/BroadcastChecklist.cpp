@@ -2,24 +2,79 @@
 
 namespace quelvo {
 
-std::string BroadcastChecklist::status(const YouTubeControl& youtube) {
+BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube) {
     const BroadcastState& b = youtube.broadcast();
-    if (b.youtubeEndConfirmed.get()) return "ENDED";
-    if (b.isLocalOnly()) {
-        if (b.checklistFinished()) return "TEST SAVED";
-        return b.scoringRehearsalSelected.get() ? "LOCAL TEST" : "OFFLINE TEST";
+    Snapshot s;
+    s.loaded = b.hasLoadedSession();
+    s.localOnly = b.isLocalOnly();
+    s.finished = b.checklistFinished();
+    s.busy = b.checklistBusy();
+    s.sendingPaused = b.sendingPaused();
+    s.relayMode = b.relayTestMode();
+    s.publisherState = b.publisherStatus->state;
+    s.engineRunning = b.status->running;
+    s.engineRecording = b.status->recording;
+    s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
+    s.broadcastWasStarted = b.broadcastWasStarted.get();
+    s.archiveWasStarted = b.archiveWasStarted.get();
+    s.checksPassed = b.checksPassed.get();
+    s.preflightConfirmed = b.preflightConfirmed.get();
+    s.scoringRehearsalSelected = b.scoringRehearsalSelected.get();
+    s.youtubeState = b.youtubeState.get();
+    s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
+    s.needsSchoolEndingChoice = youtube.needsSchoolEndingChoice();
+    s.supportsYouTubeControl = youtube.supportsYouTubeControl();
+    s.schoolYouTubeEndControl = youtube.schoolYouTubeEndControl();
+    s.youtubeFresh = youtube.youtubeFresh();
+    return s;
+}
+
+int BroadcastChecklist::phase(const Snapshot& s) {
+    if (!s.loaded) return 0;
+    if (s.youtubeEndConfirmed) return 3;
+    if (!s.idle() || s.broadcastWasStarted) return 2;
+    if (s.localOnly) {
+        if (s.archiveWasStarted && !s.engineRecording) return 3;
+        return s.engineRunning || s.engineRecording ? 2 : 1;
     }
-    if (b.sendingPaused()) return "PAUSED";
-    const bool idle = b.publisherStatus->state == "idle";
-    if (youtube.usesVerifiedYouTubeLifecycle()) {
-        const auto& state = b.youtubeState.get();
-        const bool fresh = youtube.youtubeFresh();
-        if (state && state->approved && state->is("live") && fresh) return "ON AIR";
-        if (!idle) return fresh ? "PREPARING" : "CHECK STATUS";
-    } else if (!idle) {
-        return b.relayTestMode() ? "TO RELAY" : "SENDING";
+    if (!s.checksPassed || !s.preflightConfirmed || s.needsSchoolEndingChoice) return 1;
+    return 2;
+}
+
+bool BroadcastChecklist::viewerAvailable(const Snapshot& s) {
+    return s.publisherState == "sending" && (!s.verifiedLifecycle || s.youtubeLiveAndFresh());
+}
+
+std::string BroadcastChecklist::status(const Snapshot& s) {
+    if (s.youtubeEndConfirmed) return "ENDED";
+    if (s.localOnly) {
+        if (s.finished) return "TEST SAVED";
+        return s.scoringRehearsalSelected ? "LOCAL TEST" : "OFFLINE TEST";
     }
-    return b.hasLoadedSession() ? "READY" : "SETUP";
+    if (s.sendingPaused) return "PAUSED";
+    if (s.verifiedLifecycle) {
+        if (s.youtubeLiveAndFresh()) return "ON AIR";
+        if (!s.idle()) return s.youtubeFresh ? "PREPARING" : "CHECK STATUS";
+    } else if (!s.idle()) {
+        return s.relayMode ? "TO RELAY" : "SENDING";
+    }
+    return s.loaded ? "READY" : "SETUP";
+}
+
+NextAction BroadcastChecklist::action(const Snapshot& s) {
+    if (s.busy) return NextAction::reviewSettings;
+    if (s.youtubeEndConfirmed) {
+        return s.finished ? NextAction::reviewFiles : NextAction::saveAndFinish;
+    }
+    if (s.loaded && s.unappliedInputs) return NextAction::selectInputs;
+    if (s.supportsYouTubeControl && !s.schoolYouTubeEndControl && !s.idle() &&
+        !s.youtubeApproved()) {
+        return NextAction::connectYouTube;
+    }
+    if (s.nextAction == NextAction::reviewSettings && viewerAvailable(s)) {
+        return NextAction::openViewer;
+    }
+    return s.nextAction;
 }
 
 }  // namespace quelvo

@@ -24,6 +24,8 @@ struct InputApplicationState {
     std::string changedNames() const;
     // Whether any device position holds a device; modes never count.
     bool hasSources() const;
+    // The program runs on other inputs than the chosen ones.
+    bool unapplied() const { return running && selected != applied; }
 };
 
 }  // namespace quelvo

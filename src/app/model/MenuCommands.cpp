@@ -5,8 +5,8 @@
 
 namespace quelvo {
 
-MenuCommands::MenuCommands(QuelvoModel& model, UpdaterCommands* updater)
-    : model_(model), updater_(updater) {}
+MenuCommands::MenuCommands(QuelvoModel& model, UpdaterCommands* updater, YouTubeLifecycle* youtube)
+    : model_(model), updater_(updater), youtube_(youtube) {}
 
 UpdaterState MenuCommands::updaterState() const {
     return updater_ ? updater_->updaterState() : UpdaterState{};
@@ -37,44 +37,8 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
                 model_.embeddedScoringEnabled(), model_.canShowScorekeeper()};
         case MenuCommand::showRecordings:
             return {"Show Recordings"};
-        case MenuCommand::reviewFiles:
-        case MenuCommand::stopSending:
-        case MenuCommand::cancelBroadcast:
-        case MenuCommand::endYouTube:
-            return broadcastRequestState(command);
     }
     return {};
-}
-
-// While an update session runs with nothing else under way, no broadcast command may start.
-bool MenuCommands::broadcastCommandsLocked() const {
-    return model_.broadcast().updateSessionActive.get() && !UpdateSafety::of(model_).any();
-}
-
-MenuItemState MenuCommands::broadcastRequestState(MenuCommand command) const {
-    const BroadcastState& broadcast = model_.broadcast();
-    MenuItemState item;
-    switch (command) {
-        case MenuCommand::reviewFiles:
-            item = {"Review files\u2026"};
-            break;
-        case MenuCommand::stopSending:
-            item = {"Stop sending only\u2026", !broadcast.isLocalOnly(),
-                    broadcast.publisherStatus->state != "idle" && !broadcast.outputStarting.get()};
-            break;
-        case MenuCommand::cancelBroadcast:
-            item = {"Cancel & reset broadcast\u2026", true,
-                    broadcast.hasLoadedSession() && !broadcast.checklistBusy()};
-            break;
-        default:
-            item = {"End YouTube stream\u2026",
-                    broadcast.broadcastWasStarted.get() && !broadcast.youtubeEndConfirmed.get() &&
-                        model_.youtube().usesVerifiedYouTubeLifecycle(),
-                    !broadcast.checklistBusy()};
-            break;
-    }
-    item.enabled = item.enabled && !broadcastCommandsLocked();
-    return item;
 }
 
 bool MenuCommands::perform(MenuCommand command) {
@@ -99,18 +63,6 @@ bool MenuCommands::perform(MenuCommand command) {
         case MenuCommand::showRecordings:
             model_.openRecordingFolder();
             return true;
-        case MenuCommand::reviewFiles:
-            post(BroadcastMenuRequest::reviewFiles);
-            return true;
-        case MenuCommand::stopSending:
-            post(BroadcastMenuRequest::stopSending);
-            return true;
-        case MenuCommand::cancelBroadcast:
-            post(BroadcastMenuRequest::cancel);
-            return true;
-        case MenuCommand::endYouTube:
-            post(BroadcastMenuRequest::endYouTube);
-            return true;
         case MenuCommand::checkForUpdates:
             updater_->check();
             return true;
@@ -121,6 +73,19 @@ bool MenuCommands::perform(MenuCommand command) {
     return false;
 }
 
+std::vector<BroadcastMenuItem> MenuCommands::broadcastItems() const {
+    return BroadcastMenuContents::items(BroadcastMenuContents::of(model_, youtube_));
+}
+
+bool MenuCommands::perform(BroadcastMenuCommand command) {
+    const BroadcastMenuContents::Actions requests{
+        [this] { post(BroadcastMenuRequest::reviewFiles); },
+        [this] { post(BroadcastMenuRequest::stopSending); },
+        [this] { post(BroadcastMenuRequest::cancel); },
+        [this] { post(BroadcastMenuRequest::endYouTube); }};
+    return BroadcastMenuContents::perform(command, model_, youtube_, requests);
+}
+
 void MenuCommands::post(BroadcastMenuRequest request) {
     model_.broadcast().broadcastMenuRequest.assign(request);
 }
@@ -128,16 +93,32 @@ void MenuCommands::post(BroadcastMenuRequest request) {
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
     const BroadcastState& b = model_.broadcast();
     std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal :
-         {&b.status.changed(), &b.publisherStatus.changed(), &b.busy.changed(),
-          &b.gameLoading.changed(), &b.checksRunning.changed(), &b.youtubeBusy.changed(),
-          &b.outputStarting.changed(), &b.updateSessionActive.changed(),
-          &b.showBroadcastSettings.changed(), &b.showScorekeeper.changed(),
-          &b.gameSession.changed(), &b.adHocSession.changed(), &b.relaySession.changed(),
-          &b.scoringRehearsalSelected.changed(), &b.broadcastWasStarted.changed(),
-          &b.youtubeEndConfirmed.changed(), &b.youtubeState.changed()}) {
+    for (sigc::signal<void()>* signal : {&b.status.changed(),
+                                         &b.publisherStatus.changed(),
+                                         &b.busy.changed(),
+                                         &b.gameLoading.changed(),
+                                         &b.checksRunning.changed(),
+                                         &b.youtubeBusy.changed(),
+                                         &b.outputStarting.changed(),
+                                         &b.updateSessionActive.changed(),
+                                         &b.showBroadcastSettings.changed(),
+                                         &b.showScorekeeper.changed(),
+                                         &b.gameSession.changed(),
+                                         &b.adHocSession.changed(),
+                                         &b.relaySession.changed(),
+                                         &b.scoringRehearsalSelected.changed(),
+                                         &b.broadcastWasStarted.changed(),
+                                         &b.youtubeEndConfirmed.changed(),
+                                         &b.youtubeState.changed(),
+                                         &b.youtubeStatusChecking.changed(),
+                                         &b.youtubeCheckedAt.changed(),
+                                         &b.checksPassed.changed(),
+                                         &b.preflightConfirmed.changed(),
+                                         &b.archiveWasStarted.changed(),
+                                         &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));
     }
+    if (youtube_) connections.push_back(youtube_->youtubeApproval().changed().connect(changed));
     if (updater_) connections.push_back(updater_->updaterChanged().connect(changed));
     return connections;
 }

@@ -6,6 +6,7 @@
 
 #include <sigc++/sigc++.h>
 
+#include "model/BroadcastMenuContents.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
 
@@ -20,11 +21,7 @@ enum class MenuCommand {
     help,
     firstRun,
     toggleScorekeeper,
-    showRecordings,
-    reviewFiles,
-    stopSending,
-    cancelBroadcast,
-    endYouTube
+    showRecordings
 };
 
 struct MenuItemState {
@@ -39,24 +36,28 @@ struct MenuItemState {
 // chosen, and what choosing it does. The menu bar only displays them.
 class MenuCommands {
   public:
-    // Without an updater its items stay disabled.
-    explicit MenuCommands(QuelvoModel& model, UpdaterCommands* updater = nullptr);
+    // Without an updater its items stay disabled; without YouTube event control there is no
+    // approval to obtain.
+    explicit MenuCommands(QuelvoModel& model, UpdaterCommands* updater = nullptr,
+                          YouTubeLifecycle* youtube = nullptr);
 
     MenuItemState state(MenuCommand command) const;
     // Accelerators fire with no menu open, so the rules are checked again here; answers
     // whether the command was carried out.
     bool perform(MenuCommand command);
+    // The "Broadcast" submenu; its window-level commands become requests to the main window.
+    std::vector<BroadcastMenuItem> broadcastItems() const;
+    bool perform(BroadcastMenuCommand command);
     // Calls `changed` after every change of a value the rules read.
     std::vector<sigc::connection> watch(const std::function<void()>& changed) const;
 
   private:
-    bool broadcastCommandsLocked() const;
-    MenuItemState broadcastRequestState(MenuCommand command) const;
     void post(BroadcastMenuRequest request);
     UpdaterState updaterState() const;
 
     QuelvoModel& model_;
     UpdaterCommands* updater_;
+    YouTubeLifecycle* youtube_;
 };
 
 }  // namespace quelvo

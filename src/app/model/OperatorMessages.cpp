@@ -92,7 +92,7 @@ OperatorSituation OperatorMessages::situation() const {
         .destinationServer =
             destination ? std::optional<std::string>(destination->server()) : std::nullopt,
         .isNFHS = b.isNFHS(),
-        .checklistStatus = BroadcastChecklist::status(deps_.youtube),
+        .checklistStatus = BroadcastChecklist::status(BroadcastChecklist::of(deps_.youtube)),
         .broadcastNote = deps_.output.broadcastNote(),
         .commentaryNote = i.commentaryNote(),
     };

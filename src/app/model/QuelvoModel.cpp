@@ -324,10 +324,15 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
     report.cameraPermission = CaptureAuthorizations::status(captureAuthorizations_.camera);
     report.microphonePermission = CaptureAuthorizations::status(captureAuthorizations_.microphone);
     report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
-    if (storage_.storageChecked.get() && storage_.storageSpace->availableBytes) {
-        report.freeRecordingDiskGB = *storage_.storageSpace->availableBytes / 1'000'000'000;
-    }
+    report.freeRecordingDiskGB = freeRecordingDiskGB();
     return report;
+}
+
+std::optional<std::int64_t> QuelvoModel::freeRecordingDiskGB() const {
+    if (!storage_.storageChecked.get() || !storage_.storageSpace->availableBytes) {
+        return std::nullopt;
+    }
+    return *storage_.storageSpace->availableBytes / 1'000'000'000;
 }
 
 BetaDiagnosticReport QuelvoModel::diagnostics() const {
@@ -435,6 +440,21 @@ Task<bool> QuelvoModel::authorized(CaptureMediaType type, std::vector<std::strin
     const bool allowed = co_await permission->authorize(type, std::move(devices));
     captureAuthorizations_.note(type, allowed);
     co_return allowed;
+}
+
+void QuelvoModel::requestCaptureAccess(std::function<void()> done) {
+    spawnTask(askCaptureAccess(std::move(done)));
+}
+
+Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
+    const ProgramInputs chosen = inputs_.programInputs();
+    if (!captureAuthorizations_.camera) {
+        co_await authorized(CaptureMediaType::video, capturedCameras(chosen));
+    }
+    if (!captureAuthorizations_.microphone) {
+        co_await authorized(CaptureMediaType::audio, capturedMicrophones(chosen));
+    }
+    done();
 }
 
 // Past each await the model is still there: its going stops the task first.
@@ -759,14 +779,33 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     return std::nullopt;
 }
 
+BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
+    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_);
+    s.unappliedInputs = inputs_.inputApplication().unapplied();
+    s.nextAction = nextAction();
+    return s;
+}
+
+int QuelvoModel::checklistPhase() const {
+    return BroadcastChecklist::phase(checklistSnapshot());
+}
+
+bool QuelvoModel::checklistViewerAvailable() const {
+    return BroadcastChecklist::viewerAvailable(checklistSnapshot());
+}
+
 std::string QuelvoModel::checklistStatus() const {
-    return BroadcastChecklist::status(youtube_);
+    return BroadcastChecklist::status(checklistSnapshot());
+}
+
+QuelvoModel::NextAction QuelvoModel::checklistAction() const {
+    return BroadcastChecklist::action(checklistSnapshot());
 }
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
-    if (b.checklistBusy()) return NextAction::wait;
+    if (b.checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = b.youtubeState.get();
     const auto finish = [&] {
@@ -776,9 +815,9 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     if (b.publisherStatus->active()) {
         const bool live = youtube && youtube->approved && youtube->is("live");
         if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
-            return canStartYouTube() ? NextAction::startYouTube : NextAction::wait;
+            return canStartYouTube() ? NextAction::startYouTube : NextAction::reviewSettings;
         }
-        return b.returnConfirmed.get() ? NextAction::wait : NextAction::openViewer;
+        return b.returnConfirmed.get() ? NextAction::reviewSettings : NextAction::openViewer;
     }
     if (b.broadcastWasStarted.get()) {
         if (b.youtubeEndConfirmed.get()) return finish();
@@ -796,7 +835,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
             !(youtube && youtube->approved)) {
             return NextAction::connectYouTube;
         }
-        return checks_.publishBlocker() ? NextAction::wait : NextAction::startSending;
+        return checks_.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
     }
     if (status.recording || b.archiveWasStarted.get()) return finish();
     return status.running ? NextAction::startRecording : NextAction::startProgram;

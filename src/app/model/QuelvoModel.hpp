@@ -12,6 +12,7 @@
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureAuthorizations.hpp"
@@ -32,6 +33,7 @@
 #include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/NextAction.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -68,23 +70,7 @@ namespace quelvo {
 // span them are here. Everything runs on the main executor.
 class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
   public:
-    // The checklist's next step.
-    enum class NextAction {
-        newBroadcast,
-        startProgram,
-        selectInputs,
-        startRecording,
-        runChecks,
-        confirmReadiness,
-        connectYouTube,
-        startYouTube,
-        startSending,
-        openViewer,
-        finishBroadcast,
-        saveAndFinish,
-        reviewFiles,
-        wait
-    };
+    using NextAction = quelvo::NextAction;
 
     struct Dependencies {
         Executor& main;
@@ -215,6 +201,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     DiagnosticSample takeDiagnosticSample(WallTime at) const;
     // The support report of this moment: the newest 119 samples of the ring and a fresh one.
     BetaDiagnosticReport diagnostics() const;
+    // The recording volume's free space in whole decimal gigabytes, once it has been read.
+    std::optional<std::int64_t> freeRecordingDiskGB() const;
     // The diagnostics export; opens nothing without a file chooser.
     void exportDiagnostics();
     RelayTest& relayTest() { return relay_; }
@@ -277,11 +265,23 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // operator ends it by hand, and without that choice readiness is not taken.
     void confirmReadiness(bool manualEnding);
 
+    // How the last capture asked for went, in the support report's words.
+    const CaptureAuthorizations& captureAuthorizations() const { return captureAuthorizations_; }
+    // Asks to capture from the chosen devices of each kind not asked about yet, then calls
+    // `done`; a kind already answered is not asked again.
+    void requestCaptureAccess(std::function<void()> done);
+
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
     bool checklistFinished() const { return broadcast_.checklistFinished(); }
+    bool checklistBusy() const { return broadcast_.checklistBusy(); }
+    BroadcastChecklist::Snapshot checklistSnapshot() const;
+    int checklistPhase() const;
+    bool checklistViewerAvailable() const;
     std::string checklistStatus() const;
+    // The next action as the checklist offers it.
+    NextAction checklistAction() const;
 
     bool canStartYouTube() const { return youtube_.canStartYouTube(); }
 
@@ -294,6 +294,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Asks for capture from `devices`, keeping the answer for the support report.
     Task<bool> authorized(CaptureMediaType type, std::vector<std::string> devices);
     Task<void> startRecording();
+    Task<void> askCaptureAccess(std::function<void()> done);
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);

@@ -238,6 +238,14 @@ Task<void> YouTubeLifecycle::requestApproval(Weak weak, Uuid operation, Uuid gam
     self->startYouTubePolling();
 }
 
+void YouTubeLifecycle::connectYouTube() {
+    if (approval_.get()) {
+        openYouTubeApproval();
+    } else {
+        requestYouTubeControl();
+    }
+}
+
 void YouTubeLifecycle::openYouTubeApproval() {
     if (approval_.get()) deps_.urls->open(approval_.get()->approvalURL);
 }

@@ -95,6 +95,8 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     // through that instead.
     void requestYouTubeControl();
     void openYouTubeApproval();
+    // Opens the pending approval's page, else asks for control.
+    void connectYouTube();
     void resetYouTubeControl();
     // Only when the start or end gate holds at this moment.
     void transitionYouTube(bool start);

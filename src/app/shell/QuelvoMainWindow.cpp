@@ -1,6 +1,22 @@
 #include "shell/QuelvoMainWindow.hpp"
 
+#include <cstdlib>
+
+#include "packaging/BetaConfiguration.hpp"
+#include "updates/InstallTree.hpp"
+
 namespace quelvo {
+
+namespace {
+
+// The running program lies in one of the install folders.
+bool installedForEverydayUse() {
+    const auto tree = InstallTree::ofExecutable("/proc/self/exe");
+    const char* home = std::getenv("HOME");
+    return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
+}
+
+}  // namespace
 
 QuelvoMainWindow::QuelvoMainWindow() {
     set_title(title);
@@ -29,10 +45,10 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
                                      ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates) {
     if (operatorWorkspace_) return;
-    operatorWorkspace_ =
-        std::make_unique<QuelvoWorkspace>(model, std::move(feeds), clock_, logoCandidates);
+    operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
+        model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
-                                                [this] { return this; });
+                                                [this] { return this; }, installedForEverydayUse);
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

@@ -21,10 +21,6 @@ constexpr CommandBinding bindings[] = {
     {MenuCommand::firstRun, "first-run", nullptr},
     {MenuCommand::toggleScorekeeper, "toggle-scorekeeper", "<Shift><Control>s"},
     {MenuCommand::showRecordings, "show-recordings", "<Shift><Control>r"},
-    {MenuCommand::reviewFiles, "review-files", nullptr},
-    {MenuCommand::stopSending, "stop-sending", nullptr},
-    {MenuCommand::cancelBroadcast, "cancel-broadcast", nullptr},
-    {MenuCommand::endYouTube, "end-youtube", nullptr},
 };
 
 const CommandBinding& bindingOf(MenuCommand command) {
@@ -43,7 +39,10 @@ Glib::RefPtr<Gio::Menu> submenu(const Glib::RefPtr<Gio::Menu>& parent, const cha
 }  // namespace
 
 // There is no application menu on Linux: its items lead the first menu.
-QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application) {
+QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application)
+    : broadcast_(application, "app", [this](BroadcastMenuCommand command) {
+          if (commands_) commands_->perform(command);
+      }) {
     addActions(application);
     auto first = submenu(bar_, "Zorvanta Quelvo");
     addSection(first,
@@ -55,9 +54,7 @@ QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application) {
 
     auto quelvo = submenu(bar_, "Quelvo");
     addSection(quelvo, {MenuCommand::toggleScorekeeper});
-    addSection(submenu(quelvo, "Broadcast"),
-               {MenuCommand::reviewFiles, MenuCommand::endYouTube, MenuCommand::stopSending,
-                MenuCommand::cancelBroadcast});
+    quelvo->append_submenu("Broadcast", broadcast_.menu());
     addSection(quelvo, {MenuCommand::showRecordings});
 
     addSection(submenu(bar_, "Help"), {MenuCommand::help, MenuCommand::firstRun});
@@ -90,9 +87,10 @@ QuelvoMenuBar::Section& QuelvoMenuBar::addSection(const Glib::RefPtr<Gio::Menu>&
     return section;
 }
 
-void QuelvoMenuBar::attach(QuelvoModel& model, UpdaterCommands* updater) {
+void QuelvoMenuBar::attach(QuelvoModel& model, UpdaterCommands* updater,
+                           YouTubeLifecycle* youtube) {
     for (sigc::connection& connection : watching_) connection.disconnect();
-    commands_ = std::make_unique<MenuCommands>(model, updater);
+    commands_ = std::make_unique<MenuCommands>(model, updater, youtube);
     watching_ = commands_->watch([this] { refresh(); });
     shownStates_.clear();
     refresh();
@@ -111,6 +109,7 @@ void QuelvoMenuBar::refresh() {
         }
         if (changed) fill(section);
     }
+    broadcast_.show(commands_->broadcastItems());
 }
 
 void QuelvoMenuBar::fill(Section& section) {

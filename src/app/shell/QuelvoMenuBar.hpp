@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/MenuCommands.hpp"
+#include "window/BroadcastMenuModel.hpp"
 
 namespace quelvo {
 
@@ -18,7 +19,7 @@ class QuelvoMenuBar {
     explicit QuelvoMenuBar(Gtk::Application& application);
     ~QuelvoMenuBar();
 
-    void attach(QuelvoModel& model, UpdaterCommands* updater);
+    void attach(QuelvoModel& model, UpdaterCommands* updater, YouTubeLifecycle* youtube = nullptr);
     Glib::RefPtr<Gio::Menu> menu() const { return bar_; }
 
   private:
@@ -36,6 +37,7 @@ class QuelvoMenuBar {
     std::vector<Section> sections_;
     std::map<MenuCommand, Glib::RefPtr<Gio::SimpleAction>> actions_;
     std::map<MenuCommand, MenuItemState> shownStates_;
+    BroadcastMenuModel broadcast_;
     std::unique_ptr<MenuCommands> commands_;
     std::vector<sigc::connection> watching_;
 };

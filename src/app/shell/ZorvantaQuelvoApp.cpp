@@ -101,7 +101,7 @@ void ZorvantaQuelvoApp::onContentShown() {
             main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
         quit_.attach(parts_->model(), parts_->engine());
         attachUpdater();
-        menuBar_->attach(*parts_->model(), updater_.get());
+        menuBar_->attach(*parts_->model(), updater_.get(), parts_->youtube().get());
         followAbout();
         showWorkspace();
         modelReady_.emit();
@@ -126,7 +126,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos);
+        logos, parts_->youtube().get());
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -1,25 +1,10 @@
 #include "storage/StoredBroadcastRow.hpp"
 
-#include <ctime>
-
+#include "base/LocalDateText.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "storage/StorageStyle.hpp"
 
 namespace quelvo {
-
-namespace {
-
-// An abbreviated date with a short time, in local time: "Dec 31, 2026 at 9:05 AM".
-std::string createdText(SystemTime createdAt) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(createdAt);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%b %-d, %Y at %-I:%M %p", &local);
-    return text;
-}
-
-}  // namespace
 
 StoredBroadcastRow::StoredBroadcastRow(const StoredBroadcast& broadcast, Actions actions)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
@@ -45,7 +30,7 @@ StoredBroadcastRow::StoredBroadcastRow(const StoredBroadcast& broadcast, Actions
     title_.set_lines(2);
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     title_.set_xalign(0);
-    detail_.set_text(createdText(broadcast.createdAt) + " · " +
+    detail_.set_text(abbreviatedLocalDateTime(broadcast.createdAt) + " · " +
                      RecordingStorageSpace::format(broadcast.bytes));
     detail_.add_css_class("quelvo-caption-1");
     StorageStyle::tint(detail_, StorageStyle::Tint::secondary);

@@ -18,7 +18,7 @@ std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
 
 QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
                                  const std::vector<std::filesystem::path>& logoCandidates,
-                                 ClipboardWriter clipboard)
+                                 ClipboardWriter clipboard, YouTubeLifecycle* youtube)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
@@ -36,7 +36,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
       archivePanel_(model, view_),
       footer_(model),
-      nextAction_(model, view_, [this] { selectInputs(); }),
+      checklist_(model, youtube, checklistActions()),
       gameID_(gameIdentifier(model)) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
@@ -49,7 +49,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     buildRows();
 
     rightColumn_.add_css_class("quelvo-right-column");
-    rightColumn_.append(nextAction_);
+    rightColumn_.append(checklist_);
     area_.set_child(scroller_);
     area_.add_overlay(rightColumn_);
     area_.signal_get_child_position().connect(
@@ -62,6 +62,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
               b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -155,6 +156,57 @@ void QuelvoWorkspace::onGameChanged() {
     // A rehearsal belongs to the game it was opened over.
     model_.clearScoringRehearsal();
     model_.broadcast().showScorekeeper.assign(false);
+}
+
+CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
+    const auto raise = [](Published<bool>& flag) { return [&flag] { flag.assign(true); }; };
+    return {
+        [this] {
+            if (model_.checklistFinished()) {
+                view_.confirmNextBroadcast.assign(true);
+            } else {
+                view_.showNewBroadcast.assign(true);
+            }
+        },
+        raise(view_.showReadinessConfirmation),
+        raise(view_.confirmGoLive),
+        raise(view_.confirmYouTubeStart),
+        raise(view_.confirmYouTubeEnd),
+        raise(view_.confirmStopOutput),
+        raise(view_.confirmCancelBroadcast),
+        [this] { reviewFiles(); },
+        raise(model_.broadcast().showBroadcastSettings),
+        [this] { selectInputs(); },
+    };
+}
+
+void QuelvoWorkspace::answerMenuRequest() {
+    auto& pending = model_.broadcast().broadcastMenuRequest;
+    const auto request = pending.get();
+    if (!request) return;
+    pending.assign(std::nullopt);
+    switch (*request) {
+        case BroadcastMenuRequest::reviewFiles:
+            reviewFiles();
+            break;
+        case BroadcastMenuRequest::stopSending:
+            view_.confirmStopOutput.assign(true);
+            break;
+        case BroadcastMenuRequest::resumeSending:
+            view_.confirmGoLive.assign(true);
+            break;
+        case BroadcastMenuRequest::cancel:
+            view_.confirmCancelBroadcast.assign(true);
+            break;
+        case BroadcastMenuRequest::endYouTube:
+            view_.confirmYouTubeEnd.assign(true);
+            break;
+    }
+}
+
+void QuelvoWorkspace::reviewFiles() {
+    model_.recordings().refreshRecordings();
+    view_.showFiles.assign(true);
 }
 
 void QuelvoWorkspace::selectInputs() {

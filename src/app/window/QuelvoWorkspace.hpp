@@ -11,8 +11,8 @@
 #include "window/AmbientAudioCard.hpp"
 #include "window/BannerSection.hpp"
 #include "window/CommentaryAudioCard.hpp"
+#include "window/CompactBroadcastChecklist.hpp"
 #include "window/MonitorMediaRow.hpp"
-#include "window/NextActionButton.hpp"
 #include "window/OperatorMessageBar.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
@@ -37,7 +37,8 @@ class QuelvoWorkspace : public Gtk::Box {
 
     QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
                     const std::vector<std::filesystem::path>& logoCandidates,
-                    ClipboardWriter clipboard = displayClipboard());
+                    ClipboardWriter clipboard = displayClipboard(),
+                    YouTubeLifecycle* youtube = nullptr);
     ~QuelvoWorkspace() override;
 
     WorkspaceViewState& viewState() { return view_; }
@@ -54,7 +55,7 @@ class QuelvoWorkspace : public Gtk::Box {
     ReplayPanel& replay() { return replayPanel_; }
     RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
-    NextActionButton& nextAction() { return nextAction_; }
+    CompactBroadcastChecklist& checklist() { return checklist_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
     const Gtk::Widget& spacer() const { return spacer_; }
     const Gtk::Box& rightColumn() const { return rightColumn_; }
@@ -73,6 +74,10 @@ class QuelvoWorkspace : public Gtk::Box {
     void applyColumnHeight();
     void refreshSensitivity();
     void onGameChanged();
+    CompactBroadcastChecklist::Actions checklistActions();
+    // Takes the menu's pending request and answers it with the window's confirmation or sheet.
+    void answerMenuRequest();
+    void reviewFiles();
 
     QuelvoModel& model_;
     ProgramFeeds feeds_;
@@ -101,7 +106,7 @@ class QuelvoWorkspace : public Gtk::Box {
     RecordingArchivePanel archivePanel_;
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
-    NextActionButton nextAction_;
+    CompactBroadcastChecklist checklist_;
     ColumnHeight columnHeight_;
     std::optional<Uuid> gameID_;
     sigc::connection storageTimer_;

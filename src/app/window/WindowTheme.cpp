@@ -101,6 +101,14 @@ button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
 .quelvo-failure {{ color: {red}; }}
 .quelvo-pairing-code {{ font-family: monospace; font-size: 22px; font-weight: 700; }}
 .quelvo-approval-code {{ font-family: monospace; font-size: 38.4px; font-weight: 600; }}
+.quelvo-checklist-heading {{ font-size: 12px; font-weight: 600; letter-spacing: 1.3px; }}
+.quelvo-checklist-status {{ font-size: 10.8px; font-weight: 600; }}
+.quelvo-checklist-title {{ font-size: 14.4px; font-weight: 600; }}
+.quelvo-checklist-footer {{ font-size: 10.8px; }}
+.quelvo-phase-disc {{ border-radius: 999px; background-color: rgba(255,255,255,0.05); }}
+.quelvo-phase-disc.current {{ background-color: {action}; color: white; font-weight: 500; }}
+.quelvo-phase-title {{ font-size: 14.4px; color: {secondary}; }}
+.quelvo-phase-title.current {{ color: white; font-weight: 500; }}
 .quelvo-accent {{ color: {action}; }}
 .quelvo-monospace-digits {{ font-feature-settings: "tnum"; }}
 button.quelvo-chip {{

@@ -1,6 +1,7 @@
 #include "window/WorkspaceSheets.hpp"
 
 #include "storage/QuelvoStorageView.hpp"
+#include "window/BroadcastSettingsView.hpp"
 #include "window/ConfirmationDialog.hpp"
 #include "window/GameFilesSheet.hpp"
 #include "window/ManualBroadcastEndSheet.hpp"
@@ -30,10 +31,12 @@ SheetPresenter::Open sheetOf(Make make) {
 }  // namespace
 
 WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
-                                 WorkspaceViewState& view, std::function<Gtk::Window*()> parent)
+                                 WorkspaceViewState& view, std::function<Gtk::Window*()> parent,
+                                 FirstRunView::InstallTest installed)
     : model_(model),
       youtube_(youtube),
       view_(view),
+      installed_(std::move(installed)),
       presenter_(std::move(parent)),
       dialogs_(model, youtube, view, presenter_) {
     addSheets();
@@ -44,8 +47,12 @@ void WorkspaceSheets::addSheets() {
     presenter_.add(b.showStorage, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
                    }));
-    presenter_.add(b.showFirstRun, emptySheet());
-    presenter_.add(b.showBroadcastSettings, emptySheet());
+    presenter_.add(b.showFirstRun, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<FirstRunView>(model_, installed_);
+                   }));
+    presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<BroadcastSettingsView>(model_, youtube_, nullptr);
+                   }));
     presenter_.add(b.showYouTubeLaptopApproval, emptySheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });

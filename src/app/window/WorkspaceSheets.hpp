@@ -7,6 +7,7 @@
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "window/BroadcastDialogs.hpp"
+#include "window/FirstRunView.hpp"
 #include "window/SheetPresenter.hpp"
 #include "window/WorkspaceViewState.hpp"
 
@@ -22,7 +23,7 @@ class WorkspaceSheets {
     // `parent` is the main window, once there is one; without `youtube` the YouTube actions do
     // nothing.
     WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube, WorkspaceViewState& view,
-                    std::function<Gtk::Window*()> parent);
+                    std::function<Gtk::Window*()> parent, FirstRunView::InstallTest installed);
 
     SheetPresenter& presenter() { return presenter_; }
 
@@ -33,6 +34,7 @@ class WorkspaceSheets {
     QuelvoModel& model_;
     YouTubeLifecycle* youtube_;
     WorkspaceViewState& view_;
+    FirstRunView::InstallTest installed_;
     SheetPresenter presenter_;
     BroadcastDialogs dialogs_;
 };

@@ -16,6 +16,10 @@ inline const std::string fileManagerButton = "File Manager";
 // settings elsewhere).
 inline const std::string cameraPrivacy = "the system's privacy settings for the camera";
 inline const std::string microphonePrivacy = "the system's privacy settings for the microphone";
+inline const std::string capturePrivacy =
+    "the system's privacy settings for the camera and microphone";
+// Where the program is installed for everyday use (the Applications folder elsewhere).
+inline const std::string installFolder = "the install folder";
 // Where saved secrets are unlocked (the Keychain elsewhere).
 inline const std::string keyring = "the keyring";
 

@@ -327,7 +327,7 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
     broadcast().preflightConfirmed.assign(true);
     // A board shown without a fresh score still blocks sending.
-    EXPECT_EQ(model().nextAction(), Action::wait);
+    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
     Scoreboard hidden = model().content().scoreboard().get();
     hidden.enabled = false;
     model().content().setScoreboard(hidden);
@@ -339,7 +339,7 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     broadcast().broadcastWasStarted.assign(true);
     EXPECT_EQ(model().nextAction(), Action::openViewer);
     broadcast().returnConfirmed.assign(true);
-    EXPECT_EQ(model().nextAction(), Action::wait);
+    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 
     broadcast().publisherStatus.assign(PublisherStatus());
     EXPECT_TRUE(broadcast().sendingPaused());
@@ -352,7 +352,7 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_FALSE(broadcast().sendingPaused());
     EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
     broadcast().outputStarting.assign(true);
-    EXPECT_EQ(model().nextAction(), Action::wait);
+    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 
 TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingChosen) {
@@ -430,7 +430,7 @@ TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecordin
     finishing.finalizing = true;
     harness.report(finishing);
     EXPECT_TRUE(broadcast().checklistBusy());
-    EXPECT_EQ(model().nextAction(), Action::wait);
+    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {

@@ -41,6 +41,13 @@ class MenuCommandsTest : public ::testing::Test {
         broadcast().publisherStatus.assign(status);
     }
 
+    std::optional<BroadcastMenuItem> broadcastItem(BroadcastMenuCommand command) {
+        for (const BroadcastMenuItem& item : commands().broadcastItems()) {
+            if (item.command == command) return item;
+        }
+        return std::nullopt;
+    }
+
     ModelHarness harness;
     ShownUpdater updater;
 
@@ -50,9 +57,8 @@ class MenuCommandsTest : public ::testing::Test {
 
 TEST_F(MenuCommandsTest, AnIdleModelOffersEveryAlwaysEnabledCommand) {
     harness.info = InfoDictionary(json{{"QuelvoWebsiteURL", "https://www.zorvanta.invalid"}});
-    for (MenuCommand command :
-         {MenuCommand::about, MenuCommand::settings, MenuCommand::help, MenuCommand::firstRun,
-          MenuCommand::showRecordings, MenuCommand::reviewFiles}) {
+    for (MenuCommand command : {MenuCommand::about, MenuCommand::settings, MenuCommand::help,
+                                MenuCommand::firstRun, MenuCommand::showRecordings}) {
         SCOPED_TRACE(int(command));
         EXPECT_TRUE(state(command).shown);
         EXPECT_TRUE(state(command).enabled);
@@ -61,9 +67,6 @@ TEST_F(MenuCommandsTest, AnIdleModelOffersEveryAlwaysEnabledCommand) {
               (MenuItemState{"Check for Updates\u2026", true, false}));
     EXPECT_FALSE(state(MenuCommand::installUpdate).shown);
     EXPECT_FALSE(state(MenuCommand::toggleScorekeeper).shown);
-    EXPECT_FALSE(state(MenuCommand::endYouTube).shown);
-    EXPECT_EQ(state(MenuCommand::cancelBroadcast),
-              (MenuItemState{"Cancel & reset broadcast\u2026", true, false}));
 }
 
 TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
@@ -85,39 +88,31 @@ TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
 TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
     harness.loadCode("52817");
     ASSERT_TRUE(broadcast().gameSession.get());
-    EXPECT_TRUE(state(MenuCommand::cancelBroadcast).enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
     broadcast().updateSessionActive.assign(true);
-    EXPECT_FALSE(state(MenuCommand::reviewFiles).enabled);
-    EXPECT_FALSE(state(MenuCommand::cancelBroadcast).enabled);
+    EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);
+    EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::reportProblem)->enabled);
     EXPECT_TRUE(state(MenuCommand::about).enabled);
     sending();
-    EXPECT_TRUE(state(MenuCommand::stopSending).enabled);
-    EXPECT_TRUE(state(MenuCommand::reviewFiles).enabled);
-}
-
-TEST_F(MenuCommandsTest, StopSendingShowsOnlyForABroadcastThatSendsSomewhere) {
-    harness.loadCode("52817");
-    EXPECT_EQ(state(MenuCommand::stopSending),
-              (MenuItemState{"Stop sending only\u2026", true, false}));
-    sending();
-    EXPECT_TRUE(state(MenuCommand::stopSending).enabled);
-    broadcast().outputStarting.assign(true);
-    EXPECT_FALSE(state(MenuCommand::stopSending).enabled);
-
-    broadcast().outputStarting.assign(false);
-    broadcast().publisherStatus.assign(PublisherStatus());
-    harness.model().cleanup();
-    harness.model().createAdHoc(AdHocBroadcast::demo());
-    EXPECT_FALSE(state(MenuCommand::stopSending).shown);
+    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::stopSending)->enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);
 }
 
 TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
     harness.loadCode("52817");
     sending();
-    const std::pair<MenuCommand, BroadcastMenuRequest> cases[] = {
-        {MenuCommand::reviewFiles, BroadcastMenuRequest::reviewFiles},
-        {MenuCommand::stopSending, BroadcastMenuRequest::stopSending},
-        {MenuCommand::cancelBroadcast, BroadcastMenuRequest::cancel},
+    broadcast().broadcastWasStarted.assign(true);
+    harness.youtube->supports = true;
+    harness.model().youtube().acceptYouTubeState(
+        YouTubeControlState{.approved = true,
+                            .state = std::string("live"),
+                            .allowedActions = std::vector<std::string>{"end"}});
+    const std::pair<BroadcastMenuCommand, BroadcastMenuRequest> cases[] = {
+        {BroadcastMenuCommand::reviewFiles, BroadcastMenuRequest::reviewFiles},
+        {BroadcastMenuCommand::stopSending, BroadcastMenuRequest::stopSending},
+        {BroadcastMenuCommand::cancelBroadcast, BroadcastMenuRequest::cancel},
+        {BroadcastMenuCommand::endYouTube, BroadcastMenuRequest::endYouTube},
     };
     for (const auto& [command, request] : cases) {
         SCOPED_TRACE(int(command));
@@ -129,7 +124,7 @@ TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
 
 // A shortcut fires with no menu open: a disabled command must do nothing.
 TEST_F(MenuCommandsTest, ADisabledCommandIsRefusedWhenPerformed) {
-    EXPECT_FALSE(commands().perform(MenuCommand::cancelBroadcast));
+    EXPECT_FALSE(commands().perform(BroadcastMenuCommand::cancelBroadcast));
     EXPECT_FALSE(broadcast().broadcastMenuRequest.get());
     EXPECT_FALSE(commands().perform(MenuCommand::toggleScorekeeper));
     EXPECT_FALSE(broadcast().showScorekeeper.get());

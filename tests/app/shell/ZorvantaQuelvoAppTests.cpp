@@ -7,6 +7,7 @@
 
 #include "../window/WindowDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
+#include "model/BroadcastMenuContents.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
@@ -130,12 +131,20 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     ApplicationRun plain({"zorvanta-quelvo"});
     std::vector<std::string> labels;
     bool firstRunBefore = false, firstRunDuringUpdate = true;
+    bool cancelEnabled = true, startEnabled = false;
     std::vector<Glib::ustring> recordingsKeys, scorekeeperKeys;
     plain.run([&](ZorvantaQuelvoApp& application) {
         collectLabels(application.get_menubar(), labels);
         recordingsKeys = application.get_accels_for_action("app.show-recordings");
         scorekeeperKeys = application.get_accels_for_action("app.toggle-scorekeeper");
         firstRunBefore = application.get_action_enabled("first-run");
+        const auto broadcastAction = [](BroadcastMenuCommand command) {
+            return "broadcast-" + std::to_string(int(command));
+        };
+        cancelEnabled =
+            application.get_action_enabled(broadcastAction(BroadcastMenuCommand::cancelBroadcast));
+        startEnabled =
+            application.get_action_enabled(broadcastAction(BroadcastMenuCommand::startProgram));
         application.model()->broadcast().updateSessionActive.assign(true);
         firstRunDuringUpdate = application.get_action_enabled("first-run");
         application.model()->broadcast().updateSessionActive.assign(false);
@@ -148,8 +157,15 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
                                                "Quit Zorvanta Quelvo",
                                                "Quelvo",
                                                "Broadcast",
+                                               "Report a problem",
+                                               "Broadcast settings\u2026",
                                                "Review files\u2026",
+                                               "Watch Page",
+                                               "YouTube Studio \u00B7 manual controls",
+                                               "Start local recording",
+                                               "Run checks again",
                                                "Stop sending only\u2026",
+                                               "Start program",
                                                "Cancel & reset broadcast\u2026",
                                                "Show Recordings",
                                                "Help",
@@ -160,6 +176,8 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     EXPECT_EQ(scorekeeperKeys, std::vector<Glib::ustring>{"<Shift><Control>s"});
     EXPECT_TRUE(firstRunBefore);
     EXPECT_FALSE(firstRunDuringUpdate);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(startEnabled);
 }
 
 TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {

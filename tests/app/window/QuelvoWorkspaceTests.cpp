@@ -145,9 +145,7 @@ TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
     feeds.publishProgram();
     for (CameraSlot slot : CameraSlots::allCases) feeds.publishCamera(slot);
     ASSERT_TRUE(iterateUntil([&] { return workspace->monitor().preview().framesShown() == 1; }));
-    EXPECT_EQ(std::string(workspace->nextAction().get_label()),
-              NextActionButton::title(harness.model()));
-    EXPECT_EQ(workspace->nextAction().get_label(), "Run checks");
+    EXPECT_EQ(workspace->checklist().primary().get_label(), "Run checks");
     ASSERT_TRUE(iterateUntil([&] {
         return workspace->monitor().previewRow().camera(CameraSlot::two).preview().framesShown() ==
                1;
@@ -246,8 +244,27 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
     EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
 }
 
+// The menu's request is taken at once and answered with the window's confirmation or sheet.
+TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
+    WorkspaceViewState& view = workspace->viewState();
+    const std::pair<BroadcastMenuRequest, Published<bool>*> cases[] = {
+        {BroadcastMenuRequest::reviewFiles, &view.showFiles},
+        {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
+        {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
+        {BroadcastMenuRequest::cancel, &view.confirmCancelBroadcast},
+        {BroadcastMenuRequest::endYouTube, &view.confirmYouTubeEnd},
+    };
+    for (const auto& [request, flag] : cases) {
+        SCOPED_TRACE(int(request));
+        ASSERT_FALSE(flag->get());
+        harness.model().broadcast().broadcastMenuRequest.assign(request);
+        EXPECT_FALSE(harness.model().broadcast().broadcastMenuRequest.get());
+        EXPECT_TRUE(flag->get());
+    }
+}
+
 TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
-    NextActionButton& next = workspace->nextAction();
+    Gtk::Button& next = workspace->checklist().primary();
     EXPECT_EQ(std::string(next.get_label()), "New broadcast");
     click(next);
     EXPECT_TRUE(workspace->viewState().showNewBroadcast.get());

@@ -101,10 +101,15 @@ bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris);
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);
 
 using view_test::accessibleMismatch;
+using view_test::button;
+using view_test::ButtonLabels;
 using view_test::click;
+using view_test::find;
 using view_test::iterateUntil;
 using view_test::pixelAt;
 using view_test::sameColour;
+using view_test::shownTexts;
+using view_test::shows;
 
 // The entries of a menu, in order.
 std::vector<std::string> menuTitles(Gtk::DropDown& menu);

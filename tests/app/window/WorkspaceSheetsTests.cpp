@@ -38,7 +38,7 @@ class WorkspaceSheetsTest : public ::testing::Test {
     }
     void build() {
         sheets = std::make_unique<WorkspaceSheets>(harness.model(), nullptr, view,
-                                                   [this] { return &parent; });
+                                                   [this] { return &parent; }, [] { return true; });
     }
     Gtk::Window* shown() { return sheets->presenter().shown(); }
     template <typename Content>

@@ -1,0 +1,222 @@
+#include "model/CompactChecklistState.hpp"
+
+#include "base/LocalDateText.hpp"
+
+namespace quelvo {
+
+namespace {
+
+using Row = CompactChecklistState::Row;
+
+std::string removed(std::string text, const std::string& part) {
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+        text.erase(at, part.size());
+    }
+    return text;
+}
+
+std::string localHint(const CompactChecklistState::Snapshot& s, int phase) {
+    switch (phase) {
+        case 0:
+            return "Offline preview and recording only";
+        case 1:
+            return "Choose inputs or use the test slate";
+        case 2:
+            return s.checklist.engineRecording ? "Recording locally · YouTube is disabled"
+                                               : "Try overlays and replay · then record";
+        default:
+            return s.engineFinalizing ? "Saving your test recording"
+                                      : "Stop the preview, then review your files";
+    }
+}
+
+std::string liveHint(const CompactChecklistState::Snapshot& s) {
+    const BroadcastChecklist::Snapshot& c = s.checklist;
+    if (c.sendingPaused) return "Sending paused · resume when ready";
+    if (c.verifiedLifecycle) return removed(s.youtubeLabel, "YouTube · ");
+    if (!c.idle()) {
+        return s.returnConfirmed ? "Viewer checked · keep monitoring"
+                                 : "Verify the viewer's picture and sound";
+    }
+    return c.broadcastWasStarted ? "Confirm the event has ended" : "Ready to send your program";
+}
+
+std::string broadcastHint(const CompactChecklistState::Snapshot& s, int phase) {
+    switch (phase) {
+        case 0:
+            return "Game code or ad-hoc broadcast";
+        case 1:
+            if (s.inputChecklistHint) return *s.inputChecklistHint;
+            if (BroadcastChecklist::action(s.checklist) == NextAction::startRecording) {
+                return "Record a short picture and sound check";
+            }
+            return s.checklist.checksPassed ? "Confirm picture, sound and sync"
+                                            : "Run checks before sending";
+        case 2:
+            return liveHint(s);
+        default:
+            return s.engineFinalizing ? "Finishing the local recording"
+                                      : "Finish recording, then review your files";
+    }
+}
+
+const char* busyTitle(const CompactChecklistState::Snapshot& s) {
+    if (s.engineFinalizing) return "Saving…";
+    if (s.youtubeBusy) return "Checking YouTube…";
+    if (s.checksRunning) return "Running checks…";
+    if (s.applyingInputs) return "Applying inputs…";
+    if (s.modelBusy) return "Connecting…";
+    if (s.outputStarting) return "Starting…";
+    return nullptr;
+}
+
+std::string startSendingTitle(const CompactChecklistState::Snapshot& s) {
+    if (s.checklist.sendingPaused) return "Resume sending";
+    if (s.checklist.relayMode) return "Start relay test…";
+    return s.isNFHS ? "Start sending to NFHS" : "Start sending broadcast";
+}
+
+std::string saveTitle(const CompactChecklistState::Snapshot& s) {
+    if (s.checklist.localOnly) return "Finish test & save";
+    return s.checklist.idle() ? "Save & finish" : "Stop sending…";
+}
+
+}  // namespace
+
+CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& model,
+                                                          const YouTubeLifecycle* lifecycle) {
+    const BroadcastState& b = model.broadcast();
+    Snapshot s;
+    s.checklist = model.checklistSnapshot();
+    const auto& adHoc = b.adHocSession.get();
+    s.offlineSample = adHoc && adHoc->isDemo();
+    s.engineFinalizing = b.status->finalizing;
+    s.youtubeBusy = b.youtubeBusy.get();
+    s.checksRunning = b.checksRunning.get();
+    s.applyingInputs = b.applyingInputs.get();
+    s.modelBusy = b.busy.get();
+    s.outputStarting = b.outputStarting.get();
+    s.canApplyInputs = model.canApplyInputs();
+    s.canStartYouTube = model.canStartYouTube();
+    s.publishBlocked = model.checks().publishBlocker().has_value();
+    s.hasWatchURL = b.watchURL().has_value();
+    s.youtubeStatusChecking = b.youtubeStatusChecking.get();
+    s.hasYouTubeClient = model.youtube().hasClient();
+    s.isNFHS = b.isNFHS();
+    s.returnConfirmed = b.returnConfirmed.get();
+    s.inputChecklistHint = model.inputChecklistHint();
+    if (lifecycle) {
+        s.youtubeLabel = lifecycle->youtubeLabel();
+        s.youtubeConnectionTitle = lifecycle->youtubeConnectionTitle();
+    }
+    return s;
+}
+
+std::array<std::string, 4> CompactChecklistState::titles(const Snapshot& s) {
+    if (!s.checklist.localOnly) {
+        return {"Load broadcast", "Connect & check", "Broadcast live", "Save & finish"};
+    }
+    return {s.offlineSample ? "Load sample game" : "Load scoring test", "Connect & preview",
+            "Record local test", "Save & review"};
+}
+
+CompactChecklistState::Row CompactChecklistState::row(const Snapshot& s, int phase) {
+    const int current = BroadcastChecklist::phase(s.checklist);
+    if (phase < current || (phase == 3 && s.checklist.finished)) return Row::complete;
+    if (phase == current && !s.checklist.finished) return Row::current;
+    return Row::pending;
+}
+
+std::string CompactChecklistState::phaseHint(const Snapshot& s) {
+    const int phase = BroadcastChecklist::phase(s.checklist);
+    return s.checklist.localOnly ? localHint(s, phase) : broadcastHint(s, phase);
+}
+
+std::string CompactChecklistState::primaryTitle(const Snapshot& s) {
+    if (const char* busy = busyTitle(s)) return busy;
+    switch (BroadcastChecklist::action(s.checklist)) {
+        case NextAction::newBroadcast:
+            return "New broadcast";
+        case NextAction::startProgram:
+            return "Start program";
+        case NextAction::selectInputs:
+            return s.checklist.unappliedInputs ? "Apply input changes" : "Select inputs";
+        case NextAction::startRecording:
+            return "Start recording";
+        case NextAction::runChecks:
+            return "Run checks";
+        case NextAction::confirmReadiness:
+            return "Confirm readiness";
+        case NextAction::connectYouTube:
+            return s.youtubeConnectionTitle;
+        case NextAction::startYouTube:
+            return "Start YouTube stream…";
+        case NextAction::startSending:
+            return startSendingTitle(s);
+        case NextAction::openViewer:
+            return "Open viewer";
+        case NextAction::finishBroadcast:
+            return s.checklist.verifiedLifecycle ? "Check YouTube status" : "Finish broadcast…";
+        case NextAction::saveAndFinish:
+            return saveTitle(s);
+        case NextAction::reviewFiles:
+            return "Review files";
+        case NextAction::reviewSettings:
+            break;
+    }
+    return s.checklist.supportsYouTubeControl && s.hasYouTubeClient ? "Check status"
+                                                                    : "Review settings";
+}
+
+bool CompactChecklistState::primaryDisabled(const Snapshot& s) {
+    if (s.checklist.busy) return true;
+    switch (BroadcastChecklist::action(s.checklist)) {
+        case NextAction::selectInputs:
+            return s.checklist.unappliedInputs && !s.canApplyInputs;
+        case NextAction::startYouTube:
+            return !s.canStartYouTube;
+        case NextAction::startSending:
+            return s.publishBlocked;
+        case NextAction::openViewer:
+            return !s.hasWatchURL;
+        case NextAction::finishBroadcast:
+        case NextAction::reviewSettings:
+            return s.checklist.supportsYouTubeControl && s.youtubeStatusChecking;
+        default:
+            return false;
+    }
+}
+
+std::string CompactChecklistState::recordingText(const Snapshot& s) {
+    if (s.engineFinalizing) return "Saving…";
+    if (s.checklist.engineRecording) return "Recording on";
+    return s.checklist.archiveWasStarted ? "Recording saved" : "Recording off";
+}
+
+CompactChecklistState::Tone CompactChecklistState::inputTone(const InputApplicationState& inputs) {
+    if (!inputs.running) return Tone::secondary;
+    if (inputs.unapplied()) return Tone::attention;
+    if (inputs.applying) return Tone::secondary;
+    return inputs.healthy ? Tone::success : Tone::attention;
+}
+
+std::string CompactChecklistState::formattedStart(const std::string& start) {
+    auto time = parseInternetDate(start, FractionalSeconds::allowed);
+    if (!time) return start;
+    return abbreviatedLocalDateTime(*time) + " (Mac time)";
+}
+
+std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {
+    const BroadcastState& b = model.broadcast();
+    const auto& adHoc = b.adHocSession.get();
+    if (b.scoringRehearsalSelected.get()) return "Live scores · Local recording only";
+    if (adHoc && adHoc->isDemo()) return "00000 · Offline test";
+    if (b.isLocalOnly()) return "Ad-hoc · Local recording only";
+    if (b.relayTestMode()) return "40619 · Cloud relay test";
+    const auto& session = b.gameSession.get();
+    if (!session) return "Ad-hoc · Local → YouTube";
+    return session->game.broadcastCode.value_or("") + " · Local → " +
+           (b.isNFHS() ? "NFHS" : "YouTube");
+}
+
+}  // namespace quelvo
