@@ -36,7 +36,7 @@ const std::string completionText =
     "any unused approval.";
 
 using testing::approvedReply;
-using testing::pairReply;
+using testing::devicePairReply;
 
 json activeReply() {
     json reply = approvedReply();

@@ -27,7 +27,7 @@ using Kind = RelayPairingModel::State::Kind;
 
 const std::string scope = "kestrels";
 using testing::approvedReply;
-using testing::pairReply;
+using testing::devicePairReply;
 
 class RelayPairingViewTest : public peers::SecretStoreTest {
   protected:
