@@ -37,10 +37,10 @@ std::int64_t integerOr(const json& object, const char* key) {
     return found != object.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
 }
 
-const json* gameOf(const std::optional<json>& document) {
-    if (!document || !document->is_object()) return nullptr;
-    const auto game = document->find("game");
-    return game != document->end() && game->is_object() ? &*game : nullptr;
+const json* gameOf(const json& document) {
+    if (!document.is_object()) return nullptr;
+    const auto game = document.find("game");
+    return game != document.end() && game->is_object() ? &*game : nullptr;
 }
 
 std::string errorText(const std::exception_ptr& error) {
@@ -325,7 +325,7 @@ LocalScoringDestination NewBroadcastFlow::savedDestination() const {
 }
 
 std::optional<std::vector<std::string>> NewBroadcastFlow::savedGameLines() const {
-    const json* game = gameOf(savedDocument_);
+    const json* game = (savedDocument_ ? gameOf(*savedDocument_) : nullptr);
     if (!game) return std::nullopt;
     std::string home = "Home";
     const auto team = game->find("team");
@@ -457,7 +457,7 @@ void NewBroadcastFlow::advance() {
 }
 
 void NewBroadcastFlow::savedRouteAction() {
-    const json* game = gameOf(savedDocument_);
+    const json* game = (savedDocument_ ? gameOf(*savedDocument_) : nullptr);
     if (!game) return;
     try {
         (void)savedDestination().broadcast(*game, model_.wallClock());

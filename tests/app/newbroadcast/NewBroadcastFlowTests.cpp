@@ -415,7 +415,7 @@ TEST_F(NewBroadcastFlowTest, ASavedGameWithoutAnIntegerRevisionSelectsButDoesNot
     auto store = std::make_shared<ListedScoringStore>(std::vector<json>{{{"id", id}}});
     json game = {{"id", id},
                  {"title", "Lions vs Bears"},
-                 {"sport", "curling"},
+                 {"sport", "quidditch"},
                  {"team", {{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Lions"}}},
                  {"opponent", "Bears"},
                  {"opponent_score", 3}};

@@ -124,14 +124,23 @@ class NewBroadcastViewTest : public ::testing::Test {
     NewBroadcastFlow& flow() { return sheet->flow(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
 
+    // The first control of kind W named `name`, in tree order.
     template <typename W = Gtk::Widget>
     W& control(const std::string& name) {
         view_test::drainEvents();
-        Gtk::Widget* found = view_test::find(*sheet, name);
+        W* found = nullptr;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            if (found || !widget.get_visible()) return;
+            auto* typed = dynamic_cast<W*>(&widget);
+            if (typed && view_test::find(widget, name) == &widget) found = typed;
+            for (Gtk::Widget* child = widget.get_first_child(); child;
+                 child = child->get_next_sibling()) {
+                walk(*child);
+            }
+        };
+        walk(*sheet);
         if (!found) throw std::runtime_error("no control named " + name);
-        W* typed = dynamic_cast<W*>(found);
-        if (!typed) throw std::runtime_error(name + " is of another kind");
-        return *typed;
+        return *found;
     }
     void click(const std::string& name) {
         auto& button = control<Gtk::Button>(name);
