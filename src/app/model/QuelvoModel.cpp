@@ -124,9 +124,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
           {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
-               isLayoutPreview(), deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
-               relaySetup_.configuration.has_value(), relaySetup_.configurationInvalid,
-               relayChecksOf(deps_, relay_)}),
+               isLayoutPreview(), adHocEnabled(), relaySetup_.configuration.has_value(),
+               relaySetup_.configurationInvalid, relayChecksOf(deps_, relay_)}),
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
                youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
                adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
@@ -142,8 +141,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       healthHistory_({deps_.main, broadcast_, health_, inputs_, storage_, healthHistoryReadings()}),
       localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
                      *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
-                     deps_.localScoringStore, deps_.fileChooser,
-                     deps_.info.boolean("QuelvoAdHocEnabled").value_or(true),
+                     deps_.localScoringStore, deps_.fileChooser, adHocEnabled(),
                      embeddedScoringEnabled()}),
       messages_({deps_.main, broadcast_, inputs_, content_, storage_, clocks_, health_,
                  localScoring_, output_, youtube_}),
@@ -628,7 +626,7 @@ void QuelvoModel::loadSample() {
 }
 
 void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
-    if (!deps_.info.boolean("QuelvoAdHocEnabled").value_or(true) && !adHoc.isDemo()) {
+    if (!adHocEnabled() && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
     if (relaySetup_.testMode() || !broadcast_.canResetBroadcast() ||
@@ -723,6 +721,10 @@ bool QuelvoModel::openLink(const std::optional<Url>& page) {
     if (!page) return false;
     deps_.urlOpener->open(*page);
     return true;
+}
+
+bool QuelvoModel::adHocEnabled() const {
+    return deps_.info.boolean("QuelvoAdHocEnabled").value_or(true);
 }
 
 bool QuelvoModel::embeddedScoringEnabled() const {

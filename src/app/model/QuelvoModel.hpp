@@ -251,6 +251,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool openLink(const std::optional<Url>& page);
 
     bool embeddedScoringEnabled() const;
+    // Locally set-up broadcasts are offered ("QuelvoAdHocEnabled", on unless switched off).
+    bool adHocEnabled() const;
     // A build that only shows the window's layout.
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "packaging/BetaConfiguration.hpp"
+#include "newbroadcast/NewBroadcastView.hpp"
 #include "updates/InstallTree.hpp"
+#include "window/ModalSheet.hpp"
 
 namespace quelvo {
 
@@ -14,6 +16,13 @@ bool installedForEverydayUse() {
     const auto tree = InstallTree::ofExecutable("/proc/self/exe");
     const char* home = std::getenv("HOME");
     return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
+}
+
+SheetPresenter::Open newBroadcastSheet(QuelvoModel& model) {
+    return [&model](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        return std::make_unique<ModalSheet>(
+            std::make_unique<NewBroadcastView>(model, std::move(dismiss)));
+    };
 }
 
 }  // namespace
@@ -48,7 +57,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
-                                                [this] { return this; }, installedForEverydayUse);
+                                                [this] { return this; }, installedForEverydayUse,
+                                                newBroadcastSheet(model));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

@@ -7,6 +7,14 @@ namespace quelvo {
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> icons[] = {
+    {"1.circle", "radio"},
+    {"1.circle.fill", "radio-checked"},
+    {"2.circle", "radio"},
+    {"2.circle.fill", "radio-checked"},
+    {"3.circle", "radio"},
+    {"3.circle.fill", "radio-checked"},
+    {"4.circle", "radio"},
+    {"4.circle.fill", "radio-checked"},
     {"arrow.clockwise", "view-refresh"},
     {"arrow.counterclockwise.circle", "edit-undo"},
     {"arrow.triangle.2.circlepath", "media-playlist-repeat"},
@@ -39,6 +47,7 @@ constexpr std::pair<std::string_view, std::string_view> icons[] = {
     {"lock.shield", "channel-secure"},
     {"mic.fill", "audio-input-microphone"},
     {"mic.slash.fill", "microphone-disabled"},
+    {"number", "input-dialpad"},
     {"person.3", "system-users"},
     {"photo", "image-x-generic"},
     {"photo.badge.plus", "insert-image"},

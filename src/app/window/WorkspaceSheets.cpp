@@ -32,11 +32,13 @@ SheetPresenter::Open sheetOf(Make make) {
 
 WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
                                  WorkspaceViewState& view, std::function<Gtk::Window*()> parent,
-                                 FirstRunView::InstallTest installed)
+                                 FirstRunView::InstallTest installed,
+                                 SheetPresenter::Open newBroadcast)
     : model_(model),
       youtube_(youtube),
       view_(view),
       installed_(std::move(installed)),
+      newBroadcast_(std::move(newBroadcast)),
       presenter_(std::move(parent)),
       dialogs_(model, youtube, view, presenter_) {
     addSheets();
@@ -66,7 +68,7 @@ void WorkspaceSheets::addSheets() {
                                BroadcastConfirmation::Kind::nextBroadcast, model_, youtube_);
                        },
                        [this] { startNextBroadcast(); }));
-    presenter_.add(view_.showNewBroadcast, emptySheet());
+    presenter_.add(view_.showNewBroadcast, newBroadcast_ ? newBroadcast_ : emptySheet());
     presenter_.add(view_.showNearbyCameras, emptySheet());
     presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
                        return std::make_unique<ReadinessConfirmationSheet>(model_, youtube_, view_);

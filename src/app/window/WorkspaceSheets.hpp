@@ -23,7 +23,8 @@ class WorkspaceSheets {
     // `parent` is the main window, once there is one; without `youtube` the YouTube actions do
     // nothing.
     WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube, WorkspaceViewState& view,
-                    std::function<Gtk::Window*()> parent, FirstRunView::InstallTest installed);
+                    std::function<Gtk::Window*()> parent, FirstRunView::InstallTest installed,
+                    SheetPresenter::Open newBroadcast = nullptr);
 
     SheetPresenter& presenter() { return presenter_; }
 
@@ -35,6 +36,8 @@ class WorkspaceSheets {
     YouTubeLifecycle* youtube_;
     WorkspaceViewState& view_;
     FirstRunView::InstallTest installed_;
+    // The new-broadcast sheet lives above this library; without it that sheet stays empty.
+    SheetPresenter::Open newBroadcast_;
     SheetPresenter presenter_;
     BroadcastDialogs dialogs_;
 };

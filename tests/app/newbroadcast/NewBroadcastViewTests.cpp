@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/model/ModelDoubles.hpp"
+#include "app/views/ViewProbe.hpp"
+#include "base/QuelvoError.hpp"
+#include "games/GameService.hpp"
+#include "model/LogoFetcher.hpp"
+#include "newbroadcast/BrandingPage.hpp"
+#include "newbroadcast/NewBroadcastView.hpp"
+#include "newbroadcast/RouteChoicePage.hpp"
+#include "peers/GameServiceStandIn.hpp"
+#include "peers/TemporaryFolder.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/HttpsTransport.hpp"
+#include "scoring/LocalScoringDocument.hpp"
+#include "scoring/ScriptedLocalScoringStore.hpp"
+
+namespace quelvo::model_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Page = NewBroadcastFlow::Page;
+using Step = BroadcastSetupDraft::Step;
+
+const char* const savedID = "2b3c4d5e-6f70-4182-9a3b-4c5d6e7f8091";
+const char* const invalidDestination = "The assigned streaming destination is invalid.";
+const std::string keyPrefix = "pk_test_public_";
+const std::string publicKey = keyPrefix + std::string(31, 'K');
+
+// One data folder for the whole program: the desktop's folders are read once per process.
+const fs::path& dataHome() {
+    static const struct Home {
+        Home() { setenv("XDG_DATA_HOME", folder.path().c_str(), 1); }
+        peers::TemporaryFolder folder;
+    } home;
+    return home.folder.path();
+}
+
+[[maybe_unused]] const fs::path& installedHome = dataHome();
+
+json savedRecord(const std::string& id = savedID) {
+    return {{"id", id},
+            {"title", "Lions vs Bears"},
+            {"sport", "volleyball"},
+            {"team_id", "11111111-2222-4333-8444-555555555555"},
+            {"team", {{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Lions"}}},
+            {"opponent", "Bears"},
+            {"level", "Varsity"},
+            {"location", "Main Gym"},
+            {"start_time", "2026-12-31T18:00:00Z"},
+            {"is_home_game", true},
+            {"season", "local"},
+            {"share_url", ""},
+            {"created_at", "2026-12-30T10:00:00Z"}};
+}
+
+// A PNG logo of `side` pixels, drawn with Cairo.
+fs::path pngLogo(const peers::TemporaryFolder& folder, int side) {
+    auto surface = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, side, side);
+    auto context = Cairo::Context::create(surface);
+    context->set_source_rgb(0.9, 0.2, 0.1);
+    context->paint();
+    const fs::path file = folder.path() / "logo.png";
+    surface->write_to_png(file.string());
+    return file;
+}
+
+class NewBroadcastViewTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { view_test::startGtk(); }
+
+    NewBroadcastViewTest() {
+        fs::remove_all(dataHome() / "Zorvanta Quelvo");
+        harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
+        ScriptedLocalScoringStore::Options options;
+        options.rulesProgram = QUELVO_RULES_PROGRAM;
+        options.write = [this](std::string_view bytes, const fs::path& file,
+                               ScriptedLocalScoringStore::WriteMode mode) {
+            if (diskFull) throw QuelvoError(ScriptedLocalScoringStore::notSaved);
+            ScriptedLocalScoringStore::writeAtomically(bytes, file, mode);
+        };
+        store = std::make_shared<ScriptedLocalScoringStore>(
+            scoring.path() / "Local Scoring",
+            *AtomicFile::read(QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/LocalScorekeeper/rules.js"),
+            options);
+        harness.localScoringStore = store;
+    }
+
+    ~NewBroadcastViewTest() override {
+        if (window) window->destroy();
+        sheet.reset();
+        view_test::drainEvents();
+    }
+
+    // The model over the game service client and HTTPS transport, talking to the stand-in.
+    void overGameService() {
+        standIn.addGame(testing::liveGameRow());
+        standIn.addSchoolEvent(testing::sportsGameRow());
+        harness.loaders = GameLoaders::over(
+            service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
+            harness.main);
+    }
+
+    NewBroadcastView& present(NewBroadcastView::Parts parts = {}) {
+        parts.clipboard = [](const std::string&, std::function<void(bool)> done) { done(true); };
+        if (!parts.chooser) parts.chooser = harness.chooser.get();
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(720, 570);
+        sheet = std::make_unique<NewBroadcastView>(
+            harness.model(), [this] { ++dismissals; }, std::move(parts));
+        window->set_child(*sheet);
+        window->present();
+        view_test::drainEvents();
+        return *sheet;
+    }
+
+    NewBroadcastFlow& flow() { return sheet->flow(); }
+    BroadcastState& broadcast() { return harness.model().broadcast(); }
+
+    // The first control of kind W named `name`, in tree order.
+    template <typename W = Gtk::Widget>
+    W& control(const std::string& name) {
+        view_test::drainEvents();
+        W* found = nullptr;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+            if (found || !widget.get_visible()) return;
+            auto* typed = dynamic_cast<W*>(&widget);
+            if (typed && view_test::find(widget, name) == &widget) found = typed;
+            for (Gtk::Widget* child = widget.get_first_child(); child;
+                 child = child->get_next_sibling()) {
+                walk(*child);
+            }
+        };
+        walk(*sheet);
+        if (!found) throw std::runtime_error("no control named " + name);
+        return *found;
+    }
+    void click(const std::string& name) {
+        auto& button = control<Gtk::Button>(name);
+        ASSERT_TRUE(button.is_sensitive()) << name;
+        view_test::click(button);
+        view_test::drainEvents();
+    }
+    void type(const std::string& name, const std::string& text) {
+        control<Gtk::Editable>(name).set_text(text);
+        view_test::drainEvents();
+    }
+    bool sensitive(const std::string& name) {
+        Gtk::Widget& widget = control(name);
+        for (Gtk::Widget* w = &widget; w; w = w->get_parent()) {
+            if (!w->get_sensitive()) return false;
+        }
+        return widget.get_visible();
+    }
+    bool shows(const std::string& text) { return view_test::shows(*sheet, text); }
+    void shoot(const std::string& name) {
+        view_test::drainEvents();
+        view_test::screenshot(*sheet, "NewBroadcast" + name);
+    }
+    bool settle(const std::function<bool()>& done) {
+        const bool held = harness.settleUntil(done);
+        view_test::drainEvents();
+        return held;
+    }
+    // Types the create route's entries and walks to the review.
+    void walkToReview() {
+        click("Create broadcast");
+        type("Title", "North vs South");
+        click("Continue");
+        type("Home team name", "North");
+        type("Away team name", "South");
+        click("Continue");
+        type("Stream key", "abcd-efgh-ijkl-mnop");
+        click("Continue");
+        ASSERT_EQ(flow().page(), Page::review) << flow().issue().value_or("");
+    }
+
+    peers::TemporaryFolder scoring;
+    bool diskFull = false;
+    std::shared_ptr<ScriptedLocalScoringStore> store;
+    peers::GameServiceStandIn standIn;
+    HttpsTransport transport{HttpsTransport::Configuration{standIn.http().caCertificatePath()}};
+    const Url origin = *Url::parse(standIn.http().origin());
+    GameService service{
+        GameServiceConfiguration{origin, Secret(publicKey), origin, Secret(publicKey), keyPrefix},
+        transport};
+    ModelHarness harness;
+    std::unique_ptr<Gtk::Window> window;
+    std::unique_ptr<NewBroadcastView> sheet;
+    int dismissals = 0;
+};
+
+TEST_F(NewBroadcastViewTest, ACodeTypedWithSpacesLoadsTheGameFromTheServiceAndCloses) {
+    overGameService();
+    present();
+    shoot("RouteChoice");
+    click("Use a game code");
+    EXPECT_TRUE(shows("Have a game code?"));
+    for (const char* bad : {"1234", "123456", "\uFF15\uFF12\uFF18\uFF11\uFF17", "52 17"}) {
+        SCOPED_TRACE(bad);
+        type("Game code", bad);
+        EXPECT_FALSE(sensitive("Load Game"));
+        control<Gtk::Entry>("Game code").activate();
+        EXPECT_FALSE(broadcast().gameLoading.get());
+    }
+    type("Game code", " 52817 ");
+    shoot("GameCode");
+    click("Load Game");
+    EXPECT_EQ(broadcast().gameCode.get(), "52817");
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_FALSE(sensitive("Game code"));
+    EXPECT_FALSE(sheet->cancelButton().is_sensitive());
+    EXPECT_FALSE(sheet->footer().backButton().is_sensitive());
+    ASSERT_TRUE(settle([&] { return dismissals > 0; }));
+    EXPECT_EQ(dismissals, 1);
+    ASSERT_TRUE(broadcast().gameSession.get());
+    EXPECT_EQ(broadcast().gameSession.get()->game.broadcastCode, "52817");
+    EXPECT_EQ(standIn.http().requestsTo(peers::GameServiceStandIn::gamesPath).size(), 1u);
+    shoot("ResetPage");
+    EXPECT_TRUE(
+        shows("Reset this setup before loading a different broadcast. Recordings and the "
+              "YouTube event are kept."));
+}
+
+TEST_F(NewBroadcastViewTest, AFailedLoadStaysOpenWithTheCodeAndTheModelsMessage) {
+    overGameService();
+    present();
+    click("Use a game code");
+    type("Game code", "40619");
+    click("Load Game");
+    ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_EQ(control<Gtk::Entry>("Game code").get_text(), "40619");
+    EXPECT_TRUE(
+        shows("Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))
+        << ::testing::PrintToString(view_test::shownTexts(*sheet));
+    shoot("GameCodeFailed");
+}
+
+TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
+    present();
+    click("Create broadcast");
+    shoot("Event");
+    click("Continue");
+    EXPECT_EQ(sheet->issueLine().get_text(), "Enter a broadcast title (up to 160 characters).");
+    EXPECT_TRUE(view_test::accessibleMismatch(
+                    const_cast<Gtk::Label&>(sheet->issueLine()), Gtk::Accessible::Property::LABEL,
+                    "Setup issue: Enter a broadcast title (up to 160 characters).")
+                    .empty());
+    type("Title", "North vs South");
+    type("Venue", "Main Gym");
+    click("Continue");
+    EXPECT_FALSE(sheet->issueLine().get_visible());
+    EXPECT_TRUE(shows("Teams & branding"));
+    type("Home team name", "North");
+    click("Continue");
+    EXPECT_EQ(sheet->issueLine().get_text(), "Enter both team names (up to 160 characters each).");
+    type("Away team name", "South");
+    shoot("Branding");
+    click("Continue");
+    EXPECT_TRUE(shows("Where should it go?"));
+    type("Stream key", "abcd efgh");
+    click("Continue");
+    EXPECT_EQ(sheet->issueLine().get_text(), invalidDestination);
+    type("Stream key", "abcd-efgh-ijkl-mnop");
+    shoot("Destination");
+    // The key is typed masked and never shown in any label.
+    EXPECT_FALSE(control<Gtk::PasswordEntry>("Stream key").get_show_peek_icon());
+    for (const std::string& text : view_test::shownTexts(*sheet)) {
+        EXPECT_EQ(text.find("abcd-efgh"), std::string::npos) << text;
+    }
+    click("Continue");
+    shoot("Review");
+    EXPECT_TRUE(shows("Ready to prepare"));
+    EXPECT_TRUE(shows("North vs South"));
+    EXPECT_TRUE(shows("YouTube \u00B7 Stream key"));
+    EXPECT_TRUE(shows("In YouTube Studio"));
+    click("Prepare broadcast");
+    ASSERT_TRUE(broadcast().adHocSession.get());
+    EXPECT_EQ(broadcast().adHocSession.get()->venue(), "Main Gym");
+    EXPECT_EQ(broadcast().destination()->streamKey().reveal(), "abcd-efgh-ijkl-mnop");
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(flow().draft().streamKey.empty());
+    // The volleyball game is kept in the local scoring store.
+    EXPECT_TRUE(
+        fs::exists(store->root() / (broadcast().adHocSession.get()->id().lowerText() + ".json")));
+}
+
+TEST_F(NewBroadcastViewTest, AFailedPrepareKeepsTheReviewTheDraftAndTheKey) {
+    present();
+    walkToReview();
+    diskFull = true;
+    click("Prepare broadcast");
+    EXPECT_EQ(sheet->issueLine().get_text(), ScriptedLocalScoringStore::notSaved);
+    EXPECT_EQ(flow().page(), Page::review);
+    EXPECT_EQ(flow().draft().streamKey.reveal(), "abcd-efgh-ijkl-mnop");
+    EXPECT_EQ(flow().draft().title, "North vs South");
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_FALSE(broadcast().adHocSession.get());
+    shoot("ReviewFailed");
+    diskFull = false;
+    click("Prepare broadcast");
+    EXPECT_TRUE(broadcast().adHocSession.get());
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(NewBroadcastViewTest, BackAtEachPageReturnsOneStepAndOutOfARouteForgetsTheKey) {
+    present();
+    walkToReview();
+    click("Back");
+    EXPECT_EQ(flow().page(), Page::destination);
+    EXPECT_EQ(control<Gtk::PasswordEntry>("Stream key").get_text(), "abcd-efgh-ijkl-mnop");
+    click("Back");
+    EXPECT_EQ(flow().page(), Page::branding);
+    EXPECT_EQ(control<Gtk::Entry>("Away team name").get_text(), "South");
+    click("Event");
+    EXPECT_EQ(flow().page(), Page::event);
+    EXPECT_FALSE(sensitive("Review"));
+    click("Back");
+    EXPECT_EQ(flow().page(), Page::routeChoice);
+    EXPECT_TRUE(flow().draft().streamKey.empty());
+    for (const char* card : {"Use a game code", "Zorvanta School or Team"}) {
+        SCOPED_TRACE(card);
+        click(card);
+        EXPECT_NE(flow().page(), Page::routeChoice);
+        click("Back");
+        EXPECT_EQ(flow().page(), Page::routeChoice);
+    }
+    click("Create broadcast");
+    EXPECT_EQ(control<Gtk::Entry>("Title").get_text(), "North vs South");
+}
+
+TEST_F(NewBroadcastViewTest, TeamNamesCountUserPerceivedCharacters) {
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    present();
+    click("Create broadcast");
+    type("Title", "Families");
+    click("Continue");
+    type("Home team name", "North");
+    std::string eightyOne;
+    for (int i = 0; i < 81; ++i) eightyOne += family;
+    type("Away team name", eightyOne);
+    click("Continue");
+    EXPECT_EQ(flow().page(), Page::destination) << flow().issue().value_or("");
+    click("Back");
+    type("Away team name", std::string(160, 's') + family);
+    click("Continue");
+    EXPECT_EQ(sheet->issueLine().get_text(), "Enter both team names (up to 160 characters each).");
+    type("Away team name", std::string(159, 's') + family);
+    click("Continue");
+    EXPECT_EQ(flow().page(), Page::destination);
+}
+
+TEST_F(NewBroadcastViewTest, LogosComeThroughTheTeamLibraryWithinTenMegabytes) {
+    present();
+    click("Create broadcast");
+    type("Title", "North vs South");
+    click("Continue");
+    auto& branding = dynamic_cast<BrandingPage&>(*sheet->currentPage());
+    peers::TemporaryFolder files;
+    const fs::path large = files.path() / "large.png";
+    fs::copy_file(pngLogo(files, 64), large);
+    fs::resize_file(large, LocalTeamLibrary::maxLogoFileBytes + 1);
+    branding.home().importLogo(large);
+    EXPECT_EQ(branding.home().error().get_text(), LocalTeamLibrary::logoTooLarge);
+    EXPECT_FALSE(flow().draft().home.logo);
+    const fs::path text = files.write("notes.png", "not a picture");
+    branding.home().importLogo(text);
+    EXPECT_EQ(branding.home().error().get_text(), LocalTeamLibrary::logoUnreadable);
+
+    branding.home().importLogo(pngLogo(files, 900));
+    EXPECT_FALSE(branding.home().error().get_visible());
+    ASSERT_TRUE(flow().draft().home.logo);
+    auto bytes =
+        Glib::Bytes::create(flow().draft().home.logo->data(), flow().draft().home.logo->size());
+    auto texture = Gdk::Texture::create_from_bytes(bytes);
+    EXPECT_EQ(texture->get_width(), LocalTeamLibrary::logoSide);
+    type("Home team name", "North");
+    click("Save team on this Mac");
+    ASSERT_EQ(flow().library().teams().size(), 1u);
+    EXPECT_EQ(flow().library().teams()[0].name, "North");
+    EXPECT_TRUE(flow().library().teams()[0].logo);
+    EXPECT_TRUE(fs::exists(LocalTeamLibrary::defaultFile()));
+    shoot("BrandingLogo");
+}
+
+class SavedGameViewTest : public NewBroadcastViewTest {
+  protected:
+    SavedGameViewTest() {
+        store->create(savedRecord());
+        store->create(savedRecord("3c4d5e6f-7081-4293-8a4b-5c6d7e8f9012"));
+    }
+    Gtk::Button& entry(std::size_t index) {
+        auto& page = dynamic_cast<RouteChoicePage&>(*sheet->currentPage());
+        return *page.savedGameButtons().at(index);
+    }
+};
+
+TEST_F(SavedGameViewTest, ASavedGameResumesThroughTheModelAndCloses) {
+    present();
+    ASSERT_EQ(flow().savedGames().size(), 2u);
+    EXPECT_TRUE(shows("Saved scores reopen on this Mac. Streaming keys are never saved."));
+    const std::string label = entry(0).get_label();
+    EXPECT_EQ(label.rfind("Lions vs Bears \u00B7 ", 0), 0u) << label;
+    view_test::click(entry(0));
+    view_test::drainEvents();
+    ASSERT_EQ(flow().page(), Page::saved) << flow().issue().value_or("");
+    EXPECT_TRUE(shows("Saved local game"));
+    EXPECT_TRUE(shows("Lions vs Bears"));
+    EXPECT_TRUE(shows("Lions vs Bears \u00B7 0\u20130 sets"));
+    EXPECT_TRUE(shows("Scheduled \u00B7 Saved on this Mac"));
+    EXPECT_TRUE(flow().draft().localOnly);
+    shoot("SavedGame");
+    click("Resume game");
+    ASSERT_TRUE(broadcast().adHocSession.get());
+    EXPECT_EQ(broadcast().adHocSession.get()->title(), "Lions vs Bears");
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SavedGameViewTest, AFreshCopyAsksFirstAndCancelChangesNothing) {
+    present();
+    view_test::click(entry(0));
+    view_test::drainEvents();
+    click("Start fresh copy");
+    EXPECT_TRUE(shows("Create a separate game. Keep the original history and recordings."));
+    click("Prepare fresh copy");
+    ASSERT_NE(sheet->confirmation(), nullptr);
+    sheet->confirmation()->response(Gtk::ResponseType::CANCEL);
+    view_test::drainEvents();
+    EXPECT_EQ(sheet->confirmation(), nullptr);
+    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_EQ(store->savedGames().size(), 2u);
+    click("Prepare fresh copy");
+    ASSERT_NE(sheet->confirmation(), nullptr);
+    sheet->confirmation()->response(Gtk::ResponseType::ACCEPT);
+    view_test::drainEvents();
+    ASSERT_TRUE(broadcast().adHocSession.get());
+    EXPECT_EQ(store->savedGames().size(), 3u);
+    EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(SavedGameViewTest, AKeyWithSpacesIsRefusedBeforeResumingAndBackForgetsIt) {
+    present();
+    view_test::click(entry(1));
+    view_test::drainEvents();
+    control<Gtk::Switch>("Local rehearsal \u00B7 no streaming destination").set_active(false);
+    type("Stream key", "abcd efgh");
+    click("Resume game");
+    EXPECT_EQ(sheet->issueLine().get_text(), invalidDestination);
+    EXPECT_FALSE(broadcast().adHocSession.get());
+    click("Back");
+    EXPECT_EQ(flow().page(), Page::routeChoice);
+    EXPECT_TRUE(flow().draft().streamKey.empty());
+    EXPECT_EQ(flow().savedID(), std::nullopt);
+}
+
+TEST_F(NewBroadcastViewTest, ADamagedSavedGameShowsTheStoresWordsAndStaysOnTheChoice) {
+    store->create(savedRecord());
+    AtomicFile::write(store->root() / (std::string(savedID) + ".json"), "{\"game\": 5}");
+    present();
+    flow().chooseSavedGame(savedID);
+    view_test::drainEvents();
+    EXPECT_EQ(flow().page(), Page::routeChoice);
+    EXPECT_EQ(sheet->issueLine().get_text(), LocalScoringDocument::damaged);
+    EXPECT_TRUE(fs::exists(store->root() / (std::string(savedID) + ".json")));
+}
+
+TEST_F(NewBroadcastViewTest, AnOrganizationGameClosesTheSheetWhileItLoads) {
+    const char* liveGame = "12121212-3434-4565-8787-909090909090";
+    const char* school = "99999999-8888-4777-8666-555555555555";
+    harness.info = InfoDictionary(
+        json{{"QuelvoReleaseChannel", "private-next-pilot"},
+             {"QuelvoEmbeddedScoringEnabled", true},
+             {"QuelvoPrivateScoringPreviewHost", "quelvo-score-pilot1.preview.zorvanta.invalid"},
+             {"QuelvoOrganizationConnectionsEnabled", true},
+             {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
+                                                        {"kind", "schools"},
+                                                        {"resourceID", school},
+                                                        {"server", "https://org.example"}}})},
+             {"QuelvoNFHSGameSchools", {{liveGame, school}}}});
+    int built = 0;
+    NewBroadcastView::Parts parts;
+    parts.organizationSetup = [&](OrganizationSetupRequest request) {
+        ++built;
+        auto open = std::make_unique<Gtk::Button>("Open scheduled game");
+        open->signal_clicked().connect([request, liveGame] {
+            QuelvoOrganizationGame game;
+            game.liveGameId = Uuid::parse(liveGame);
+            request.openGame(request.scopes.front(), game);
+        });
+        return std::unique_ptr<Gtk::Widget>(std::move(open));
+    };
+    present(std::move(parts));
+    click("Zorvanta School or Team");
+    shoot("Organization");
+    EXPECT_EQ(built, 1);
+    click("Team");
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(shows("School and Team connections are not enabled in this build."));
+    click("School");
+    EXPECT_EQ(built, 2);
+    click("Open scheduled game");
+    // The sheet closes as the load starts, not when it ends.
+    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_EQ(dismissals, 1);
+    harness.main.runUntilIdle();
+    ASSERT_EQ(harness.games.assignments.pending(), 1u);
+    EXPECT_EQ(harness.games.assignments.argument(), std::string("North High ") + liveGame);
+}
+
+TEST_F(NewBroadcastViewTest, WithoutScopesTheOrganizationPageSaysSoAndOffersTheCode) {
+    present();
+    click("Zorvanta School or Team");
+    EXPECT_TRUE(shows("School and Team connections are not enabled in this build."));
+    click("Have a game code? Use a code instead");
+    EXPECT_EQ(flow().page(), Page::gameCode);
+}
+
+TEST_F(NewBroadcastViewTest, EscapeCancelsAndTheSheetsDisappearanceForgetsTheKey) {
+    present();
+    click("Create broadcast");
+    flow().editDraft([](BroadcastSetupDraft& d) { d.streamKey = Secret("abcd-efgh"); });
+    ASSERT_TRUE(view_test::pressKey(*sheet, "Escape"));
+    EXPECT_EQ(dismissals, 1);
+    window->set_visible(false);
+    view_test::drainEvents();
+    EXPECT_TRUE(flow().draft().streamKey.empty());
+}
+
+TEST_F(NewBroadcastViewTest, TheResetPageAsksBeforeClearingAndThenShowsTheRoutes) {
+    harness.model().createAdHoc(youtubeAdHoc());
+    present();
+    EXPECT_FALSE(sheet->footer().backButton().get_visible());
+    EXPECT_FALSE(sheet->footer().forwardButton().get_visible());
+    click("Reset Broadcast");
+    ASSERT_NE(sheet->confirmation(), nullptr);
+    sheet->confirmation()->response(Gtk::ResponseType::ACCEPT);
+    view_test::drainEvents();
+    EXPECT_FALSE(broadcast().hasLoadedSession());
+    EXPECT_EQ(flow().page(), Page::routeChoice);
+    EXPECT_EQ(dismissals, 0);
+    EXPECT_TRUE(shows("How would you like to begin?"));
+}
+
+}  // namespace
+}  // namespace quelvo::model_test
