@@ -4,6 +4,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -19,14 +20,6 @@ void dot(Gtk::Box& box, int size) {
     box.add_css_class("quelvo-status-dot");
     box.set_size_request(size, size);
     box.set_valign(Gtk::Align::CENTER);
-}
-
-void tone(Gtk::Widget& widget, const char* on, bool lit) {
-    if (lit) {
-        widget.add_css_class(on);
-    } else {
-        widget.remove_css_class(on);
-    }
 }
 
 const char* toneClass(CompactChecklistState::Tone tone) {
@@ -206,7 +199,7 @@ void CompactBroadcastChecklist::refresh() {
     const CompactChecklistState::Snapshot s = CompactChecklistState::of(model_, youtube_);
     const std::string status = BroadcastChecklist::status(s.checklist);
     status_.set_text(status);
-    tone(badgeDot_, "tone-red", status == "ON AIR");
+    WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
     title_.set_text(s.checklist.loaded ? model_.broadcast().broadcastTitle()
                                        : "Choose a scheduled game or a new broadcast");
@@ -264,8 +257,8 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
         row.disc.set_text(std::to_string(i + 1));
         row.disc.set_visible(!complete);
         row.check.set_visible(complete);
-        tone(row.disc, "current", current);
-        tone(row.title, "current", current);
+        WidgetUpdates::cssClass(row.disc, "current", current);
+        WidgetUpdates::cssClass(row.title, "current", current);
         row.title.set_text(titles[std::size_t(i)]);
         row.plus.set_visible(i == 2 && scorekeeperOffered);
         row.scorekeeper.set_visible(i == 2 && scorekeeperOffered);
@@ -282,32 +275,31 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
 
 void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snapshot& s) {
     const BroadcastChecklist::Snapshot& c = s.checklist;
-    primary_.set_label(CompactChecklistState::primaryTitle(s));
+    WidgetUpdates::label(primary_, CompactChecklistState::primaryTitle(s));
     primary_.set_sensitive(!CompactChecklistState::primaryDisabled(s));
     newBroadcast_.set_visible(c.finished);
     newBroadcast_.set_sensitive(!c.busy && model_.broadcast().canResetBroadcast());
     end_.set_visible(!c.youtubeEndConfirmed && (!c.idle() || c.broadcastWasStarted));
-    end_.set_label(c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
-    end_.set_tooltip_text(c.verifiedLifecycle
-                              ? "End the YouTube event; local recording continues."
-                              : "Use the provider\u2019s manual completion steps; local "
-                                "recording continues.");
+    WidgetUpdates::label(end_, c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
+    WidgetUpdates::tooltip(end_, c.verifiedLifecycle
+                                     ? "End the YouTube event; local recording continues."
+                                     : "Use the provider\u2019s manual completion steps; local "
+                                       "recording continues.");
     end_.set_sensitive(!c.busy && (!c.verifiedLifecycle || model_.youtube().canEndYouTube()));
 }
 
 void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snapshot& s) {
     const InputApplicationState inputs = model_.inputs().inputApplication();
     inputLabel_.set_text(inputs.label());
-    inputIcon_.set_from_icon_name(QuelvoSymbols::iconName(inputs.symbol()));
-    for (const char* name : {"quelvo-attention", "quelvo-success", "quelvo-secondary"}) {
-        inputLabel_.remove_css_class(name);
-        inputIcon_.remove_css_class(name);
-    }
+    WidgetUpdates::iconName(inputIcon_, QuelvoSymbols::iconName(inputs.symbol()));
     const char* inputClass = toneClass(CompactChecklistState::inputTone(inputs));
-    inputLabel_.add_css_class(inputClass);
-    inputIcon_.add_css_class(inputClass);
+    for (Gtk::Widget* widget : {static_cast<Gtk::Widget*>(&inputLabel_),
+                                static_cast<Gtk::Widget*>(&inputIcon_)}) {
+        WidgetUpdates::oneClassOf(*widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"},
+                                  inputClass);
+    }
     recording_.set_text(CompactChecklistState::recordingText(s));
-    tone(recordingDot_, "tone-red", s.checklist.engineRecording);
+    WidgetUpdates::cssClass(recordingDot_, "tone-red", s.checklist.engineRecording);
 }
 
 // Where the school ends the event and no approval is known yet, the row asks for one.

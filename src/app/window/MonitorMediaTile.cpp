@@ -3,6 +3,7 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
+#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -51,7 +52,7 @@ MonitorMediaTile::MonitorMediaTile() {
 
 void MonitorMediaTile::show(const MediaTileState& state) {
     mark(*this, "on-program", state.active);
-    symbol_.set_from_icon_name(QuelvoSymbols::iconName(state.symbol));
+    WidgetUpdates::iconName(symbol_, QuelvoSymbols::iconName(state.symbol));
     symbol_.set_visible(!state.symbol.empty());
     // Outside text (a clip's title) is shown as it is, never as markup.
     subtitle_.set_text(state.subtitle);
@@ -60,9 +61,9 @@ void MonitorMediaTile::show(const MediaTileState& state) {
     kinds_.set_visible(state.showsMediaKinds);
     set_sensitive(state.enabled);
     if (state.help.empty()) {
-        set_has_tooltip(false);
+        if (get_has_tooltip()) set_has_tooltip(false);
     } else {
-        set_tooltip_text(state.help);
+        WidgetUpdates::tooltip(*this, state.help);
     }
     Accessibility::label(*this, state.label);
     Accessibility::value(*this, state.value);

@@ -28,6 +28,15 @@ void fraction(Gtk::ProgressBar& bar, double value) {
     if (bar.get_fraction() != value) bar.set_fraction(value);
 }
 
+void cssClass(Gtk::Widget& widget, const Glib::ustring& name, bool on) {
+    if (widget.has_css_class(name) == on) return;
+    if (on) {
+        widget.add_css_class(name);
+    } else {
+        widget.remove_css_class(name);
+    }
+}
+
 void oneClassOf(Gtk::Widget& widget, std::initializer_list<Glib::ustring> classes,
                 const Glib::ustring& chosen) {
     for (const Glib::ustring& each : classes) {

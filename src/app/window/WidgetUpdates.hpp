@@ -14,6 +14,8 @@ void label(Gtk::Button& button, const Glib::ustring& text);
 void iconName(Gtk::Button& button, const Glib::ustring& name);
 void iconName(Gtk::Image& image, const Glib::ustring& name);
 void fraction(Gtk::ProgressBar& bar, double value);
+// Puts the class on the widget or takes it off.
+void cssClass(Gtk::Widget& widget, const Glib::ustring& name, bool on);
 // Of `classes`, only `chosen` stays on the widget.
 void oneClassOf(Gtk::Widget& widget, std::initializer_list<Glib::ustring> classes,
                 const Glib::ustring& chosen);

@@ -114,10 +114,24 @@ bool internal(GtkWidget* widget) {
     return GTK_IS_SCROLLBAR(widget) && parent && GTK_IS_SCROLLED_WINDOW(parent);
 }
 
+// A box laid out by a layout manager of ours has no box layout to read its box properties from.
+bool readable(GtkWidget* widget) {
+    return !GTK_IS_BOX(widget) || GTK_IS_BOX_LAYOUT(gtk_widget_get_layout_manager(widget));
+}
+
 }  // namespace
 
 PropertyWatch::~PropertyWatch() {
-    for (auto [object, handler] : handlers_) g_signal_handler_disconnect(object, handler);
+    for (auto [object, handler] : handlers_) {
+        g_object_weak_unref(object, &PropertyWatch::onGone, this);
+        g_signal_handler_disconnect(object, handler);
+    }
+}
+
+// A widget destroyed while watched takes its handler with it.
+void PropertyWatch::onGone(gpointer self, GObject* gone) {
+    auto& handlers = static_cast<PropertyWatch*>(self)->handlers_;
+    std::erase_if(handlers, [gone](const auto& each) { return each.first == gone; });
 }
 
 void PropertyWatch::watch(Gtk::Widget& root) {
@@ -141,7 +155,14 @@ void PropertyWatch::record(GObject* object, GParamSpec* spec) {
 
 void PropertyWatch::watchTree(GtkWidget* widget) {
     if (internal(widget)) return;
-    GObject* object = G_OBJECT(widget);
+    if (readable(widget)) watchProperties(G_OBJECT(widget));
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
+         child = gtk_widget_get_next_sibling(child)) {
+        watchTree(child);
+    }
+}
+
+void PropertyWatch::watchProperties(GObject* object) {
     guint count = 0;
     GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(object), &count);
     for (guint i = 0; i < count; ++i) {
@@ -152,10 +173,7 @@ void PropertyWatch::watchTree(GtkWidget* widget) {
     g_free(specs);
     handlers_.emplace_back(
         object, g_signal_connect(object, "notify", G_CALLBACK(&PropertyWatch::onNotify), this));
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child;
-         child = gtk_widget_get_next_sibling(child)) {
-        watchTree(child);
-    }
+    g_object_weak_ref(object, &PropertyWatch::onGone, this);
 }
 
 std::vector<std::string> menuTitles(Gtk::DropDown& menu) {

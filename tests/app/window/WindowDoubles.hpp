@@ -79,8 +79,10 @@ class PropertyWatch {
 
   private:
     static void onNotify(GObject* object, GParamSpec* spec, gpointer self);
+    static void onGone(gpointer self, GObject* gone);
     void record(GObject* object, GParamSpec* spec);
     void watchTree(GtkWidget* widget);
+    void watchProperties(GObject* object);
 
     std::vector<std::pair<GObject*, gulong>> handlers_;
     std::map<std::pair<GObject*, std::string>, std::string> values_;
