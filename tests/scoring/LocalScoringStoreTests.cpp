@@ -22,6 +22,7 @@
 #include "platform/FileError.hpp"
 #include "scoring/LocalScoringDocument.hpp"
 #include "scoring/LocalScoringLock.hpp"
+#include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
 
 namespace quelvo {
@@ -70,19 +71,7 @@ Store::Options options(std::chrono::milliseconds deadline = generous) {
 }
 
 json gameRecord(const std::string& sport, const std::string& id = gameText) {
-    return {{"id", id},
-            {"title", "Lions vs Bears"},
-            {"sport", sport},
-            {"team_id", "11111111-2222-4333-8444-555555555555"},
-            {"team", {{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Lions"}}},
-            {"opponent", "Bears"},
-            {"level", "Varsity"},
-            {"location", "Main Gym"},
-            {"start_time", "2026-12-31T18:00:00Z"},
-            {"is_home_game", true},
-            {"season", "local"},
-            {"share_url", ""},
-            {"created_at", "2026-12-30T10:00:00Z"}};
+    return testing::localGameRecord(sport, id);
 }
 
 json command(const std::string& action, json payload, const std::string& id = gameText) {

@@ -24,6 +24,23 @@ inline std::string commandDocument(const Uuid& game, const Uuid& request,
         .dump();
 }
 
+// A local game of `sport` as the local scoring store is given it.
+inline nlohmann::json localGameRecord(const std::string& sport, const std::string& id) {
+    return {{"id", id},
+            {"title", "Lions vs Bears"},
+            {"sport", sport},
+            {"team_id", "11111111-2222-4333-8444-555555555555"},
+            {"team", {{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Lions"}}},
+            {"opponent", "Bears"},
+            {"level", "Varsity"},
+            {"location", "Main Gym"},
+            {"start_time", "2026-12-31T18:00:00Z"},
+            {"is_home_game", true},
+            {"season", "local"},
+            {"share_url", ""},
+            {"created_at", "2026-12-30T10:00:00Z"}};
+}
+
 // A game row as a snapshot carries it: no streaming secrets.
 inline nlohmann::json snapshotGameRow(const Uuid& game) {
     nlohmann::json row = liveGameRow();

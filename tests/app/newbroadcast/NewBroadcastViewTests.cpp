@@ -19,6 +19,7 @@
 #include "platform/AtomicFile.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "scoring/LocalScoringDocument.hpp"
+#include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
 
 namespace quelvo::model_test {
@@ -46,19 +47,7 @@ const fs::path& dataHome() {
 [[maybe_unused]] const fs::path& installedHome = dataHome();
 
 json savedRecord(const std::string& id = savedID) {
-    return {{"id", id},
-            {"title", "Lions vs Bears"},
-            {"sport", "volleyball"},
-            {"team_id", "11111111-2222-4333-8444-555555555555"},
-            {"team", {{"id", "11111111-2222-4333-8444-555555555555"}, {"name", "Lions"}}},
-            {"opponent", "Bears"},
-            {"level", "Varsity"},
-            {"location", "Main Gym"},
-            {"start_time", "2026-12-31T18:00:00Z"},
-            {"is_home_game", true},
-            {"season", "local"},
-            {"share_url", ""},
-            {"created_at", "2026-12-30T10:00:00Z"}};
+    return testing::localGameRecord("volleyball", id);
 }
 
 // A PNG logo of `side` pixels, drawn with Cairo.
