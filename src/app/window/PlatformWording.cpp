@@ -18,16 +18,6 @@ constexpr std::pair<std::string_view, std::string_view> wordings[] = {
     {"Discovery unavailable. Allow Local Network access in System Settings → Privacy & Security.",
      "Discovery unavailable. Start the Avahi daemon (avahi-daemon) to find cameras on the local "
      "network."},
-    {"Use the same home Wi-Fi—not a guest network. This is separate from Apple Continuity Camera.",
-     "Use the same home Wi-Fi—not a guest network."},
-    {"Video only. Mixer audio stays unchanged. Remembered Macs reconnect without entering a code; "
-     "keep camera mode open on the phone.",
-     "Video only. Mixer audio stays unchanged. Remembered computers reconnect without entering a "
-     "code; keep camera mode open on the phone."},
-    {"Camera found — update the phone app to approve this Mac.",
-     "Camera found — update the phone app to approve this computer."},
-    {"Choose a phone. Approve this Mac on the phone the first time.",
-     "Choose a phone. Approve this computer on the phone the first time."},
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(NearbyCamerasViewTest, WithoutCamerasTheHintShowsAndNothingConnects) {
     open();
     EXPECT_TRUE(shows("Nearby Cameras"));
     EXPECT_TRUE(shows(NearbyCameras::searching));
-    EXPECT_TRUE(shows("Use the same home Wi-Fi—not a guest network."));
+    EXPECT_TRUE(shows(NearbyCamerasView::wifiHint));
     EXPECT_FALSE(picker("Phone").is_drawable());
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     screenshot(*view, "NearbyCamerasView-searching");
@@ -130,7 +130,7 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     inputs().setVideoID(cameraID);
     open();
     ASSERT_TRUE(settle([&] {
-        return shows("Choose a phone. Approve this computer on the phone the first time.");
+        return shows("Choose a phone. Approve this Mac on the phone the first time.");
     }));
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     connectInto(CameraSlot::three);
@@ -172,7 +172,7 @@ TEST_F(NearbyCamerasViewTest, AChosenPhoneThatGoesAwayCannotBeConnected) {
     ASSERT_TRUE(settle([&] { return view->nearby().cameras().empty(); }));
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     EXPECT_EQ(view->pairing().selected(), session);
-    EXPECT_TRUE(shows("Use the same home Wi-Fi—not a guest network."));
+    EXPECT_TRUE(shows(NearbyCamerasView::wifiHint));
 }
 
 TEST_F(NearbyCamerasViewTest, APhoneThatCannotBeRememberedIsPlacedAndTheSheetSaysWhy) {
