@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "window/Accessibility.hpp"
-#include "window/PlatformWording.hpp"
 
 namespace quelvo {
 
@@ -106,7 +105,7 @@ void NearbyCamerasView::cancel() {
 void NearbyCamerasView::refresh() {
     const bool listed = !nearby_.cameras().empty();
     const bool busy = pairing_.busy();
-    status_.set_text(PlatformWording::of(nearby_.message()));
+    status_.set_text(nearby_.message());
     fillPhones();
     pickers_.set_visible(listed);
     hint_.set_visible(!listed);

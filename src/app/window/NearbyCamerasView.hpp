@@ -7,7 +7,6 @@
 #include "model/InputSettings.hpp"
 #include "model/NearbyCameraPairing.hpp"
 #include "platform/Executor.hpp"
-#include "window/PlatformWording.hpp"
 
 namespace quelvo {
 
@@ -50,14 +49,14 @@ class NearbyCamerasView : public Gtk::Box {
     Glib::RefPtr<Gtk::StringList> phoneNames_ = Gtk::StringList::create({});
     Gtk::DropDown phones_;
     Gtk::DropDown slots_;
-    Gtk::Label hint_{PlatformWording::of(wifiHint)};
+    Gtk::Label hint_{wifiHint};
     Gtk::Label approval_;
     Gtk::Label code_;
     Gtk::Label codeHint_{codeHint};
     Gtk::Box codeCheck_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Button same_{"Codes Match"};
     Gtk::Button different_{"Codes Differ"};
-    Gtk::Label note_{PlatformWording::of(note)};
+    Gtk::Label note_{note};
     Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Button cancel_{"Cancel"};
     Gtk::Button connect_;

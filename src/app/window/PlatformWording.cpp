@@ -14,10 +14,6 @@ constexpr std::pair<std::string_view, std::string_view> wordings[] = {
     {"ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute Mac safety cutoff",
      "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute computer safety "
      "cutoff"},
-    // The nearby cameras sheet: discovery here needs the Avahi daemon, not a privacy setting.
-    {"Discovery unavailable. Allow Local Network access in System Settings → Privacy & Security.",
-     "Discovery unavailable. Start the Avahi daemon (avahi-daemon) to find cameras on the local "
-     "network."},
 };
 
 }  // namespace

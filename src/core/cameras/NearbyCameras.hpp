@@ -64,9 +64,10 @@ class NearbyCameras {
         "Choose a phone. Approve this Mac on the phone the first time.";
     static constexpr const char* lookupFailed =
         "Camera found, but address lookup failed. Check that both devices use the same Wi-Fi.";
+    // Discovery here needs the Avahi daemon, not a privacy setting.
     static constexpr const char* searchFailed =
-        "Discovery unavailable. Allow Local Network access in System Settings → Privacy & "
-        "Security.";
+        "Discovery unavailable. Start the Avahi daemon (avahi-daemon) to find cameras on the local "
+        "network.";
 
     explicit NearbyCameras(Executor& main);
     ~NearbyCameras();
