@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "relay/HTTPSQuelvoDevicePairingClient.hpp"
 #include "relay/QuelvoDeviceApprovalVault.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "relay/RelayPairingExchange.hpp"
+#include "scoring/HTTPSQuelvoScoringSessionClient.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 
 namespace quelvo {
@@ -54,6 +57,30 @@ std::optional<Uuid> gameOf(const std::optional<GameSession>& session) {
 }
 
 }  // namespace
+
+QuelvoScoringCoordinator::Dependencies QuelvoScoringCoordinator::standardDependencies(
+    HttpsTransport& transport, Executor& main, const RelayCredentialStorage& storage,
+    const WallClock& now) {
+    Dependencies made;
+    made.storage = &storage;
+    made.organizationStorage = &storage;
+    made.pairingClient = [&transport, &main](const Url& server) {
+        return std::make_unique<HTTPSQuelvoDevicePairingClient>(
+            server, RelayPairingExchange::defaultExchange(transport, main));
+    };
+    made.scoringClient = [&transport, &main](const Url& server) {
+        return std::make_unique<HTTPSQuelvoScoringSessionClient>(
+            server, HTTPSQuelvoScoringSessionClient::defaultExchange(transport, main));
+    };
+    made.organizationClient = [&transport, &main, &now](const QuelvoOrganizationScope& scope) {
+        return QuelvoOrganizationClient(scope.server, scope.binding,
+                                        QuelvoOrganizationClient::defaultTransport(transport, main),
+                                        now);
+    };
+    made.now = &now;
+    made.main = &main;
+    return made;
+}
 
 std::string QuelvoScoringCoordinator::trustedHost(const InfoDictionary& info) {
     if (auto preview = QuelvoScoringRehearsal::privatePreviewHost(info)) return *preview;

@@ -19,6 +19,7 @@
 #include "organization/QuelvoOrganizationScoringBroker.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
+#include "platform/HttpsTransport.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "platform/Task.hpp"
 #include "relay/QuelvoDevicePairingClient.hpp"
@@ -73,6 +74,11 @@ class QuelvoScoringCoordinator {
     static constexpr const char* notConfirmedText =
         "Scorekeeping access to this game could not be confirmed. Refresh to retry, or ask your "
         "administrator. Your organization approval is unchanged.";
+
+    // The HTTPS clients of the scope's server, with approvals in `storage`.
+    static Dependencies standardDependencies(HttpsTransport& transport, Executor& main,
+                                             const RelayCredentialStorage& storage,
+                                             const WallClock& now);
 
     // The host the scorekeeper page may come from: the private preview host, else the
     // rehearsal's page host, else the live scorekeeper's.

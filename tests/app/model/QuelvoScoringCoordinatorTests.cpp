@@ -16,7 +16,6 @@
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayFixtures.hpp"
 #include "relay/RelayPairingExchange.hpp"
-#include "scoring/HTTPSQuelvoScoringSessionClient.hpp"
 #include "scoring/ScoringServiceStandIn.hpp"
 
 namespace quelvo {
@@ -108,25 +107,21 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
                                                             {"server", service.http.origin()}}})}});
     }
     Coordinator::Dependencies dependencies() {
-        Coordinator::Dependencies made;
-        made.storage = &storage;
-        made.organizationStorage = &storage;
-        made.pairingClient = [this](const Url& at) {
-            return std::make_unique<HTTPSQuelvoDevicePairingClient>(
-                pairingServer.value_or(at),
-                RelayPairingExchange::defaultExchange(transport, executor));
-        };
-        made.scoringClient = [this](const Url& at) {
-            return std::make_unique<HTTPSQuelvoScoringSessionClient>(
-                at, HTTPSQuelvoScoringSessionClient::defaultExchange(transport, executor));
-        };
-        made.organizationClient = [this](const QuelvoOrganizationScope& scope) {
-            return QuelvoOrganizationClient(
-                organizationServer.value_or(scope.server), scope.binding,
-                QuelvoOrganizationClient::defaultTransport(transport, executor), clock);
-        };
-        made.now = &clock;
-        made.main = &executor;
+        Coordinator::Dependencies made =
+            Coordinator::standardDependencies(transport, executor, storage, clock);
+        if (pairingServer) {
+            made.pairingClient = [this](const Url&) {
+                return std::make_unique<HTTPSQuelvoDevicePairingClient>(
+                    *pairingServer, RelayPairingExchange::defaultExchange(transport, executor));
+            };
+        }
+        if (organizationServer) {
+            made.organizationClient = [this](const QuelvoOrganizationScope& scope) {
+                return QuelvoOrganizationClient(
+                    *organizationServer, scope.binding,
+                    QuelvoOrganizationClient::defaultTransport(transport, executor), clock);
+            };
+        }
         made.openPage = [this](ScorekeeperBrowsing& page) {
             EXPECT_EQ(&page, &browser);
             ++pagesOpened;
@@ -364,8 +359,8 @@ TEST_F(QuelvoScoringCoordinatorTest, AnOrganizationApprovalWithoutScorekeepingGi
 }
 
 TEST_F(QuelvoScoringCoordinatorTest, AFailedGameCheckCountsOnlyForTheGameItWasFor) {
-    saveOrganizationApproval({QuelvoOrganizationCapability::gamesRead,
-                              QuelvoOrganizationCapability::scorekeeping});
+    saveOrganizationApproval(
+        {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping});
     service.http.on("POST", organizationPath + "scoring/session", StandInReply::json("{}", 401));
     make(organizationInfo());
     coordinator->select(sessionOf(game, team));
