@@ -54,9 +54,8 @@ void QuelvoDeviceScorekeeperPanel::presentAccess() {
 
 void QuelvoDeviceScorekeeperPanel::showState() {
     const bool ready = scoring_.coordinator().ready().get();
-    if (ready == (page_ != nullptr)) return;
-    if (ready) {
-        remove(waiting_);
+    if (ready && !page_) {
+        if (waiting_.get_parent()) remove(waiting_);
         // A fresh panel each time, with its access entry closed and empty.
         page_ = std::make_unique<ScorekeeperPanel>(
             scoring_.browser(),
@@ -64,11 +63,11 @@ void QuelvoDeviceScorekeeperPanel::showState() {
                                       [this] { presentAccess(); }},
             accessControl(false), accessControl(true));
         append(*page_);
-        return;
+    } else if (!ready) {
+        if (page_) remove(*page_);
+        page_.reset();
+        if (!waiting_.get_parent()) append(waiting_);
     }
-    remove(*page_);
-    page_.reset();
-    append(waiting_);
 }
 
 void QuelvoDeviceScorekeeperPanel::showMessage() {
