@@ -51,6 +51,23 @@ struct OrganizationBrokerHolder {
     throw RelayPairingSetupFailure(RelayPairingSetupError::invalidConfiguration);
 }
 
+// Hands `deliver` the model's state now and after every change, each time in a task of its
+// own that goes on only while the model lives and is still in the state it was delivered in.
+template <class Model, class Read, class Deliver>
+sigc::connection observed(const std::shared_ptr<Model>& model, sigc::signal<void()>& changed,
+                          Executor& main, Read read, Deliver deliver) {
+    std::weak_ptr<Model> watched = model;
+    auto post = [watched, &main, read, deliver] {
+        auto delivered = read(*watched.lock());
+        main.post([watched, read, deliver, delivered] {
+            auto current = watched.lock();
+            if (current && read(*current) == delivered) deliver(current, delivered);
+        });
+    };
+    post();
+    return changed.connect(post);
+}
+
 std::optional<Uuid> gameOf(const std::optional<GameSession>& session) {
     if (!session) return std::nullopt;
     return session->game.id;
@@ -206,21 +223,13 @@ void QuelvoScoringCoordinator::select(const std::optional<GameSession>& session)
 
 void QuelvoScoringCoordinator::observe(const std::shared_ptr<QuelvoDevicePairingModel>& model) {
     std::weak_ptr<QuelvoScoringCoordinator*> alive = alive_;
-    std::weak_ptr<QuelvoDevicePairingModel> watched = model;
-    auto deliver = [alive, watched, main = deps_.main] {
-        QuelvoDevicePairingModel::State delivered = watched.lock()->state();
-        main->post([alive, watched, delivered] {
+    subscription_ = observed(
+        model, model->changed(), *deps_.main, [](const auto& watched) { return watched.state(); },
+        [alive](const std::shared_ptr<QuelvoDevicePairingModel>& current,
+                const DeviceState& state) {
             auto self = alive.lock();
-            auto model = watched.lock();
-            if (!self || !model || (*self)->approval_.get() != model ||
-                !(model->state() == delivered)) {
-                return;
-            }
-            (*self)->apply(delivered);
+            if (self && (*self)->approval_.get() == current) (*self)->apply(state);
         });
-    };
-    deliver();
-    subscription_ = model->changed().connect(deliver);
 }
 
 void QuelvoScoringCoordinator::apply(const QuelvoDevicePairingModel::State& state) {
@@ -298,21 +307,16 @@ void QuelvoScoringCoordinator::selectOrganization(
 
 void QuelvoScoringCoordinator::observe(const std::shared_ptr<QuelvoOrganizationModel>& model) {
     std::weak_ptr<QuelvoScoringCoordinator*> alive = alive_;
-    std::weak_ptr<QuelvoOrganizationModel> watched = model;
-    auto deliver = [alive, watched, main = deps_.main] {
-        OrganizationState delivered = watched.lock()->state().get();
-        main->post([alive, watched, delivered, main] {
+    Executor* main = deps_.main;
+    subscription_ = observed(
+        model, model->state().changed(), *main,
+        [](const auto& watched) { return watched.state().get(); },
+        [alive, main](const std::shared_ptr<QuelvoOrganizationModel>& current,
+                      const OrganizationState& state) {
             auto self = alive.lock();
-            auto model = watched.lock();
-            if (!self || !model || (*self)->organizationApproval_.get() != model ||
-                !(model->state().get() == delivered)) {
-                return;
-            }
-            spawn(*main, (*self)->applyOrganization(model, delivered), [](Outcome<void>) {});
+            if (!self || (*self)->organizationApproval_.get() != current) return;
+            spawn(*main, (*self)->applyOrganization(current, state), [](Outcome<void>) {});
         });
-    };
-    deliver();
-    subscription_ = model->state().changed().connect(deliver);
 }
 
 Task<void> QuelvoScoringCoordinator::applyOrganization(

@@ -63,13 +63,7 @@ class RecordingBrowser final : public ScorekeeperBrowsing {
 };
 
 GameSession sessionOf(const Uuid& id, const Uuid& owner) {
-    LiveGame live;
-    live.id = id;
-    live.teamId = owner;
-    return {live, std::nullopt,
-            PublishDestination::validated("rtmps://a.rtmps.youtube.com:443/live2", Secret("k"),
-                                          false, BroadcastProvider::youtube),
-            *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt};
+    return testing::teamGameSession(id, owner);
 }
 
 // The coordinator over the real brokers and approval models: the scoring, pairing and

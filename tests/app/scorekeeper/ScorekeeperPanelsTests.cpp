@@ -193,15 +193,7 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
         vault.forget(*Url::parse(service.http.origin()), scopeID);
     }
 
-    GameSession session() const {
-        LiveGame live;
-        live.id = game;
-        live.teamId = team;
-        return {live, std::nullopt,
-                PublishDestination::validated("rtmps://a.rtmps.youtube.com:443/live2", Secret("k"),
-                                              false, BroadcastProvider::youtube),
-                *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt};
-    }
+    static GameSession session() { return testing::teamGameSession(game, team); }
 
     testing::ScoringServiceStandIn service{1772366400000.0};
     GLibMainExecutor main;
