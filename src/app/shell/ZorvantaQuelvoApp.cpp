@@ -126,7 +126,17 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos);
+        logos,
+        WorkspaceSheets::CameraPairing{main_, LocalCameraRegistry::shared(),
+                                       parts_->cameraPairing().connect()},
+        [this] { openDeviceApproval(); });
+}
+
+void ZorvantaQuelvoApp::openDeviceApproval() {
+    const bool first = !deviceApproval_;
+    DeviceApprovalWindow& window = DeviceApprovalWindow::open(
+        deviceApproval_, main_, parts_->relayPairing(), parts_->computerName());
+    if (first) add_window(window);
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <array>
+
 namespace quelvo {
 
 std::string SystemDescription::operatingSystem() {
@@ -26,6 +28,12 @@ std::string SystemDescription::architecture() {
 #else
     return "other";
 #endif
+}
+
+std::string SystemDescription::computerName() {
+    std::array<char, 256> name{};
+    if (::gethostname(name.data(), name.size() - 1) != 0) return "";
+    return name.data();
 }
 
 }  // namespace quelvo

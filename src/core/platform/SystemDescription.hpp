@@ -13,6 +13,8 @@ struct SystemDescription {
     static std::uint64_t physicalMemoryBytes();
     // The processor family of the build: "Intel" for x86-64, "ARM" for 64-bit ARM.
     static std::string architecture();
+    // The name the system gives this computer (its host name); empty when it gives none.
+    static std::string computerName();
 };
 
 }  // namespace quelvo

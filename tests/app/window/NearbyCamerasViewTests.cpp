@@ -54,14 +54,8 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     }
 
     void open() {
-        view = std::make_unique<NearbyCamerasView>(
-            harness.main, inputs(), registry,
-            [this](const NearbyCameraPairing::Camera& camera,
-                   LocalCameraApproval::Verification verification, std::stop_token stop) {
-                return LocalCameraApproval::connect(environment, camera.id, camera.name,
-                                                    camera.host, camera.port,
-                                                    std::move(verification), stop);
-            });
+        view = std::make_unique<NearbyCamerasView>(harness.main, inputs(), registry,
+                                                   NearbyCameraPairing::over(environment));
         view->signalDismiss().connect([this] { ++dismissed; });
         window.set_child(*view);
         window.present();
