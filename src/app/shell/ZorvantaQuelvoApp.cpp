@@ -132,11 +132,10 @@ void ZorvantaQuelvoApp::showWorkspace() {
         [this] { openDeviceApproval(); });
 }
 
+// The application lets go of a window once it is hidden, so each opening adds it again.
 void ZorvantaQuelvoApp::openDeviceApproval() {
-    const bool first = !deviceApproval_;
-    DeviceApprovalWindow& window = DeviceApprovalWindow::open(
-        deviceApproval_, main_, parts_->relayPairing(), parts_->computerName());
-    if (first) add_window(window);
+    add_window(DeviceApprovalWindow::open(deviceApproval_, main_, parts_->relayPairing(),
+                                          parts_->computerName()));
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {
