@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
+#include "StandInRelayPairing.hpp"
 #include "base/JsonWriter.hpp"
-#include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
-#include "peers/TemporaryFolder.hpp"
-#include "platform/FileDefaultsStore.hpp"
-#include "platform/ManualExecutor.hpp"
-#include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayDeviceVault.hpp"
-#include "relay/RelayFixtures.hpp"
 #include "relay/RelayPairingPreferences.hpp"
 
 namespace quelvo {
@@ -24,35 +17,21 @@ using Kind = RelayPairingModel::State::Kind;
 
 const std::string scope = "kestrels";
 
-// The application's relay pairing model over a settings file of the test's, the real secret
-// store and the pairing service played by the stand-in.
 class KeychainRelayPairingTest : public peers::SecretStoreTest {
   protected:
     ~KeychainRelayPairingTest() override { vault.forget(server, scope); }
 
-    std::unique_ptr<RelayPairingModel> model(const json& info) {
-        const InfoDictionary dictionary(info);
-        return KeychainRelayPairing::model(
-            {main, transport, dictionary, defaults, credentials, clock});
-    }
-    json enabled() const {
-        return {{"QuelvoRelayPairingEnabled", true},
-                {"QuelvoRelayControlOrigin", standIn.origin()}};
-    }
+    std::unique_ptr<RelayPairingModel> model(const json& info) { return parts.model(info); }
+    json enabled() const { return parts.enabled(); }
     void start(RelayPairingModel& pairing, const std::string& name) {
         bool done = false;
-        spawn(main, pairing.start(name), [&](Outcome<void>) { done = true; });
-        ASSERT_TRUE(main.runUntil([&] { return done; }, 20s));
+        spawn(parts.main, pairing.start(name), [&](Outcome<void>) { done = true; });
+        ASSERT_TRUE(parts.main.runUntil([&] { return done; }, 20s));
     }
 
-    peers::HttpsStandIn standIn;
-    peers::TemporaryFolder folder;
-    ManualExecutor main;
-    ManualWallClock clock{testing::relayNow};
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
-    FileDefaultsStore defaults{folder.path() / "settings.json"};
-    KeychainRelayCredentialStorage credentials{serviceName("device-approval")};
-    RelayDeviceVault vault{credentials};
+    testing::StandInRelayPairing parts{serviceName("device-approval")};
+    peers::HttpsStandIn& standIn = parts.standIn;
+    RelayDeviceVault vault{parts.credentials};
     const Url server = *Url::parse(standIn.origin());
 };
 
@@ -92,7 +71,7 @@ TEST_F(KeychainRelayPairingTest, TheRememberedApprovalIsBackAtStart) {
     vault.save(RelayDeviceCredential(server, scope, testing::relayDeviceID, testing::relayNow + 24h,
                                      Secret(testing::relayDeviceToken)),
                testing::relayNow);
-    RelayPairingPreferences(server, defaults).remember(scope);
+    RelayPairingPreferences(server, parts.defaults).remember(scope);
     const auto pairing = model(enabled());
     EXPECT_EQ(pairing->state().kind, Kind::connected) << pairing->state().text;
     EXPECT_TRUE(pairing->hasSavedApproval());

@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../assembly/StandInRelayPairing.hpp"
 #include "app/views/ViewProbe.hpp"
-#include "assembly/KeychainRelayPairing.hpp"
 #include "base/JsonWriter.hpp"
-#include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
-#include "peers/TemporaryFolder.hpp"
-#include "platform/FileDefaultsStore.hpp"
-#include "platform/ManualExecutor.hpp"
-#include "relay/KeychainRelayCredentialStorage.hpp"
-#include "relay/RelayFixtures.hpp"
 #include "style/QuelvoTheme.hpp"
 #include "window/WindowTheme.hpp"
 
@@ -32,11 +26,7 @@ class DeviceApprovalWindowTest : public peers::SecretStoreTest {
         WindowTheme::apply();
     }
 
-    DeviceApprovalWindowTest() {
-        const InfoDictionary info(nlohmann::json{{"QuelvoRelayPairingEnabled", true},
-                                                 {"QuelvoRelayControlOrigin", standIn.origin()}});
-        model = KeychainRelayPairing::model({main, transport, info, defaults, credentials, clock});
-    }
+    DeviceApprovalWindowTest() : model(parts.model(parts.enabled())) {}
     ~DeviceApprovalWindowTest() override {
         if (window) window->destroy();
         window.reset();
@@ -52,13 +42,9 @@ class DeviceApprovalWindowTest : public peers::SecretStoreTest {
         });
     }
 
-    peers::HttpsStandIn standIn;
-    peers::TemporaryFolder folder;
-    ManualExecutor main;
-    ManualWallClock clock{testing::relayNow};
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
-    FileDefaultsStore defaults{folder.path() / "settings.json"};
-    KeychainRelayCredentialStorage credentials{serviceName("approval-window")};
+    testing::StandInRelayPairing parts{serviceName("approval-window")};
+    peers::HttpsStandIn& standIn = parts.standIn;
+    ManualExecutor& main = parts.main;
     std::unique_ptr<RelayPairingModel> model;
     std::unique_ptr<DeviceApprovalWindow> window;
 };
