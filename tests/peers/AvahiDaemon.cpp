@@ -53,6 +53,15 @@ constexpr const char* kPrivateRuntime =
 }  // namespace
 
 AvahiDaemon::AvahiDaemon() {
+    start();
+}
+
+void AvahiDaemon::restart() {
+    daemon_->stop();
+    start();
+}
+
+void AvahiDaemon::start() {
     const std::string configuration = folder_.write("avahi-daemon.conf", kConfiguration).string();
     const std::filesystem::path runtime = folder_.path() / "run";
     std::filesystem::create_directory(runtime);

@@ -21,6 +21,10 @@ class AvahiDaemon {
     AvahiDaemon(const AvahiDaemon&) = delete;
     AvahiDaemon& operator=(const AvahiDaemon&) = delete;
 
+    // A fresh daemon on the same bus, which has heard nothing of what the last one had: a phone
+    // withdrawn a moment ago stays in a daemon's cache for a while.
+    void restart();
+
     // The bus address that Avahi's client library reads from DBUS_SYSTEM_BUS_ADDRESS.
     const std::string& busAddress() const { return bus_.address(); }
 
@@ -34,6 +38,7 @@ class AvahiDaemon {
     std::unique_ptr<ChildProcess> address(const std::string& host, const std::string& address);
 
   private:
+    void start();
     std::unique_ptr<ChildProcess> established(std::vector<std::string> arguments);
 
     TemporaryFolder folder_;

@@ -45,7 +45,11 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
         peers::SecretStoreTest::TearDownTestSuite();
     }
 
-    NearbyCamerasViewTest() { harness.model(); }
+    // Nothing heard in an earlier test is still cached.
+    NearbyCamerasViewTest() {
+        avahi->restart();
+        harness.model();
+    }
 
     ~NearbyCamerasViewTest() override {
         window.unset_child();
