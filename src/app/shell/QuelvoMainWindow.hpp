@@ -3,7 +3,9 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/QuelvoModel.hpp"
@@ -29,7 +31,9 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     void showFinishing();
     // Lays out the workspace over the model, with its sheets and confirmations, once.
     void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
-                       const std::vector<std::filesystem::path>& logoCandidates);
+                       const std::vector<std::filesystem::path>& logoCandidates,
+                       std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
+                       std::function<void()> manageAccess = nullptr);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }
 

@@ -126,7 +126,16 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos);
+        logos,
+        WorkspaceSheets::CameraPairing{main_, LocalCameraRegistry::shared(),
+                                       parts_->cameraPairing().connect()},
+        [this] { openDeviceApproval(); });
+}
+
+// The application lets go of a window once it is hidden, so each opening adds it again.
+void ZorvantaQuelvoApp::openDeviceApproval() {
+    add_window(DeviceApprovalWindow::open(deviceApproval_, main_, parts_->relayPairing(),
+                                          parts_->computerName()));
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {
