@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/views/ViewProbe.hpp"
+#include "organization/OrganizationSettings.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/GLibMainExecutor.hpp"
@@ -175,6 +176,9 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
                                                        {"kind", "teams"},
                                                        {"resourceID", team.lowerText()},
                                                        {"server", service.http.origin()}}})}});
+        build(info);
+    }
+    void build(const InfoDictionary& info) {
         scoring = std::make_unique<ScorekeeperCoordination>(
             info, preferences, main, websiteData.path().string(),
             QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
@@ -197,7 +201,8 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
 
     testing::ScoringServiceStandIn service{1772366400000.0};
     GLibMainExecutor main;
-    ManualWallClock clock{testing::relayNow};
+    // The stand-in's leases count from the same instant.
+    ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
     HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
     KeychainRelayCredentialStorage storage{serviceName("scorekeeper-panel")};
     QuelvoDeviceApprovalVault vault{storage};
@@ -249,6 +254,67 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     ASSERT_TRUE(view_test::iterateUntil([&] { return !scoring->coordinator().ready().get(); }));
     EXPECT_TRUE(view_test::find(*panel, "Scoring access not confirmed"));
     EXPECT_FALSE(view_test::find(*panel, "Reload scorekeeper"));
+}
+
+// The same panel on the organization route: a saved approval the service did not confirm is
+// retried from the access button itself, without the sheet.
+class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest {
+  protected:
+    void SetUp() override {
+        answerStatus(StandInReply::json("{}", 503));
+        organizationVault.save(QuelvoOrganizationCredential::make(
+            *Url::parse(service.http.origin()), binding, testing::relayDeviceID,
+            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
+            Secret(std::string(organization::deviceTokenPrefix) + testing::relayTokenBody)));
+        const InfoDictionary info(
+            json{{"QuelvoOrganizationConnectionsEnabled", true},
+                 {"QuelvoEmbeddedScoringEnabled", true},
+                 {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
+                                                            {"kind", "teams"},
+                                                            {"resourceID", team.lowerText()},
+                                                            {"server", service.http.origin()}}})}});
+        build(info);
+    }
+    void TearDown() override {
+        QuelvoDeviceScorekeeperPanelTest::TearDown();
+        organizationVault.forget(*Url::parse(service.http.origin()), binding);
+    }
+    void answerStatus(StandInReply reply) {
+        service.http.on(
+            "POST",
+            std::string(testing::ScoringServiceStandIn::organizationPrefix) + "device/status",
+            std::move(reply));
+    }
+
+    QuelvoOrganizationBinding binding{QuelvoOrganizationBinding::Kind::teams, team};
+    QuelvoOrganizationVault organizationVault{storage};
+};
+
+TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningTheSheet) {
+    scoring->coordinator().select(session());
+    ASSERT_TRUE(view_test::iterateUntil([&] {
+        const auto& model = scoring->coordinator().organizationApproval().get();
+        return model && model->state().get() == QuelvoOrganizationModel::State::saved() &&
+               !model->busy().get();
+    }));
+    view_test::drainEvents();
+    EXPECT_TRUE(view_test::find(*panel, "Connection not confirmed \u00b7 approval kept"));
+    view_test::screenshot(window, "scorekeeper-organization-retry");
+
+    answerStatus(StandInReply::json(json{
+        {"deviceId", testing::relayDeviceID.upperText()},
+        {"binding", toJson(binding)},
+        {"capabilities", {"games.read", "scorekeeping"}},
+        {"organization", "North High"}}.dump()));
+    view_test::click(view_test::button(*panel, "Retry connection"));
+    ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
+    view_test::drainEvents();
+    EXPECT_EQ(panel->accessSheet(), nullptr);
+    EXPECT_TRUE(view_test::find(*panel, "Connected to North High"));
+    EXPECT_TRUE(view_test::find(*panel, "Reload scorekeeper"));
+    EXPECT_EQ(service.sent(std::string(testing::ScoringServiceStandIn::organizationPrefix) +
+                           "scoring/session"),
+              1u);
 }
 
 }  // namespace
