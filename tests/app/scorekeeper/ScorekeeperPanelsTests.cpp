@@ -36,6 +36,14 @@ bool visible(Gtk::Widget& root, const std::string& name) {
     return widget && widget->is_drawable();
 }
 
+// Sends every page the browser asks for to a closed loopback port, so nothing leaves the host.
+void keepOnLoopback(WebKitNetworkSession* session) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
+    webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
 // The page panel over a real browser that loads nothing unless a test opens a link.
 class ScorekeeperPanelTest : public ::testing::Test {
   protected:
@@ -50,6 +58,7 @@ class ScorekeeperPanelTest : public ::testing::Test {
         browser = std::make_unique<ScorekeeperBrowser>(
             deviceOnly, std::string(ScorekeeperNavigation::liveHost), preferences, main,
             websiteData.path().string());
+        keepOnLoopback(browser->networkSession());
         browser->selectGame(game);
         panel = std::make_unique<ScorekeeperPanel>(
             *browser,
@@ -182,6 +191,7 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
         scoring = std::make_unique<ScorekeeperCoordination>(
             info, preferences, main, websiteData.path().string(),
             QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
+        keepOnLoopback(scoring->browser().networkSession());
         panel = std::make_unique<QuelvoDeviceScorekeeperPanel>(
             *scoring, main,
             QuelvoDeviceScorekeeperPanel::Actions{[] {}, [] {},
@@ -247,6 +257,14 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     EXPECT_FALSE(view_test::shows(*panel, QuelvoDeviceScorekeeperPanel::checkAccessText));
     view_test::screenshot(window, "scorekeeper-device-panel-ready");
 
+    // The page was not asked for: the coordinator opened nothing.
+    EXPECT_EQ(scoring->browser().webView().get(), nullptr);
+    scoring->coordinator().open(session());
+    ASSERT_NE(scoring->browser().webView().get(), nullptr);
+    EXPECT_NE(scoring->browser().scoringBroker(), nullptr);
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(scoring->browser().webView().get())),
+              ScorekeeperNavigation::gameURL(game, ScorekeeperNavigation::liveHost).text());
+
     view_test::click(view_test::button(sheet, "Done"));
     EXPECT_FALSE(sheet.get_visible());
     // Losing the approval brings the status line back.
@@ -254,6 +272,9 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     ASSERT_TRUE(view_test::iterateUntil([&] { return !scoring->coordinator().ready().get(); }));
     EXPECT_TRUE(view_test::find(*panel, "Scoring access not confirmed"));
     EXPECT_FALSE(view_test::find(*panel, "Reload scorekeeper"));
+    // The page went with the broker.
+    EXPECT_EQ(scoring->browser().webView().get(), nullptr);
+    EXPECT_EQ(scoring->browser().scoringBroker(), nullptr);
 }
 
 // The same panel on the organization route: a saved approval the service did not confirm is
