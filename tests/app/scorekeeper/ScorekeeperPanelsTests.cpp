@@ -178,14 +178,7 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
                     testing::relayDeviceID,
                     {QuelvoDeviceCapability::scorekeeping},
                     Secret(testing::relayDeviceToken)});
-        const InfoDictionary info(
-            json{{"QuelvoEmbeddedScoringEnabled", true},
-                 {"QuelvoScoringScopes", json::array({{{"scopeID", scopeID},
-                                                       {"organization", "North High"},
-                                                       {"kind", "teams"},
-                                                       {"resourceID", team.lowerText()},
-                                                       {"server", service.http.origin()}}})}});
-        build(info);
+        build(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
     }
     void build(const InfoDictionary& info) {
         scoring = std::make_unique<ScorekeeperCoordination>(
@@ -287,14 +280,7 @@ class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest
             *Url::parse(service.http.origin()), binding, testing::relayDeviceID,
             {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
             Secret(std::string(organization::deviceTokenPrefix) + testing::relayTokenBody)));
-        const InfoDictionary info(
-            json{{"QuelvoOrganizationConnectionsEnabled", true},
-                 {"QuelvoEmbeddedScoringEnabled", true},
-                 {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
-                                                            {"kind", "teams"},
-                                                            {"resourceID", team.lowerText()},
-                                                            {"server", service.http.origin()}}})}});
-        build(info);
+        build(testing::organizationScoringInfo(team, service.http.origin()));
     }
     void TearDown() override {
         QuelvoDeviceScorekeeperPanelTest::TearDown();
