@@ -7,6 +7,7 @@
 #include "base/Uuid.hpp"
 #include "games/GameRows.hpp"
 #include "games/GameSession.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "scoring/ScoringSettings.hpp"
 
 namespace quelvo::testing {
@@ -34,6 +35,28 @@ inline GameSession teamGameSession(const Uuid& game, const Uuid& owner) {
             PublishDestination::validated("rtmps://a.rtmps.youtube.com:443/live2", Secret("k"),
                                           false, BroadcastProvider::youtube),
             *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt};
+}
+
+// A build that keeps score for the team `owner` through this computer's approval for `scopeID`
+// on `server`, or through the team's organization approval there.
+inline InfoDictionary deviceScoringInfo(const std::string& scopeID, const Uuid& owner,
+                                        const std::string& server) {
+    return InfoDictionary(nlohmann::json{
+        {"QuelvoEmbeddedScoringEnabled", true},
+        {"QuelvoScoringScopes", nlohmann::json::array({{{"scopeID", scopeID},
+                                                        {"organization", "North High"},
+                                                        {"kind", "teams"},
+                                                        {"resourceID", owner.lowerText()},
+                                                        {"server", server}}})}});
+}
+inline InfoDictionary organizationScoringInfo(const Uuid& owner, const std::string& server) {
+    return InfoDictionary(nlohmann::json{
+        {"QuelvoOrganizationConnectionsEnabled", true},
+        {"QuelvoEmbeddedScoringEnabled", true},
+        {"QuelvoOrganizationScopes", nlohmann::json::array({{{"organization", "North High"},
+                                                             {"kind", "teams"},
+                                                             {"resourceID", owner.lowerText()},
+                                                             {"server", server}}})}});
 }
 
 // A local game of `sport` as the local scoring store is given it.

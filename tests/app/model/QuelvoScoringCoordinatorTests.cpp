@@ -83,22 +83,10 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
 
     Url server() const { return *Url::parse(service.http.origin()); }
     InfoDictionary deviceInfo() const {
-        return InfoDictionary(
-            json{{"QuelvoEmbeddedScoringEnabled", true},
-                 {"QuelvoScoringScopes", json::array({{{"scopeID", scopeID},
-                                                       {"organization", "North High"},
-                                                       {"kind", "teams"},
-                                                       {"resourceID", team.lowerText()},
-                                                       {"server", service.http.origin()}}})}});
+        return testing::deviceScoringInfo(scopeID, team, service.http.origin());
     }
     InfoDictionary organizationInfo() const {
-        return InfoDictionary(
-            json{{"QuelvoOrganizationConnectionsEnabled", true},
-                 {"QuelvoEmbeddedScoringEnabled", true},
-                 {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
-                                                            {"kind", "teams"},
-                                                            {"resourceID", team.lowerText()},
-                                                            {"server", service.http.origin()}}})}});
+        return testing::organizationScoringInfo(team, service.http.origin());
     }
     Coordinator::Dependencies dependencies() {
         Coordinator::Dependencies made =

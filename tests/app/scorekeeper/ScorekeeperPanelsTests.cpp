@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/views/ViewProbe.hpp"
+#include "organization/OrganizationSettings.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/GLibMainExecutor.hpp"
@@ -35,6 +36,14 @@ bool visible(Gtk::Widget& root, const std::string& name) {
     return widget && widget->is_drawable();
 }
 
+// Sends every page the browser asks for to a closed loopback port, so nothing leaves the host.
+void keepOnLoopback(WebKitNetworkSession* session) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
+    webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
 // The page panel over a real browser that loads nothing unless a test opens a link.
 class ScorekeeperPanelTest : public ::testing::Test {
   protected:
@@ -49,6 +58,7 @@ class ScorekeeperPanelTest : public ::testing::Test {
         browser = std::make_unique<ScorekeeperBrowser>(
             deviceOnly, std::string(ScorekeeperNavigation::liveHost), preferences, main,
             websiteData.path().string());
+        keepOnLoopback(browser->networkSession());
         browser->selectGame(game);
         panel = std::make_unique<ScorekeeperPanel>(
             *browser,
@@ -168,16 +178,13 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
                     testing::relayDeviceID,
                     {QuelvoDeviceCapability::scorekeeping},
                     Secret(testing::relayDeviceToken)});
-        const InfoDictionary info(
-            json{{"QuelvoEmbeddedScoringEnabled", true},
-                 {"QuelvoScoringScopes", json::array({{{"scopeID", scopeID},
-                                                       {"organization", "North High"},
-                                                       {"kind", "teams"},
-                                                       {"resourceID", team.lowerText()},
-                                                       {"server", service.http.origin()}}})}});
+        build(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
+    }
+    void build(const InfoDictionary& info) {
         scoring = std::make_unique<ScorekeeperCoordination>(
             info, preferences, main, websiteData.path().string(),
             QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
+        keepOnLoopback(scoring->browser().networkSession());
         panel = std::make_unique<QuelvoDeviceScorekeeperPanel>(
             *scoring, main,
             QuelvoDeviceScorekeeperPanel::Actions{[] {}, [] {},
@@ -197,7 +204,8 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
 
     testing::ScoringServiceStandIn service{1772366400000.0};
     GLibMainExecutor main;
-    ManualWallClock clock{testing::relayNow};
+    // The stand-in's leases count from the same instant.
+    ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
     HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
     KeychainRelayCredentialStorage storage{serviceName("scorekeeper-panel")};
     QuelvoDeviceApprovalVault vault{storage};
@@ -242,6 +250,14 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     EXPECT_FALSE(view_test::shows(*panel, QuelvoDeviceScorekeeperPanel::checkAccessText));
     view_test::screenshot(window, "scorekeeper-device-panel-ready");
 
+    // The page was not asked for: the coordinator opened nothing.
+    EXPECT_EQ(scoring->browser().webView().get(), nullptr);
+    scoring->coordinator().open(session());
+    ASSERT_NE(scoring->browser().webView().get(), nullptr);
+    EXPECT_NE(scoring->browser().scoringBroker(), nullptr);
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(scoring->browser().webView().get())),
+              ScorekeeperNavigation::gameURL(game, ScorekeeperNavigation::liveHost).text());
+
     view_test::click(view_test::button(sheet, "Done"));
     EXPECT_FALSE(sheet.get_visible());
     // Losing the approval brings the status line back.
@@ -249,6 +265,63 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     ASSERT_TRUE(view_test::iterateUntil([&] { return !scoring->coordinator().ready().get(); }));
     EXPECT_TRUE(view_test::find(*panel, "Scoring access not confirmed"));
     EXPECT_FALSE(view_test::find(*panel, "Reload scorekeeper"));
+    // The page went with the broker.
+    EXPECT_EQ(scoring->browser().webView().get(), nullptr);
+    EXPECT_EQ(scoring->browser().scoringBroker(), nullptr);
+}
+
+// The same panel on the organization route: a saved approval the service did not confirm is
+// retried from the access button itself, without the sheet.
+class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest {
+  protected:
+    void SetUp() override {
+        answerStatus(StandInReply::json("{}", 503));
+        organizationVault.save(QuelvoOrganizationCredential::make(
+            *Url::parse(service.http.origin()), binding, testing::relayDeviceID,
+            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
+            Secret(std::string(organization::deviceTokenPrefix) + testing::relayTokenBody)));
+        build(testing::organizationScoringInfo(team, service.http.origin()));
+    }
+    void TearDown() override {
+        QuelvoDeviceScorekeeperPanelTest::TearDown();
+        organizationVault.forget(*Url::parse(service.http.origin()), binding);
+    }
+    void answerStatus(StandInReply reply) {
+        service.http.on(
+            "POST",
+            std::string(testing::ScoringServiceStandIn::organizationPrefix) + "device/status",
+            std::move(reply));
+    }
+
+    QuelvoOrganizationBinding binding{QuelvoOrganizationBinding::Kind::teams, team};
+    QuelvoOrganizationVault organizationVault{storage};
+};
+
+TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningTheSheet) {
+    scoring->coordinator().select(session());
+    ASSERT_TRUE(view_test::iterateUntil([&] {
+        const auto& model = scoring->coordinator().organizationApproval().get();
+        return model && model->state().get() == QuelvoOrganizationModel::State::saved() &&
+               !model->busy().get();
+    }));
+    view_test::drainEvents();
+    EXPECT_TRUE(view_test::find(*panel, "Connection not confirmed \u00b7 approval kept"));
+    view_test::screenshot(window, "scorekeeper-organization-retry");
+
+    answerStatus(StandInReply::json(json{
+        {"deviceId", testing::relayDeviceID.upperText()},
+        {"binding", toJson(binding)},
+        {"capabilities", {"games.read", "scorekeeping"}},
+        {"organization", "North High"}}.dump()));
+    view_test::click(view_test::button(*panel, "Retry connection"));
+    ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
+    view_test::drainEvents();
+    EXPECT_EQ(panel->accessSheet(), nullptr);
+    EXPECT_TRUE(view_test::find(*panel, "Connected to North High"));
+    EXPECT_TRUE(view_test::find(*panel, "Reload scorekeeper"));
+    EXPECT_EQ(service.sent(std::string(testing::ScoringServiceStandIn::organizationPrefix) +
+                           "scoring/session"),
+              1u);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST(QuelvoSymbolsTest, EverySymbolTheViewsUseIsInTheIconTheme) {
                                "internaldrive",
                                "internaldrive.fill",
                                "key.fill",
+                               "link",
                                "lock.shield",
                                "mic.fill",
                                "mic.slash.fill",
