@@ -30,18 +30,19 @@ class OrganizationServiceStandIn {
         for (const char* function : {"pair/begin", "device/upgrade"}) {
             https.on("POST", path(function), [this](const StandInRequest& request) {
                 const nlohmann::json asked = nlohmann::json::parse(request.body);
-                return StandInReply::json(nlohmann::json{{"ticket", ticket()},
-                                                         {"code", code},
-                                                         {"expiresAt", expiresAt_},
-                                                         {"capabilities", asked["capabilities"]}}
-                                              .dump());
+                return StandInReply::json(nlohmann::json{
+                    {"ticket", ticket()},
+                    {"code", code},
+                    {"expiresAt", expiresAt_},
+                    {"capabilities",
+                     asked["capabilities"]}}.dump());
             });
         }
         claimsAnswer({pending()});
         statusGrants({"games.read", "branding.read", "scorekeeping"});
         https.on("POST", path("device/acknowledge"),
                  StandInReply::json(R"({"acknowledged":true})"));
-        catalogLists({});
+        catalogLists(nlohmann::json::array());
     }
 
     static std::string path(const std::string& function) {
@@ -53,12 +54,13 @@ class OrganizationServiceStandIn {
     static StandInReply pending() { return StandInReply::json(R"({"status":"pending"})"); }
     StandInReply approved(std::vector<std::string> capabilities = {"games.read", "branding.read",
                                                                    "scorekeeping"}) const {
-        return StandInReply::json(nlohmann::json{{"status", "approved"},
-                                                 {"token", deviceToken},
-                                                 {"deviceId", deviceID},
-                                                 {"binding", toJson(binding_)},
-                                                 {"capabilities", capabilities}}
-                                      .dump());
+        return StandInReply::json(nlohmann::json{
+            {"status", "approved"},
+            {"token", deviceToken},
+            {"deviceId", deviceID},
+            {"binding", toJson(binding_)},
+            {"capabilities",
+             capabilities}}.dump());
     }
 
     // Claims get these replies in turn, and the last one from then on.
@@ -69,11 +71,12 @@ class OrganizationServiceStandIn {
     }
     void statusGrants(std::vector<std::string> capabilities) {
         https.on("POST", path("device/status"),
-                 StandInReply::json(nlohmann::json{{"deviceId", deviceID},
-                                                   {"binding", toJson(binding_)},
-                                                   {"capabilities", capabilities},
-                                                   {"organization", "Northside High"}}
-                                        .dump()));
+                 StandInReply::json(nlohmann::json{
+                     {"deviceId", deviceID},
+                     {"binding", toJson(binding_)},
+                     {"capabilities", capabilities},
+                     {"organization",
+                      "Northside High"}}.dump()));
     }
     void catalogLists(nlohmann::json games) {
         https.on("POST", path("catalog/games"), StandInReply::json(games.dump()));

@@ -22,6 +22,7 @@ Gtk::Box& spacedRow(Gtk::Widget& leading, Gtk::Widget& trailing) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     auto& space = *Gtk::make_managed<Gtk::Box>();
     space.set_hexpand(true);
+    leading.set_hexpand(true);
     row.append(leading);
     row.append(space);
     row.append(trailing);
@@ -45,7 +46,8 @@ QuelvoOrganizationAccessView::QuelvoOrganizationAccessView(
       main_(main),
       options_(std::move(options)),
       rehearsal_(QuelvoScoringRehearsal::read(options_.broadcastInfo)),
-      title_(scope_.organization) {
+      title_(scope_.organization),
+      forget_(content::forgetButtonTitle(scope_.organization)) {
     set_halign(Gtk::Align::FILL);
     set_hexpand(true);
     title_.add_css_class("quelvo-headline");
@@ -61,7 +63,6 @@ QuelvoOrganizationAccessView::QuelvoOrganizationAccessView(
     message_.set_xalign(0);
     message_.set_halign(Gtk::Align::START);
     append(message_);
-    forget_.set_label(content::forgetButtonTitle(scope_.organization));
     forget_.add_css_class("quelvo-button");
     forget_.add_css_class("destructive");
     forget_.add_css_class("compact");
@@ -116,8 +117,9 @@ void QuelvoOrganizationAccessView::render() {
     }
     section_ = section();
     sectionSlot_.append(*section_);
+    // A label emptied for hiding would still answer to any accessible name; it keeps its text.
     message_.set_visible(model_->message()->has_value());
-    message_.set_text(model_->message()->value_or(""));
+    if (model_->message().get()) message_.set_text(*model_->message().get());
     forget_.set_visible(model_->hasSavedApproval().get());
 }
 
@@ -258,7 +260,7 @@ void QuelvoOrganizationAccessView::addGames(Gtk::Box& box,
 bool QuelvoOrganizationAccessView::nameAccepted() {
     const std::optional<std::string> problem =
         QuelvoOrganizationModel::nameProblem(std::string(name_.get_text()));
-    nameIssue_.set_text(problem.value_or(""));
+    if (problem) nameIssue_.set_text(*problem);
     nameIssue_.set_visible(problem.has_value());
     return !problem;
 }

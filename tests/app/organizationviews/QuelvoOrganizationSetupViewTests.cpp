@@ -79,11 +79,13 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     }
 
     QuelvoOrganizationScope school() const {
-        return {"Northside High", {QuelvoOrganizationBinding::Kind::schools, northside},
+        return {"Northside High",
+                {QuelvoOrganizationBinding::Kind::schools, northside},
                 *Url::parse(service.https.origin())};
     }
     QuelvoOrganizationScope otherSchool() const {
-        return {"Southside Academy", {QuelvoOrganizationBinding::Kind::schools, southside},
+        return {"Southside Academy",
+                {QuelvoOrganizationBinding::Kind::schools, southside},
                 *Url::parse(service.https.origin())};
     }
     // The build settings under which the first school's live game may open its broadcast.
@@ -125,9 +127,8 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     }
     QuelvoOrganizationModel* model() const { return view->setup().connection().get(); }
     bool reaches(Kind kind) {
-        const bool reached = iterateUntil([&] {
-            return model() && model()->state()->kind == kind && !model()->busy().get();
-        });
+        const bool reached = iterateUntil(
+            [&] { return model() && model()->state()->kind == kind && !model()->busy().get(); });
         if (!reached && model()) {
             ADD_FAILURE() << "state " << int(model()->state()->kind) << " busy "
                           << model()->busy().get() << " message "
@@ -151,7 +152,8 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     void saveApproval(const QuelvoOrganizationScope& scope) {
         vault.save(QuelvoOrganizationCredential::make(
             scope.server, scope.binding, *Uuid::parse(OrganizationServiceStandIn::deviceID),
-            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
+            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::brandingRead,
+             QuelvoOrganizationCapability::scorekeeping},
             Secret(OrganizationServiceStandIn::deviceToken)));
     }
     void screenshot(const std::string& name) { view_test::screenshot(window, name); }
@@ -166,8 +168,9 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     peers::TemporaryFolder folder;
     FileDefaultsStore defaults{folder.path() / "defaults.json"};
     OrganizationConnections connections{
-        main, QuelvoOrganizationClient::defaultTransport(transport, main), storage, defaults,
-        clock, briefly};
+        main,    QuelvoOrganizationClient::defaultTransport(transport, main),
+        storage, defaults,
+        clock,   briefly};
     sigc::connection wake;
     bool locked = false;
     sigc::signal<void()> lockChanged;
@@ -178,9 +181,9 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
 };
 
 TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAndItsGameOpened) {
-    service.catalogLists(json::array({game(1, "Opening night"), game(2, "Rivalry game"),
-                                      game(3, "Senior night"), game(4, "Tournament"),
-                                      game(5, "Scrimmage", false)}));
+    service.catalogLists(
+        json::array({game(1, "Opening night"), game(2, "Rivalry game"), game(3, "Senior night"),
+                     game(4, "Tournament"), game(5, "Scrimmage", false)}));
     present({school(), otherSchool()}, privateBroadcastInfo());
     ASSERT_TRUE(reaches(Kind::idle));
     EXPECT_TRUE(shows("Connected schools"));
@@ -197,8 +200,9 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     EXPECT_EQ(json::parse(service.https.requestsTo(service.path("pair/begin")).at(0).body)["name"],
               "Gym Mac");
     EXPECT_TRUE(shows(OrganizationServiceStandIn::code));
-    EXPECT_TRUE(shows("Approve this request in Vendrasil \u2192 Approvals, on any device. Quelvo "
-                      "connects automatically."));
+    EXPECT_TRUE(
+        shows("Approve this request in Vendrasil \u2192 Approvals, on any device. Quelvo "
+              "connects automatically."));
     ASSERT_TRUE(iterateUntil([&] { return service.requestsTo("pair/claim") >= 2; }));
     EXPECT_EQ(model()->state()->kind, Kind::waiting);
     click(button("Open approval page"));
@@ -237,8 +241,9 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     EXPECT_TRUE(shows("Northside vs Southside \u00B7 Main Gym"));
     // The scoring approval does not cover the broadcast: it is updated once, with a new code.
     EXPECT_FALSE(visible("Load broadcast"));
-    EXPECT_TRUE(shows("Update this Mac\u2019s approval to include broadcast setup. Existing "
-                      "access stays saved."));
+    EXPECT_TRUE(
+        shows("Update this Mac\u2019s approval to include broadcast setup. Existing "
+              "access stays saved."));
     screenshot("organization-access-game-selected");
     service.claimsAnswer({service.pending()});
     click(button("Update laptop approval"));
@@ -258,6 +263,127 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     ASSERT_EQ(openedGames.size(), 1u);
     EXPECT_EQ(openedGames[0].first, school());
     EXPECT_EQ(openedGames[0].second.title, "Rivalry game");
+}
+
+TEST_F(QuelvoOrganizationSetupViewTest, ANameTheServiceWouldRefuseIsToldAtTheFieldAndNotSent) {
+    present({school()});
+    ASSERT_TRUE(reaches(Kind::idle));
+    for (const std::string& name :
+         {std::string(), std::string(" \n "), std::string(81, 'x'), std::string("Gym\u200DMac")}) {
+        nameField().set_text(name);
+        click(button("Request approval"));
+        EXPECT_TRUE(shows("Enter a short name for this Mac.")) << name;
+        EXPECT_FALSE(shows("Could not request approval. Check your connection and retry."));
+        EXPECT_EQ(model()->state()->kind, Kind::idle);
+    }
+    EXPECT_EQ(service.requestsTo("pair/begin"), 0u);
+    screenshot("organization-access-name-refused");
+    nameField().set_text(std::string(80, 'x'));
+    EXPECT_FALSE(shows("Enter a short name for this Mac."));
+    click(button("Request approval"));
+    ASSERT_TRUE(reaches(Kind::waiting));
+    EXPECT_EQ(service.requestsTo("pair/begin"), 1u);
+}
+
+TEST_F(QuelvoOrganizationSetupViewTest, AFailedCatalogKeepsTheApprovalAndRetryRestoresIt) {
+    saveApproval(school());
+    service.catalogFails(500);
+    present({school()});
+    ASSERT_TRUE(reaches(Kind::saved));
+    EXPECT_TRUE(
+        shows("Could not load your games. Saved approval is unchanged; retry when "
+              "connected."));
+    EXPECT_TRUE(shows("Approval remembered on this Mac"));
+    EXPECT_TRUE(button("Retry connection").get_sensitive());
+    EXPECT_TRUE(visible("Northside High"));
+    screenshot("organization-access-saved");
+
+    service.catalogLists(json::array({game(2, "Rivalry game")}));
+    click(button("Retry connection"));
+    ASSERT_TRUE(reaches(Kind::connected));
+    EXPECT_EQ(service.requestsTo("device/status"), 2u);
+    EXPECT_TRUE(shows("Rivalry game"));
+    EXPECT_FALSE(visible("Show all 1 games"));
+
+    click(button("Forget approval for Northside High\u2026"));
+    ASSERT_NE(access().confirmation(), nullptr);
+    EXPECT_EQ(access().confirmation()->property_secondary_text().get_value().raw(),
+              OrganizationAccessContent::forgetMessage("Northside High"));
+    access().answerConfirmation(Gtk::ResponseType::CANCEL);
+    EXPECT_TRUE(model()->hasSavedApproval().get());
+    click(button("Forget approval for Northside High\u2026"));
+    access().answerConfirmation(Gtk::ResponseType::ACCEPT);
+    ASSERT_TRUE(reaches(Kind::idle));
+    EXPECT_EQ(vault.load(school().server, school().binding), std::nullopt);
+    EXPECT_TRUE(shows("No schools connected on this Mac yet."));
+    EXPECT_TRUE(visible("Choose school\u2026"));
+    EXPECT_TRUE(visible("Request approval"));
+}
+
+TEST_F(QuelvoOrganizationSetupViewTest, ChoosingAnotherSchoolLetsTheFormerModelGoAndTheLockHolds) {
+    saveApproval(school());
+    present({school(), otherSchool()});
+    ASSERT_TRUE(reaches(Kind::connected));
+    std::weak_ptr<QuelvoOrganizationModel> former = view->setup().connection();
+    const std::size_t statusChecks = service.requestsTo("device/status");
+
+    // The chosen school's row again changes nothing.
+    click(button("Northside High"));
+    EXPECT_EQ(view->setup().connection(), former.lock());
+    EXPECT_EQ(service.requestsTo("device/status"), statusChecks);
+
+    view->chooseFromMenu(otherSchool().id());
+    ASSERT_TRUE(reaches(Kind::idle));
+    view_test::drainEvents();
+    EXPECT_TRUE(former.expired());
+    EXPECT_EQ(view->setup().connectionScopeID(), otherSchool().id());
+    EXPECT_TRUE(shows("Southside Academy"));
+    EXPECT_EQ(defaults.stringValue(view->setup().directory().preferenceKey()), otherSchool().id());
+
+    locked = true;
+    lockChanged.emit();
+    EXPECT_TRUE(shows("Finish sending and saving before switching schools."));
+    EXPECT_FALSE(button("Northside High").get_sensitive());
+    EXPECT_FALSE(view_test::find(*view, "Choose school\u2026")->get_sensitive());
+    view->chooseFromMenu(school().id());
+    EXPECT_EQ(view->setup().connectionScopeID(), otherSchool().id());
+    // The current organization's own controls stay usable.
+    EXPECT_TRUE(button("Request approval").get_sensitive());
+    screenshot("organization-setup-locked");
+}
+
+TEST_F(QuelvoOrganizationSetupViewTest, AScopeWithoutAnHttpsServerSaysSoInsteadOfItsAccess) {
+    QuelvoOrganizationScope plain = school();
+    plain.server = *Url::parse("http://127.0.0.1:" + std::to_string(service.https.port()));
+    present({plain});
+    ASSERT_TRUE(iterateUntil([&] { return view->setup().issue().has_value(); }));
+    EXPECT_TRUE(shows(OrganizationSetup::unusableServerText));
+    EXPECT_EQ(view->accessView(), nullptr);
+    EXPECT_TRUE(service.https.requests().empty());
+    screenshot("organization-setup-unusable");
+}
+
+TEST_F(QuelvoOrganizationSetupViewTest, SeventeenConfiguredScopesConfigureNone) {
+    json scopes = json::array();
+    for (int index = 0; index < 17; ++index) {
+        scopes.push_back(
+            {{"organization", "Team " + std::to_string(index)},
+             {"kind", "teams"},
+             {"resourceID", "7c1d9f4e-3e5b-4a2c-8d8f-6b4e3f2a1c" + std::to_string(10 + index)},
+             {"server", service.https.origin()}});
+    }
+    const InfoDictionary info(
+        json{{"QuelvoOrganizationConnectionsEnabled", true}, {"QuelvoOrganizationScopes", scopes}});
+    scopes.erase(16);
+    const InfoDictionary sixteen(
+        json{{"QuelvoOrganizationConnectionsEnabled", true}, {"QuelvoOrganizationScopes", scopes}});
+    ASSERT_EQ(QuelvoOrganizationScope::readOrNone(sixteen).size(), 16u);
+
+    present(QuelvoOrganizationScope::readOrNone(info));
+    EXPECT_TRUE(shows("Connected teams"));
+    EXPECT_TRUE(shows("No teams connected on this Mac yet."));
+    EXPECT_FALSE(visible("Choose team\u2026"));
+    EXPECT_EQ(view->accessView(), nullptr);
 }
 
 }  // namespace
