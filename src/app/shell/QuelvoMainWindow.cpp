@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
-#include "packaging/BetaConfiguration.hpp"
 #include "newbroadcast/NewBroadcastView.hpp"
+#include "organization/QuelvoOrganizationSetupView.hpp"
+#include "packaging/BetaConfiguration.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
+#include "window/QuelvoScoringApprovalView.hpp"
 
 namespace quelvo {
 
@@ -18,10 +20,26 @@ bool installedForEverydayUse() {
     return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
 }
 
-SheetPresenter::Open newBroadcastSheet(QuelvoModel& model) {
-    return [&model](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+// The organization page's setup view over the organization service and the model's browser.
+OrganizationSetupFactory organizationSetup(QuelvoModel& model,
+                                           const OrganizationConnections* organizations) {
+    if (!organizations) return nullptr;
+    return [&model, organizations](OrganizationSetupRequest request) {
+        return std::make_unique<QuelvoOrganizationSetupView>(
+            std::move(request), *organizations,
+            QuelvoOrganizationSetupView::Environment{
+                model.info(), [&model](const Url& page) { model.openLink(page); },
+                QuelvoScoringApprovalView::systemHostName()});
+    };
+}
+
+SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
+                                       const OrganizationConnections* organizations) {
+    return [&model, organizations](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        NewBroadcastView::Parts parts;
+        parts.organizationSetup = organizationSetup(model, organizations);
         return std::make_unique<ModalSheet>(
-            std::make_unique<NewBroadcastView>(model, std::move(dismiss)));
+            std::make_unique<NewBroadcastView>(model, std::move(dismiss), std::move(parts)));
     };
 }
 
@@ -52,13 +70,14 @@ void QuelvoMainWindow::showFinishing() {
 
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube,
                                      ProgramFeeds feeds,
-                                     const std::vector<std::filesystem::path>& logoCandidates) {
+                                     const std::vector<std::filesystem::path>& logoCandidates,
+                                     const OrganizationConnections* organizations) {
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
-                                                [this] { return this; }, installedForEverydayUse,
-                                                newBroadcastSheet(model));
+    sheets_ = std::make_unique<WorkspaceSheets>(
+        model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
+        installedForEverydayUse, newBroadcastSheet(model, organizations));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

@@ -126,7 +126,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos);
+        logos, &parts_->organizations());
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {
