@@ -14,6 +14,23 @@
 
 namespace quelvo::peers {
 
+// Replies in turn; the last one again once the others are used.
+class ReplySequence {
+  public:
+    explicit ReplySequence(std::vector<StandInReply> replies)
+        : replies_(replies.begin(), replies.end()) {}
+    StandInReply next() {
+        std::lock_guard lock(mutex_);
+        StandInReply reply = replies_.front();
+        if (replies_.size() > 1) replies_.pop_front();
+        return reply;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::deque<StandInReply> replies_;
+};
+
 // The organization service on loopback for one organization: approval codes, their claims, the
 // approval's status and acknowledgement, and the games catalog, each as the test sets it.
 class OrganizationServiceStandIn {
@@ -65,7 +82,7 @@ class OrganizationServiceStandIn {
 
     // Claims get these replies in turn, and the last one from then on.
     void claimsAnswer(std::vector<StandInReply> replies) {
-        auto sequence = std::make_shared<Sequence>(std::move(replies));
+        auto sequence = std::make_shared<ReplySequence>(std::move(replies));
         https.on("POST", path("pair/claim"),
                  [sequence](const StandInRequest&) { return sequence->next(); });
     }
@@ -91,22 +108,6 @@ class OrganizationServiceStandIn {
     HttpsStandIn https;
 
   private:
-    class Sequence {
-      public:
-        explicit Sequence(std::vector<StandInReply> replies)
-            : replies_(replies.begin(), replies.end()) {}
-        StandInReply next() {
-            std::lock_guard lock(mutex_);
-            StandInReply reply = replies_.front();
-            if (replies_.size() > 1) replies_.pop_front();
-            return reply;
-        }
-
-      private:
-        std::mutex mutex_;
-        std::deque<StandInReply> replies_;
-    };
-
     QuelvoOrganizationBinding binding_;
     double expiresAt_;
 };
