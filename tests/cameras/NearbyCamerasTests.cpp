@@ -65,6 +65,9 @@ class NearbyCamerasTest : public ::testing::Test {
         avahi = nullptr;
     }
 
+    // Nothing heard in an earlier test is still cached.
+    NearbyCamerasTest() { avahi->restart(); }
+
     bool settle(const std::function<bool()>& done) { return main.runUntil(done, 30s); }
     bool shows(const char* message) {
         return settle([&] { return nearby.message() == message; });

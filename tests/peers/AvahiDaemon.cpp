@@ -1,6 +1,7 @@
 #include "peers/AvahiDaemon.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -40,13 +41,35 @@ void awaitReport(ChildProcess& process, const std::string& text) {
                              "\": " + process.standardOutput() + process.standardError());
 }
 
+// The daemon's pid file and socket have one fixed folder, which a system daemon may hold. In a
+// mount namespace of its own the test's daemon sees a folder of the test's there instead (or,
+// where the system has none, a private /run to make it in). The script is fixed; the folder
+// comes as its first argument and the daemon's command as the rest.
+constexpr const char* kPrivateRuntime =
+    R"(if [ -d /run/avahi-daemon ]; then mount --bind "$0" /run/avahi-daemon; )"
+    R"(else mount -t tmpfs -o mode=0755 quelvo-test-run /run && mkdir /run/avahi-daemon; fi )"
+    R"(&& exec "$@")";
+
 }  // namespace
 
 AvahiDaemon::AvahiDaemon() {
+    start();
+}
+
+void AvahiDaemon::restart() {
+    daemon_->stop();
+    start();
+}
+
+void AvahiDaemon::start() {
     const std::string configuration = folder_.write("avahi-daemon.conf", kConfiguration).string();
+    const std::filesystem::path runtime = folder_.path() / "run";
+    std::filesystem::create_directory(runtime);
     daemon_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"avahi-daemon", "--no-drop-root", "--no-chroot", "--no-rlimits",
-                                 "--no-proc-title", "-f", configuration},
+        std::vector<std::string>{"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                                 kPrivateRuntime, runtime.string(), "avahi-daemon",
+                                 "--no-drop-root", "--no-chroot", "--no-rlimits", "--no-proc-title",
+                                 "-f", configuration},
         std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + bus_.address()});
     awaitReport(*daemon_, "Server startup complete");
 }

@@ -11,14 +11,19 @@
 namespace quelvo::peers {
 
 // An mDNS responder of the test's own: avahi-daemon on loopback only, on a private system bus,
-// with phones played by avahi-publish. The daemon keeps its pid file in the system's place, so
-// tests that start one run alone.
+// with phones played by avahi-publish. Its pid file and socket lie in a folder of the test's,
+// so a system daemon does not stop it; daemons of two tests would still answer each other on
+// loopback, so tests that start one run alone. Starting it needs root, as the daemon does.
 class AvahiDaemon {
   public:
     AvahiDaemon();
     ~AvahiDaemon();
     AvahiDaemon(const AvahiDaemon&) = delete;
     AvahiDaemon& operator=(const AvahiDaemon&) = delete;
+
+    // A fresh daemon on the same bus, which has heard nothing of what the last one had: a phone
+    // withdrawn a moment ago stays in a daemon's cache for a while.
+    void restart();
 
     // The bus address that Avahi's client library reads from DBUS_SYSTEM_BUS_ADDRESS.
     const std::string& busAddress() const { return bus_.address(); }
@@ -33,6 +38,7 @@ class AvahiDaemon {
     std::unique_ptr<ChildProcess> address(const std::string& host, const std::string& address);
 
   private:
+    void start();
     std::unique_ptr<ChildProcess> established(std::vector<std::string> arguments);
 
     TemporaryFolder folder_;

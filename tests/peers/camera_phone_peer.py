@@ -2,8 +2,8 @@
 """Plays a phone camera's side of the pairing exchange on loopback, with its own canonical writer.
 
 It listens on 127.0.0.1, prints "port N", serves one connection and prints what it saw:
-"code NNNNNN" once the computer's signed request checked out, then "sealed" after sending the
-grant. A failed check prints "refused WHY" and ends with exit code 3.
+"code NNNNNN" and "computer NAME" once the computer's signed request checked out, then "sealed"
+after sending the grant. A failed check prints "refused WHY" and ends with exit code 3.
 """
 import argparse
 import base64
@@ -154,6 +154,7 @@ def main():
         refuse("signature")
     transcript = hashlib.sha256(hello_body + canonical(signed_request)).digest()
     say("code %06d" % (struct.unpack(">I", transcript[:4])[0] % 1000000))
+    say("computer " + request["name"])
 
     grant = {
         "allowed": bool(args.allowed),

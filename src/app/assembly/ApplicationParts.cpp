@@ -4,6 +4,7 @@
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "assembly/DesktopUrlOpener.hpp"
 #include "assembly/FileManagerReveal.hpp"
+#include "assembly/KeychainRelayPairing.hpp"
 #include "assembly/KeychainRelayTestPairing.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "games/QuelvoServices.hpp"
@@ -12,7 +13,6 @@
 #include "model/DeviceCapturePermission.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
-#include "platform/FileDefaultsStore.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "replays/ClipPlayer.hpp"
 #include "replays/HighlightClipPlayer.hpp"
@@ -28,16 +28,18 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
                                    std::shared_ptr<FileChooser> fileChooser)
     : serialDevices_(std::make_shared<CachedSerialDevices>(main, workers_)), engine_(makeEngine()) {
     auto opener = std::make_shared<DesktopUrlOpener>();
-    auto wallClock = std::make_shared<SystemWallClock>();
     youtube_ = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{
         main, opener, YouTubeControlClient::connection(youtubeTransport_, main),
         organizationStorage_,
         YouTubeLifecycle::approvalModelsOver(
             QuelvoOrganizationClient::defaultTransport(youtubeTransport_, main),
-            *organizationStorage_, *wallClock),
+            *organizationStorage_, *wallClock_),
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     const std::string build = SchoolHealthReporter::buildOf(info);
-    auto defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
+    cameraPairing_ = std::make_unique<LocalCameraPairing>(
+        LocalCameraPairing::Dependencies{main, workers_, info, computerName_});
+    relayPairing_ = KeychainRelayPairing::model(
+        {main, relayTransport_, info, *defaults_, *relayCredentials_, *wallClock_});
     auto continuousClock = std::make_shared<SystemContinuousClock>();
     QuelvoModel::Dependencies dependencies{
         main,
@@ -45,7 +47,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         engine_,
         std::make_shared<ProgramPublisherControl>(publisher_),
         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
-        defaults,
+        defaults_,
         std::move(info),
         &RecordingStorageSpace::read,
         std::make_shared<DeviceCapturePermission>(video_, audio_, workers_),
@@ -54,12 +56,12 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         GameLoaders::over(QuelvoServices::game(),
                           std::make_shared<LogoFetcher>(logoTransport_, workers_, main), main),
         youtube_,
-        wallClock,
+        wallClock_,
         continuousClock,
         QuelvoModel::standardRecordingRoot()};
     dependencies.relayPairing =
         std::make_shared<KeychainRelayTestPairing>(KeychainRelayTestPairing::Dependencies{
-            main, relayTransport_, defaults, relayCredentials_, wallClock});
+            main, relayTransport_, defaults_, relayCredentials_, wallClock_});
     dependencies.fileChooser = std::move(fileChooser);
     dependencies.revealer = std::make_shared<FileManagerReveal>(opener);
     dependencies.trash = std::make_shared<DesktopRecordingTrash>();
@@ -68,9 +70,9 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         return std::make_shared<ScriptedLocalScoringStore>(root, std::move(rules));
     };
     dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
-    dependencies.healthReporter = [this, &main, wallClock, build](std::filesystem::path outbox) {
+    dependencies.healthReporter = [this, &main, build](std::filesystem::path outbox) {
         return std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{
-            main, workers_, *wallClock, std::move(outbox), organizationStorage_,
+            main, workers_, *wallClock_, std::move(outbox), organizationStorage_,
             QuelvoOrganizationClient::defaultTransport(healthTransport_, main), build});
     };
     dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {
@@ -78,8 +80,13 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     };
     model_ = QuelvoModel::create(std::move(dependencies));
     organizations_ = std::make_unique<OrganizationConnections>(OrganizationConnections{
-        main, QuelvoOrganizationClient::defaultTransport(organizationTransport_, main),
-        *organizationStorage_, model_->defaults(), model_->wallClock()});
+        main,
+        QuelvoOrganizationClient::defaultTransport(organizationTransport_, main),
+        *organizationStorage_,
+        *defaults_,
+        *wallClock_,
+        {},
+        computerName_});
 }
 
 // The model goes first: it holds the engine and the folders of this object.

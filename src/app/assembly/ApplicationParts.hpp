@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "assembly/CachedSerialDevices.hpp"
+#include "assembly/LocalCameraPairing.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/RegisteredLocalCameras.hpp"
 #include "model/OrganizationSetup.hpp"
@@ -13,14 +14,17 @@
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
 #include "platform/Clock.hpp"
+#include "platform/FileDefaultsStore.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 #include "platform/SerialQueue.hpp"
+#include "platform/SystemDescription.hpp"
 #include "platform/UdevVideoDeviceLister.hpp"
 #include "platform/V4l2Io.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 #include "platform/WorkerPool.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
+#include "relay/RelayPairingModel.hpp"
 
 namespace quelvo {
 
@@ -40,12 +44,22 @@ class ApplicationParts {
     const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
     // What the new broadcast's organization page connects to the organization service with.
     const OrganizationConnections& organizations() const { return *organizations_; }
+    // How the nearby cameras sheet pairs phone cameras.
+    const LocalCameraPairing& cameraPairing() const { return *cameraPairing_; }
+    // The Device Approval window's model, the same for the whole run.
+    RelayPairingModel& relayPairing() { return *relayPairing_; }
+    // This computer's name as the system gives it; empty when it gives none.
+    const std::string& computerName() const { return computerName_; }
 
   private:
     std::shared_ptr<QuelvoEngineControl> makeEngine();
     std::shared_ptr<ProgramPublisher> makePublisher();
 
     SystemMonotonicClock hostClock_;
+    std::shared_ptr<SystemWallClock> wallClock_ = std::make_shared<SystemWallClock>();
+    std::shared_ptr<FileDefaultsStore> defaults_ =
+        std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
+    std::string computerName_ = SystemDescription::computerName();
     KernelV4l2Io v4l2_;
     UdevVideoDeviceLister videoLister_;
     V4l2VideoDirectory video_{v4l2_, videoLister_};
@@ -74,6 +88,8 @@ class ApplicationParts {
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
     std::unique_ptr<OrganizationConnections> organizations_;
+    std::unique_ptr<LocalCameraPairing> cameraPairing_;
+    std::unique_ptr<RelayPairingModel> relayPairing_;
 };
 
 }  // namespace quelvo

@@ -8,6 +8,14 @@
 
 namespace quelvo {
 
+NearbyCameraPairing::Connect NearbyCameraPairing::over(LocalCameraApproval::Environment environment) {
+    return [environment](const Camera& camera, LocalCameraApproval::Verification verification,
+                         std::stop_token stop) {
+        return LocalCameraApproval::connect(environment, camera.id, camera.name, camera.host,
+                                            camera.port, std::move(verification), stop);
+    };
+}
+
 NearbyCameraPairing::NearbyCameraPairing(Executor& main, InputSettings& inputs,
                                          LocalCameraRegistry& registry, Connect connect)
     : main_(main),

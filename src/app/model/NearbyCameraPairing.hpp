@@ -37,6 +37,9 @@ class NearbyCameraPairing {
     static constexpr const char* otherFailure =
         "Camera could not connect. Keep both apps open on the same Wi-Fi and try again.";
 
+    // Pairs through LocalCameraApproval in `environment`, whose parts outlive every attempt.
+    static Connect over(LocalCameraApproval::Environment environment);
+
     NearbyCameraPairing(Executor& main, InputSettings& inputs, LocalCameraRegistry& registry,
                         Connect connect);
     ~NearbyCameraPairing();

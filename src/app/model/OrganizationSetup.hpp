@@ -24,6 +24,8 @@ struct OrganizationConnections {
     const WallClock& clock;
     // Unset, the model's own sleep on the main executor.
     QuelvoOrganizationModel::Sleep sleep = {};
+    // The name approval requests start with; empty, the access view's fallback.
+    std::string computerName;
 };
 
 // The organization page's choice of school or team and the one approval model of the chosen

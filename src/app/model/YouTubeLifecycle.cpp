@@ -1,15 +1,13 @@
 #include "model/YouTubeLifecycle.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/SystemDescription.hpp"
 #include "youtube/YouTubeApprovalExpired.hpp"
 #include "youtube/YouTubeControlSettings.hpp"
 
@@ -86,11 +84,8 @@ YouTubeLifecycle::ApprovalModels YouTubeLifecycle::approvalModelsOver(
 }
 
 std::string YouTubeLifecycle::standardComputerName() {
-    std::array<char, 256> name{};
-    if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') {
-        return fallbackComputerName;
-    }
-    return name.data();
+    std::string name = SystemDescription::computerName();
+    return name.empty() ? fallbackComputerName : name;
 }
 
 YouTubeLifecycle::YouTubeLifecycle(Dependencies dependencies) : deps_(std::move(dependencies)) {}

@@ -146,7 +146,7 @@ void QuelvoOrganizationSetupView::renderAccess() {
         shown, *scope, connections_.main,
         QuelvoOrganizationAccessView::Options{true, request_.openRehearsal, request_.openGame,
                                               environment_.info, environment_.openURL},
-        environment_.hostName);
+        connections_.computerName);
     accessSlot_.append(*access_);
 }
 

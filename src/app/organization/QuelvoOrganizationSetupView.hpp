@@ -23,7 +23,6 @@ class QuelvoOrganizationSetupView : public Gtk::Box {
     struct Environment {
         InfoDictionary info;
         std::function<void(const Url&)> openURL;
-        std::optional<std::string> hostName;
     };
 
     // `connections` must outlive the view.

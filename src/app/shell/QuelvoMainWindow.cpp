@@ -7,7 +7,6 @@
 #include "packaging/BetaConfiguration.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
-#include "window/QuelvoScoringApprovalView.hpp"
 
 namespace quelvo {
 
@@ -28,8 +27,7 @@ OrganizationSetupFactory organizationSetup(QuelvoModel& model,
         return std::make_unique<QuelvoOrganizationSetupView>(
             std::move(request), *organizations,
             QuelvoOrganizationSetupView::Environment{
-                model.info(), [&model](const Url& page) { model.openLink(page); },
-                QuelvoScoringApprovalView::systemHostName()});
+                model.info(), [&model](const Url& page) { model.openLink(page); }});
     };
 }
 
@@ -71,13 +69,16 @@ void QuelvoMainWindow::showFinishing() {
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube,
                                      ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates,
+                                     std::optional<WorkspaceSheets::CameraPairing> cameras,
+                                     std::function<void()> manageAccess,
                                      const OrganizationConnections* organizations) {
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
-        installedForEverydayUse, newBroadcastSheet(model, organizations));
+        installedForEverydayUse, newBroadcastSheet(model, organizations), std::move(cameras),
+        std::move(manageAccess));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

@@ -3,7 +3,9 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/OrganizationSetup.hpp"
@@ -32,6 +34,8 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     // Without `organizations` the new broadcast's organization page shows no setup view.
     void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
                        const std::vector<std::filesystem::path>& logoCandidates,
+                       std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
+                       std::function<void()> manageAccess = nullptr,
                        const OrganizationConnections* organizations = nullptr);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }

@@ -16,6 +16,7 @@
 #include "shell/QuelvoMenuBar.hpp"
 #include "shell/QuitCoordinator.hpp"
 #include "updates/QuelvoUpdater.hpp"
+#include "window/DeviceApprovalWindow.hpp"
 
 namespace quelvo {
 
@@ -41,6 +42,10 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     QuelvoUpdater* updater() const { return updater_.get(); }
     // Shown while the model's `showAbout` is set; empty before it first was.
     QuelvoAboutView* aboutView() const { return about_.get(); }
+    // The one "Device Approval" window: made on first use, raised after.
+    void openDeviceApproval();
+    // Empty until it was first opened.
+    DeviceApprovalWindow* deviceApproval() const { return deviceApproval_.get(); }
 
   protected:
     explicit ZorvantaQuelvoApp(InfoDictionary info);
@@ -48,6 +53,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void on_startup() override;
     void on_activate() override;
     void on_shutdown() override;
+    void releaseParts();
 
   private:
     int handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>& options);
@@ -75,6 +81,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     std::unique_ptr<Gtk::MessageDialog> alert_;
     DesktopUrlOpener desktop_;
     std::unique_ptr<QuelvoAboutView> about_;
+    std::unique_ptr<DeviceApprovalWindow> deviceApproval_;
     QuitCoordinator quit_;
     std::vector<guint> signalSources_;
     sigc::signal<void()> modelReady_;

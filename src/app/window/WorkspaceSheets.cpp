@@ -33,12 +33,16 @@ SheetPresenter::Open sheetOf(Make make) {
 WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
                                  WorkspaceViewState& view, std::function<Gtk::Window*()> parent,
                                  FirstRunView::InstallTest installed,
-                                 SheetPresenter::Open newBroadcast)
+                                 SheetPresenter::Open newBroadcast,
+                                 std::optional<CameraPairing> cameras,
+                                 std::function<void()> manageAccess)
     : model_(model),
       youtube_(youtube),
       view_(view),
       installed_(std::move(installed)),
       newBroadcast_(std::move(newBroadcast)),
+      cameras_(std::move(cameras)),
+      manageAccess_(std::move(manageAccess)),
       presenter_(std::move(parent)),
       dialogs_(model, youtube, view, presenter_) {
     addSheets();
@@ -53,7 +57,8 @@ void WorkspaceSheets::addSheets() {
                        return std::make_unique<FirstRunView>(model_, installed_);
                    }));
     presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<BroadcastSettingsView>(model_, youtube_, nullptr);
+                       return std::make_unique<BroadcastSettingsView>(model_, youtube_,
+                                                                      manageAccess_);
                    }));
     presenter_.add(b.showYouTubeLaptopApproval, emptySheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
@@ -69,13 +74,23 @@ void WorkspaceSheets::addSheets() {
                        },
                        [this] { startNextBroadcast(); }));
     presenter_.add(view_.showNewBroadcast, newBroadcast_ ? newBroadcast_ : emptySheet());
-    presenter_.add(view_.showNearbyCameras, emptySheet());
+    presenter_.add(view_.showNearbyCameras, cameras_ ? nearbyCamerasSheet() : emptySheet());
     presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
                        return std::make_unique<ReadinessConfirmationSheet>(model_, youtube_, view_);
                    }));
     presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<GameFilesSheet>(model_, dismiss);
                    }));
+}
+
+// A new search and a new attempt for every presentation.
+SheetPresenter::Open WorkspaceSheets::nearbyCamerasSheet() {
+    return sheetOf([this](std::function<void()> dismiss) {
+        auto view = std::make_unique<NearbyCamerasView>(cameras_->main, model_.inputs(),
+                                                        cameras_->registry, cameras_->connect);
+        view->signalDismiss().connect(std::move(dismiss));
+        return view;
+    });
 }
 
 // Only a finished broadcast that may be reset is cleared; the new one starts only when the

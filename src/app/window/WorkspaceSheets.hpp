@@ -3,11 +3,13 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <optional>
 
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "window/BroadcastDialogs.hpp"
 #include "window/FirstRunView.hpp"
+#include "window/NearbyCamerasView.hpp"
 #include "window/SheetPresenter.hpp"
 #include "window/WorkspaceViewState.hpp"
 
@@ -20,16 +22,26 @@ namespace quelvo {
 // sheets until their views exist.
 class WorkspaceSheets {
   public:
+    // What the nearby cameras sheet pairs phones through.
+    struct CameraPairing {
+        Executor& main;
+        LocalCameraRegistry& registry;
+        NearbyCameraPairing::Connect connect;
+    };
+
     // `parent` is the main window, once there is one; without `youtube` the YouTube actions do
-    // nothing.
+    // nothing; `manageAccess` opens the window that manages this computer's approvals.
     WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube, WorkspaceViewState& view,
                     std::function<Gtk::Window*()> parent, FirstRunView::InstallTest installed,
-                    SheetPresenter::Open newBroadcast = nullptr);
+                    SheetPresenter::Open newBroadcast = nullptr,
+                    std::optional<CameraPairing> cameras = std::nullopt,
+                    std::function<void()> manageAccess = nullptr);
 
     SheetPresenter& presenter() { return presenter_; }
 
   private:
     void addSheets();
+    SheetPresenter::Open nearbyCamerasSheet();
     void startNextBroadcast();
 
     QuelvoModel& model_;
@@ -38,6 +50,9 @@ class WorkspaceSheets {
     FirstRunView::InstallTest installed_;
     // The new-broadcast sheet lives above this library; without it that sheet stays empty.
     SheetPresenter::Open newBroadcast_;
+    // Without them the nearby cameras sheet stays empty.
+    std::optional<CameraPairing> cameras_;
+    std::function<void()> manageAccess_;
     SheetPresenter presenter_;
     BroadcastDialogs dialogs_;
 };

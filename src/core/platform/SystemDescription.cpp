@@ -3,6 +3,12 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <glib.h>
+
+#include <array>
+#include <fstream>
+#include <string_view>
+
 namespace quelvo {
 
 std::string SystemDescription::operatingSystem() {
@@ -26,6 +32,33 @@ std::string SystemDescription::architecture() {
 #else
     return "other";
 #endif
+}
+
+namespace {
+
+// The value of PRETTY_HOSTNAME, written with shell quoting; empty when absent or unreadable.
+std::string prettyHostName(const std::filesystem::path& machineInfo) {
+    constexpr std::string_view key = "PRETTY_HOSTNAME=";
+    std::ifstream file(machineInfo);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.starts_with(key)) continue;
+        gchar* unquoted = g_shell_unquote(line.c_str() + key.size(), nullptr);
+        if (!unquoted) return "";
+        std::string name(unquoted);
+        g_free(unquoted);
+        return g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr) ? name : "";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string SystemDescription::computerName(const std::filesystem::path& machineInfo) {
+    if (std::string pretty = prettyHostName(machineInfo); !pretty.empty()) return pretty;
+    std::array<char, 256> name{};
+    if (::gethostname(name.data(), name.size() - 1) != 0) return "";
+    return name.data();
 }
 
 }  // namespace quelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace quelvo {
@@ -13,6 +14,9 @@ struct SystemDescription {
     static std::uint64_t physicalMemoryBytes();
     // The processor family of the build: "Intel" for x86-64, "ARM" for 64-bit ARM.
     static std::string architecture();
+    // The name the desktop shows for this computer: the pretty host name that the system's host
+    // settings keep in `machineInfo`, else the host name; empty when neither is set.
+    static std::string computerName(const std::filesystem::path& machineInfo = "/etc/machine-info");
 };
 
 }  // namespace quelvo

@@ -112,8 +112,7 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
         view = std::make_unique<QuelvoOrganizationSetupView>(
             std::move(request), connections,
             QuelvoOrganizationSetupView::Environment{
-                std::move(info), [this](const Url& url) { openedPages.push_back(url.text()); },
-                "gym-desk"});
+                std::move(info), [this](const Url& url) { openedPages.push_back(url.text()); }});
         view->set_size_request(520, -1);
         window.set_child(*view);
         window.present();
@@ -168,9 +167,10 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     peers::TemporaryFolder folder;
     FileDefaultsStore defaults{folder.path() / "defaults.json"};
     OrganizationConnections connections{
-        main,    QuelvoOrganizationClient::defaultTransport(transport, main),
-        storage, defaults,
-        clock,   briefly};
+        main,      QuelvoOrganizationClient::defaultTransport(transport, main),
+        storage,   defaults,
+        clock,     briefly,
+        "gym-desk"};
     sigc::connection wake;
     bool locked = false;
     sigc::signal<void()> lockChanged;

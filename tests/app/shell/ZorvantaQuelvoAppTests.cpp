@@ -11,6 +11,8 @@
 #include "app/views/ViewProbe.hpp"
 #include "model/BroadcastMenuContents.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
+#include "window/BroadcastSettingsView.hpp"
+#include "window/ModalSheet.hpp"
 
 namespace quelvo::shell_test {
 namespace {
@@ -377,6 +379,49 @@ TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo
     EXPECT_EQ(title, "About Zorvanta Quelvo");
     EXPECT_TRUE(hiddenByDone);
     EXPECT_TRUE(flagCleared);
+}
+
+// The settings sheet's "Manage access…" makes the one Device Approval window and raises it
+// again, and leaves the sheet open.
+TEST(ZorvantaQuelvoAppTest, ManagingAccessOpensTheOneDeviceApprovalWindow) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    bool asked = false, sameWindow = false, settingsStayed = false, unavailableShown = false;
+    std::size_t approvalWindows = 0;
+    std::string title;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        if (asked) return;
+        asked = true;
+        BroadcastState& broadcast = application.model()->broadcast();
+        broadcast.showBroadcastSettings.assign(true);
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        auto* sheet = dynamic_cast<ModalSheet*>(window->sheets()->presenter().shown());
+        auto* settings = sheet ? dynamic_cast<BroadcastSettingsView*>(&sheet->content()) : nullptr;
+        if (!settings) return application.quit();
+        settings->help().set_expanded(true);
+        view_test::click(view_test::button(*sheet, "Manage access…"));
+        DeviceApprovalWindow* approval = application.deviceApproval();
+        if (!approval) return application.quit();
+        approval->hide();
+        view_test::click(view_test::button(*sheet, "Manage access…"));
+        sameWindow = application.deviceApproval() == approval && approval->get_visible();
+        for (Gtk::Window* each : application.get_windows()) {
+            approvalWindows += dynamic_cast<DeviceApprovalWindow*>(each) != nullptr;
+        }
+        settingsStayed = broadcast.showBroadcastSettings.get();
+        title = approval->get_title();
+        // The build names no pairing server.
+        unavailableShown =
+            view_test::shows(*approval, "Device pairing is not enabled in this build.");
+        view_test::iterateUntil([&] { return approval->get_width() > 0; });
+        view_test::screenshot(*approval, "ZorvantaQuelvoApp-device-approval");
+        application.activate_action("quit");
+    });
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(sameWindow);
+    EXPECT_EQ(approvalWindows, 1u);
+    EXPECT_EQ(title, "Device Approval");
+    EXPECT_TRUE(settingsStayed);
+    EXPECT_TRUE(unavailableShown);
 }
 
 }  // namespace

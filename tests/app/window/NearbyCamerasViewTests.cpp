@@ -17,7 +17,9 @@
 #include "platform/IoThreads.hpp"
 #include "platform/Keychain.hpp"
 #include "platform/WorkerPool.hpp"
+#include "window/ModalSheet.hpp"
 #include "window/NearbyCamerasView.hpp"
+#include "window/WorkspaceSheets.hpp"
 
 namespace quelvo::window_test {
 namespace {
@@ -43,7 +45,11 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
         peers::SecretStoreTest::TearDownTestSuite();
     }
 
-    NearbyCamerasViewTest() { harness.model(); }
+    // Nothing heard in an earlier test is still cached.
+    NearbyCamerasViewTest() {
+        avahi->restart();
+        harness.model();
+    }
 
     ~NearbyCamerasViewTest() override {
         window.unset_child();
@@ -54,14 +60,8 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     }
 
     void open() {
-        view = std::make_unique<NearbyCamerasView>(
-            harness.main, inputs(), registry,
-            [this](const NearbyCameraPairing::Camera& camera,
-                   LocalCameraApproval::Verification verification, std::stop_token stop) {
-                return LocalCameraApproval::connect(environment, camera.id, camera.name,
-                                                    camera.host, camera.port,
-                                                    std::move(verification), stop);
-            });
+        view = std::make_unique<NearbyCamerasView>(harness.main, inputs(), registry,
+                                                   NearbyCameraPairing::over(environment));
         view->signalDismiss().connect([this] { ++dismissed; });
         window.set_child(*view);
         window.present();
@@ -129,9 +129,8 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     auto phone = advertisedPhone({"--srt-port", "9720"});
     inputs().setVideoID(cameraID);
     open();
-    ASSERT_TRUE(settle([&] {
-        return shows("Choose a phone. Approve this Mac on the phone the first time.");
-    }));
+    ASSERT_TRUE(settle(
+        [&] { return shows("Choose a phone. Approve this Mac on the phone the first time."); }));
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     connectInto(CameraSlot::three);
     ASSERT_TRUE(awaitingCodeCheck());
@@ -242,6 +241,51 @@ TEST_F(NearbyCamerasViewTest, EscapeDuringAnAttemptEndsItSilently) {
     EXPECT_EQ(view->pairing().approvalMessage(), NearbyCameraPairing::checkPhone);
     EXPECT_FALSE(registry.endpoint(cameraID));
     EXPECT_EQ(inputs().videoID().get(), "");
+}
+
+// The main window's sheet: each presentation searches afresh, and a pairing closes it.
+TEST_F(NearbyCamerasViewTest, TheMainWindowsSheetPairsTheAdvertisedPhone) {
+    WorkspaceViewState state;
+    window.present();
+    WorkspaceSheets sheets(
+        harness.model(), nullptr, state, [this] { return &window; }, [] { return true; }, nullptr,
+        WorkspaceSheets::CameraPairing{harness.main, registry,
+                                       NearbyCameraPairing::over(environment)});
+    auto sheetView = [&]() -> NearbyCamerasView* {
+        auto* sheet = dynamic_cast<ModalSheet*>(sheets.presenter().shown());
+        return sheet ? dynamic_cast<NearbyCamerasView*>(&sheet->content()) : nullptr;
+    };
+    auto phone = advertisedPhone({"--srt-port", "9730"});
+    state.showNearbyCameras.assign(true);
+    NearbyCamerasView* shown = sheetView();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(sheets.presenter().shown()->get_transient_for(), &window);
+    ASSERT_TRUE(settle([&] { return view_test::shows(*shown, NearbyCameras::listed); }));
+    ASSERT_EQ(shown->nearby().cameras().size(), 1u);
+    EXPECT_EQ(shown->nearby().cameras()[0].name, "Bench Phone");
+    ASSERT_TRUE(iterateUntil([&] { return shown->get_width() > 0; }));
+    screenshot(*sheets.presenter().shown(), "sheet-nearby-cameras");
+
+    // Closed by its Cancel button, the sheet's flag goes back; opened again, it is a new sheet
+    // that finds the phone again.
+    click(view_test::button(*shown, "Cancel"));
+    EXPECT_FALSE(state.showNearbyCameras.get());
+    EXPECT_EQ(sheets.presenter().shown(), nullptr);
+    state.showNearbyCameras.assign(true);
+    shown = sheetView();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(settle([&] { return shown->nearby().cameras().size() == 1; }));
+    dynamic_cast<Gtk::DropDown&>(*view_test::find(*shown, "Phone")).set_selected(1);
+    click(view_test::button(*shown, "Connect Camera"));
+    ASSERT_TRUE(settle([&] { return shown->pairing().awaitingCodeCheck(); }));
+    click(view_test::button(*shown, "Codes Match"));
+    ASSERT_TRUE(settle([&] { return !state.showNearbyCameras.get(); }));
+    EXPECT_EQ(sheets.presenter().shown(), nullptr);
+    const auto endpoint = registry.endpoint(cameraID);
+    ASSERT_TRUE(endpoint);
+    EXPECT_EQ(endpoint->port, 9730);
+    EXPECT_EQ(inputs().secondaryVideoID().get(), cameraID);
+    EXPECT_EQ(phone->exitCode(), 0);
 }
 
 }  // namespace
