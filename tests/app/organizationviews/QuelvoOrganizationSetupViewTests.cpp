@@ -386,5 +386,18 @@ TEST_F(QuelvoOrganizationSetupViewTest, SeventeenConfiguredScopesConfigureNone) 
     EXPECT_EQ(view->accessView(), nullptr);
 }
 
+TEST_F(QuelvoOrganizationSetupViewTest, LeavingThePageWhileACodeIsShownStopsTheWait) {
+    present({school()});
+    ASSERT_TRUE(reaches(Kind::idle));
+    click(button("Request approval"));
+    ASSERT_TRUE(reaches(Kind::waiting));
+    ASSERT_TRUE(iterateUntil([&] { return service.requestsTo("pair/claim") >= 1; }));
+    // Leaving suspends the model: the code is dropped and its wait ends with it.
+    window.unset_child();
+    EXPECT_EQ(model()->state()->kind, Kind::idle);
+    EXPECT_FALSE(model()->busy().get());
+    EXPECT_FALSE(model()->hasSavedApproval().get());
+}
+
 }  // namespace
 }  // namespace quelvo
