@@ -79,6 +79,14 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         return std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
     };
     model_ = QuelvoModel::create(std::move(dependencies));
+    organizations_ = std::make_unique<OrganizationConnections>(OrganizationConnections{
+        main,
+        QuelvoOrganizationClient::defaultTransport(organizationTransport_, main),
+        *organizationStorage_,
+        *defaults_,
+        *wallClock_,
+        {},
+        computerName_});
 }
 
 // The model goes first: it holds the engine and the folders of this object.

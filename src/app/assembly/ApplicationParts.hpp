@@ -6,6 +6,7 @@
 #include "assembly/LocalCameraPairing.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/RegisteredLocalCameras.hpp"
+#include "model/OrganizationSetup.hpp"
 #include "model/QuelvoEngineControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
@@ -41,6 +42,8 @@ class ApplicationParts {
     const std::shared_ptr<QuelvoEngineControl>& engine() const { return engine_; }
     // YouTube event control of the model's broadcast, for the views that obtain and end it.
     const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
+    // What the new broadcast's organization page connects to the organization service with.
+    const OrganizationConnections& organizations() const { return *organizations_; }
     // How the nearby cameras sheet pairs phone cameras.
     const LocalCameraPairing& cameraPairing() const { return *cameraPairing_; }
     // The Device Approval window's model, the same for the whole run.
@@ -74,6 +77,7 @@ class ApplicationParts {
     HttpsTransport youtubeTransport_;
     HttpsTransport healthTransport_;
     HttpsTransport relayTransport_;
+    HttpsTransport organizationTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());
@@ -83,6 +87,7 @@ class ApplicationParts {
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
+    std::unique_ptr<OrganizationConnections> organizations_;
     std::unique_ptr<LocalCameraPairing> cameraPairing_;
     std::unique_ptr<RelayPairingModel> relayPairing_;
 };

@@ -47,7 +47,7 @@ void OrganizationPage::rebuildSetup() {
     if (scopes.empty() || !setup_) return;
     NewBroadcastFlow& flow = flow_;
     setupView_ =
-        setup_({std::move(scopes), [&flow] { return flow.switchingLocked(); },
+        setup_({std::move(scopes), [&flow] { return flow.switchingLocked(); }, &flow.changed,
                 [&flow](const QuelvoOrganizationScope& scope, const QuelvoOrganizationGame& game) {
                     flow.openGame(scope, game);
                 },

@@ -16,6 +16,8 @@ namespace quelvo {
 struct OrganizationSetupRequest {
     std::vector<QuelvoOrganizationScope> scopes;
     std::function<bool()> switchingLocked;
+    // Emitted whenever `switchingLocked` may have changed.
+    sigc::signal<void()>* lockChanged = nullptr;
     std::function<void(const QuelvoOrganizationScope&, const QuelvoOrganizationGame&)> openGame;
     std::function<void()> openRehearsal;
 };

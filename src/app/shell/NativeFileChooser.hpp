@@ -8,8 +8,8 @@
 
 namespace quelvo {
 
-// The desktop's open or save panel (a portal where the desktop has one, GTK's own dialog otherwise),
-// one at a time, over the window `parent` gives at the moment it opens.
+// The desktop's open or save panel (a portal where the desktop has one, GTK's own dialog
+// otherwise), one at a time, over the window `parent` gives at the moment it opens.
 class NativeFileChooser final : public FileChooser {
   public:
     // Null when there is no window to open over.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "newbroadcast/NewBroadcastView.hpp"
+#include "organization/QuelvoOrganizationSetupView.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
@@ -18,10 +19,25 @@ bool installedForEverydayUse() {
     return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
 }
 
-SheetPresenter::Open newBroadcastSheet(QuelvoModel& model) {
-    return [&model](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+// The organization page's setup view over the organization service and the model's browser.
+OrganizationSetupFactory organizationSetup(QuelvoModel& model,
+                                           const OrganizationConnections* organizations) {
+    if (!organizations) return nullptr;
+    return [&model, organizations](OrganizationSetupRequest request) {
+        return std::make_unique<QuelvoOrganizationSetupView>(
+            std::move(request), *organizations,
+            QuelvoOrganizationSetupView::Environment{
+                model.info(), [&model](const Url& page) { model.openLink(page); }});
+    };
+}
+
+SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
+                                       const OrganizationConnections* organizations) {
+    return [&model, organizations](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        NewBroadcastView::Parts parts;
+        parts.organizationSetup = organizationSetup(model, organizations);
         return std::make_unique<ModalSheet>(
-            std::make_unique<NewBroadcastView>(model, std::move(dismiss)));
+            std::make_unique<NewBroadcastView>(model, std::move(dismiss), std::move(parts)));
     };
 }
 
@@ -54,13 +70,14 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
                                      ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates,
                                      std::optional<WorkspaceSheets::CameraPairing> cameras,
-                                     std::function<void()> manageAccess) {
+                                     std::function<void()> manageAccess,
+                                     const OrganizationConnections* organizations) {
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
-        installedForEverydayUse, newBroadcastSheet(model), std::move(cameras),
+        installedForEverydayUse, newBroadcastSheet(model, organizations), std::move(cameras),
         std::move(manageAccess));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);

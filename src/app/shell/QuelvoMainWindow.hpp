@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/OrganizationSetup.hpp"
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
 #include "window/ProgramFeeds.hpp"
@@ -30,10 +31,12 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     // Says, instead of the workspace, that the recording is being finished before quitting.
     void showFinishing();
     // Lays out the workspace over the model, with its sheets and confirmations, once.
+    // Without `organizations` the new broadcast's organization page shows no setup view.
     void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
                        const std::vector<std::filesystem::path>& logoCandidates,
                        std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
-                       std::function<void()> manageAccess = nullptr);
+                       std::function<void()> manageAccess = nullptr,
+                       const OrganizationConnections* organizations = nullptr);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }
 

@@ -129,7 +129,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
         logos,
         WorkspaceSheets::CameraPairing{main_, LocalCameraRegistry::shared(),
                                        parts_->cameraPairing().connect()},
-        [this] { openDeviceApproval(); });
+        [this] { openDeviceApproval(); }, &parts_->organizations());
 }
 
 // The application lets go of a window once it is hidden, so each opening adds it again.

@@ -148,6 +148,14 @@ button.quelvo-color-row {{
   background: rgba(235,235,245,0.042);
 }}
 button.quelvo-color-row.selected {{ background: rgba(46,163,224,0.18); }}
+button.quelvo-scope-row, button.quelvo-game-row {{
+  padding: 10px; min-height: 0; border: none; box-shadow: none; border-radius: 8px;
+  background: rgba(255,255,255,0.04); color: white;
+}}
+button.quelvo-game-row {{ padding: 8px; border-radius: 6px; }}
+button.quelvo-scope-row.selected, button.quelvo-game-row.selected {{
+  background: rgba(255,255,255,0.12);
+}}
 button.quelvo-banner-color, button.quelvo-banner-logo {{
   padding: 0; min-height: 0; min-width: 0; border: none; box-shadow: none; background: none;
 }}

@@ -17,6 +17,7 @@
 #include "model/QuelvoOrganizationDirectory.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "peers/OrganizationServiceStandIn.hpp"
 #include "peers/SecretStoreSession.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -30,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using peers::HttpsStandIn;
+using peers::ReplySequence;
 using peers::SecretStoreSession;
 using peers::StandInHandler;
 using peers::StandInReply;
@@ -53,23 +55,6 @@ std::string path(const std::string& function) {
 json bindingJson(const QuelvoOrganizationBinding& binding) {
     return toJson(binding);
 }
-
-// Replies in turn; the last one again once the others are used.
-class ReplySequence {
-  public:
-    explicit ReplySequence(std::vector<StandInReply> replies)
-        : replies_(replies.begin(), replies.end()) {}
-    StandInReply next() {
-        std::lock_guard lock(mutex_);
-        StandInReply reply = replies_.front();
-        if (replies_.size() > 1) replies_.pop_front();
-        return reply;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::deque<StandInReply> replies_;
-};
 
 class QuelvoOrganizationModelTest : public peers::SecretStoreTest {
   protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -20,8 +22,9 @@ namespace {
 // instead of hanging the suite.
 class ApplicationRun {
   public:
-    explicit ApplicationRun(std::vector<std::string> arguments)
-        : arguments_(std::move(arguments)), application(ZorvantaQuelvoApp::create({})) {}
+    explicit ApplicationRun(std::vector<std::string> arguments, InfoDictionary info = {})
+        : arguments_(std::move(arguments)),
+          application(ZorvantaQuelvoApp::create(std::move(info))) {}
 
     int run(std::function<void(ZorvantaQuelvoApp&)> onChange) {
         application->modelReady().connect([this, onChange] {
@@ -238,6 +241,38 @@ TEST(ZorvantaQuelvoAppTest, TheDemoShowsTheMovingProgramInTheMonitor) {
     ASSERT_TRUE(started);
     EXPECT_TRUE(connectGone);
     EXPECT_TRUE(moved);
+}
+
+TEST(ZorvantaQuelvoAppTest, TheNewBroadcastsOrganizationPageShowsTheConfiguredSchoolsAccess) {
+    ApplicationRun app(
+        {"zorvanta-quelvo"},
+        InfoDictionary(nlohmann::json{{"QuelvoOrganizationConnectionsEnabled", true},
+                                      {"QuelvoOrganizationScopes",
+                                       {{{"organization", "North High"},
+                                         {"kind", "schools"},
+                                         {"resourceID", "99999999-8888-4777-8666-555555555555"},
+                                         {"server", "https://org.example.invalid"}}}}}));
+    bool shown = false;
+    app.run([&](ZorvantaQuelvoApp& application) {
+        if (shown) return;
+        shown = true;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        window->workspace()->viewState().showNewBroadcast.assign(true);
+        view_test::drainEvents();
+        Gtk::Window* sheet = window->sheets()->presenter().shown();
+        ASSERT_NE(sheet, nullptr);
+        window_test::click(window_test::button(*sheet, "Zorvanta School or Team"));
+        // No approval is saved: the school's access view offers the request at once.
+        EXPECT_TRUE(window_test::iterateUntil([&] {
+            Gtk::Widget* request = window_test::find(*sheet, "Request approval");
+            return request && request->is_drawable();
+        }));
+        EXPECT_TRUE(window_test::shows(*sheet, "Connected schools"));
+        EXPECT_TRUE(window_test::shows(*sheet, "North High"));
+        window_test::screenshot(*sheet, "application-organization-page");
+        application.activate_action("quit");
+    });
+    EXPECT_TRUE(shown);
 }
 
 TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff) {
