@@ -37,7 +37,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       archivePanel_(model, view_),
       footer_(model),
       checklist_(model, youtube, checklistActions()),
-      gameID_(gameIdentifier(model)) {
+      localPanel_(
+          localScorekeeper_, [this] { model_.broadcast().showScorekeeper.assign(false); },
+          [this] { model_.localScoring().exportLocalScoring(); }),
+      gameID_(gameIdentifier(model)),
+      localGameID_(model.localScoring().localScoringGameID.get()) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
     append(header_);
@@ -50,6 +54,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     rightColumn_.add_css_class("quelvo-right-column");
     rightColumn_.append(checklist_);
+    rightColumn_.append(localPanel_);
     area_.set_child(scroller_);
     area_.add_overlay(rightColumn_);
     area_.signal_get_child_position().connect(
@@ -63,6 +68,12 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onShowScorekeeper), b.showScorekeeper);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.gameSession,
+              b.scoringRehearsalSelected, model.localScoring().localScoringGameID);
+    model.localScoring().localScoringGameID.changed().connect(
+        sigc::mem_fun(*this, &QuelvoWorkspace::onLocalGameChanged));
+    showColumn();
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -156,6 +167,49 @@ void QuelvoWorkspace::onGameChanged() {
     // A rehearsal belongs to the game it was opened over.
     model_.clearScoringRehearsal();
     model_.broadcast().showScorekeeper.assign(false);
+}
+
+void QuelvoWorkspace::onLocalGameChanged() {
+    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID.get();
+    if (id == localGameID_) return;
+    localGameID_ = id;
+    localScorekeeper_.close();
+}
+
+void QuelvoWorkspace::onShowScorekeeper() {
+    showColumn();
+    if (model_.broadcast().showScorekeeper.get() && model_.embeddedScoringEnabled()) {
+        prepareScorekeeper();
+    }
+}
+
+void QuelvoWorkspace::showColumn() {
+    const bool scorekeeper = model_.canShowScorekeeper() &&
+                             model_.broadcast().showScorekeeper.get() &&
+                             model_.localScoring().localScoringGameID.get();
+    checklist_.set_visible(!scorekeeper);
+    localPanel_.set_visible(scorekeeper);
+}
+
+void QuelvoWorkspace::prepareScorekeeper() {
+    LocalScoring& scoring = model_.localScoring();
+    const std::optional<Uuid> local = scoring.localScoringGameID.get();
+    if (!local) return;
+    LocalScoringStore* store = nullptr;
+    try {
+        store = &scoring.scoringStore();
+    } catch (const std::exception& error) {
+        model_.broadcast().setNotice(std::string(error.what()));
+        return;
+    }
+    localScorekeeper_.open(*local, *store, std::nullopt, nullptr,
+                           [this](const std::string& document) {
+                               try {
+                                   model_.localScoring().acceptLocalScore(document);
+                               } catch (const std::exception& error) {
+                                   model_.broadcast().setNotice(std::string(error.what()));
+                               }
+                           });
 }
 
 CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
