@@ -6,6 +6,7 @@
 
 #include "base/Uuid.hpp"
 #include "games/GameRows.hpp"
+#include "games/GameSession.hpp"
 #include "scoring/ScoringSettings.hpp"
 
 namespace quelvo::testing {
@@ -22,6 +23,17 @@ inline std::string commandDocument(const Uuid& game, const Uuid& request,
                           {"action", action},
                           {"payload", {{"kind", "point"}}}}
         .dump();
+}
+
+// A loaded game of the team `owner`, with no school event.
+inline GameSession teamGameSession(const Uuid& game, const Uuid& owner) {
+    LiveGame live;
+    live.id = game;
+    live.teamId = owner;
+    return {live, std::nullopt,
+            PublishDestination::validated("rtmps://a.rtmps.youtube.com:443/live2", Secret("k"),
+                                          false, BroadcastProvider::youtube),
+            *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt};
 }
 
 // A local game of `sport` as the local scoring store is given it.

@@ -11,6 +11,7 @@
 #include "base/Uuid.hpp"
 #include "diagnostics/ScoreQueueHealth.hpp"
 #include "model/Published.hpp"
+#include "model/ScorekeeperBrowsing.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
 #include "scoring/QuelvoScorekeeperMessageBridge.hpp"
@@ -26,7 +27,7 @@ class ScorekeeperPageWebView;
 // the page scale, and one operator message for every page failure. Device-only mode shows the
 // game's page on the trusted host alone; sign-in mode shows what the navigation rules allow and
 // the accepted sign-in link. Lives on the main executor (the GLib loop).
-class ScorekeeperBrowser {
+class ScorekeeperBrowser final : public ScorekeeperBrowsing {
   public:
     static constexpr double pageScales[] = {0.75, 0.85, 1.0};
     static constexpr double defaultPageScale = 0.85;
@@ -63,30 +64,32 @@ class ScorekeeperBrowser {
     // mode keeps its pages' cookies and storage (a folder of that identifier under it).
     ScorekeeperBrowser(bool deviceOnly, std::string trustedHost, DefaultsStore& preferences,
                        Executor& main, const std::string& websiteData);
-    ~ScorekeeperBrowser();
+    ~ScorekeeperBrowser() override;
     ScorekeeperBrowser(const ScorekeeperBrowser&) = delete;
     ScorekeeperBrowser& operator=(const ScorekeeperBrowser&) = delete;
 
     const Published<WebKitWebView*>& webView() const { return webView_; }
     const Published<bool>& loading() const { return loading_; }
     const Published<std::optional<std::string>>& message() const { return message_; }
-    const Published<std::optional<Uuid>>& gameID() const { return gameID_; }
+    const Published<std::optional<Uuid>>& gameID() const override { return gameID_; }
     const Published<double>& pageScale() const { return pageScale_; }
     const std::shared_ptr<ScoreQueueHealth>& queueHealth() const { return queueHealth_; }
     bool deviceOnly() const { return deviceOnly_; }
     const std::string& trustedHost() const { return trustedHost_; }
     WebKitNetworkSession* networkSession() const { return session_; }
 
-    const std::shared_ptr<QuelvoScoringBroker>& scoringBroker() const { return scoringBroker_; }
-    void setScoringBroker(std::shared_ptr<QuelvoScoringBroker> broker) {
+    const std::shared_ptr<QuelvoScoringBroker>& scoringBroker() const override {
+        return scoringBroker_;
+    }
+    void setScoringBroker(std::shared_ptr<QuelvoScoringBroker> broker) override {
         scoringBroker_ = std::move(broker);
     }
 
     void configurePresentation(const Uuid& gameID, const std::optional<std::string>& primary,
                                const std::optional<std::string>& logo);
     std::optional<std::string> presentationScript() const;
-    void selectGame(std::optional<Uuid> gameID);
-    void open();
+    void selectGame(std::optional<Uuid> gameID) override;
+    void open() override;
     bool useAccessLink(const std::string& text);
     void returnToGame();
     void reload();

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "packaging/BetaConfiguration.hpp"
 #include "newbroadcast/NewBroadcastView.hpp"
+#include "packaging/BetaConfiguration.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
 
@@ -56,9 +56,11 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
-                                                [this] { return this; }, installedForEverydayUse,
-                                                newBroadcastSheet(model));
+    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model);
+    operatorWorkspace_->hostScorekeeper(*scorekeeper_);
+    sheets_ = std::make_unique<WorkspaceSheets>(
+        model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
+        installedForEverydayUse, newBroadcastSheet(model));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

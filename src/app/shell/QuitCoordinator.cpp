@@ -75,7 +75,9 @@ void QuitCoordinator::beginStop() {
     // thread, and the final answer waits for it, however long the disk takes. The answer holds
     // no model: the model owns the engine, and an engine that never answered would keep both
     // alive.
-    engine_->stop([this] { main_.post([this] { flushHealthThenQuit(); }); });
+    const std::shared_ptr<EngineControl> engine = engine_.lock();
+    if (!engine) return flushHealthThenQuit();
+    engine->stop([this] { main_.post([this] { flushHealthThenQuit(); }); });
 }
 
 void QuitCoordinator::flushHealthThenQuit() {

@@ -53,7 +53,8 @@ class QuitCoordinator {
     Executor& main_;
     Hooks hooks_;
     std::weak_ptr<QuelvoModel> model_;
-    std::shared_ptr<EngineControl> engine_;
+    // Not an owner: the application's parts release the engine, and wait for it, at the end.
+    std::weak_ptr<EngineControl> engine_;
     bool terminating_ = false;
     bool asking_ = false;
 };

@@ -178,7 +178,23 @@ void ZorvantaQuelvoApp::onStopping() {
 void ZorvantaQuelvoApp::on_shutdown() {
     for (guint source : signalSources_) g_source_remove(source);
     signalSources_.clear();
+    releaseParts();
     Gtk::Application::on_shutdown();
+}
+
+// The window holds the application, so nothing here would otherwise be destroyed: the engine's
+// threads would go on drawing while the process exits and the text libraries free their tables.
+// The views go first, as they refer to the model.
+void ZorvantaQuelvoApp::releaseParts() {
+    about_.reset();
+    alert_.reset();
+    if (window_) remove_window(*window_);
+    window_.reset();
+    menuBar_.reset();
+    updater_.reset();
+    updateWorkers_.reset();
+    updateTransport_.reset();
+    parts_.reset();
 }
 
 }  // namespace quelvo

@@ -48,6 +48,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void on_startup() override;
     void on_activate() override;
     void on_shutdown() override;
+    void releaseParts();
 
   private:
     int handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>& options);

@@ -44,6 +44,7 @@ constexpr std::pair<std::string_view, std::string_view> icons[] = {
     {"internaldrive", "drive-harddisk"},
     {"internaldrive.fill", "drive-harddisk"},
     {"key.fill", "dialog-password"},
+    {"link", "insert-link"},
     {"lock.shield", "channel-secure"},
     {"mic.fill", "audio-input-microphone"},
     {"mic.slash.fill", "microphone-disabled"},

@@ -24,7 +24,8 @@ std::string textColours() {
         ".quelvo-secondary {{ color: {}; }}\n.quelvo-attention {{ color: {}; }}\n"
         ".quelvo-success {{ color: {}; }}\n"
         ".quelvo-bold {{ font-weight: 700; }}\n.quelvo-sheet {{ padding: 24px; }}\n"
-        ".quelvo-tile {{ background-color: rgba(255,255,255,0.04); border-radius: 8px; }}\n",
+        ".quelvo-tile {{ background-color: rgba(255,255,255,0.04); border-radius: 8px; }}\n"
+        ".quelvo-scorekeeper-page-shown {{ background-color: white; border-radius: 8px; }}\n",
         QuelvoPalette::secondaryLabel, QuelvoPalette::attention, QuelvoPalette::success);
 }
 

@@ -37,11 +37,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       archivePanel_(model, view_),
       footer_(model),
       checklist_(model, youtube, checklistActions()),
-      localPanel_(
-          localScorekeeper_, [this] { model_.broadcast().showScorekeeper.assign(false); },
-          [this] { model_.localScoring().exportLocalScoring(); }),
-      gameID_(gameIdentifier(model)),
-      localGameID_(model.localScoring().localScoringGameID.get()) {
+      gameID_(gameIdentifier(model)) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
     append(header_);
@@ -54,7 +50,6 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     rightColumn_.add_css_class("quelvo-right-column");
     rightColumn_.append(checklist_);
-    rightColumn_.append(localPanel_);
     area_.set_child(scroller_);
     area_.add_overlay(rightColumn_);
     area_.signal_get_child_position().connect(
@@ -68,12 +63,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onShowScorekeeper), b.showScorekeeper);
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.gameSession,
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
               b.scoringRehearsalSelected, model.localScoring().localScoringGameID);
-    model.localScoring().localScoringGameID.changed().connect(
-        sigc::mem_fun(*this, &QuelvoWorkspace::onLocalGameChanged));
-    showColumn();
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -169,47 +160,19 @@ void QuelvoWorkspace::onGameChanged() {
     model_.broadcast().showScorekeeper.assign(false);
 }
 
-void QuelvoWorkspace::onLocalGameChanged() {
-    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID.get();
-    if (id == localGameID_) return;
-    localGameID_ = id;
-    localScorekeeper_.close();
-}
-
-void QuelvoWorkspace::onShowScorekeeper() {
+void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
+    scorekeeper_ = &scorekeeper;
+    rightColumn_.append(scorekeeper);
     showColumn();
-    if (model_.broadcast().showScorekeeper.get() && model_.embeddedScoringEnabled()) {
-        prepareScorekeeper();
-    }
 }
 
+// The approved-computer scorekeeper is not hosted here yet: only a local game's shows.
 void QuelvoWorkspace::showColumn() {
-    const bool scorekeeper = model_.canShowScorekeeper() &&
+    const bool scorekeeper = scorekeeper_ && model_.canShowScorekeeper() &&
                              model_.broadcast().showScorekeeper.get() &&
                              model_.localScoring().localScoringGameID.get();
     checklist_.set_visible(!scorekeeper);
-    localPanel_.set_visible(scorekeeper);
-}
-
-void QuelvoWorkspace::prepareScorekeeper() {
-    LocalScoring& scoring = model_.localScoring();
-    const std::optional<Uuid> local = scoring.localScoringGameID.get();
-    if (!local) return;
-    LocalScoringStore* store = nullptr;
-    try {
-        store = &scoring.scoringStore();
-    } catch (const std::exception& error) {
-        model_.broadcast().setNotice(std::string(error.what()));
-        return;
-    }
-    localScorekeeper_.open(*local, *store, std::nullopt, nullptr,
-                           [this](const std::string& document) {
-                               try {
-                                   model_.localScoring().acceptLocalScore(document);
-                               } catch (const std::exception& error) {
-                                   model_.broadcast().setNotice(std::string(error.what()));
-                               }
-                           });
+    if (scorekeeper_) scorekeeper_->set_visible(scorekeeper);
 }
 
 CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {

@@ -8,12 +8,10 @@
 
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
-#include "scorekeeper/LocalScorekeeper.hpp"
 #include "window/AmbientAudioCard.hpp"
 #include "window/BannerSection.hpp"
 #include "window/CommentaryAudioCard.hpp"
 #include "window/CompactBroadcastChecklist.hpp"
-#include "window/LocalScorekeeperPanel.hpp"
 #include "window/MonitorMediaRow.hpp"
 #include "window/OperatorMessageBar.hpp"
 #include "window/PictureInPictureSection.hpp"
@@ -58,8 +56,9 @@ class QuelvoWorkspace : public Gtk::Box {
     RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
     CompactBroadcastChecklist& checklist() { return checklist_; }
-    LocalScorekeeper& localScorekeeper() { return localScorekeeper_; }
-    LocalScorekeeperPanel& localScorekeeperPanel() { return localPanel_; }
+    // Puts `scorekeeper` into the right-hand column, in place of the checklist while the model
+    // shows the local scorekeeper.
+    void hostScorekeeper(Gtk::Widget& scorekeeper);
     Gtk::ScrolledWindow& scroller() { return scroller_; }
     const Gtk::Widget& spacer() const { return spacer_; }
     const Gtk::Box& rightColumn() const { return rightColumn_; }
@@ -78,11 +77,6 @@ class QuelvoWorkspace : public Gtk::Box {
     void applyColumnHeight();
     void refreshSensitivity();
     void onGameChanged();
-    // Which page the scorekeeper shows, for which game, each time it is shown.
-    void prepareScorekeeper();
-    void onShowScorekeeper();
-    void onLocalGameChanged();
-    // The checklist, or the scorekeeper while it is shown.
     void showColumn();
     CompactBroadcastChecklist::Actions checklistActions();
     // Takes the menu's pending request and answers it with the window's confirmation or sheet.
@@ -117,11 +111,9 @@ class QuelvoWorkspace : public Gtk::Box {
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
     CompactBroadcastChecklist checklist_;
-    LocalScorekeeper localScorekeeper_;
-    LocalScorekeeperPanel localPanel_;
+    Gtk::Widget* scorekeeper_ = nullptr;
     ColumnHeight columnHeight_;
     std::optional<Uuid> gameID_;
-    std::optional<Uuid> localGameID_;
     sigc::connection storageTimer_;
 };
 

@@ -20,6 +20,7 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "scorekeeper/ScorekeeperHosting.hpp"
 #include "scoring/LocalScoringDocument.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
@@ -298,15 +299,17 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
 
     window_test::FakeFeeds feeds;
     QuelvoWorkspace workspace(harness.model(), feeds.feeds(), *harness.wallClock, {});
+    ScorekeeperHosting scorekeeper(harness.model());
+    workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);
     view_test::drainEvents();
     view_test::screenshot(workspace, "LocalScoringBeforeScorekeeper");
 
     broadcast().showScorekeeper.assign(true);
-    WebKitWebView* page = workspace.localScorekeeper().web().get();
+    WebKitWebView* page = scorekeeper.localScorekeeper().web().get();
     ASSERT_TRUE(page);
-    EXPECT_TRUE(workspace.localScorekeeperPanel().get_visible());
+    EXPECT_TRUE(scorekeeper.get_visible());
     EXPECT_FALSE(workspace.checklist().get_visible());
     ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 0"));
     ASSERT_TRUE(view_test::pageShows(page, "#home .name", "North"));
@@ -325,10 +328,10 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_TRUE(view_test::saveWebViewSnapshot(page, "LocalScoringScoredPage"));
 
     // Back to the broadcast controls: the checklist returns and the page stays loaded.
-    view_test::click(view_test::button(workspace.localScorekeeperPanel(), "Broadcast"));
+    view_test::click(view_test::button(scorekeeper.localPanel(), "Broadcast"));
     EXPECT_FALSE(broadcast().showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
-    EXPECT_EQ(workspace.localScorekeeper().web().get(), page);
+    EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
     window->unset_child();
 }
 

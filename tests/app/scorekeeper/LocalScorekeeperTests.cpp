@@ -21,7 +21,7 @@
 #include "scoring/LocalScoringLock.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
-#include "window/LocalScorekeeperPanel.hpp"
+#include "scorekeeper/LocalScorekeeperPanel.hpp"
 
 namespace quelvo {
 namespace {

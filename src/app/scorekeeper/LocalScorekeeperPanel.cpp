@@ -1,4 +1,4 @@
-#include "window/LocalScorekeeperPanel.hpp"
+#include "scorekeeper/LocalScorekeeperPanel.hpp"
 
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"

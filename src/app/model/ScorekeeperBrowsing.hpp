@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/Uuid.hpp"
+#include "model/Published.hpp"
+#include "scoring/QuelvoScoringBroker.hpp"
+
+namespace quelvo {
+
+// What the scoring coordinator does with the embedded scorekeeper browser: which game it shows,
+// which broker serves its page, and opening that page.
+class ScorekeeperBrowsing {
+  public:
+    virtual ~ScorekeeperBrowsing() = default;
+
+    virtual const Published<std::optional<Uuid>>& gameID() const = 0;
+    // A new game tears the open page down and tells the broker.
+    virtual void selectGame(std::optional<Uuid> gameID) = 0;
+    virtual const std::shared_ptr<QuelvoScoringBroker>& scoringBroker() const = 0;
+    virtual void setScoringBroker(std::shared_ptr<QuelvoScoringBroker> broker) = 0;
+    virtual void open() = 0;
+};
+
+}  // namespace quelvo

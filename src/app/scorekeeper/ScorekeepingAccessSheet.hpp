@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/Url.hpp"
+#include "scorekeeper/ScorekeeperCoordination.hpp"
+#include "window/QuelvoScoringApprovalView.hpp"
+
+namespace quelvo {
+
+// The "Scorekeeping access" sheet: the approval view of the coordinator's route, its message,
+// and whether the loaded game is ready for scoring.
+class ScorekeepingAccessSheet : public Gtk::Window {
+  public:
+    static constexpr const char* note =
+        "An administrator approves this Mac once. Quelvo remembers that approval securely and "
+        "checks permission for each game. Broadcast controls and YouTube access are separate.";
+
+    // `scoring` and `main` outlive the sheet; `openURL` shows a page in the default browser.
+    ScorekeepingAccessSheet(ScorekeeperCoordination& scoring, Executor& main,
+                            std::function<void(const Url&)> openURL);
+    ~ScorekeepingAccessSheet() override;
+
+  private:
+    void showApproval();
+    void showState();
+
+    ScorekeeperCoordination& scoring_;
+    Executor& main_;
+    std::function<void(const Url&)> openURL_;
+    std::vector<sigc::connection> connections_;
+    Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
+    Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Label title_{"Scorekeeping access"};
+    Gtk::Box spacer_;
+    Gtk::Button done_{"Done"};
+    Gtk::Label note_{note};
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box list_{Gtk::Orientation::VERTICAL, 12};
+    std::unique_ptr<QuelvoScoringApprovalView> approvalView_;
+    Gtk::Label message_;
+    Gtk::Box ready_{Gtk::Orientation::HORIZONTAL, 6};
+    Gtk::Image readySymbol_;
+    Gtk::Label readyLabel_{"This game is ready for scoring"};
+};
+
+}  // namespace quelvo
