@@ -52,7 +52,17 @@
 
   function periodText(game) {
     if (game.status === 'completed') return 'Final';
-    return sportOf(game).period + ' ' + periodOf(game);
+    const text = sportOf(game).period + ' ' + periodOf(game);
+    const wins = game.period_wins;
+    return wins ? text + ' · Sets ' + wins.team + '–' + wins.opponent : text;
+  }
+
+  // A game of sets shows the points of the set under way; its totals are the sets won.
+  function shownScores(game) {
+    if (sportOf(game).period !== 'Set') return [game.team_score || 0, game.opponent_score || 0];
+    const current = periodOf(game) === FINAL_PERIOD ? 1 : periodOf(game);
+    const pair = (game.period_scores || {})[String(current)] || { team: 0, opponent: 0 };
+    return [pair.team, pair.opponent];
   }
 
   function pointButtons(team, game) {
@@ -78,8 +88,9 @@
     element('title').textContent = game.title || 'Local game';
     element('home').querySelector('.name').textContent = (game.team && game.team.name) || 'Home';
     element('away').querySelector('.name').textContent = game.opponent || 'Away';
-    element('home').querySelector('.score').textContent = String(game.team_score || 0);
-    element('away').querySelector('.score').textContent = String(game.opponent_score || 0);
+    const [home, away] = shownScores(game);
+    element('home').querySelector('.score').textContent = String(home);
+    element('away').querySelector('.score').textContent = String(away);
     element('period').textContent = periodText(game);
     element('start').hidden = game.status === 'live' || game.status === 'completed';
     element('final').hidden = game.status === 'completed';

@@ -319,6 +319,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
         ASSERT_TRUE(view_test::pageShows(page, "#status", "Saved on this computer"));
     }
     ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 3"));
+    // A volleyball page shows the points of the set under way.
+    EXPECT_TRUE(view_test::pageShows(page, "#home .score", "2"));
+    EXPECT_TRUE(view_test::pageShows(page, "#period", "Set 1 · Sets 0–0"));
     const Published<Scoreboard>& board = harness.model().content().scoreboard();
     ASSERT_TRUE(view_test::iterateUntil([&] { return board->homeScore == 2; }, 30));
     EXPECT_EQ(board->awayScore, 1);
