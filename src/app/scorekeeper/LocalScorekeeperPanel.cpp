@@ -1,5 +1,6 @@
 #include "scorekeeper/LocalScorekeeperPanel.hpp"
 
+#include "scorekeeper/ScorekeeperPanel.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 
@@ -23,14 +24,7 @@ LocalScorekeeperPanel::LocalScorekeeperPanel(LocalScorekeeper& browser, std::fun
     set_margin(12);
     set_halign(Gtk::Align::FILL);
 
-    auto& backContent = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
-    backContent.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("chevron.left")));
-    backContent.append(*Gtk::make_managed<Gtk::Label>(backLabel));
-    back_.set_child(backContent);
-    Accessibility::label(back_, backLabel);
-    back_.add_css_class("quelvo-button");
-    back_.add_css_class("compact");
-    back_.signal_clicked().connect(std::move(back));
+    ScorekeeperPanel::makeBackButton(back_, std::move(back));
 
     local_.set_from_icon_name(QuelvoSymbols::iconName("internaldrive.fill"));
     local_.set_tooltip_text(localHelp);

@@ -13,7 +13,6 @@ namespace quelvo {
 // orange, and the page itself.
 class LocalScorekeeperPanel : public Gtk::Box {
   public:
-    static constexpr const char* backLabel = "Broadcast";
     static constexpr const char* localHelp =
         "Local scoring · saved on this Mac. No internet required.";
     static constexpr const char* exportHelp = "Export local scoring history";

@@ -331,7 +331,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_TRUE(view_test::saveWebViewSnapshot(page, "LocalScoringScoredPage"));
 
     // Back to the broadcast controls: the checklist returns and the page stays loaded.
-    view_test::click(view_test::button(scorekeeper.localPanel(), "Broadcast"));
+    view_test::click(view_test::button(scorekeeper.localPanel(), "Back to Broadcast"));
     EXPECT_FALSE(broadcast().showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
     EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
