@@ -19,6 +19,7 @@
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
+#include "scorekeeper/LocalScorekeeper.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
 #include "web/WebKitPregameSource.hpp"
 
@@ -69,6 +70,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.openScoringStore = [](const std::filesystem::path& root, std::string rules) {
         return std::make_shared<ScriptedLocalScoringStore>(root, std::move(rules));
     };
+    dependencies.scorekeeperResources = LocalScorekeeper::resources();
     dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
     dependencies.healthReporter = [this, &main, build](std::filesystem::path outbox) {
         return std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{

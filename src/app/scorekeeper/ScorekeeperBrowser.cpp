@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/Text.hpp"
+#include "scorekeeper/WebPageGlue.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 
 namespace quelvo {
@@ -36,50 +37,6 @@ bool isPageScale(double scale) {
     return std::find(std::begin(ScorekeeperBrowser::pageScales),
                      std::end(ScorekeeperBrowser::pageScales),
                      scale) != std::end(ScorekeeperBrowser::pageScales);
-}
-
-void addTopFrameScript(WebKitUserContentManager* manager, const std::string& source) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
-}
-
-// A cancelled load: ours (a refused or stopped navigation) or the page's own.
-bool isCancellation(const GError* error) {
-    return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-           g_error_matches(error, WEBKIT_POLICY_ERROR,
-                           WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-}
-
-// Answers one posted message through WebKit's reply, in the page's own script context.
-ScorekeeperReply replyThrough(WebKitScriptMessageReply* reply, JSCContext* context) {
-    webkit_script_message_reply_ref(reply);
-    g_object_ref(context);
-    auto held = std::shared_ptr<WebKitScriptMessageReply>(reply, [context](auto* r) {
-        webkit_script_message_reply_unref(r);
-        g_object_unref(context);
-    });
-    return [held, context](ScorekeeperAnswer answer) {
-        if (answer.value) {
-            const std::string text = answer.value->dump();
-            JSCValue* value = jsc_value_new_from_json(context, text.c_str());
-            webkit_script_message_reply_return_value(held.get(), value);
-            g_object_unref(value);
-        } else {
-            webkit_script_message_reply_return_error_message(held.get(),
-                                                             answer.error.value_or("").c_str());
-        }
-    };
-}
-
-nlohmann::json jsonOf(JSCValue* value) {
-    gchar* text = jsc_value_to_json(value, 0);
-    if (!text) return nullptr;
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    g_free(text);
-    return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
 }
 
 }  // namespace
@@ -229,7 +186,7 @@ void ScorekeeperBrowser::open() {
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     if (deviceOnly_) {
-        if (auto script = presentationScript()) addTopFrameScript(manager, *script);
+        if (auto script = presentationScript()) WebPageGlue::addTopFrameScript(manager, *script);
     }
     WebKitWebView* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings",
@@ -242,7 +199,7 @@ void ScorekeeperBrowser::open() {
 
     if (scoringBroker_) {
         seal_.renew();
-        addTopFrameScript(manager, seal_.script());
+        WebPageGlue::addTopFrameScript(manager, seal_.script());
         scoringBridge_ = QuelvoScorekeeperMessageBridge::make(scoringBroker_, *gameID_.get(),
                                                               trustedHost_, *main_);
         scoringBridge_->setWebView(page_);
@@ -314,11 +271,11 @@ void ScorekeeperBrowser::prepareNextDocument() {
     queueHealth_->reset(gameID_.get());
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webView_.get());
     webkit_user_content_manager_remove_all_scripts(manager);
-    if (auto script = presentationScript()) addTopFrameScript(manager, *script);
-    addTopFrameScript(manager, queueHealth_->documentScript());
+    if (auto script = presentationScript()) WebPageGlue::addTopFrameScript(manager, *script);
+    WebPageGlue::addTopFrameScript(manager, queueHealth_->documentScript());
     if (scoringBridge_) {
         seal_.renew();
-        addTopFrameScript(manager, seal_.script());
+        WebPageGlue::addTopFrameScript(manager, seal_.script());
     }
 }
 
@@ -406,7 +363,7 @@ void ScorekeeperBrowser::pageFailed() {
 }
 
 void ScorekeeperBrowser::loadFailed(const GError* error) {
-    if (isCancellation(error)) return;
+    if (WebPageGlue::isCancellation(error)) return;
     loadTimer_.cancel();
     pageFailed();
 }
@@ -489,12 +446,12 @@ gboolean ScorekeeperBrowser::permissionRequested(WebKitPermissionRequest* reques
 }
 
 void ScorekeeperBrowser::messageReceived(JSCValue* value, WebKitScriptMessageReply* reply) {
-    ScorekeeperReply answer = replyThrough(reply, jsc_value_get_context(value));
+    ScorekeeperReply answer = WebPageGlue::replyThrough(reply, jsc_value_get_context(value));
     if (!scoringBridge_ || !page_) {
         answer({std::nullopt, std::string(QuelvoScorekeeperMessageBridge::refusedText)});
         return;
     }
-    ScorekeeperDocumentSeal::Opened opened = seal_.open(jsonOf(value));
+    ScorekeeperDocumentSeal::Opened opened = seal_.open(WebPageGlue::jsonOf(value));
     scoringBridge_->receive({page_.get(), opened.sealed, std::move(opened.body)},
                             std::move(answer));
 }

@@ -75,6 +75,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
+    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model);
+    operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
         installedForEverydayUse, newBroadcastSheet(model, organizations), std::move(cameras),

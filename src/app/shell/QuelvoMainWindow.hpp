@@ -11,6 +11,7 @@
 #include "model/OrganizationSetup.hpp"
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
+#include "scorekeeper/ScorekeeperHosting.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/QuelvoWorkspace.hpp"
 #include "window/WorkspaceSheets.hpp"
@@ -45,6 +46,7 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     Gtk::Box workspace_{Gtk::Orientation::VERTICAL};
     Gtk::Label finishing_;
     SystemWallClock clock_;
+    std::unique_ptr<ScorekeeperHosting> scorekeeper_;
     std::unique_ptr<QuelvoWorkspace> operatorWorkspace_;
     std::unique_ptr<WorkspaceSheets> sheets_;
     sigc::signal<void()> contentShown_;

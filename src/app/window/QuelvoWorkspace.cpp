@@ -63,6 +63,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
+              b.scoringRehearsalSelected, model.localScoring().localScoringGameID);
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -156,6 +158,21 @@ void QuelvoWorkspace::onGameChanged() {
     // A rehearsal belongs to the game it was opened over.
     model_.clearScoringRehearsal();
     model_.broadcast().showScorekeeper.assign(false);
+}
+
+void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
+    scorekeeper_ = &scorekeeper;
+    rightColumn_.append(scorekeeper);
+    showColumn();
+}
+
+// The approved-computer scorekeeper is not hosted here yet: only a local game's shows.
+void QuelvoWorkspace::showColumn() {
+    const bool scorekeeper = scorekeeper_ && model_.canShowScorekeeper() &&
+                             model_.broadcast().showScorekeeper.get() &&
+                             model_.localScoring().localScoringGameID.get();
+    checklist_.set_visible(!scorekeeper);
+    if (scorekeeper_) scorekeeper_->set_visible(scorekeeper);
 }
 
 CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {

@@ -56,6 +56,9 @@ class QuelvoWorkspace : public Gtk::Box {
     RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
     CompactBroadcastChecklist& checklist() { return checklist_; }
+    // Puts `scorekeeper` into the right-hand column, in place of the checklist while the model
+    // shows the local scorekeeper.
+    void hostScorekeeper(Gtk::Widget& scorekeeper);
     Gtk::ScrolledWindow& scroller() { return scroller_; }
     const Gtk::Widget& spacer() const { return spacer_; }
     const Gtk::Box& rightColumn() const { return rightColumn_; }
@@ -74,6 +77,7 @@ class QuelvoWorkspace : public Gtk::Box {
     void applyColumnHeight();
     void refreshSensitivity();
     void onGameChanged();
+    void showColumn();
     CompactBroadcastChecklist::Actions checklistActions();
     // Takes the menu's pending request and answers it with the window's confirmation or sheet.
     void answerMenuRequest();
@@ -107,6 +111,7 @@ class QuelvoWorkspace : public Gtk::Box {
     WorkspaceFooter footer_;
     Gtk::Box rightColumn_{Gtk::Orientation::VERTICAL};
     CompactBroadcastChecklist checklist_;
+    Gtk::Widget* scorekeeper_ = nullptr;
     ColumnHeight columnHeight_;
     std::optional<Uuid> gameID_;
     sigc::connection storageTimer_;

@@ -8,6 +8,7 @@ namespace quelvo {
 // A failed transfer in the codes of the platform's URL loading errors, each with its number.
 enum class URLLoadingError {
     cancelled = -999,
+    badURL = -1000,
     timedOut = -1001,
     cannotFindHost = -1003,
     cannotConnectToHost = -1004,
@@ -16,6 +17,7 @@ enum class URLLoadingError {
     httpTooManyRedirects = -1007,
     notConnectedToInternet = -1009,
     badServerResponse = -1011,
+    noPermissionsToReadFile = -1102,
     dataLengthExceedsMaximum = -1103,
     secureConnectionFailed = -1200,
 };

@@ -21,7 +21,7 @@ std::string ScorekeeperDocumentSeal::script() const {
                "(() => {\n"
                "  const handlers = window.webkit && window.webkit.messageHandlers;\n"
                "  const handler = handlers && handlers.") +
-           handlerName +
+           handler_ +
            ";\n"
            "  if (!handler) return;\n"
            "  const post = handler.postMessage.bind(handler);\n"

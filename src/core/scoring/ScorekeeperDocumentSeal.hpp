@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 
 namespace quelvo {
 
@@ -14,7 +15,11 @@ class ScorekeeperDocumentSeal {
   public:
     static constexpr const char* handlerName = "zorvantaQuelvoScoring";
 
-    ScorekeeperDocumentSeal() { renew(); }
+    // Seals what the page posts to the handler `handler`.
+    explicit ScorekeeperDocumentSeal(std::string handler = handlerName)
+        : handler_(std::move(handler)) {
+        renew();
+    }
 
     // A new secret for the next document; messages sealed with the old one count as foreign.
     void renew();
@@ -29,6 +34,7 @@ class ScorekeeperDocumentSeal {
     Opened open(nlohmann::json posted) const;
 
   private:
+    std::string handler_;
     std::string secret_;
 };
 

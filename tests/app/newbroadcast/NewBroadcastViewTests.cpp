@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/model/ModelDoubles.hpp"
+#include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
+#include "app/window/WindowDoubles.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
 #include "model/LogoFetcher.hpp"
@@ -18,9 +20,11 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "scorekeeper/ScorekeeperHosting.hpp"
 #include "scoring/LocalScoringDocument.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
+#include "window/QuelvoWorkspace.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -280,6 +284,58 @@ TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
     // The volleyball game is kept in the local scoring store.
     EXPECT_TRUE(
         fs::exists(store->root() / (broadcast().adHocSession.get()->id().lowerText() + ".json")));
+}
+
+// A game set up in the sheet, scored in the main window's local scorekeeper: the program's
+// scoreboard takes every saved score.
+TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndReachesTheBoard) {
+    present();
+    walkToReview();
+    click("Prepare broadcast");
+    ASSERT_TRUE(broadcast().adHocSession.get());
+    ASSERT_EQ(harness.model().localScoring().localScoringGameID.get(),
+              broadcast().adHocSession.get()->id());
+    window->unset_child();
+
+    window_test::FakeFeeds feeds;
+    QuelvoWorkspace workspace(harness.model(), feeds.feeds(), *harness.wallClock, {});
+    ScorekeeperHosting scorekeeper(harness.model());
+    workspace.hostScorekeeper(scorekeeper);
+    window->set_default_size(1240, 920);
+    window->set_child(workspace);
+    view_test::drainEvents();
+    view_test::screenshot(workspace, "LocalScoringBeforeScorekeeper");
+
+    broadcast().showScorekeeper.assign(true);
+    WebKitWebView* page = scorekeeper.localScorekeeper().web().get();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(scorekeeper.get_visible());
+    EXPECT_FALSE(workspace.checklist().get_visible());
+    ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 0"));
+    ASSERT_TRUE(view_test::pageShows(page, "#home .name", "North"));
+    for (const char* team : {"home", "away", "home"}) {
+        ASSERT_TRUE(view_test::clickInPage(
+            page, std::string("button[data-team=") + team + "][data-points='1']"));
+        ASSERT_TRUE(view_test::pageShows(page, "#status", "Saved on this computer"));
+    }
+    ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 3"));
+    // A volleyball page shows the points of the set under way.
+    EXPECT_TRUE(view_test::pageShows(page, "#home .score", "2"));
+    EXPECT_TRUE(view_test::pageShows(page, "#period", "Set 1 · Sets 0–0"));
+    const Published<Scoreboard>& board = harness.model().content().scoreboard();
+    ASSERT_TRUE(view_test::iterateUntil([&] { return board->homeScore == 2; }, 30));
+    EXPECT_EQ(board->awayScore, 1);
+    EXPECT_EQ(board->home, "North");
+    EXPECT_EQ(broadcast().scoreStatus.get(), LocalScoring::savedStatus);
+    view_test::screenshot(workspace, "LocalScoringScored");
+    EXPECT_TRUE(view_test::saveWebViewSnapshot(page, "LocalScoringScoredPage"));
+
+    // Back to the broadcast controls: the checklist returns and the page stays loaded.
+    view_test::click(view_test::button(scorekeeper.localPanel(), "Back to Broadcast"));
+    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_TRUE(workspace.checklist().get_visible());
+    EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
+    window->unset_child();
 }
 
 TEST_F(NewBroadcastViewTest, AFailedPrepareKeepsTheReviewTheDraftAndTheKey) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -151,31 +152,6 @@ class ScorekeeperBrowserTest : public peers::SecretStoreTest {
         window.present();
     }
 
-    // The page as the web process drew it, written to the build folder's screenshots/.
-    bool savePageSnapshot(const std::string& name) {
-        struct Taken {
-            GdkTexture* texture = nullptr;
-            bool done = false;
-        } taken;
-        webkit_web_view_get_snapshot(
-            browser->webView().get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-            nullptr,
-            [](GObject* view, GAsyncResult* result, gpointer data) {
-                auto* into = static_cast<Taken*>(data);
-                into->texture =
-                    webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-                into->done = true;
-            },
-            &taken);
-        view_test::iterateUntil([&] { return taken.done; }, 30);
-        if (!taken.texture) return false;
-        std::filesystem::create_directories(QUELVO_SCREENSHOTS_DIR);
-        const std::string path = std::string(QUELVO_SCREENSHOTS_DIR) + "/" + name + ".png";
-        const bool saved = gdk_texture_save_to_png(taken.texture, path.c_str());
-        g_object_unref(taken.texture);
-        return saved;
-    }
-
     // The page's reports named `name` so far.
     std::vector<json> quietReports(const std::string& name) const {
         std::vector<json> found;
@@ -259,7 +235,7 @@ TEST_F(ScorekeeperBrowserTest, ThePageConnectsAndItsCommandIsAppliedWhileAForeig
     EXPECT_FALSE(browser->message().get());
 
     view_test::iterateUntil([&] { return !browser->loading().get(); }, 30);
-    EXPECT_TRUE(savePageSnapshot("scorekeeper-browser"));
+    EXPECT_TRUE(view_test::saveWebViewSnapshot(browser->webView().get(), "scorekeeper-browser"));
 }
 
 TEST_F(ScorekeeperBrowserTest, AnInPageMoveToAnotherGameHidesTheViewAndEndsItsDocument) {

@@ -1,0 +1,92 @@
+#include "app/scorekeeper/WebViewProbe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/views/ViewProbe.hpp"
+
+namespace quelvo::view_test {
+
+PageAnswer runInPage(WebKitWebView* view, const std::string& body) {
+    struct Call {
+        PageAnswer answer;
+        bool done = false;
+    } call;
+    const std::string wrapped = "try { return { value: await (async () => { " + body +
+                                " })() }; } catch (e) { return { error: (e && e.message) || "
+                                "String(e) }; }";
+    webkit_web_view_call_async_javascript_function(
+        view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* into = static_cast<Call*>(data);
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(source), result, &error);
+            if (value) {
+                gchar* text = jsc_value_to_json(value, 0);
+                const nlohmann::json answer =
+                    text ? nlohmann::json::parse(text) : nlohmann::json::object();
+                g_free(text);
+                g_object_unref(value);
+                if (answer.contains("value")) into->answer.value = answer["value"];
+                if (answer.contains("error")) into->answer.error = answer["error"];
+            } else {
+                into->answer.error = error ? error->message : "no answer";
+            }
+            if (error) g_error_free(error);
+            into->done = true;
+        },
+        &call);
+    iterateUntil([&] { return call.done; }, 60);
+    EXPECT_TRUE(call.done) << body;
+    return call.answer;
+}
+
+bool pageShows(WebKitWebView* view, const std::string& selector, const std::string& text) {
+    const std::string read =
+        "const e = document.querySelector('" + selector + "'); return e ? e.textContent : '';";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string shown;
+    while (std::chrono::steady_clock::now() < until) {
+        const PageAnswer answer = runInPage(view, read);
+        shown = answer.value && answer.value->is_string() ? answer.value->get<std::string>() : "";
+        if (shown.find(text) != std::string::npos) return true;
+        drainEvents();
+    }
+    ADD_FAILURE() << selector << " shows \"" << shown << "\", not \"" << text << "\"";
+    return false;
+}
+
+bool clickInPage(WebKitWebView* view, const std::string& selector) {
+    const PageAnswer clicked =
+        runInPage(view, "const b = document.querySelector(\"" + selector +
+                            "\"); if (!b || b.disabled) return false; b.click(); return true;");
+    return clicked.value == nlohmann::json(true);
+}
+
+bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
+    struct Taken {
+        GdkTexture* texture = nullptr;
+        bool done = false;
+    } taken;
+    webkit_web_view_get_snapshot(
+        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* into = static_cast<Taken*>(data);
+            into->texture =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            into->done = true;
+        },
+        &taken);
+    iterateUntil([&] { return taken.done; }, 30);
+    if (!taken.texture) return false;
+    std::filesystem::create_directories(QUELVO_SCREENSHOTS_DIR);
+    const std::string path = std::string(QUELVO_SCREENSHOTS_DIR) + "/" + name + ".png";
+    const bool saved = gdk_texture_save_to_png(taken.texture, path.c_str());
+    g_object_unref(taken.texture);
+    return saved;
+}
+
+}  // namespace quelvo::view_test

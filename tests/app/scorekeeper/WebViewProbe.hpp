@@ -1,0 +1,32 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quelvo::view_test {
+
+// What tests need of a page in a real web view: scripts run in its top document, its texts,
+// and a picture of it as the web process drew it.
+
+// What an async script returned, or how it failed.
+struct PageAnswer {
+    std::optional<nlohmann::json> value;
+    std::optional<std::string> error;
+};
+// Runs `body` as the body of an async function in the page and waits for its answer.
+PageAnswer runInPage(WebKitWebView* view, const std::string& body);
+// Waits until the page's first `selector` shows a text holding `text`; false (with a failure
+// saying what it showed) when it never does.
+bool pageShows(WebKitWebView* view, const std::string& selector, const std::string& text);
+// Clicks the page's first `selector`; false when there is none or it is disabled.
+bool clickInPage(WebKitWebView* view, const std::string& selector);
+
+// The page, written to the build folder's screenshots/ as `name`.png; false when WebKit gave
+// no picture.
+bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name);
+
+}  // namespace quelvo::view_test
