@@ -43,9 +43,11 @@ void awaitReport(ChildProcess& process, const std::string& text) {
 
 // The daemon's pid file and socket have one fixed folder, which a system daemon may hold. In a
 // mount namespace of its own the test's daemon sees a folder of the test's there instead (or,
-// where the system has none, a private /run to make it in). The script is fixed; the folder
-// comes as its first argument and the daemon's command as the rest.
+// where the system has none, a private /run to make it in); in a network namespace of its own
+// its loopback carries no other daemon's records. The script is fixed; the folder comes as its
+// first argument and the daemon's command as the rest.
 constexpr const char* kPrivateRuntime =
+    R"(ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && )"
     R"(if [ -d /run/avahi-daemon ]; then mount --bind "$0" /run/avahi-daemon; )"
     R"(else mount -t tmpfs -o mode=0755 quelvo-test-run /run && mkdir /run/avahi-daemon; fi )"
     R"(&& exec "$@")";
@@ -66,8 +68,8 @@ void AvahiDaemon::start() {
     const std::filesystem::path runtime = folder_.path() / "run";
     std::filesystem::create_directory(runtime);
     daemon_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
-                                 kPrivateRuntime, runtime.string(), "avahi-daemon",
+        std::vector<std::string>{"unshare", "--mount", "--net", "--propagation", "private", "--",
+                                 "sh", "-c", kPrivateRuntime, runtime.string(), "avahi-daemon",
                                  "--no-drop-root", "--no-chroot", "--no-rlimits", "--no-proc-title",
                                  "-f", configuration},
         std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + bus_.address()});

@@ -11,9 +11,9 @@
 namespace quelvo::peers {
 
 // An mDNS responder of the test's own: avahi-daemon on loopback only, on a private system bus,
-// with phones played by avahi-publish. Its pid file and socket lie in a folder of the test's,
-// so a system daemon does not stop it; daemons of two tests would still answer each other on
-// loopback, so tests that start one run alone. Starting it needs root, as the daemon does.
+// with phones played by avahi-publish. Its pid file and socket lie in a folder of the test's and
+// its loopback is one of its own, so neither a system daemon nor another test's daemon meets
+// it. Starting it needs root, as the daemon does.
 class AvahiDaemon {
   public:
     AvahiDaemon();

@@ -1,6 +1,7 @@
 #include "peers/PrivateMessageBus.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -9,12 +10,16 @@ namespace quelvo::peers {
 namespace {
 
 // The session configuration without its service folders, so the bus starts nothing on demand.
-constexpr const char* kBusWithoutActivation = R"(<!DOCTYPE busconfig PUBLIC
+// Its socket is a file in `folder`, which a process in another network namespace (the test's
+// mDNS daemon) still reaches.
+std::string busWithoutActivation(const std::filesystem::path& folder) {
+    return R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir=)" +
+           folder.string() + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -23,6 +28,7 @@ constexpr const char* kBusWithoutActivation = R"(<!DOCTYPE busconfig PUBLIC
   </policy>
 </busconfig>
 )";
+}
 
 std::vector<std::string> daemonArguments(PrivateMessageBus::ServiceActivation activation,
                                          const TemporaryFolder& folder) {
@@ -31,7 +37,7 @@ std::vector<std::string> daemonArguments(PrivateMessageBus::ServiceActivation ac
         arguments.push_back("--session");
     } else {
         arguments.push_back("--config-file=" +
-                            folder.write("bus.conf", kBusWithoutActivation).string());
+                            folder.write("bus.conf", busWithoutActivation(folder.path())).string());
     }
     return arguments;
 }
