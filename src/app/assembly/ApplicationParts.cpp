@@ -13,6 +13,9 @@
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "relay/HTTPSRelayPairingClient.hpp"
+#include "relay/RelayPairingExchange.hpp"
+#include "relay/RelayPairingSetup.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "replays/ClipPlayer.hpp"
 #include "replays/HighlightClipPlayer.hpp"
@@ -38,6 +41,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         info.boolean("QuelvoDurableYouTubeEndingEnabled").value_or(false)});
     const std::string build = SchoolHealthReporter::buildOf(info);
     auto defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
+    relayPairing_ = makeRelayPairing(main, info, *defaults, *wallClock);
     auto continuousClock = std::make_shared<SystemContinuousClock>();
     QuelvoModel::Dependencies dependencies{
         main,
@@ -101,6 +105,23 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
                          std::make_shared<BroadcastClipImporter>(),
                          HighlightClipPlayer::factory(highlightDecoding_)};
     return std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+}
+
+// An unusable pairing configuration leaves the model without a client: it shows that pairing is
+// unavailable.
+std::unique_ptr<RelayPairingModel> ApplicationParts::makeRelayPairing(Executor& main,
+                                                                      const InfoDictionary& info,
+                                                                      DefaultsStore& defaults,
+                                                                      const WallClock& clock) {
+    const RelayDeviceVault vault(*relayCredentials_);
+    try {
+        return RelayPairingSetup::makeModel(info, defaults, vault, clock, [&](const Url& server) {
+            return std::make_unique<HTTPSRelayPairingClient>(
+                server, RelayPairingExchange::defaultExchange(relayTransport_, main));
+        });
+    } catch (const std::exception&) {
+        return std::make_unique<RelayPairingModel>(nullptr, vault, clock);
+    }
 }
 
 }  // namespace quelvo

@@ -20,6 +20,7 @@
 #include "platform/V4l2VideoDirectory.hpp"
 #include "platform/WorkerPool.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
+#include "relay/RelayPairingModel.hpp"
 
 namespace quelvo {
 
@@ -37,10 +38,15 @@ class ApplicationParts {
     const std::shared_ptr<QuelvoEngineControl>& engine() const { return engine_; }
     // YouTube event control of the model's broadcast, for the views that obtain and end it.
     const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
+    // This computer's relay device approval, which the Device Approval window manages.
+    RelayPairingModel& relayPairing() { return *relayPairing_; }
 
   private:
     std::shared_ptr<QuelvoEngineControl> makeEngine();
     std::shared_ptr<ProgramPublisher> makePublisher();
+    std::unique_ptr<RelayPairingModel> makeRelayPairing(Executor& main, const InfoDictionary& info,
+                                                        DefaultsStore& defaults,
+                                                        const WallClock& clock);
 
     SystemMonotonicClock hostClock_;
     KernelV4l2Io v4l2_;
@@ -69,6 +75,8 @@ class ApplicationParts {
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
     std::shared_ptr<QuelvoEngineControl> engine_;
     std::shared_ptr<QuelvoModel> model_;
+    // After the model, which keeps the defaults and the clock it reads.
+    std::unique_ptr<RelayPairingModel> relayPairing_;
 };
 
 }  // namespace quelvo

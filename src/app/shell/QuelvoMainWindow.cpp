@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "packaging/BetaConfiguration.hpp"
 #include "newbroadcast/NewBroadcastView.hpp"
+#include "packaging/BetaConfiguration.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
 
@@ -52,13 +52,14 @@ void QuelvoMainWindow::showFinishing() {
 
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube,
                                      ProgramFeeds feeds,
-                                     const std::vector<std::filesystem::path>& logoCandidates) {
+                                     const std::vector<std::filesystem::path>& logoCandidates,
+                                     std::function<void()> manageAccess) {
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    sheets_ = std::make_unique<WorkspaceSheets>(model, youtube, operatorWorkspace_->viewState(),
-                                                [this] { return this; }, installedForEverydayUse,
-                                                newBroadcastSheet(model));
+    sheets_ = std::make_unique<WorkspaceSheets>(
+        model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
+        installedForEverydayUse, newBroadcastSheet(model), std::move(manageAccess));
     operatorWorkspace_->set_vexpand(true);
     workspace_.prepend(*operatorWorkspace_);
 }

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,10 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     // Says, instead of the workspace, that the recording is being finished before quitting.
     void showFinishing();
     // Lays out the workspace over the model, with its sheets and confirmations, once.
+    // `manageAccess` opens the window that manages this computer's approvals.
     void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
-                       const std::vector<std::filesystem::path>& logoCandidates);
+                       const std::vector<std::filesystem::path>& logoCandidates,
+                       std::function<void()> manageAccess = nullptr);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }
 

@@ -126,7 +126,14 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos);
+        logos, [this] { openDeviceApproval(); });
+}
+
+void ZorvantaQuelvoApp::openDeviceApproval() {
+    if (!parts_) return;
+    DeviceApprovalWindow& window = DeviceApprovalWindow::open(
+        deviceApproval_, main_, parts_->relayPairing(), YouTubeLifecycle::standardComputerName());
+    add_window(window);
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -16,6 +16,7 @@
 #include "shell/QuelvoMenuBar.hpp"
 #include "shell/QuitCoordinator.hpp"
 #include "updates/QuelvoUpdater.hpp"
+#include "window/DeviceApprovalWindow.hpp"
 
 namespace quelvo {
 
@@ -41,6 +42,9 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     QuelvoUpdater* updater() const { return updater_.get(); }
     // Shown while the model's `showAbout` is set; empty before it first was.
     QuelvoAboutView* aboutView() const { return about_.get(); }
+    // The "Device Approval" window, made when it is first opened.
+    DeviceApprovalWindow* deviceApproval() const { return deviceApproval_.get(); }
+    void openDeviceApproval();
 
   protected:
     explicit ZorvantaQuelvoApp(InfoDictionary info);
@@ -75,6 +79,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     std::unique_ptr<Gtk::MessageDialog> alert_;
     DesktopUrlOpener desktop_;
     std::unique_ptr<QuelvoAboutView> about_;
+    std::unique_ptr<DeviceApprovalWindow> deviceApproval_;
     QuitCoordinator quit_;
     std::vector<guint> signalSources_;
     sigc::signal<void()> modelReady_;

@@ -7,6 +7,7 @@
 #include "window/ManualBroadcastEndSheet.hpp"
 #include "window/ModalSheet.hpp"
 #include "window/ReadinessConfirmationSheet.hpp"
+#include "window/YouTubeLaptopApprovalView.hpp"
 
 namespace quelvo {
 
@@ -33,12 +34,14 @@ SheetPresenter::Open sheetOf(Make make) {
 WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
                                  WorkspaceViewState& view, std::function<Gtk::Window*()> parent,
                                  FirstRunView::InstallTest installed,
-                                 SheetPresenter::Open newBroadcast)
+                                 SheetPresenter::Open newBroadcast,
+                                 std::function<void()> manageAccess)
     : model_(model),
       youtube_(youtube),
       view_(view),
       installed_(std::move(installed)),
       newBroadcast_(std::move(newBroadcast)),
+      manageAccess_(std::move(manageAccess)),
       presenter_(std::move(parent)),
       dialogs_(model, youtube, view, presenter_) {
     addSheets();
@@ -53,9 +56,10 @@ void WorkspaceSheets::addSheets() {
                        return std::make_unique<FirstRunView>(model_, installed_);
                    }));
     presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<BroadcastSettingsView>(model_, youtube_, nullptr);
+                       return std::make_unique<BroadcastSettingsView>(model_, youtube_,
+                                                                      manageAccess_);
                    }));
-    presenter_.add(b.showYouTubeLaptopApproval, emptySheet(), [this] {
+    presenter_.add(b.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });
     presenter_.add(b.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
@@ -76,6 +80,17 @@ void WorkspaceSheets::addSheets() {
     presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<GameFilesSheet>(model_, dismiss);
                    }));
+}
+
+// Without a pending approval the sheet has nothing to show.
+SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
+    return [this](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        auto approval = youtube_ ? youtube_->youtubeLaptopApproval().get() : nullptr;
+        if (!approval) return emptySheet()(std::move(dismiss));
+        return std::make_unique<ModalSheet>(std::make_unique<YouTubeLaptopApprovalView>(
+            std::move(approval), [this] { youtube_->cancelYouTubeLaptopApproval(); },
+            [this] { youtube_->openLaptopApprovalPage(); }));
+    };
 }
 
 // Only a finished broadcast that may be reset is cleared; the new one starts only when the

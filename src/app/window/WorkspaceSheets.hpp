@@ -24,12 +24,14 @@ class WorkspaceSheets {
     // nothing.
     WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube, WorkspaceViewState& view,
                     std::function<Gtk::Window*()> parent, FirstRunView::InstallTest installed,
-                    SheetPresenter::Open newBroadcast = nullptr);
+                    SheetPresenter::Open newBroadcast = nullptr,
+                    std::function<void()> manageAccess = nullptr);
 
     SheetPresenter& presenter() { return presenter_; }
 
   private:
     void addSheets();
+    SheetPresenter::Open laptopApprovalSheet();
     void startNextBroadcast();
 
     QuelvoModel& model_;
@@ -38,6 +40,9 @@ class WorkspaceSheets {
     FirstRunView::InstallTest installed_;
     // The new-broadcast sheet lives above this library; without it that sheet stays empty.
     SheetPresenter::Open newBroadcast_;
+    // Opens the window that manages this computer's approvals; the settings sheet's access
+    // item is hidden without it.
+    std::function<void()> manageAccess_;
     SheetPresenter presenter_;
     BroadcastDialogs dialogs_;
 };
