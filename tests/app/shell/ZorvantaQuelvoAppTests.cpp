@@ -8,7 +8,10 @@
 #include "../window/WindowDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "model/BroadcastMenuContents.hpp"
+#include "shell/QuelvoMainWindow.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
+#include "window/BroadcastSettingsView.hpp"
+#include "window/ModalSheet.hpp"
 
 namespace quelvo::shell_test {
 namespace {
@@ -111,6 +114,52 @@ TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(running);
     EXPECT_FALSE(plain.application->quitCoordinator().terminating());
+}
+
+TEST(ZorvantaQuelvoAppTest, ManageAccessInTheBroadcastSettingsOpensTheDeviceApprovalWindow) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    bool asked = false, opened = false, settingsStayed = false;
+    std::string title, name;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        if (asked) return;
+        asked = true;
+        BroadcastState& broadcast = application.model()->broadcast();
+        QuelvoMainWindow* main = nullptr;
+        for (Gtk::Window* window : application.get_windows()) {
+            if (!main) main = dynamic_cast<QuelvoMainWindow*>(window);
+        }
+        // The sheets open at the start would hold the settings back until they closed.
+        broadcast.showFirstRun.assign(false);
+        if (main && main->workspace())
+            main->workspace()->viewState().showNewBroadcast.assign(false);
+        broadcast.showBroadcastSettings.assign(true);
+        Gtk::Widget* access = nullptr;
+        view_test::iterateUntil([&] {
+            Gtk::Window* sheet =
+                main && main->sheets() ? main->sheets()->presenter().shown() : nullptr;
+            auto* modal = dynamic_cast<ModalSheet*>(sheet);
+            auto* settings =
+                modal ? dynamic_cast<BroadcastSettingsView*>(&modal->content()) : nullptr;
+            if (settings) settings->help().set_expanded(true);
+            access = settings ? view_test::find(*settings, "Manage access\u2026") : nullptr;
+            return access != nullptr;
+        });
+        if (access) {
+            view_test::click(*access);
+            if (DeviceApprovalWindow* approval = application.deviceApproval()) {
+                opened = approval->get_visible();
+                title = approval->get_title();
+                name = approval->get_name();
+                view_test::screenshot(*approval, "ZorvantaQuelvoApp-device-approval");
+            }
+            settingsStayed = broadcast.showBroadcastSettings.get();
+        }
+        application.activate_action("quit");
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(title, "Device Approval");
+    EXPECT_EQ(name, DeviceApprovalWindow::identifier);
+    EXPECT_TRUE(settingsStayed);
 }
 
 // Every item label of the menu, submenus and sections included, in order.
