@@ -819,17 +819,11 @@ TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) 
 
 TEST_F(YouTubeLifecycleTest, TheWaitingRequestOpensItsPageInTheSchoolAdministration) {
     withOrganizationStandIn();
-    const std::string prefix = "/functions/v1/quelvo-connections/";
     const double expiresAt = millisecondsSince1970(h.wallClock->now()) + 300'000;
-    organization->on("POST", prefix + "pair/begin", [=](const StandInRequest& request) {
-        return StandInReply::json(
-            json{{"ticket", "qoat_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde"},
-                 {"code", "0123456789AB"},
-                 {"expiresAt", expiresAt},
-                 {"capabilities", json::parse(request.body)["capabilities"]}}
-                .dump());
-    });
-    organization->on("POST", prefix + "pair/claim", StandInReply::json(R"({"status":"pending"})"));
+    organization->on("POST", organizationRoute("pair/begin"),
+                     pendingApproval(expiresAt, "0123456789AB"));
+    organization->on("POST", organizationRoute("pair/claim"),
+                     StandInReply::json(R"({"status":"pending"})"));
     lifecycle->openLaptopApprovalPage();
     load(schoolSession());
     lifecycle->requestYouTubeControl();

@@ -6,7 +6,6 @@
 #include "WindowDoubles.hpp"
 #include "base/InternetDate.hpp"
 #include "model/YouTubeLifecycle.hpp"
-#include "organization/OrganizationSettings.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
@@ -24,9 +23,7 @@ using nlohmann::json;
 using peers::StandInReply;
 using peers::StandInRequest;
 
-std::string path(const std::string& function) {
-    return "/functions/v1/quelvo-connections/" + function;
-}
+const auto path = model_test::organizationRoute;
 
 // A school of the remembered ending asks, from the settings sheet, for this computer's approval:
 // the real lifecycle over the organization stand-in, the sheets over a window of their own.
@@ -38,15 +35,8 @@ class SchoolEndingSheetTest : public peers::SecretStoreTest {
     }
     void SetUp() override {
         const double expiresAt = millisecondsSince1970(h.wallClock->now()) + 300'000;
-        organization.on("POST", path("pair/begin"), [expiresAt](const StandInRequest& request) {
-            return StandInReply::json(
-                json{{"ticket", std::string(organization::approvalTicketPrefix) +
-                                    "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde"},
-                     {"code", "0123456789AB"},
-                     {"expiresAt", expiresAt},
-                     {"capabilities", json::parse(request.body)["capabilities"]}}
-                    .dump());
-        });
+        organization.on("POST", path("pair/begin"),
+                        model_test::pendingApproval(expiresAt, "0123456789AB"));
         organization.on("POST", path("pair/claim"), StandInReply::json(R"({"status":"pending"})"));
         const std::string origin = organization.origin();
         lifecycle = std::make_shared<YouTubeLifecycle>(YouTubeLifecycle::Dependencies{

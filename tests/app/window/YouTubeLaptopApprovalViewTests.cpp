@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
-#include "organization/OrganizationSettings.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -25,9 +25,7 @@ const Uuid school = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
 const WallTime now{std::chrono::seconds(1772366400)};
 const std::string code = "0123456789AB";
 
-std::string path(const std::string& function) {
-    return "/functions/v1/quelvo-connections/" + function;
-}
+const auto path = model_test::organizationRoute;
 
 // The sheet over a real organization model that asks the organization stand-in for a school's
 // approval to end its events.
@@ -38,15 +36,8 @@ class YouTubeLaptopApprovalViewTest : public peers::SecretStoreTest {
         startGtk();
     }
     void SetUp() override {
-        standIn.on("POST", path("pair/begin"), [](const StandInRequest& request) {
-            return StandInReply::json(
-                json{{"ticket", std::string(organization::approvalTicketPrefix) +
-                                    "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde"},
-                     {"code", code},
-                     {"expiresAt", 1772366400000.0 + 600'000},
-                     {"capabilities", json::parse(request.body)["capabilities"]}}
-                    .dump());
-        });
+        standIn.on("POST", path("pair/begin"),
+                   model_test::pendingApproval(1772366400000.0 + 600'000, code));
         // The administrator turns the request down.
         standIn.on("POST", path("pair/claim"), StandInReply::json("{}", 403));
         view = std::make_unique<YouTubeLaptopApprovalView>(
