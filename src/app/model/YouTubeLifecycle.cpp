@@ -499,6 +499,21 @@ void YouTubeLifecycle::cancelYouTubeLaptopApproval() {
     if (control_) control_->broadcast().showYouTubeLaptopApproval.assign(false);
 }
 
+Url YouTubeLifecycle::laptopApprovalPage(const Uuid& school, const std::string& code) {
+    return Url::parse("https://" + std::string(youtube::administrationHost))
+        ->appendingPath("settings")
+        .withQueryItems(
+            {{"view", "broadcasting"}, {"school", school.lowerText()}, {"deviceRequest", code}});
+}
+
+void YouTubeLifecycle::openLaptopApprovalPage() {
+    const auto& approval = laptopApproval_.get();
+    if (!approval) return;
+    const QuelvoOrganizationModel::State& state = approval->state().get();
+    if (state.kind != QuelvoOrganizationModel::State::Kind::waiting) return;
+    deps_.urls->open(laptopApprovalPage(approval->binding().resourceId, state.text));
+}
+
 void YouTubeLifecycle::openProviderConsole() {
     if (!control_) return;
     const auto& session = control_->broadcast().gameSession.get();

@@ -110,6 +110,10 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     // Restores, or asks the school to approve this computer and restores once it did.
     void requestRememberedYouTubeEnding();
     void cancelYouTubeLaptopApproval();
+    // The school administration's settings page that shows the waiting request `code`.
+    static Url laptopApprovalPage(const Uuid& school, const std::string& code);
+    // Opens that page for the laptop approval while it waits; nothing otherwise.
+    void openLaptopApprovalPage();
 
     // The NFHS Console of the loaded production when it has one, else YouTube Studio: the event's
     // live-streaming page when the watch page names it, else the start page.

@@ -25,8 +25,13 @@ std::string textColours() {
         ".quelvo-success {{ color: {}; }}\n"
         ".quelvo-bold {{ font-weight: 700; }}\n.quelvo-sheet {{ padding: 24px; }}\n"
         ".quelvo-tile {{ background-color: rgba(255,255,255,0.04); border-radius: 8px; }}\n"
-        ".quelvo-scorekeeper-page-shown {{ background-color: white; border-radius: 8px; }}\n",
-        QuelvoPalette::secondaryLabel, QuelvoPalette::attention, QuelvoPalette::success);
+        ".quelvo-scorekeeper-page-shown {{ background-color: white; border-radius: 8px; }}\n"
+        ".quelvo-team-card {{ background-color: rgba(255,255,255,0.04); border-radius: 10px; "
+        "padding: 14px; }}\n"
+        ".quelvo-logo-well {{ background-color: rgba(255,255,255,0.05); border-radius: 8px; }}\n"
+        ".quelvo-logo-well.targeted {{ background-color: alpha({}, 0.2); }}\n",
+        QuelvoPalette::secondaryLabel, QuelvoPalette::attention, QuelvoPalette::success,
+        QuelvoPalette::action);
 }
 
 // Continuous corners become a plain 8 px radius; points are logical pixels.

@@ -135,7 +135,7 @@ void BroadcastSettingsView::buildHelp() {
     helpContent_.append(link(report));
     auto& access = *Gtk::make_managed<Gtk::Button>("Manage access…");
     access.signal_clicked().connect([this] { manageAccess_(); });
-    // Shown once a window to manage this computer's approvals exists.
+    // Hidden where no window manages this computer's approvals.
     access.set_visible(bool(manageAccess_));
     helpContent_.append(link(access));
     authorize_.signal_clicked().connect([this] {

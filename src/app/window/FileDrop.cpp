@@ -2,17 +2,34 @@
 
 #include <gdk/gdk.h>
 
+#include <vector>
+
 namespace quelvo::FileDrop {
 
-Glib::RefPtr<Gio::File> singleFile(const Glib::ValueBase& files) {
-    auto* list = static_cast<GdkFileList*>(g_value_get_boxed(files.gobj()));
-    if (!list) return {};
+namespace {
+
+std::vector<Glib::RefPtr<Gio::File>> filesOf(const Glib::ValueBase& value) {
+    std::vector<Glib::RefPtr<Gio::File>> files;
+    auto* list = static_cast<GdkFileList*>(g_value_get_boxed(value.gobj()));
+    if (!list) return files;
     GSList* items = gdk_file_list_get_files(list);
-    const bool single = items && !items->next;
-    Glib::RefPtr<Gio::File> file;
-    if (single) file = Glib::wrap(G_FILE(items->data), true);
+    for (GSList* item = items; item; item = item->next) {
+        files.push_back(Glib::wrap(G_FILE(item->data), true));
+    }
     g_slist_free(items);
-    return file;
+    return files;
+}
+
+}  // namespace
+
+Glib::RefPtr<Gio::File> singleFile(const Glib::ValueBase& files) {
+    const auto dropped = filesOf(files);
+    return dropped.size() == 1 ? dropped.front() : Glib::RefPtr<Gio::File>();
+}
+
+Glib::RefPtr<Gio::File> firstFile(const Glib::ValueBase& files) {
+    const auto dropped = filesOf(files);
+    return dropped.empty() ? Glib::RefPtr<Gio::File>() : dropped.front();
 }
 
 bool isLocal(const Glib::RefPtr<Gio::File>& file) {

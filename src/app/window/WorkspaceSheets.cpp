@@ -7,6 +7,7 @@
 #include "window/ManualBroadcastEndSheet.hpp"
 #include "window/ModalSheet.hpp"
 #include "window/ReadinessConfirmationSheet.hpp"
+#include "window/YouTubeLaptopApprovalView.hpp"
 
 namespace quelvo {
 
@@ -60,7 +61,7 @@ void WorkspaceSheets::addSheets() {
                        return std::make_unique<BroadcastSettingsView>(model_, youtube_,
                                                                       manageAccess_);
                    }));
-    presenter_.add(b.showYouTubeLaptopApproval, emptySheet(), [this] {
+    presenter_.add(b.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });
     presenter_.add(b.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
@@ -91,6 +92,17 @@ SheetPresenter::Open WorkspaceSheets::nearbyCamerasSheet() {
         view->signalDismiss().connect(std::move(dismiss));
         return view;
     });
+}
+
+// Without a pending approval the sheet has nothing to show.
+SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
+    return [this](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        auto approval = youtube_ ? youtube_->youtubeLaptopApproval().get() : nullptr;
+        if (!approval) return emptySheet()(std::move(dismiss));
+        return std::make_unique<ModalSheet>(std::make_unique<YouTubeLaptopApprovalView>(
+            std::move(approval), [this] { youtube_->cancelYouTubeLaptopApproval(); },
+            [this] { youtube_->openLaptopApprovalPage(); }));
+    };
 }
 
 // Only a finished broadcast that may be reset is cleared; the new one starts only when the

@@ -42,6 +42,7 @@ class WorkspaceSheets {
   private:
     void addSheets();
     SheetPresenter::Open nearbyCamerasSheet();
+    SheetPresenter::Open laptopApprovalSheet();
     void startNextBroadcast();
 
     QuelvoModel& model_;
@@ -52,6 +53,8 @@ class WorkspaceSheets {
     SheetPresenter::Open newBroadcast_;
     // Without them the nearby cameras sheet stays empty.
     std::optional<CameraPairing> cameras_;
+    // Opens the window that manages this computer's approvals; the settings sheet's access
+    // item is hidden without it.
     std::function<void()> manageAccess_;
     SheetPresenter presenter_;
     BroadcastDialogs dialogs_;

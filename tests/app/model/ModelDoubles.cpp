@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "organization/OrganizationSettings.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo::model_test {
@@ -444,6 +446,22 @@ void ModelHarness::reportPublisher(const PublisherStatus& status) {
 void ModelHarness::runWithAppliedInputs() {
     model().inputs().appliedInputs = model().inputs().inputSelection();
     report(healthyStatus());
+}
+
+std::string organizationRoute(const std::string& function) {
+    return "/functions/v1/quelvo-connections/" + function;
+}
+
+peers::StandInHandler pendingApproval(double expiresAt, const std::string& code) {
+    return [expiresAt, code](const peers::StandInRequest& request) {
+        return peers::StandInReply::json(
+            nlohmann::json{{"ticket", std::string(organization::approvalTicketPrefix) +
+                                          "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde"},
+                           {"code", code},
+                           {"expiresAt", expiresAt},
+                           {"capabilities", nlohmann::json::parse(request.body)["capabilities"]}}
+                .dump());
+    };
 }
 
 }  // namespace quelvo::model_test

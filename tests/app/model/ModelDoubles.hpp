@@ -20,6 +20,7 @@
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeEventControl.hpp"
+#include "peers/HttpsStandIn.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
 
@@ -402,5 +403,11 @@ struct ModelHarness {
     std::vector<std::filesystem::path> readRoots_;
     std::shared_ptr<QuelvoModel> model_;
 };
+
+// The organization service's route of `function` ("pair/begin").
+std::string organizationRoute(const std::string& function);
+// The organization stand-in's answer to an approval request: pending under `code` until
+// `expiresAt` (milliseconds since 1970), for the capabilities asked for.
+peers::StandInHandler pendingApproval(double expiresAt, const std::string& code);
 
 }  // namespace quelvo::model_test

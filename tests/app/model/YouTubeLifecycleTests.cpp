@@ -817,6 +817,31 @@ TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) 
     EXPECT_FALSE(lifecycle->hasClient());
 }
 
+TEST_F(YouTubeLifecycleTest, TheWaitingRequestOpensItsPageInTheSchoolAdministration) {
+    withOrganizationStandIn();
+    const double expiresAt = millisecondsSince1970(h.wallClock->now()) + 300'000;
+    organization->on("POST", organizationRoute("pair/begin"),
+                     pendingApproval(expiresAt, "0123456789AB"));
+    organization->on("POST", organizationRoute("pair/claim"),
+                     StandInReply::json(R"({"status":"pending"})"));
+    lifecycle->openLaptopApprovalPage();
+    load(schoolSession());
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    ASSERT_EQ(lifecycle->youtubeLaptopApproval().get()->state().get().kind,
+              QuelvoOrganizationModel::State::Kind::waiting);
+    lifecycle->openLaptopApprovalPage();
+    // The school in lower case, the code unchanged, the three items in this order.
+    const std::string page = "https://admin.zorvanta.invalid/settings?view=broadcasting&school=" +
+                             youtube::durableSchoolID.lowerText() + "&deviceRequest=0123456789AB";
+    EXPECT_EQ(h.urls->opened, std::vector<std::string>{page});
+    EXPECT_EQ(YouTubeLifecycle::laptopApprovalPage(youtube::durableSchoolID, "0123456789AB").text(),
+              page);
+    lifecycle->cancelYouTubeLaptopApproval();
+    lifecycle->openLaptopApprovalPage();
+    EXPECT_EQ(h.urls->opened.size(), 1u);
+}
+
 TEST_F(YouTubeLifecycleTest, AResetCancelsTheCheckInFlight) {
     requestRehearsalControl(rehearsalState("ready"));
     endpoint.hold("status");

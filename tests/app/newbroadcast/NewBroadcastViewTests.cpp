@@ -413,15 +413,15 @@ TEST_F(NewBroadcastViewTest, LogosComeThroughTheTeamLibraryWithinTenMegabytes) {
     const fs::path large = files.path() / "large.png";
     fs::copy_file(pngLogo(files, 64), large);
     fs::resize_file(large, LocalTeamLibrary::maxLogoFileBytes + 1);
-    branding.home().importLogo(large);
-    EXPECT_EQ(branding.home().error().get_text(), LocalTeamLibrary::logoTooLarge);
+    branding.home().load(large);
+    EXPECT_EQ(branding.home().error(), LocalTeamLibrary::logoTooLarge);
     EXPECT_FALSE(flow().draft().home.logo);
     const fs::path text = files.write("notes.png", "not a picture");
-    branding.home().importLogo(text);
-    EXPECT_EQ(branding.home().error().get_text(), LocalTeamLibrary::logoUnreadable);
+    branding.home().load(text);
+    EXPECT_EQ(branding.home().error(), LocalTeamLibrary::logoUnreadable);
 
-    branding.home().importLogo(pngLogo(files, 900));
-    EXPECT_FALSE(branding.home().error().get_visible());
+    branding.home().load(pngLogo(files, 900));
+    EXPECT_FALSE(branding.home().error());
     ASSERT_TRUE(flow().draft().home.logo);
     auto bytes =
         Glib::Bytes::create(flow().draft().home.logo->data(), flow().draft().home.logo->size());

@@ -10,6 +10,7 @@
 #include "../window/WindowDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "model/BroadcastMenuContents.hpp"
+#include "shell/QuelvoMainWindow.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 #include "window/BroadcastSettingsView.hpp"
 #include "window/ModalSheet.hpp"

@@ -77,5 +77,25 @@ TEST_F(BroadcastSettingsViewTest, DoneAndTheSetupGuideCloseTheSheet) {
     EXPECT_FALSE(button(*view, "Setup guide…").get_sensitive());
 }
 
+TEST_F(BroadcastSettingsViewTest, ManageAccessIsOfferedWithItsWindowAndLeavesTheSheetOpen) {
+    view->help().set_expanded(true);
+    ASSERT_TRUE(find(*view, "Manage access…"));
+    EXPECT_FALSE(find(*view, "Manage access…")->get_visible());
+
+    int managed = 0;
+    window.unset_child();
+    view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, [&] { ++managed; });
+    window.set_child(*view);
+    view->help().set_expanded(true);
+    BroadcastState& b = harness.model().broadcast();
+    b.showBroadcastSettings.assign(true);
+    Gtk::Button& access = button(*view, "Manage access…");
+    EXPECT_TRUE(access.is_visible());
+    click(access);
+    EXPECT_EQ(managed, 1);
+    EXPECT_TRUE(b.showBroadcastSettings.get());
+    screenshot(*view, "broadcast-settings-help");
+}
+
 }  // namespace
 }  // namespace quelvo::window_test
