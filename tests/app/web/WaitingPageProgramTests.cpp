@@ -106,7 +106,7 @@ struct RecordedPicture {
 
 // Every picture of the segment with its tick, counted from the recording's first tick.
 std::vector<RecordedPicture> recordedPictures(const fs::path& segment, const fs::path& scratch) {
-    const std::string& base = peers::MediaProbe::ofFile(segment).firstStream("video").timeBase;
+    const std::string base = peers::MediaProbe::ofFile(segment).firstStream("video").timeBase;
     const double unitsPerTick = std::stod(base.substr(base.find('/') + 1)) / 30.0;
     const fs::path raw = scratch / "pictures.raw";
     peers::runFfmpeg({"-i", "file:" + segment.string(), "-vf", "scale=32:18:flags=area",
