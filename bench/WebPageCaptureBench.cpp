@@ -1,7 +1,8 @@
 // The waiting page's capture of a live page (a moving block redrawn every frame) beside the web
 // view's own snapshots asked for one after another, in the same run: snapshots per second
 // delivered, CPU seconds per second of this process (getrusage) and of WebKit's own processes
-// (/proc, as they are never reaped while they run), and the main thread's time per copy.
+// (/proc, as they are never reaped while they run), and the main thread's time: per copy in the
+// peer, per wake-up of the main loop and in all per snapshot in ours.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,10 +78,57 @@ void serveLivePage(peers::HttpsStandIn& server) {
     server.on("GET", "/live", reply);
 }
 
+// Runs the main loop for `span`, waiting for events in between rather than spinning.
 void iterateFor(std::chrono::nanoseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, false);
+    bool over = false;
+    g_timeout_add_once(
+        guint(std::chrono::duration_cast<std::chrono::milliseconds>(span).count()),
+        [](gpointer done) { *static_cast<bool*>(done) = true; }, &over);
+    while (!over) g_main_context_iteration(nullptr, true);
 }
+
+double percentile99(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 99 / 100];
+}
+
+// The main thread's time outside its wait for events, one span per wake-up of the main loop:
+// what the capture's timer and each snapshot's reply hold the main thread for, WebKit's own
+// handling of the reply included.
+class MainLoopSpans {
+  public:
+    MainLoopSpans() : previous_(g_main_context_get_poll_func(nullptr)) {
+        current_ = this;
+        g_main_context_set_poll_func(nullptr, &MainLoopSpans::poll);
+    }
+    ~MainLoopSpans() {
+        g_main_context_set_poll_func(nullptr, previous_);
+        current_ = nullptr;
+    }
+    MainLoopSpans(const MainLoopSpans&) = delete;
+    MainLoopSpans& operator=(const MainLoopSpans&) = delete;
+
+    const std::vector<double>& milliseconds() const { return spans_; }
+
+  private:
+    static gint poll(GPollFD* descriptors, guint count, gint timeout) {
+        MainLoopSpans& self = *current_;
+        const auto entered = std::chrono::steady_clock::now();
+        if (self.woke_) {
+            self.spans_.push_back(
+                std::chrono::duration<double, std::milli>(entered - *self.woke_).count());
+        }
+        const gint ready = self.previous_(descriptors, count, timeout);
+        self.woke_ = std::chrono::steady_clock::now();
+        return ready;
+    }
+
+    static inline MainLoopSpans* current_ = nullptr;
+    const GPollFunc previous_;
+    std::optional<std::chrono::steady_clock::time_point> woke_;
+    std::vector<double> spans_;
+};
 
 struct Page {
     Page() {
@@ -145,14 +194,20 @@ void BM_PregameCapture(benchmark::State& state) {
     for (auto _ : state) {
         const double self = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
         const double children = childrenSeconds();
+        const double mainThread = peers::ResourceUsage::of(RUSAGE_THREAD).cpuSeconds;
         const std::size_t before = live.source->snapshotsDelivered();
         const auto start = std::chrono::steady_clock::now();
+        MainLoopSpans spans;
         iterateFor(measured);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report(state, double(live.source->snapshotsDelivered() - before),
-               peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - self,
+        const double snapshots = double(live.source->snapshotsDelivered() - before);
+        report(state, snapshots, peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - self,
                childrenSeconds() - children, seconds);
+        state.counters["main_wake_ms_p99"] = percentile99(spans.milliseconds());
+        state.counters["main_cpu_ms_per_snapshot"] =
+            (peers::ResourceUsage::of(RUSAGE_THREAD).cpuSeconds - mainThread) * 1000 /
+            std::max(snapshots, 1.0);
     }
 }
 
@@ -203,9 +258,8 @@ void BM_WebViewSnapshotsBackToBack(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report(state, run.taken, peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - self,
                childrenSeconds() - children, seconds);
-        std::sort(run.copyMs.begin(), run.copyMs.end());
         if (!run.copyMs.empty()) {
-            state.counters["copy_ms_p99"] = run.copyMs[run.copyMs.size() * 99 / 100];
+            state.counters["copy_ms_p99"] = percentile99(run.copyMs);
             state.counters["snapshot_ms"] = seconds * 1000 / std::max(run.taken, 1);
         }
     }

@@ -1,7 +1,6 @@
 #include "peers/ClipEngineAssembly.hpp"
 
 #include "engine/EngineAssembly.hpp"
-#include "peers/AbsentParts.hpp"
 #include "platform/SerialQueue.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "replays/ClipPlayer.hpp"
@@ -11,10 +10,11 @@
 
 namespace quelvo::peers {
 
-std::unique_ptr<QuelvoEngine> engineWithClips(CapturePlatform capture) {
+std::unique_ptr<QuelvoEngine> engineWithClips(CapturePlatform capture,
+                                              std::shared_ptr<ProgramPublishing> publisher) {
     auto decoding = std::make_shared<SerialQueue>("quelvo.highlight.decode");
     EngineAssembly parts{capture,
-                         std::make_shared<IdlePublisher>(),
+                         std::move(publisher),
                          std::make_unique<IdleReplayBuffer>(),
                          [] { return std::make_shared<ReplayPlayer>(); },
                          std::make_shared<ReplayImporter>(),

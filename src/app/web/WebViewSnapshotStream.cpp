@@ -1,5 +1,6 @@
 #include "web/WebViewSnapshotStream.hpp"
 
+#include <atomic>
 #include <chrono>
 
 #include "base/QuelvoError.hpp"
@@ -12,7 +13,11 @@ constexpr auto framePeriod =
     std::chrono::nanoseconds(std::chrono::seconds(1)) / WebViewSnapshotStream::framesPerSecond;
 constexpr auto leeway = std::chrono::milliseconds(2);
 
-// The texture's pixels as a frame: GDK downloads in memory order B, G, R, A.
+// A snapshot's texture, released on whichever thread lets go of it last.
+using TextureRef = std::shared_ptr<GdkTexture>;
+
+// The texture's pixels as a frame: GDK downloads in memory order B, G, R, A. A texture never
+// changes once made, so GDK lets any thread read it.
 FrameRef frameOf(GdkTexture* texture, FramePool& pool) {
     const int width = gdk_texture_get_width(texture);
     const int height = gdk_texture_get_height(texture);
@@ -24,22 +29,35 @@ FrameRef frameOf(GdkTexture* texture, FramePool& pool) {
 
 }  // namespace
 
-struct WebViewSnapshotStream::State {
-    WebKitWebView* view;
+// What the frames queue shares with the main thread. A snapshot stays in flight from its
+// request until its pixels are handed to the sink, so copies that fall behind hold back requests.
+struct WebViewSnapshotStream::Delivery {
     std::shared_ptr<FramePool> pool;
     std::shared_ptr<PregameCaptureSink> sink;
+    std::atomic<std::size_t> inFlight = 0;
+    std::atomic<std::size_t> delivered = 0;
+
+    // On the frames queue.
+    void deliver(const TextureRef& texture) {
+        sink->accept(frameOf(texture.get(), *pool));
+        ++delivered;
+        --inFlight;
+    }
+};
+
+struct WebViewSnapshotStream::State {
+    WebKitWebView* view;
+    const std::shared_ptr<Delivery> delivery;
     std::function<void()> stopped;
     GCancellable* cancellable = g_cancellable_new();
+    // Copies run here, off the main thread; destroyed with the stream, dropping those not begun.
     SerialQueue frames{"quelvo.pregame.frames"};
-    std::size_t inFlight = 0;
-    std::size_t delivered = 0;
     bool running = false;
 
     State(WebKitWebView* v, std::shared_ptr<FramePool> p, std::shared_ptr<PregameCaptureSink> s,
           std::function<void()> st)
         : view(WEBKIT_WEB_VIEW(g_object_ref(v))),
-          pool(std::move(p)),
-          sink(std::move(s)),
+          delivery(std::make_shared<Delivery>(std::move(p), std::move(s))),
           stopped(std::move(st)) {}
     ~State() {
         g_object_unref(cancellable);
@@ -74,12 +92,12 @@ void WebViewSnapshotStream::stop() {
 }
 
 std::size_t WebViewSnapshotStream::delivered() const {
-    return state_->delivered;
+    return state_->delivery->delivered;
 }
 
 void WebViewSnapshotStream::requestSnapshot() {
-    if (!state_->running || state_->inFlight >= framesInFlight) return;
-    ++state_->inFlight;
+    if (!state_->running || state_->delivery->inFlight >= framesInFlight) return;
+    ++state_->delivery->inFlight;
     webkit_web_view_get_snapshot(state_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, state_->cancellable,
                                  &WebViewSnapshotStream::snapshotTaken,
@@ -89,26 +107,19 @@ void WebViewSnapshotStream::requestSnapshot() {
 void WebViewSnapshotStream::snapshotTaken(GObject* view, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<std::shared_ptr<State>> held(static_cast<std::shared_ptr<State>*>(data));
     const std::shared_ptr<State> state = *held;
-    --state->inFlight;
     GError* error = nullptr;
-    GdkTexture* texture =
-        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (!state->running) {
-        if (texture) g_object_unref(texture);
-        if (error) g_error_free(error);
-        return;
-    }
-    if (!texture) {
-        if (error) g_error_free(error);
+    GdkTexture* taken = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (error) g_error_free(error);
+    if (!state->running || !taken) {
+        --state->delivery->inFlight;
+        if (taken) g_object_unref(taken);
+        if (!state->running) return;
         state->running = false;
         if (state->stopped) state->stopped();
         return;
     }
-    FrameRef frame = frameOf(texture, *state->pool);
-    g_object_unref(texture);
-    ++state->delivered;
-    state->frames.post([sink = state->sink, frame = std::move(frame)]() mutable {
-        sink->accept(std::move(frame));
+    state->frames.post([delivery = state->delivery, texture = TextureRef(taken, g_object_unref)] {
+        delivery->deliver(texture);
     });
 }
 

@@ -13,8 +13,9 @@
 namespace quelvo {
 
 // The capture of one web view: a snapshot of what it shows at most 30 times a second, with at
-// most 3 asked for and not yet delivered, each copied into a pool frame on the main thread and
-// handed to the sink on the frames queue "quelvo.pregame.frames". Lives on the main thread.
+// most 3 asked for and not yet delivered, each copied into a pool frame and handed to the sink
+// on the frames queue "quelvo.pregame.frames", so the main thread only asks and receives. Lives
+// on the main thread.
 class WebViewSnapshotStream {
   public:
     static constexpr std::size_t framesInFlight = 3;
@@ -37,6 +38,7 @@ class WebViewSnapshotStream {
     std::size_t delivered() const;
 
   private:
+    struct Delivery;
     struct State;
     static void snapshotTaken(GObject* view, GAsyncResult* result, gpointer data);
     void requestSnapshot();

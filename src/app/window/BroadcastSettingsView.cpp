@@ -30,7 +30,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
       storage_(model, [&model] { model.broadcast().showStorage.assign(true); }),
-      color_(model) {
+      color_(model),
+      pregame_(model) {
     add_css_class("quelvo-sheet");
     set_margin(24);
     set_size_request(460 - 48, -1);
@@ -79,6 +80,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
         }
     });
     summary.append(uppercaseRow);
+    summary.append(*Gtk::make_managed<Gtk::Separator>());
+    summary.append(pregame_);
     append(summary);
     append(line(note_));
 

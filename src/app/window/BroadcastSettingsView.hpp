@@ -7,12 +7,14 @@
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "storage/StorageSummaryRow.hpp"
+#include "window/PregameSettings.hpp"
 #include "window/QuelvoScoreboardColorSetting.hpp"
 
 namespace quelvo {
 
 // The broadcast settings sheet: where the program goes and comes from, the broadcast-wide
-// options, the recordings folder, the provider's console and the help section.
+// options and the waiting screen, the recordings folder, the provider's console and the help
+// section.
 class BroadcastSettingsView final : public Gtk::Box {
   public:
     // Without a lifecycle there is no YouTube control to authorize; without `manageAccess` no
@@ -21,6 +23,7 @@ class BroadcastSettingsView final : public Gtk::Box {
                           std::function<void()> manageAccess);
 
     Gtk::Switch& uppercaseNames() { return uppercase_; }
+    PregameSettings& pregame() { return pregame_; }
     Gtk::Expander& help() { return help_; }
 
   private:
@@ -37,6 +40,7 @@ class BroadcastSettingsView final : public Gtk::Box {
     StorageSummaryRow storage_;
     QuelvoScoreboardColorSetting color_;
     Gtk::Switch uppercase_;
+    PregameSettings pregame_;
     Gtk::Label note_;
     Gtk::Button provider_;
     Gtk::Expander help_{"Help & Troubleshooting"};

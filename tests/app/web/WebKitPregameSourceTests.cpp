@@ -43,6 +43,10 @@ class WebKitPregameSourceTest : public testing::Test {
         endless.trickleBytes = 1024;
         endless.tricklePause = 1s;
         server.on("GET", "/endless", endless);
+        // Ten megabytes of text the page never shows, before what it paints.
+        server.on("GET", "/large",
+                  html("<body style='margin:0;background:#1e90ff'><div hidden>" +
+                       std::string(10 * 1024 * 1024, 'x') + "</div></body>"));
         server.on("GET", "/missing", html(paintedBody, 404));
         StandInReply silent = html(paintedBody);
         silent.delay = 120s;
@@ -140,6 +144,19 @@ TEST_F(WebKitPregameSourceTest, PagesThatNeverShowAnythingTimeOut) {
         EXPECT_EQ(source->frames()->latest(), nullptr);
         EXPECT_EQ(source->webView(), nullptr);
     }
+}
+
+TEST_F(WebKitPregameSourceTest, ATenMegabytePageIsShownAndKeepsAnswering) {
+    source->load(server.url("/large"));
+    ASSERT_TRUE(becomesReady()) << source->message().get();
+    EXPECT_EQ(middle(), (std::vector<std::uint8_t>{blockBlue, blockGreen, blockRed}));
+    // Three seconds of capture: twice the time after which a page that stopped answering is
+    // given up.
+    const std::size_t delivered = source->snapshotsDelivered();
+    EXPECT_TRUE(settle([&] { return source->snapshotsDelivered() > delivered + 90; }));
+    EXPECT_TRUE(issues.empty()) << issues.front();
+    EXPECT_TRUE(source->ready().get());
+    EXPECT_EQ(source->message().get(), Source::readyText);
 }
 
 TEST_F(WebKitPregameSourceTest, RefusedPagesStopTheSourceWithTheirText) {

@@ -63,6 +63,26 @@ TEST_F(BroadcastSettingsViewTest, AGameShowsItsConsoleNoteAndConnection) {
     screenshot(*view, "broadcast-settings-game");
 }
 
+TEST_F(BroadcastSettingsViewTest, TheWaitingScreenBlockComesLastInTheSummaryAndPreviewsThePage) {
+    PregameSettings& pregame = view->pregame();
+    ASSERT_EQ(find(*view, "Waiting screen webpage URL"), &pregame.address());
+    // Below the switch, after a divider, and above the note and the actions.
+    Gtk::Widget* summary = pregame.get_parent();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->get_parent(), view.get());
+    EXPECT_EQ(summary->get_last_child(), &pregame);
+    EXPECT_TRUE(dynamic_cast<Gtk::Separator*>(pregame.get_prev_sibling()));
+    EXPECT_TRUE(
+        view->uppercaseNames().is_ancestor(*pregame.get_prev_sibling()->get_prev_sibling()));
+
+    harness.model().content().setPregameScreen(PregameScreen::webpage);
+    pregame.address().set_text("https://example.org/break");
+    click(button(*view, "Preview page"));
+    EXPECT_EQ(harness.web->calls.back(), "load https://example.org/break");
+    EXPECT_TRUE(pregame.closeButton().get_visible());
+    screenshot(*view, "broadcast-settings-waiting-screen");
+}
+
 TEST_F(BroadcastSettingsViewTest, DoneAndTheSetupGuideCloseTheSheet) {
     BroadcastState& b = harness.model().broadcast();
     b.showBroadcastSettings.assign(true);
