@@ -77,6 +77,10 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
     }
     void TearDown() override {
         coordinator.reset();
+        // What a test leaves on the wire ends as cancelled, its completion run while everything
+        // it reaches is still here.
+        transport.reset();
+        executor.runUntilIdle();
         deviceVault.forget(server(), scopeID);
         organizationVault.forget(server(), binding);
     }
@@ -90,18 +94,18 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
     }
     Coordinator::Dependencies dependencies() {
         Coordinator::Dependencies made =
-            Coordinator::standardDependencies(transport, executor, storage, clock);
+            Coordinator::standardDependencies(*transport, executor, storage, clock);
         if (pairingServer) {
             made.pairingClient = [this](const Url&) {
                 return std::make_unique<HTTPSQuelvoDevicePairingClient>(
-                    *pairingServer, RelayPairingExchange::defaultExchange(transport, executor));
+                    *pairingServer, RelayPairingExchange::defaultExchange(*transport, executor));
             };
         }
         if (organizationServer) {
             made.organizationClient = [this](const QuelvoOrganizationScope& scope) {
                 return QuelvoOrganizationClient(
                     *organizationServer, scope.binding,
-                    QuelvoOrganizationClient::defaultTransport(transport, executor), clock);
+                    QuelvoOrganizationClient::defaultTransport(*transport, executor), clock);
             };
         }
         made.openPage = [this](ScorekeeperBrowsing& page) {
@@ -167,7 +171,8 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
     ScoringServiceStandIn service{nowMilliseconds};
     ManualExecutor executor;
     ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
-    HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
+    std::optional<HttpsTransport> transport{
+        std::in_place, HttpsTransport::Configuration{service.http.caCertificatePath()}};
     KeychainRelayCredentialStorage storage{serviceName("coordinator")};
     QuelvoDeviceApprovalVault deviceVault{storage};
     QuelvoOrganizationVault organizationVault{storage};
