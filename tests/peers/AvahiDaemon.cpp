@@ -51,6 +51,28 @@ constexpr const char* kPrivateRuntime =
     R"(if [ -d /run/avahi-daemon ]; then mount --bind "$0" /run/avahi-daemon; )"
     R"(else mount -t tmpfs -o mode=0755 quelvo-test-run /run && mkdir /run/avahi-daemon; fi )"
     R"(&& exec "$@")";
+// Where the root folder is no mount point (a chroot) no mount namespace can be made private;
+// there is no system daemon there either, so only the network is the daemon's own.
+constexpr const char* kPrivateNetwork =
+    R"(ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo && exec "$@")";
+
+bool privateMountsPossible() {
+    static const bool possible =
+        ChildProcess::run({"unshare", "--mount", "--propagation", "private", "true"}, 30s)
+            .exit.code == 0;
+    return possible;
+}
+
+std::vector<std::string> isolated(const std::filesystem::path& runtime,
+                                  std::vector<std::string> daemon) {
+    std::vector<std::string> command =
+        privateMountsPossible()
+            ? std::vector<std::string>{"unshare", "--mount", "--net", "--propagation", "private",
+                                       "--", "sh", "-c", kPrivateRuntime, runtime.string()}
+            : std::vector<std::string>{"unshare", "--net", "--", "sh", "-c", kPrivateNetwork, "sh"};
+    command.insert(command.end(), daemon.begin(), daemon.end());
+    return command;
+}
 
 }  // namespace
 
@@ -68,10 +90,8 @@ void AvahiDaemon::start() {
     const std::filesystem::path runtime = folder_.path() / "run";
     std::filesystem::create_directory(runtime);
     daemon_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"unshare", "--mount", "--net", "--propagation", "private", "--",
-                                 "sh", "-c", kPrivateRuntime, runtime.string(), "avahi-daemon",
-                                 "--no-drop-root", "--no-chroot", "--no-rlimits", "--no-proc-title",
-                                 "-f", configuration},
+        isolated(runtime, {"avahi-daemon", "--no-drop-root", "--no-chroot", "--no-rlimits",
+                           "--no-proc-title", "-f", configuration}),
         std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + bus_.address()});
     awaitReport(*daemon_, "Server startup complete");
 }
