@@ -197,6 +197,7 @@ void ZorvantaQuelvoApp::on_shutdown() {
 void ZorvantaQuelvoApp::releaseParts() {
     about_.reset();
     alert_.reset();
+    deviceApproval_.reset();
     if (window_) remove_window(*window_);
     window_.reset();
     menuBar_.reset();
