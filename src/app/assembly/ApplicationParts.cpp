@@ -13,6 +13,7 @@
 #include "model/DeviceCapturePermission.hpp"
 #include "model/ProgramPublisherControl.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
+#include "platform/UserFolders.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "replays/ClipPlayer.hpp"
 #include "replays/HighlightClipPlayer.hpp"
@@ -89,6 +90,20 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         *wallClock_,
         {},
         computerName_});
+    scorekeeping_ = makeScorekeeping(main);
+}
+
+// Device approvals and organization approvals are each kept in their own part of the keyring.
+std::unique_ptr<ScorekeeperCoordination> ApplicationParts::makeScorekeeping(Executor& main) {
+    QuelvoScoringCoordinator::Dependencies dependencies =
+        QuelvoScoringCoordinator::standardDependencies(scoringTransport_, main,
+                                                       *relayCredentials_, *wallClock_);
+    dependencies.organizationStorage = organizationStorage_.get();
+    const std::filesystem::path websiteData =
+        UserFolders::dataFolder() / "Zorvanta Quelvo" / "Scorekeeper";
+    return std::make_unique<ScorekeeperCoordination>(model_->info(), *defaults_, main,
+                                                     websiteData.string(),
+                                                     std::move(dependencies));
 }
 
 // The model goes first: it holds the engine and the folders of this object.

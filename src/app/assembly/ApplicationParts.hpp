@@ -25,6 +25,7 @@
 #include "platform/WorkerPool.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayPairingModel.hpp"
+#include "scorekeeper/ScorekeeperCoordination.hpp"
 
 namespace quelvo {
 
@@ -46,6 +47,8 @@ class ApplicationParts {
     const OrganizationConnections& organizations() const { return *organizations_; }
     // How the nearby cameras sheet pairs phone cameras.
     const LocalCameraPairing& cameraPairing() const { return *cameraPairing_; }
+    // The main window's scoring coordinator and the embedded scorekeeper's browser.
+    ScorekeeperCoordination& scorekeeping() { return *scorekeeping_; }
     // The Device Approval window's model, the same for the whole run.
     RelayPairingModel& relayPairing() { return *relayPairing_; }
     // This computer's name as the system gives it; empty when it gives none.
@@ -54,6 +57,7 @@ class ApplicationParts {
   private:
     std::shared_ptr<QuelvoEngineControl> makeEngine();
     std::shared_ptr<ProgramPublisher> makePublisher();
+    std::unique_ptr<ScorekeeperCoordination> makeScorekeeping(Executor& main);
 
     SystemMonotonicClock hostClock_;
     std::shared_ptr<SystemWallClock> wallClock_ = std::make_shared<SystemWallClock>();
@@ -78,6 +82,7 @@ class ApplicationParts {
     HttpsTransport healthTransport_;
     HttpsTransport relayTransport_;
     HttpsTransport organizationTransport_;
+    HttpsTransport scoringTransport_;
     std::shared_ptr<const KeychainRelayCredentialStorage> organizationStorage_ =
         std::make_shared<KeychainRelayCredentialStorage>(
             KeychainRelayCredentialStorage::organization());
@@ -90,6 +95,7 @@ class ApplicationParts {
     std::unique_ptr<OrganizationConnections> organizations_;
     std::unique_ptr<LocalCameraPairing> cameraPairing_;
     std::unique_ptr<RelayPairingModel> relayPairing_;
+    std::unique_ptr<ScorekeeperCoordination> scorekeeping_;
 };
 
 }  // namespace quelvo

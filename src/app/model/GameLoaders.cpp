@@ -51,6 +51,14 @@ Task<SchoolColors> readSchoolColors(std::shared_ptr<const Clients> clients, Uuid
     co_return co_await completionOf<SchoolColors>(start);
 }
 
+Task<ScorekeeperBranding> readScorekeeperBranding(std::shared_ptr<const Clients> clients,
+                                                  Uuid schoolID) {
+    auto start = [&](Completion<ScorekeeperBranding> done) {
+        clients->schools.scorekeeperBranding(schoolID, clients->main, std::move(done));
+    };
+    co_return co_await completionOf<ScorekeeperBranding>(start);
+}
+
 Task<std::optional<LogoFile>> fetchLogos(std::shared_ptr<const LogoFetcher> logos,
                                          std::vector<std::string> candidates) {
     co_return co_await logos->fetchFirst(std::move(candidates));
@@ -83,6 +91,7 @@ GameLoaders GameLoaders::over(const GameService& service, std::shared_ptr<const 
         },
         nullptr,
         nullptr,
+        [clients](Uuid schoolID) { return readScorekeeperBranding(clients, schoolID); },
     };
 }
 

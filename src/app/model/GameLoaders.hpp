@@ -35,6 +35,8 @@ struct GameLoaders {
     // for the scope, which must be the same before and after the read; unset where this laptop
     // has no organization access.
     std::function<Task<LiveGame>(QuelvoOrganizationScope scope, Uuid gameID)> approvedScore;
+    // The school's colour and logo for the scorekeeper page.
+    std::function<Task<ScorekeeperBranding>(Uuid schoolID)> scorekeeperBranding;
 
     // The broadcast of a typed code, or with a scope the organization game's assignment.
     static Task<GameSession> resolveBroadcast(GameLoaders loaders, std::string code,

@@ -286,6 +286,7 @@ QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
     snapshot.scoreboardDiagnosticsEnabled = content_.diagnosticsEnabled();
     snapshot.clockReceivedUptime = clocks_.clockReceivedUptime;
     snapshot.lowPowerMode = power_.current().lowPowerMode;
+    snapshot.scoreQueueHealth = scoreQueueHealth_.get();
     return snapshot.operations(at);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "diagnostics/DiagnosticRing.hpp"
+#include "diagnostics/ScoreQueueHealth.hpp"
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
@@ -257,6 +258,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     const InfoDictionary& info() const { return deps_.info; }
+    const GameLoaders& loaders() const { return deps_.loaders; }
+    // The embedded scorekeeper's queue reports, read into every health sample.
+    void setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health) {
+        scoreQueueHealth_ = std::move(health);
+    }
     WebPregameSource& pregame() { return *deps_.pregame; }
     const WebPregameSource& pregame() const { return *deps_.pregame; }
     const WallClock& wallClock() const { return *deps_.wallClock; }
@@ -339,6 +345,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     AdHocBroadcastStart adHocStart_;
     BroadcastCancel cancel_;
     RelayTest relay_;
+    std::shared_ptr<const ScoreQueueHealth> scoreQueueHealth_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

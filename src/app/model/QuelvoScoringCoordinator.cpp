@@ -239,9 +239,15 @@ void QuelvoScoringCoordinator::apply(const QuelvoDevicePairingModel::State& stat
         openWhenWanted();
         return;
     }
+    const bool wasReady = ready_.get();
     ready_.assign(false);
     if (broker_) broker_->invalidate();
     handOver(nullptr);
+    accessLost(wasReady);
+}
+
+void QuelvoScoringCoordinator::accessLost(bool wasReady) {
+    if (wasReady && wantsOpen_) showApproval_.assign(true);
 }
 
 void QuelvoScoringCoordinator::selectOrganization(const std::optional<GameSession>& session) {
@@ -322,6 +328,7 @@ void QuelvoScoringCoordinator::observe(const std::shared_ptr<QuelvoOrganizationM
 Task<void> QuelvoScoringCoordinator::applyOrganization(
     std::shared_ptr<QuelvoOrganizationModel> model, QuelvoOrganizationModel::State state) {
     const Uuid generation = organizationGeneration_ = Uuid::random();
+    const bool wasReady = ready_.get();
     ready_.assign(false);
     const std::optional<Uuid> game = browser_->gameID().get();
     const QuelvoOrganizationCapabilities& capabilities = model->capabilities().get();
@@ -335,6 +342,7 @@ Task<void> QuelvoScoringCoordinator::applyOrganization(
         message_.assign(state.kind == OrganizationState::Kind::connected
                             ? std::optional<std::string>(notIncludedText)
                             : std::nullopt);
+        accessLost(wasReady);
         co_return;
     }
 

@@ -104,6 +104,9 @@ class QuelvoScoringCoordinator {
         return organizationScope_;
     }
     const Published<bool>& ready() const { return ready_; }
+    // The approval sheet is asked for: the page was wanted while access is missing or lost.
+    Published<bool>& showApproval() { return showApproval_; }
+    const Published<bool>& showApproval() const { return showApproval_; }
     const Published<std::optional<std::string>>& message() const { return message_; }
     bool usesOrganizationConnection() const { return usesOrganizationConnection_; }
     bool configurationValid() const { return configurationValid_; }
@@ -135,6 +138,8 @@ class QuelvoScoringCoordinator {
     void observe(const std::shared_ptr<QuelvoDevicePairingModel>& model);
     void observe(const std::shared_ptr<QuelvoOrganizationModel>& model);
     void apply(const QuelvoDevicePairingModel::State& state);
+    // Access went while the operator wanted the page: the approval sheet is asked for.
+    void accessLost(bool wasReady);
     Task<void> applyOrganization(std::shared_ptr<QuelvoOrganizationModel> model,
                                  QuelvoOrganizationModel::State state);
     void dropSubscription();
@@ -147,6 +152,7 @@ class QuelvoScoringCoordinator {
     Published<std::shared_ptr<QuelvoOrganizationModel>> organizationApproval_;
     Published<std::optional<QuelvoOrganizationScope>> organizationScope_;
     Published<bool> ready_{false};
+    Published<bool> showApproval_{false};
     Published<std::optional<std::string>> message_;
     std::vector<QuelvoScoringScope> scopes_;
     bool configurationValid_ = true;

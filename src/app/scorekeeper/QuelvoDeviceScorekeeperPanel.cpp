@@ -28,6 +28,7 @@ QuelvoDeviceScorekeeperPanel::QuelvoDeviceScorekeeperPanel(ScorekeeperCoordinati
     connections_ = {
         coordinator.ready().changed().connect([this] { showState(); }),
         coordinator.message().changed().connect([this] { showMessage(); }),
+        coordinator.showApproval().changed().connect([this] { followApprovalRequest(); }),
     };
     showMessage();
     showState();
@@ -44,9 +45,19 @@ std::unique_ptr<ScoringAccessControl> QuelvoDeviceScorekeeperPanel::accessContro
                                                   [this] { presentAccess(); });
 }
 
+// The coordinator asks for the sheet when the page was wanted without access.
+void QuelvoDeviceScorekeeperPanel::followApprovalRequest() {
+    const bool asked = scoring_.coordinator().showApproval().get();
+    if (asked && !(sheet_ && sheet_->get_visible())) presentAccess();
+}
+
 void QuelvoDeviceScorekeeperPanel::presentAccess() {
     if (!sheet_) {
         sheet_ = std::make_unique<ScorekeepingAccessSheet>(scoring_, main_, actions_.openURL);
+        sheet_->signal_hide().connect([this] {
+            Published<bool>& asked = scoring_.coordinator().showApproval();
+            if (asked.get()) asked.assign(false);
+        });
     }
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) sheet_->set_transient_for(*window);
     sheet_->present();

@@ -40,6 +40,7 @@ class QuelvoDeviceScorekeeperPanel : public Gtk::Box {
   private:
     void showState();
     void showMessage();
+    void followApprovalRequest();
     std::unique_ptr<ScoringAccessControl> accessControl(bool statusOnly);
 
     ScorekeeperCoordination& scoring_;

@@ -85,8 +85,9 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
         scoringBroker_ = std::move(broker);
     }
 
+    bool hasWebView() const override { return webView_.get() != nullptr; }
     void configurePresentation(const Uuid& gameID, const std::optional<std::string>& primary,
-                               const std::optional<std::string>& logo);
+                               const std::optional<std::string>& logo) override;
     std::optional<std::string> presentationScript() const;
     void selectGame(std::optional<Uuid> gameID) override;
     void open() override;

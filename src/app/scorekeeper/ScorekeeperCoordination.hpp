@@ -19,11 +19,13 @@ class ScorekeeperCoordination {
                             QuelvoScoringCoordinator::Dependencies dependencies);
 
     const InfoDictionary& info() const { return info_; }
+    Executor& main() const { return main_; }
     ScorekeeperBrowser& browser() { return browser_; }
     QuelvoScoringCoordinator& coordinator() { return coordinator_; }
 
   private:
     InfoDictionary info_;
+    Executor& main_;
     ScorekeeperBrowser browser_;
     QuelvoScoringCoordinator coordinator_;
 };

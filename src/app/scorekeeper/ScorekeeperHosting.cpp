@@ -1,50 +1,50 @@
 #include "scorekeeper/ScorekeeperHosting.hpp"
 
-#include <string>
+#include <exception>
+#include <utility>
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model)
+ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       localPanel_(
           local_, [this] { model_.broadcast().showScorekeeper.assign(false); },
           [this] { model_.localScoring().exportLocalScoring(); }),
-      localGameID_(model.localScoring().localScoringGameID.get()) {
+      devicePanel_(scoring, scoring.main(),
+                   {[this] { preparation_.openInBrowser(); },
+                    [this] { model_.broadcast().showScorekeeper.assign(false); },
+                    [this](const Url& page) { model_.openLink(page); }}),
+      preparation_(model, scoring.coordinator(), scoring.main(),
+                   {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
+                    [this] { local_.close(); }}) {
     localPanel_.set_vexpand(true);
-    append(localPanel_);
-    model.broadcast().showScorekeeper.changed().connect(
-        sigc::mem_fun(*this, &ScorekeeperHosting::onShowScorekeeper));
-    model.localScoring().localScoringGameID.changed().connect(
-        sigc::mem_fun(*this, &ScorekeeperHosting::onLocalGameChanged));
+    devicePanel_.set_vexpand(true);
+    model.setScoreQueueHealth(scoring.browser().queueHealth());
+    localGame_ = model.localScoring().localScoringGameID.changed().connect(
+        sigc::mem_fun(*this, &ScorekeeperHosting::showPanel));
+    showPanel();
 }
 
-void ScorekeeperHosting::onShowScorekeeper() {
-    if (model_.broadcast().showScorekeeper.get() && model_.embeddedScoringEnabled()) {
-        prepareScorekeeper();
+ScorekeeperHosting::~ScorekeeperHosting() {
+    localGame_.disconnect();
+    for (Gtk::Widget* panel : {static_cast<Gtk::Widget*>(&localPanel_),
+                               static_cast<Gtk::Widget*>(&devicePanel_)}) {
+        if (panel->get_parent()) remove(*panel);
     }
 }
 
-// Another local game closes the page of the one before.
-void ScorekeeperHosting::onLocalGameChanged() {
-    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID.get();
-    if (id == localGameID_) return;
-    localGameID_ = id;
-    local_.close();
+// The local panel while a game is scored on this computer, else the embedded scorekeeper's.
+void ScorekeeperHosting::showPanel() {
+    const bool local = model_.localScoring().localScoringGameID->has_value();
+    Gtk::Widget& shown = local ? static_cast<Gtk::Widget&>(localPanel_) : devicePanel_;
+    Gtk::Widget& hidden = local ? static_cast<Gtk::Widget&>(devicePanel_) : localPanel_;
+    if (hidden.get_parent()) remove(hidden);
+    if (!shown.get_parent()) append(shown);
 }
 
-void ScorekeeperHosting::prepareScorekeeper() {
-    LocalScoring& scoring = model_.localScoring();
-    const std::optional<Uuid> game = scoring.localScoringGameID.get();
-    if (!game) return;
-    LocalScoringStore* store = nullptr;
-    try {
-        store = &scoring.scoringStore();
-    } catch (const std::exception& error) {
-        model_.broadcast().setNotice(std::string(error.what()));
-        return;
-    }
-    local_.open(*game, *store, std::nullopt, nullptr,
+void ScorekeeperHosting::openLocal(const Uuid& gameID, LocalScoringStore& store) {
+    local_.open(gameID, store, std::nullopt, nullptr,
                 [this](const std::string& document) { acceptLocalScore(document); });
 }
 

@@ -2,37 +2,42 @@
 
 #include <gtkmm.h>
 
-#include <optional>
+#include <string>
 
-#include "base/Uuid.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/ScorekeeperPreparation.hpp"
 #include "scorekeeper/LocalScorekeeper.hpp"
 #include "scorekeeper/LocalScorekeeperPanel.hpp"
+#include "scorekeeper/QuelvoDeviceScorekeeperPanel.hpp"
+#include "scorekeeper/ScorekeeperCoordination.hpp"
 
 namespace quelvo {
 
-// The scorekeeper as the main window hosts it in its right-hand column: each time the model
-// shows it, the page of the game scored on this computer opens with the model's store, and
-// every saved score goes to the model's scoreboard. The host lives as long as the window.
+// The scorekeeper as the main window hosts it in its right-hand column: the local page of a
+// game scored on this computer, with the model's store and every saved score going to the
+// scoreboard; otherwise the embedded page of the loaded game behind this computer's scoring
+// access. The host lives as long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
-    // `model` outlives the hosting.
-    explicit ScorekeeperHosting(QuelvoModel& model);
+    // `model` and `scoring` outlive the hosting.
+    ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring);
+    ~ScorekeeperHosting() override;
 
     LocalScorekeeper& localScorekeeper() { return local_; }
     LocalScorekeeperPanel& localPanel() { return localPanel_; }
+    QuelvoDeviceScorekeeperPanel& devicePanel() { return devicePanel_; }
 
   private:
-    // Which page the scorekeeper shows, for which game.
-    void prepareScorekeeper();
-    void onShowScorekeeper();
-    void onLocalGameChanged();
+    void showPanel();
+    void openLocal(const Uuid& gameID, LocalScoringStore& store);
     void acceptLocalScore(const std::string& document);
 
     QuelvoModel& model_;
     LocalScorekeeper local_;
     LocalScorekeeperPanel localPanel_;
-    std::optional<Uuid> localGameID_;
+    QuelvoDeviceScorekeeperPanel devicePanel_;
+    ScorekeeperPreparation preparation_;
+    sigc::connection localGame_;
 };
 
 }  // namespace quelvo

@@ -66,8 +66,8 @@ void QuelvoMainWindow::showFinishing() {
     finishing_.set_visible(true);
 }
 
-void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube,
-                                     ProgramFeeds feeds,
+void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
+                                     YouTubeLifecycle* youtube, ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates,
                                      std::optional<WorkspaceSheets::CameraPairing> cameras,
                                      std::function<void()> manageAccess,
@@ -75,7 +75,7 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtu
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model);
+    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model, scoring);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },

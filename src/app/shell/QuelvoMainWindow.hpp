@@ -33,7 +33,9 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     void showFinishing();
     // Lays out the workspace over the model, with its sheets and confirmations, once.
     // Without `organizations` the new broadcast's organization page shows no setup view.
-    void showWorkspace(QuelvoModel& model, YouTubeLifecycle* youtube, ProgramFeeds feeds,
+    // `scoring` outlives the window's content.
+    void showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
+                       YouTubeLifecycle* youtube, ProgramFeeds feeds,
                        const std::vector<std::filesystem::path>& logoCandidates,
                        std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
                        std::function<void()> manageAccess = nullptr,

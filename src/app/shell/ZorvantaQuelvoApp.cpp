@@ -122,7 +122,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
     }
     QuelvoEngine& engine = parts_->engine()->engine();
     window_->showWorkspace(
-        *parts_->model(), parts_->youtube().get(),
+        *parts_->model(), parts_->scorekeeping(), parts_->youtube().get(),
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},

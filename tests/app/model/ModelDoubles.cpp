@@ -266,6 +266,7 @@ GameLoaders HeldGameService::loaders() {
         [this](QuelvoOrganizationScope scope, Uuid game) {
             return approvedScores.call(scope.organization + " " + game.lowerText());
         },
+        [this](Uuid id) { return scorekeeperBrandings.call(id.lowerText()); },
     };
 }
 

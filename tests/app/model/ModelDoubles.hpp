@@ -267,6 +267,7 @@ struct HeldGameService {
     // Each call's argument is the scope's organization and the game, joined by a space.
     HeldCalls<GameSession> assignments;
     HeldCalls<LiveGame> approvedScores;
+    HeldCalls<ScorekeeperBranding> scorekeeperBrandings;
 };
 
 // Thumbnail reads the test answers; each call's argument is the file, then " still" for a

@@ -20,6 +20,7 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "relay/KeychainRelayCredentialStorage.hpp"
 #include "scorekeeper/ScorekeeperHosting.hpp"
 #include "scoring/LocalScoringDocument.hpp"
 #include "scoring/ScoringFixtures.hpp"
@@ -299,7 +300,14 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
 
     window_test::FakeFeeds feeds;
     QuelvoWorkspace workspace(harness.model(), feeds.feeds(), *harness.wallClock, {});
-    ScorekeeperHosting scorekeeper(harness.model());
+    // No scoring scope is configured, so the keyring is never reached.
+    const KeychainRelayCredentialStorage approvals("org.zorvanta.Quelvo.test.new-broadcast");
+    peers::TemporaryFolder websiteData;
+    ScorekeeperCoordination scoring(harness.model().info(), *harness.defaults, harness.main,
+                                    websiteData.path().string(),
+                                    QuelvoScoringCoordinator::standardDependencies(
+                                        transport, harness.main, approvals, *harness.wallClock));
+    ScorekeeperHosting scorekeeper(harness.model(), scoring);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);
