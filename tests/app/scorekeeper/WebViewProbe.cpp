@@ -89,4 +89,11 @@ bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
     return saved;
 }
 
+void keepOnLoopback(WebKitNetworkSession* session) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
+    webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
 }  // namespace quelvo::view_test

@@ -29,4 +29,7 @@ bool clickInPage(WebKitWebView* view, const std::string& selector);
 // no picture.
 bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name);
 
+// Sends every page the session asks for to a closed loopback port, so nothing leaves the host.
+void keepOnLoopback(WebKitNetworkSession* session);
+
 }  // namespace quelvo::view_test
