@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,10 @@
 #include "platform/AtomicFile.hpp"
 #include "scorekeeper/LocalScorekeeper.hpp"
 #include "scorekeeper/LocalScorekeeperFiles.hpp"
+#include "scorekeeper/LocalScorekeeperPanel.hpp"
 #include "scoring/LocalScoringLock.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
-#include "scorekeeper/LocalScorekeeperPanel.hpp"
 
 namespace quelvo {
 namespace {
@@ -299,6 +300,50 @@ TEST_F(LocalSchemeTest, OpeningTheOpenGameAgainKeepsThePage) {
     EXPECT_FALSE(host.web().get());
     EXPECT_FALSE(host.gameID());
     EXPECT_EQ(host.resourceRoot(), root);
+}
+
+// The program as installed, its resources copied from the source tree: the local scorekeeper
+// finds its page there or says that the build lacks it.
+TEST(LocalScorekeeperResourcesTest, ABuildWithoutThePageSaysSoInThePanel) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& resources)> damage;
+        std::string shown;
+    };
+    const std::string missing =
+        std::string("no page\nBroadcast\n") + LocalScorekeeper::missingText + "\n";
+    const std::vector<Case> cases = {
+        {"the page", [](const fs::path&) {}, "page\nBroadcast\n"},
+        {"no page folder",
+         [](const fs::path& resources) { fs::remove_all(resources / Files::folderName); }, missing},
+        {"a page folder without its entry",
+         [](const fs::path& resources) {
+             fs::remove(resources / Files::folderName / Files::entry);
+         },
+         missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peers::TemporaryFolder tree;
+        fs::create_directories(tree.path() / "bin");
+        fs::create_directories(tree.path() / "share");
+        const fs::path probe = tree.path() / "bin" / "local-scorekeeper";
+        std::error_code sameDisk;
+        fs::create_hard_link(QUELVO_LOCAL_SCOREKEEPER_PROBE, probe, sameDisk);
+        if (sameDisk) fs::copy_file(QUELVO_LOCAL_SCOREKEEPER_PROBE, probe);
+        const fs::path resources = tree.path() / "share" / "zorvanta-quelvo";
+        fs::copy(QUELVO_SOURCE_DIR "/share/zorvanta-quelvo", resources,
+                 fs::copy_options::recursive);
+        c.damage(resources);
+
+        const peers::ChildOutcome outcome =
+            peers::ChildProcess::run({probe.string(), (tree.path() / "Local Scoring").string(),
+                                      (shippedPage / "rules.js").string(), QUELVO_RULES_PROGRAM},
+                                     std::chrono::seconds(120), {});
+        EXPECT_EQ(outcome.exit.code, 0) << outcome.standardError;
+        EXPECT_EQ(outcome.standardOutput, c.shown);
+    }
 }
 
 TEST(LocalScorekeeperFilesTest, AddressesNameFilesOfTheFolderAlone) {
