@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -234,6 +235,78 @@ TEST_F(LocalScorekeeperTest, AGameLockedByAnotherProcessIsNotSavedAndThePageSays
     click("button[data-team=home][data-points='3']");
     ASSERT_TRUE(pageShows("#status", "revision 1"));
     EXPECT_FALSE(host.issue().get());
+}
+
+// The address of every navigation a web view asks its policy about, heard before any handler
+// answers; once heard, the answer is given within the same emission.
+class NavigationsAsked {
+  public:
+    NavigationsAsked()
+        : signal_(g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW)),
+          hook_(g_signal_add_emission_hook(signal_, 0, &NavigationsAsked::heard, this, nullptr)) {}
+    ~NavigationsAsked() { g_signal_remove_emission_hook(signal_, hook_); }
+    NavigationsAsked(const NavigationsAsked&) = delete;
+    NavigationsAsked& operator=(const NavigationsAsked&) = delete;
+
+    bool asked(const std::string& address) const {
+        return std::find(addresses_.begin(), addresses_.end(), address) != addresses_.end();
+    }
+
+  private:
+    static gboolean heard(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
+        if (WebKitPolicyDecisionType(g_value_get_enum(&values[2])) !=
+            WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+            WebKitURIRequest* request = webkit_navigation_action_get_request(
+                webkit_navigation_policy_decision_get_navigation_action(decision));
+            static_cast<NavigationsAsked*>(self)->addresses_.emplace_back(
+                webkit_uri_request_get_uri(request));
+        }
+        return TRUE;
+    }
+
+    guint signal_;
+    gulong hook_;
+    std::vector<std::string> addresses_;
+};
+
+// WebKit itself keeps the page from http and https; the host turns away what it is asked about.
+TEST_F(LocalScorekeeperTest, TheTopLevelPageCannotLeaveForAnotherSchemeOrHost) {
+    open();
+    ASSERT_TRUE(pageShows("#status", "revision 0"));
+    NavigationsAsked navigations;
+    WebKitWebView* view = host.web().get();
+    const std::string page = LocalScorekeeper::pageAddress(game);
+    run("window.stayed = true; return 1;");
+    const auto followLink = [&](const std::string& address) {
+        run("const a = document.createElement('a'); a.href = " + json(address).dump() +
+            "; document.body.append(a); a.click(); return 1;");
+    };
+    struct Case {
+        std::string address;
+        std::function<void(const std::string&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"quelvo-local://other/index.html", followLink},
+        {"data:text/html,<p>away</p>", followLink},
+        {"about:blank", followLink},
+        {"https://127.0.0.1:9/scores",
+         [&](const std::string& address) { webkit_web_view_load_uri(view, address.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        c.leave(c.address);
+        ASSERT_TRUE(view_test::iterateUntil([&] { return navigations.asked(c.address); }))
+            << c.address;
+        // A round trip through the page's process, after the answer reached it.
+        const PageAnswer stayed = run("return [window.stayed === true, location.href];");
+        EXPECT_EQ(stayed.value, json::array({true, page})) << c.address;
+        EXPECT_EQ(std::string(webkit_web_view_get_uri(view)), page) << c.address;
+    }
+    EXPECT_FALSE(host.issue().get());
+    // Still the game's scorekeeper, connected to its store.
+    click("button[data-team=home][data-points='2']");
+    ASSERT_TRUE(pageShows("#status", "revision 1"));
+    EXPECT_EQ(document().at("revision"), 1);
 }
 
 // A page of the test's own beside a file outside its folder and a link that leads there.
