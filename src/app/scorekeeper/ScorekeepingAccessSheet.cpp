@@ -1,5 +1,6 @@
 #include "scorekeeper/ScorekeepingAccessSheet.hpp"
 
+#include "platform/SystemDescription.hpp"
 #include "style/EscapeKey.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
@@ -69,15 +70,30 @@ ScorekeepingAccessSheet::ScorekeepingAccessSheet(ScorekeeperCoordination& scorin
 
 ScorekeepingAccessSheet::~ScorekeepingAccessSheet() {
     for (sigc::connection& connection : connections_) connection.disconnect();
+    removeApproval();
+}
+
+void ScorekeepingAccessSheet::removeApproval() {
     if (approvalView_) list_.remove(*approvalView_);
+    approvalView_.reset();
+    if (organizationView_) list_.remove(*organizationView_);
+    organizationView_.reset();
 }
 
 void ScorekeepingAccessSheet::showApproval() {
-    if (approvalView_) list_.remove(*approvalView_);
-    approvalView_.reset();
+    removeApproval();
     const QuelvoScoringCoordinator& coordinator = scoring_.coordinator();
-    // The organization route's access view is not among this sheet's views yet.
-    if (coordinator.organizationApproval().get() && coordinator.organizationScope().get()) return;
+    const auto& organization = coordinator.organizationApproval().get();
+    const auto& organizationScope = coordinator.organizationScope().get();
+    if (organization && organizationScope) {
+        // Scoring needs the approval alone: no schedule, nothing to open from here.
+        organizationView_ = std::make_unique<QuelvoOrganizationAccessView>(
+            organization, *organizationScope, main_,
+            QuelvoOrganizationAccessView::Options{false, {}, {}, scoring_.info(), openURL_},
+            SystemDescription::computerName());
+        list_.prepend(*organizationView_);
+        return;
+    }
     const auto& model = coordinator.approval().get();
     const auto& scope = coordinator.scope().get();
     if (!model || !scope) return;

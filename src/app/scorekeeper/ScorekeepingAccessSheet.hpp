@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "base/Url.hpp"
+#include "organization/QuelvoOrganizationAccessView.hpp"
 #include "scorekeeper/ScorekeeperCoordination.hpp"
 #include "window/QuelvoScoringApprovalView.hpp"
 
 namespace quelvo {
 
-// The "Scorekeeping access" sheet: the approval view of the coordinator's route, its message,
-// and whether the loaded game is ready for scoring.
+// The "Scorekeeping access" sheet: the approval view of the coordinator's route (the
+// organization's approval where it has one, else this computer's own), its message, and whether
+// the loaded game is ready for scoring.
 class ScorekeepingAccessSheet : public Gtk::Window {
   public:
     static constexpr const char* note =
@@ -27,6 +29,7 @@ class ScorekeepingAccessSheet : public Gtk::Window {
 
   private:
     void showApproval();
+    void removeApproval();
     void showState();
 
     ScorekeeperCoordination& scoring_;
@@ -42,6 +45,7 @@ class ScorekeepingAccessSheet : public Gtk::Window {
     Gtk::ScrolledWindow scroller_;
     Gtk::Box list_{Gtk::Orientation::VERTICAL, 12};
     std::unique_ptr<QuelvoScoringApprovalView> approvalView_;
+    std::unique_ptr<QuelvoOrganizationAccessView> organizationView_;
     Gtk::Label message_;
     Gtk::Box ready_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Image readySymbol_;

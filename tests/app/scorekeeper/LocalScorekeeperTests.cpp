@@ -3,8 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +20,10 @@
 #include "platform/AtomicFile.hpp"
 #include "scorekeeper/LocalScorekeeper.hpp"
 #include "scorekeeper/LocalScorekeeperFiles.hpp"
+#include "scorekeeper/LocalScorekeeperPanel.hpp"
 #include "scoring/LocalScoringLock.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
-#include "scorekeeper/LocalScorekeeperPanel.hpp"
 
 namespace quelvo {
 namespace {
@@ -235,6 +237,78 @@ TEST_F(LocalScorekeeperTest, AGameLockedByAnotherProcessIsNotSavedAndThePageSays
     EXPECT_FALSE(host.issue().get());
 }
 
+// The address of every navigation a web view asks its policy about, heard before any handler
+// answers; once heard, the answer is given within the same emission.
+class NavigationsAsked {
+  public:
+    NavigationsAsked()
+        : signal_(g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW)),
+          hook_(g_signal_add_emission_hook(signal_, 0, &NavigationsAsked::heard, this, nullptr)) {}
+    ~NavigationsAsked() { g_signal_remove_emission_hook(signal_, hook_); }
+    NavigationsAsked(const NavigationsAsked&) = delete;
+    NavigationsAsked& operator=(const NavigationsAsked&) = delete;
+
+    bool asked(const std::string& address) const {
+        return std::find(addresses_.begin(), addresses_.end(), address) != addresses_.end();
+    }
+
+  private:
+    static gboolean heard(GSignalInvocationHint*, guint, const GValue* values, gpointer self) {
+        if (WebKitPolicyDecisionType(g_value_get_enum(&values[2])) !=
+            WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+            WebKitURIRequest* request = webkit_navigation_action_get_request(
+                webkit_navigation_policy_decision_get_navigation_action(decision));
+            static_cast<NavigationsAsked*>(self)->addresses_.emplace_back(
+                webkit_uri_request_get_uri(request));
+        }
+        return TRUE;
+    }
+
+    guint signal_;
+    gulong hook_;
+    std::vector<std::string> addresses_;
+};
+
+// WebKit itself keeps the page from http and https; the host turns away what it is asked about.
+TEST_F(LocalScorekeeperTest, TheTopLevelPageCannotLeaveForAnotherSchemeOrHost) {
+    open();
+    ASSERT_TRUE(pageShows("#status", "revision 0"));
+    NavigationsAsked navigations;
+    WebKitWebView* view = host.web().get();
+    const std::string page = LocalScorekeeper::pageAddress(game);
+    run("window.stayed = true; return 1;");
+    const auto followLink = [&](const std::string& address) {
+        run("const a = document.createElement('a'); a.href = " + json(address).dump() +
+            "; document.body.append(a); a.click(); return 1;");
+    };
+    struct Case {
+        std::string address;
+        std::function<void(const std::string&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"quelvo-local://other/index.html", followLink},
+        {"data:text/html,<p>away</p>", followLink},
+        {"about:blank", followLink},
+        {"https://127.0.0.1:9/scores",
+         [&](const std::string& address) { webkit_web_view_load_uri(view, address.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        c.leave(c.address);
+        ASSERT_TRUE(view_test::iterateUntil([&] { return navigations.asked(c.address); }))
+            << c.address;
+        // A round trip through the page's process, after the answer reached it.
+        const PageAnswer stayed = run("return [window.stayed === true, location.href];");
+        EXPECT_EQ(stayed.value, json::array({true, page})) << c.address;
+        EXPECT_EQ(std::string(webkit_web_view_get_uri(view)), page) << c.address;
+    }
+    EXPECT_FALSE(host.issue().get());
+    // Still the game's scorekeeper, connected to its store.
+    click("button[data-team=home][data-points='2']");
+    ASSERT_TRUE(pageShows("#status", "revision 1"));
+    EXPECT_EQ(document().at("revision"), 1);
+}
+
 // A page of the test's own beside a file outside its folder and a link that leads there.
 class LocalSchemeTest : public LocalScorekeeperTest {
   protected:
@@ -299,6 +373,50 @@ TEST_F(LocalSchemeTest, OpeningTheOpenGameAgainKeepsThePage) {
     EXPECT_FALSE(host.web().get());
     EXPECT_FALSE(host.gameID());
     EXPECT_EQ(host.resourceRoot(), root);
+}
+
+// The program as installed, its resources copied from the source tree: the local scorekeeper
+// finds its page there or says that the build lacks it.
+TEST(LocalScorekeeperResourcesTest, ABuildWithoutThePageSaysSoInThePanel) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& resources)> damage;
+        std::string shown;
+    };
+    const std::string missing =
+        std::string("no page\nBroadcast\n") + LocalScorekeeper::missingText + "\n";
+    const std::vector<Case> cases = {
+        {"the page", [](const fs::path&) {}, "page\nBroadcast\n"},
+        {"no page folder",
+         [](const fs::path& resources) { fs::remove_all(resources / Files::folderName); }, missing},
+        {"a page folder without its entry",
+         [](const fs::path& resources) {
+             fs::remove(resources / Files::folderName / Files::entry);
+         },
+         missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peers::TemporaryFolder tree;
+        fs::create_directories(tree.path() / "bin");
+        fs::create_directories(tree.path() / "share");
+        const fs::path probe = tree.path() / "bin" / "local-scorekeeper";
+        std::error_code sameDisk;
+        fs::create_hard_link(QUELVO_LOCAL_SCOREKEEPER_PROBE, probe, sameDisk);
+        if (sameDisk) fs::copy_file(QUELVO_LOCAL_SCOREKEEPER_PROBE, probe);
+        const fs::path resources = tree.path() / "share" / "zorvanta-quelvo";
+        fs::copy(QUELVO_SOURCE_DIR "/share/zorvanta-quelvo", resources,
+                 fs::copy_options::recursive);
+        c.damage(resources);
+
+        const peers::ChildOutcome outcome =
+            peers::ChildProcess::run({probe.string(), (tree.path() / "Local Scoring").string(),
+                                      (shippedPage / "rules.js").string(), QUELVO_RULES_PROGRAM},
+                                     std::chrono::seconds(120), {});
+        EXPECT_EQ(outcome.exit.code, 0) << outcome.standardError;
+        EXPECT_EQ(outcome.standardOutput, c.shown);
+    }
 }
 
 TEST(LocalScorekeeperFilesTest, AddressesNameFilesOfTheFolderAlone) {

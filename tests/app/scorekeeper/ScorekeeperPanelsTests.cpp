@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/views/ViewProbe.hpp"
+#include "model/OrganizationAccessContent.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -30,6 +31,11 @@ const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid otherGame = *Uuid::parse("7f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
 const std::string scopeID = "north-1";
+
+// A button, not an emptied label, which answers to any name.
+bool hasButton(Gtk::Widget& root, const std::string& name) {
+    return dynamic_cast<Gtk::Button*>(view_test::find(root, name)) != nullptr;
+}
 
 bool visible(Gtk::Widget& root, const std::string& name) {
     Gtk::Widget* widget = view_test::find(root, name);
@@ -238,6 +244,9 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     ScorekeepingAccessSheet& sheet = *panel->accessSheet();
     EXPECT_TRUE(view_test::shows(sheet, "Scorekeeping access"));
     EXPECT_TRUE(view_test::shows(sheet, "North High"));
+    // This computer's own approval view, not the organization's.
+    EXPECT_TRUE(view_test::shows(sheet, "Scorekeeping access", "quelvo-headline"));
+    EXPECT_FALSE(view_test::shows(sheet, "North High", "quelvo-headline"));
     ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
     view_test::drainEvents();
     EXPECT_TRUE(view_test::shows(sheet, "This game is ready for scoring"));
@@ -286,6 +295,18 @@ class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest
         QuelvoDeviceScorekeeperPanelTest::TearDown();
         organizationVault.forget(*Url::parse(service.http.origin()), binding);
     }
+    void answerConnected() {
+        answerStatus(StandInReply::json(json{
+            {"deviceId", testing::relayDeviceID.upperText()},
+            {"binding", toJson(binding)},
+            {"capabilities", {"games.read", "scorekeeping"}},
+            {"organization", "North High"}}.dump()));
+    }
+    bool approvalSettled() const {
+        const auto& model = scoring->coordinator().organizationApproval().get();
+        return model && model->state().get() == QuelvoOrganizationModel::State::saved() &&
+               !model->busy().get();
+    }
     void answerStatus(StandInReply reply) {
         service.http.on(
             "POST",
@@ -299,20 +320,12 @@ class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest
 
 TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningTheSheet) {
     scoring->coordinator().select(session());
-    ASSERT_TRUE(view_test::iterateUntil([&] {
-        const auto& model = scoring->coordinator().organizationApproval().get();
-        return model && model->state().get() == QuelvoOrganizationModel::State::saved() &&
-               !model->busy().get();
-    }));
+    ASSERT_TRUE(view_test::iterateUntil([&] { return approvalSettled(); }));
     view_test::drainEvents();
     EXPECT_TRUE(view_test::find(*panel, "Connection not confirmed \u00b7 approval kept"));
     view_test::screenshot(window, "scorekeeper-organization-retry");
 
-    answerStatus(StandInReply::json(json{
-        {"deviceId", testing::relayDeviceID.upperText()},
-        {"binding", toJson(binding)},
-        {"capabilities", {"games.read", "scorekeeping"}},
-        {"organization", "North High"}}.dump()));
+    answerConnected();
     view_test::click(view_test::button(*panel, "Retry connection"));
     ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
     view_test::drainEvents();
@@ -322,6 +335,57 @@ TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningT
     EXPECT_EQ(service.sent(std::string(testing::ScoringServiceStandIn::organizationPrefix) +
                            "scoring/session"),
               1u);
+}
+
+// The sheet follows the coordinator's organization model and scope with the organization's own
+// access view, which has no schedule even though the approval grants reading games.
+TEST_F(OrganizationScorekeeperPanelTest, TheAccessSheetShowsTheOrganizationsAccessView) {
+    namespace content = OrganizationAccessContent;
+    const std::string forget = content::forgetButtonTitle("North High");
+    const std::string noGames =
+        content::emptyScheduleText(QuelvoOrganizationBinding::Kind::teams, true);
+    ASSERT_TRUE(view_test::iterateUntil([&] { return panel->get_mapped(); }));
+    panel->presentAccess();
+    ScorekeepingAccessSheet& sheet = *panel->accessSheet();
+    view_test::drainEvents();
+    EXPECT_FALSE(view_test::shows(sheet, "North High"));
+    EXPECT_FALSE(hasButton(sheet, "Retry connection"));
+
+    scoring->coordinator().select(session());
+    ASSERT_TRUE(view_test::iterateUntil([&] { return approvalSettled(); }));
+    view_test::drainEvents();
+    EXPECT_TRUE(view_test::shows(sheet, "North High", "quelvo-headline"));
+    EXPECT_TRUE(view_test::shows(sheet, content::rememberedText));
+    EXPECT_TRUE(hasButton(sheet, forget));
+    // No device approval view beside it.
+    EXPECT_FALSE(view_test::shows(sheet, "Scorekeeping access", "quelvo-headline"));
+
+    // The sheet's own retry confirms the approval; the game becomes ready.
+    answerConnected();
+    view_test::click(view_test::button(sheet, "Retry connection"));
+    ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
+    view_test::drainEvents();
+    EXPECT_TRUE(view_test::shows(sheet, content::approvedText));
+    EXPECT_TRUE(view_test::shows(sheet, "This game is ready for scoring"));
+    EXPECT_FALSE(view_test::shows(sheet, noGames));
+    EXPECT_FALSE(view_test::shows(sheet, content::upcomingTitle));
+    view_test::screenshot(sheet, "scorekeeper-access-sheet-organization");
+
+    // Without a game there is no organization to show; the next game brings a new model's view.
+    const std::shared_ptr<QuelvoOrganizationModel> first =
+        scoring->coordinator().organizationApproval().get();
+    scoring->coordinator().select(std::nullopt);
+    view_test::drainEvents();
+    EXPECT_FALSE(view_test::shows(sheet, "North High"));
+    EXPECT_FALSE(view_test::shows(sheet, content::approvedText));
+    EXPECT_FALSE(hasButton(sheet, forget));
+
+    scoring->coordinator().select(session());
+    ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
+    view_test::drainEvents();
+    EXPECT_NE(scoring->coordinator().organizationApproval().get(), first);
+    EXPECT_TRUE(view_test::shows(sheet, "North High", "quelvo-headline"));
+    EXPECT_TRUE(view_test::shows(sheet, content::approvedText));
 }
 
 }  // namespace
