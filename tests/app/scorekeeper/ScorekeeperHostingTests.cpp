@@ -9,53 +9,29 @@
 #include <string>
 
 #include "app/model/ModelDoubles.hpp"
-#include "app/scorekeeper/WebViewProbe.hpp"
+#include "app/scorekeeper/ScoringAccessFixture.hpp"
 #include "app/views/ViewProbe.hpp"
-#include "peers/SecretStoreTest.hpp"
-#include "peers/TemporaryFolder.hpp"
-#include "platform/GLibMainExecutor.hpp"
-#include "platform/InMemoryDefaultsStore.hpp"
-#include "relay/KeychainRelayCredentialStorage.hpp"
-#include "relay/QuelvoDeviceApprovalVault.hpp"
-#include "relay/RelayFixtures.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
-#include "scoring/ScoringFixtures.hpp"
-#include "scoring/ScoringServiceStandIn.hpp"
 
 namespace quelvo {
 namespace {
 
 using nlohmann::json;
-using peers::StandInReply;
 
 const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
 const Uuid localGame = *Uuid::parse("5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b");
-const std::string scopeID = "north-1";
 
 // The main window's right-hand scorekeeper over the real model and the real coordinator: the
 // scoring and pairing services played by the stand-in, the approval kept in the real secret
 // store, the page in a real web view that loads nothing off this host.
-class ScorekeeperHostingTest : public peers::SecretStoreTest {
+class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
   protected:
-    static void SetUpTestSuite() {
-        peers::SecretStoreTest::SetUpTestSuite();
-        view_test::startGtk();
-    }
+    ScorekeeperHostingTest() : ScoringAccessFixture("scorekeeper-hosting") {}
     void SetUp() override {
-        service.http.on("POST", "/v2/devices/status",
-                        StandInReply::json(testing::deviceActiveReply(scopeID).dump()));
-        vault.save({service.http.origin(),
-                    scopeID,
-                    testing::relayDeviceID,
-                    {QuelvoDeviceCapability::scorekeeping},
-                    Secret(testing::relayDeviceToken)});
+        saveDeviceApproval();
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
-        scoring = std::make_unique<ScorekeeperCoordination>(
-            testing::deviceScoringInfo(scopeID, team, service.http.origin()), preferences, main,
-            websiteData.path().string(),
-            QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
-        view_test::keepOnLoopback(scoring->browser().networkSession());
+        makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
         hosting = std::make_unique<ScorekeeperHosting>(harness.model(), *scoring);
         window.set_default_size(420, 720);
         window.set_child(*hosting);
@@ -65,21 +41,12 @@ class ScorekeeperHostingTest : public peers::SecretStoreTest {
         window.unset_child();
         hosting.reset();
         scoring.reset();
-        vault.forget(*Url::parse(service.http.origin()), scopeID);
+        forgetDeviceApproval();
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
 
-    testing::ScoringServiceStandIn service{1772366400000.0};
-    GLibMainExecutor main;
-    ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
-    HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
-    KeychainRelayCredentialStorage storage{serviceName("scorekeeper-hosting")};
-    QuelvoDeviceApprovalVault vault{storage};
-    InMemoryDefaultsStore preferences;
-    peers::TemporaryFolder websiteData;
     model_test::ModelHarness harness;
     Gtk::Window window;
-    std::unique_ptr<ScorekeeperCoordination> scoring;
     std::unique_ptr<ScorekeeperHosting> hosting;
 };
 

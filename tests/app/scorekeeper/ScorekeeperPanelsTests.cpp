@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/scorekeeper/ScoringAccessFixture.hpp"
+#include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "model/OrganizationAccessContent.hpp"
 #include "organization/OrganizationSettings.hpp"
@@ -30,7 +32,6 @@ using peers::StandInReply;
 const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid otherGame = *Uuid::parse("7f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
-const std::string scopeID = "north-1";
 
 // A button, not an emptied label, which answers to any name.
 bool hasButton(Gtk::Widget& root, const std::string& name) {
@@ -40,14 +41,6 @@ bool hasButton(Gtk::Widget& root, const std::string& name) {
 bool visible(Gtk::Widget& root, const std::string& name) {
     Gtk::Widget* widget = view_test::find(root, name);
     return widget && widget->is_drawable();
-}
-
-// Sends every page the browser asks for to a closed loopback port, so nothing leaves the host.
-void keepOnLoopback(WebKitNetworkSession* session) {
-    WebKitNetworkProxySettings* proxy =
-        webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
-    webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-    webkit_network_proxy_settings_free(proxy);
 }
 
 // The page panel over a real browser that loads nothing unless a test opens a link.
@@ -64,7 +57,7 @@ class ScorekeeperPanelTest : public ::testing::Test {
         browser = std::make_unique<ScorekeeperBrowser>(
             deviceOnly, std::string(ScorekeeperNavigation::liveHost), preferences, main,
             websiteData.path().string());
-        keepOnLoopback(browser->networkSession());
+        view_test::keepOnLoopback(browser->networkSession());
         browser->selectGame(game);
         panel = std::make_unique<ScorekeeperPanel>(
             *browser,
@@ -170,27 +163,15 @@ TEST_F(ScorekeeperPanelTest, TheAccessLinkEntryKeepsARefusedLinkAndClearsAnAccep
 
 // The approved-computer panel over the real coordinator: the scoring and pairing services
 // played by the stand-in, the approval kept in the real secret store.
-class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
+class QuelvoDeviceScorekeeperPanelTest : public view_test::ScoringAccessFixture {
   protected:
-    static void SetUpTestSuite() {
-        peers::SecretStoreTest::SetUpTestSuite();
-        view_test::startGtk();
-    }
+    QuelvoDeviceScorekeeperPanelTest() : ScoringAccessFixture("scorekeeper-panel") {}
     void SetUp() override {
-        service.http.on("POST", "/v2/devices/status",
-                        StandInReply::json(testing::deviceActiveReply(scopeID).dump()));
-        vault.save({service.http.origin(),
-                    scopeID,
-                    testing::relayDeviceID,
-                    {QuelvoDeviceCapability::scorekeeping},
-                    Secret(testing::relayDeviceToken)});
+        saveDeviceApproval();
         build(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
     }
     void build(const InfoDictionary& info) {
-        scoring = std::make_unique<ScorekeeperCoordination>(
-            info, preferences, main, websiteData.path().string(),
-            QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
-        keepOnLoopback(scoring->browser().networkSession());
+        makeScoring(info);
         panel = std::make_unique<QuelvoDeviceScorekeeperPanel>(
             *scoring, main,
             QuelvoDeviceScorekeeperPanel::Actions{[] {}, [] {},
@@ -203,22 +184,12 @@ class QuelvoDeviceScorekeeperPanelTest : public peers::SecretStoreTest {
         window.unset_child();
         panel.reset();
         scoring.reset();
-        vault.forget(*Url::parse(service.http.origin()), scopeID);
+        forgetDeviceApproval();
     }
 
     static GameSession session() { return testing::teamGameSession(game, team); }
 
-    testing::ScoringServiceStandIn service{1772366400000.0};
-    GLibMainExecutor main;
-    // The stand-in's leases count from the same instant.
-    ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
-    HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
-    KeychainRelayCredentialStorage storage{serviceName("scorekeeper-panel")};
-    QuelvoDeviceApprovalVault vault{storage};
-    InMemoryDefaultsStore preferences;
-    peers::TemporaryFolder websiteData;
     Gtk::Window window;
-    std::unique_ptr<ScorekeeperCoordination> scoring;
     std::unique_ptr<QuelvoDeviceScorekeeperPanel> panel;
     std::string opened;
 };
