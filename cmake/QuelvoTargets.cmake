@@ -74,34 +74,21 @@ function(quelvo_add_test_area folder)
   # encoders or through a throttled link, going live within the recorder's two seconds to start,
   # the media queue's 30 Hz schedule) run alone, as on an idle machine; so do the views that open
   # popovers, which grab the one test display's pointer, and copy through its one clipboard, and
-  # the demo whose program is read back on every frame.
+  # the demo whose program is read back on every frame, the tests with an mDNS daemon of their
+  # own, whose daemons share one runtime folder where no mount namespace can be made (a chroot),
+  # and the scorekeeper browser, whose test site listens on the one port 443; everything else
+  # runs side by side.
   set(alone
-    ProgramEndToEndTest.* ReplayEngineTest.*
+    NearbyCamerasTest.* NearbyCamerasViewTest.* ProgramEndToEndTest.* ReplayEngineTest.*
     PublisherNginxTest.* PublisherCongestion.* GoLiveEndToEndTest.* SerialQueue.ThirtyHertz*
     SerialQueue.LateWakeUp* OperatorMessageBarTest.* StatusInfoButtonTest.*
-    OverlaySectionsTest.TheDiagnosticsPopover* ZorvantaQuelvoAppTest.TheEditors*)
-  # Tests that share one thing of the machine run one at a time among themselves, and side by
-  # side with everything else: those with an mDNS daemon of their own, whose daemons share one
-  # runtime folder where no mount namespace can be made (a chroot), and the scorekeeper
-  # browser, whose test site listens on the one port 443.
-  set(mdns_runtime_folder NearbyCamerasTest.* NearbyCamerasViewTest.*)
-  set(port_443 ScorekeeperBrowserTest.*)
-  set(shared_things mdns_runtime_folder port_443)
+    OverlaySectionsTest.TheDiagnosticsPopover* ZorvantaQuelvoAppTest.TheEditors*
+    ScorekeeperBrowserTest.*)
   list(JOIN alone ":" alone)
-  set(apart ${alone})
-  foreach(thing ${shared_things})
-    list(JOIN ${thing} ":" ${thing})
-    string(APPEND apart ":${${thing}}")
-  endforeach()
   gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST TEST_FILTER "-${apart}"
+    DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "${alone}"
     PROPERTIES LABELS ${area} TIMEOUT 300 RUN_SERIAL TRUE)
-  foreach(thing ${shared_things})
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST TEST_FILTER "${${thing}}"
-      PROPERTIES LABELS ${area} TIMEOUT 300 RESOURCE_LOCK ${thing})
-  endforeach()
 endfunction()
