@@ -3,10 +3,64 @@ function(quelvo_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Headers that most of our files include, parsed once per target rather than once per file.
+set(QUELVO_COMMON_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+  <mutex> <optional> <set> <string> <string_view> <thread> <utility> <vector>
+  <cmath> <condition_variable> <coroutine> <deque> <future> <span> <sstream> <stdexcept>
+  <fmt/format.h> <nlohmann/json.hpp>)
+# Further headers after the common ones, for example the toolkit's: quelvo_precompile(TARGET HEADER...)
+function(quelvo_precompile target)
+  target_precompile_headers(${target} PRIVATE ${QUELVO_COMMON_HEADERS} ${ARGN})
+endfunction()
+# GCC 12 reports out-of-bounds copies inside std::string's own inlined copies in some files when
+# the standard headers come precompiled, and not when they are parsed: the files named parse
+# them. quelvo_parse_headers(FILE...)
+function(quelvo_parse_headers)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Precompiled headers that several targets share, built once in a target that holds nothing
+# else, with the flags that LIBRARY... give it. A target takes them with
+# target_precompile_headers(TARGET REUSE_FROM NAME) and must define every macro those flags do
+# (GCC refuses them otherwise). quelvo_add_shared_headers(NAME LIBRARY... HEADERS HEADER...)
+function(quelvo_add_shared_headers name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+  quelvo_precompile(${name} ${arg_HEADERS})
+endfunction()
+
+# A test target over LIBRARY... takes the views' headers when it tests views, else the others'.
+function(quelvo_reuse_test_headers target)
+  if(QuelvoViewProbe IN_LIST ARGN OR QuelvoStyle IN_LIST ARGN)
+    target_precompile_headers(${target} REUSE_FROM QuelvoViewTestHeaders)
+  else()
+    target_precompile_headers(${target} REUSE_FROM QuelvoTestHeaders)
+  endif()
+endfunction()
+
+# A file of tests/ that several test programs run over, built once as a library of its own
+# rather than once in each; its folder's own program links it too.
+# quelvo_add_test_library(NAME SOURCE LIBRARY...)
+function(quelvo_add_test_library name source)
+  add_library(${name} STATIC ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  quelvo_strict_warnings(${name})
+  target_link_libraries(${name} PUBLIC QuelvoTestPeers ${ARGN} GTest::gmock)
+  quelvo_reuse_test_headers(${name} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QUELVO_SHARED_TEST_SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+endfunction()
+
 # One test program per folder of tests/ (or of tests/app/); its CTest label is the folder's own
 # name (the area), so `ctest -L <area>` runs one area alone.
 function(quelvo_add_test_area folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  get_property(shared GLOBAL PROPERTY QUELVO_SHARED_TEST_SOURCES)
+  if(shared)
+    list(REMOVE_ITEM sources ${shared})
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -15,6 +69,7 @@ function(quelvo_add_test_area folder)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
+  quelvo_reuse_test_headers(${target} ${ARGN})
   # Runs that measure ticks on real time (the whole program, live publishing with the real
   # encoders or through a throttled link, going live within the recorder's two seconds to start,
   # the media queue's 30 Hz schedule) run alone, as on an idle machine; so do the views that open
