@@ -1,7 +1,5 @@
 #include "peers/ThrottlingProxy.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <stdexcept>
+
+#include "peers/LoopbackSockets.hpp"
 
 namespace quelvo::peers {
 namespace {
@@ -20,42 +20,11 @@ constexpr int smallBuffer = 16 * 1024;
 constexpr int pollMilliseconds = 20;
 constexpr auto slice = 10ms;
 
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-bool writeAll(int descriptor, const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = send(descriptor, data, count, MSG_NOSIGNAL);
-        if (written <= 0) return false;
-        data += written;
-        count -= std::size_t(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 ThrottlingProxy::ThrottlingProxy(std::uint16_t targetPort) : targetPort_(targetPort) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    // Accepted sockets inherit it.
-    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof smallBuffer);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 ||
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listener_ >= 0) close(listener_);
-        throw std::runtime_error("throttling proxy: cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = listenOnLoopback(port_, 8, smallBuffer);
+    if (listener_ < 0) throw std::runtime_error("throttling proxy: cannot listen on loopback");
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -77,12 +46,9 @@ void ThrottlingProxy::acceptLoop() {
         if (poll(&waiting, 1, pollMilliseconds) <= 0) continue;
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in target = loopback(targetPort_);
-        if (server < 0 ||
-            connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        const int server = connectToLoopback(targetPort_);
+        if (server < 0) {
             close(client);
-            if (server >= 0) close(server);
             continue;
         }
         std::lock_guard guard(lock_);
@@ -115,7 +81,7 @@ void ThrottlingProxy::pump(int from, int to, bool throttled) {
         pollfd waiting{from, POLLIN, 0};
         if (poll(&waiting, 1, pollMilliseconds) <= 0) continue;
         const ssize_t count = recv(from, buffer.data(), allowed, 0);
-        if (count <= 0 || !writeAll(to, buffer.data(), std::size_t(count))) break;
+        if (count <= 0 || !sendAll(to, buffer.data(), std::size_t(count))) break;
         sentInSlice += count;
     }
     shutdown(to, SHUT_WR);

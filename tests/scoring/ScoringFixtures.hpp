@@ -39,15 +39,18 @@ inline GameSession teamGameSession(const Uuid& game, const Uuid& owner) {
 
 // A build that keeps score for the team `owner` through this computer's approval for `scopeID`
 // on `server`, or through the team's organization approval there.
+inline nlohmann::json deviceScoringSettings(const std::string& scopeID, const Uuid& owner,
+                                            const std::string& server) {
+    return {{"QuelvoEmbeddedScoringEnabled", true},
+            {"QuelvoScoringScopes", nlohmann::json::array({{{"scopeID", scopeID},
+                                                            {"organization", "North High"},
+                                                            {"kind", "teams"},
+                                                            {"resourceID", owner.lowerText()},
+                                                            {"server", server}}})}};
+}
 inline InfoDictionary deviceScoringInfo(const std::string& scopeID, const Uuid& owner,
                                         const std::string& server) {
-    return InfoDictionary(nlohmann::json{
-        {"QuelvoEmbeddedScoringEnabled", true},
-        {"QuelvoScoringScopes", nlohmann::json::array({{{"scopeID", scopeID},
-                                                        {"organization", "North High"},
-                                                        {"kind", "teams"},
-                                                        {"resourceID", owner.lowerText()},
-                                                        {"server", server}}})}});
+    return InfoDictionary(deviceScoringSettings(scopeID, owner, server));
 }
 inline InfoDictionary organizationScoringInfo(const Uuid& owner, const std::string& server) {
     return InfoDictionary(nlohmann::json{

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scorekeeper/TestScorekeeperSite.hpp"
 #include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/HttpsStandIn.hpp"
@@ -37,62 +38,6 @@ const std::string scopeID = "district-7";
 const double nowMilliseconds = 1772366400000.0;
 const std::string commandPath = "/v2/scorekeeper/command";
 
-// A scorekeeper page written for the test: it speaks the message protocol, reports every
-// answer to its own server, and holds a frame of another origin that tries the same.
-const char* const scorekeeperPage = R"HTML(<!doctype html>
-<html><head><meta charset="utf-8"><title>Scorekeeper</title></head>
-<body style="background:#102030;color:#fff;font:20px sans-serif">
-<h1>Test scorekeeper</h1><p id="state">starting</p>
-<iframe src="https://127.0.0.1/hostile?game=GAME" width="300" height="80"></iframe>
-<script>
-const handler = window.webkit.messageHandlers.zorvantaQuelvoScoring;
-async function ask(body) {
-  try { return { value: await handler.postMessage(body) }; }
-  catch (e) { return { error: (e && e.message) || String(e) }; }
-}
-function report(name, result) {
-  document.getElementById('state').textContent = name + ': ' + JSON.stringify(result);
-  return fetch('/report', { method: 'POST', body: JSON.stringify({ name, result,
-    document: window.zorvantaQuelvoHealthDocument || null,
-    presentation: window.zorvantaQuelvoPresentation || null }) });
-}
-window.addEventListener('message', async (event) => {
-  if (event.data === 'hostile-done') await report('ready', {});
-});
-(async () => {
-  const game = location.pathname.split('/')[2];
-  await report('connect', await ask({ operation: 'connect', gameId: game }));
-  await report('command', await ask({ operation: 'command', command: {
-    gameId: game, requestId: crypto.randomUUID(), action: 'add-play', payload: { kind: 'point' } } }));
-})();
-</script></body></html>)HTML";
-
-// Another origin inside the page: it asks through its own handler and through the page's.
-const char* const hostilePage = R"HTML(<!doctype html><html><body>hostile<script>
-const game = new URLSearchParams(location.search).get('game');
-const command = { operation: 'command', command: { gameId: game,
-  requestId: crypto.randomUUID(), action: 'add-play', payload: { kind: 'point' } } };
-async function attempt(get) {
-  try { return { value: await get().postMessage(command) }; }
-  catch (e) { return { error: (e && e.message) || String(e) }; }
-}
-(async () => {
-  const own = await attempt(() => window.webkit.messageHandlers.zorvantaQuelvoScoring);
-  const parentHandler = await attempt(() => parent.webkit.messageHandlers.zorvantaQuelvoScoring);
-  const forged = await attempt(() => ({ postMessage: (m) =>
-    window.webkit.messageHandlers.zorvantaQuelvoScoring.postMessage(
-      { zorvantaQuelvoSeal: 'guess', message: m }) }));
-  await fetch('/report', { method: 'POST', body: JSON.stringify({ name: 'hostile',
-    result: { own, parent: parentHandler, forged } }) });
-})();
-</script></body></html>)HTML";
-
-std::string pageFor(const Uuid& id) {
-    std::string page = scorekeeperPage;
-    page.replace(page.find("GAME"), 4, id.lowerText());
-    return page;
-}
-
 class ScorekeeperBrowserTest : public peers::SecretStoreTest {
   protected:
     // One site for the whole suite: the web process's network side outlives each test's
@@ -101,12 +46,7 @@ class ScorekeeperBrowserTest : public peers::SecretStoreTest {
         peers::SecretStoreTest::SetUpTestSuite();
         view_test::startGtk();
         siteServer = new peers::HttpsStandIn({"localhost"}, 443);
-        for (const Uuid& id : {game, otherGame}) {
-            siteServer->on("GET", "/game/" + id.lowerText() + "/scorekeeper",
-                           peers::StandInReply{200, {}, pageFor(id), "text/html"});
-        }
-        siteServer->on("GET", "/hostile", peers::StandInReply{200, {}, hostilePage, "text/html"});
-        siteServer->on("POST", "/report", peers::StandInReply{204, {}, "", ""});
+        view_test::serveScorekeeperSite(*siteServer, {game, otherGame}, "https://127.0.0.1");
     }
     static void TearDownTestSuite() {
         delete siteServer;
@@ -115,30 +55,19 @@ class ScorekeeperBrowserTest : public peers::SecretStoreTest {
     }
 
     void SetUp() override {
-        earlierReports = site.requestsTo("/report").size();
         earlierPageLoads = pageLoads();
         vault.save({client.server().text(),
                     scopeID,
                     deviceID,
                     {QuelvoDeviceCapability::scorekeeping},
                     Secret(testing::scoringToken(relay::deviceTokenPrefix))});
-        trust(browser->networkSession());
+        view_test::trustCertificate(browser->networkSession(), site.serverCertificatePath(),
+                                    {"localhost", "127.0.0.1"});
         window.set_default_size(900, 600);
     }
     void TearDown() override {
         browser.reset();
         vault.forget(client.server(), scopeID);
-    }
-
-    void trust(WebKitNetworkSession* session) {
-        GError* error = nullptr;
-        GTlsCertificate* certificate =
-            g_tls_certificate_new_from_file(site.serverCertificatePath().c_str(), &error);
-        ASSERT_TRUE(certificate) << (error ? error->message : "");
-        for (const char* host : {"localhost", "127.0.0.1"}) {
-            webkit_network_session_allow_tls_certificate_for_host(session, certificate, host);
-        }
-        g_object_unref(certificate);
     }
 
     // Shows the page of `id` in a window, with the route's broker.
@@ -152,26 +81,9 @@ class ScorekeeperBrowserTest : public peers::SecretStoreTest {
         window.present();
     }
 
-    // The page's reports named `name` so far.
-    std::vector<json> quietReports(const std::string& name) const {
-        std::vector<json> found;
-        const auto all = site.requestsTo("/report");
-        for (auto request = all.begin() + earlierReports; request != all.end(); ++request) {
-            json body = json::parse(request->body);
-            if (body["name"] == name) found.push_back(body);
-        }
-        return found;
-    }
-
     // The page's reports named `name`, waiting until there are `count` of them.
     std::vector<json> reports(const std::string& name, std::size_t count = 1) {
-        std::vector<json> found;
-        view_test::iterateUntil(
-            [&] {
-                found = quietReports(name);
-                return found.size() >= count;
-            },
-            60);
+        const std::vector<json> found = pageReports.waitFor(name, count);
         if (found.size() < count) {
             ADD_FAILURE() << "no report " << name << "; message "
                           << browser->message().get().value_or("none") << ", loading "
@@ -190,7 +102,7 @@ class ScorekeeperBrowserTest : public peers::SecretStoreTest {
 
     static inline peers::HttpsStandIn* siteServer = nullptr;
     peers::HttpsStandIn& site = *siteServer;
-    std::size_t earlierReports = 0;
+    view_test::PageReports pageReports{site};
     std::size_t earlierPageLoads = 0;
     ScoringServiceStandIn service{nowMilliseconds};
     GLibMainExecutor main;
@@ -283,11 +195,11 @@ TEST_F(ScorekeeperBrowserTest, AnEndedContentProcessAsksForAReload) {
 
     // The new content process may meet a connection the test site just closed: the operator
     // reloads again, as the interrupted text asks.
-    for (int attempt = 0; attempt < 3 && quietReports("connect").size() < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3 && pageReports.named("connect").size() < 2; ++attempt) {
         browser->reload();
         view_test::iterateUntil(
             [&] {
-                return quietReports("connect").size() >= 2 ||
+                return pageReports.named("connect").size() >= 2 ||
                        browser->message().get() == ScorekeeperBrowser::interruptedText;
             },
             60);

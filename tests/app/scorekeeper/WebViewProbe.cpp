@@ -89,11 +89,26 @@ bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
     return saved;
 }
 
-void keepOnLoopback(WebKitNetworkSession* session) {
+void sendThroughProxy(WebKitNetworkSession* session, const std::string& proxyURL) {
     WebKitNetworkProxySettings* proxy =
-        webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
+        webkit_network_proxy_settings_new(proxyURL.c_str(), nullptr);
     webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
+}
+
+void keepOnLoopback(WebKitNetworkSession* session) {
+    sendThroughProxy(session, "http://127.0.0.1:9");
+}
+
+void trustCertificate(WebKitNetworkSession* session, const std::string& certificatePath,
+                      const std::vector<std::string>& hosts) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(certificatePath.c_str(), &error);
+    ASSERT_TRUE(certificate) << (error ? error->message : "");
+    for (const std::string& host : hosts) {
+        webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
+    }
+    g_object_unref(certificate);
 }
 
 }  // namespace quelvo::view_test

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,12 @@ bool clickInPage(WebKitWebView* view, const std::string& selector);
 // no picture.
 bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name);
 
+// Sends every page the session asks for through the HTTP proxy at `proxyURL`.
+void sendThroughProxy(WebKitNetworkSession* session, const std::string& proxyURL);
 // Sends every page the session asks for to a closed loopback port, so nothing leaves the host.
 void keepOnLoopback(WebKitNetworkSession* session);
+// Lets the session take the test server's certificate at `certificatePath` from `hosts`.
+void trustCertificate(WebKitNetworkSession* session, const std::string& certificatePath,
+                      const std::vector<std::string>& hosts);
 
 }  // namespace quelvo::view_test
