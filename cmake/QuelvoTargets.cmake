@@ -68,7 +68,7 @@ function(quelvo_add_test_area folder)
   set(target quelvo_${area}_tests)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})
-  target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock QuelvoTestMain)
   quelvo_reuse_test_headers(${target} ${ARGN})
   # Runs that measure ticks on real time (the whole program, live publishing with the real
   # encoders or through a throttled link, going live within the recorder's two seconds to start,

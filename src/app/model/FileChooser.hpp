@@ -8,6 +8,26 @@
 
 namespace quelvo {
 
+// How a panel ended: with the chosen file, or empty when the operator cancelled or when the panel
+// failed. A caller that takes it as a plain optional path reads a failure as nothing chosen.
+class FileChoice : public std::optional<std::filesystem::path> {
+  public:
+    using std::optional<std::filesystem::path>::optional;
+
+    // The panel could not open, or ended without a file this computer can open.
+    static FileChoice failure() {
+        FileChoice choice;
+        choice.failed_ = true;
+        return choice;
+    }
+    bool failed() const { return failed_; }
+    // A failure is not a cancel.
+    friend bool operator==(const FileChoice&, const FileChoice&) = default;
+
+  private:
+    bool failed_ = false;
+};
+
 // The desktop's panel for opening one file, or for naming one to save.
 class FileChooser {
   public:
@@ -19,8 +39,8 @@ class FileChooser {
         bool save = false;
         std::string proposedName;
     };
-    // Runs once on the main executor: the chosen file, or none when the operator cancelled.
-    using Choice = std::function<void(std::optional<std::filesystem::path>)>;
+    // Runs once on the main executor.
+    using Choice = std::function<void(FileChoice)>;
 
     virtual ~FileChooser() = default;
     virtual void chooseFile(Request request, Choice choice) = 0;

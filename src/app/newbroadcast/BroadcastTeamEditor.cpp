@@ -176,8 +176,13 @@ void BroadcastTeamEditor::edit(const std::function<void(LocalTeamProfile&)>& cha
 void BroadcastTeamEditor::chooseLogo() {
     if (!chooser_) return;
     chooser_->chooseFile({"Choose a PNG or JPEG logo", {"image/png", "image/jpeg"}, false, ""},
-                         [this](std::optional<std::filesystem::path> file) {
-                             if (file) load(*file);
+                         [this](FileChoice file) {
+                             if (file) {
+                                 load(*file);
+                             } else if (file.failed()) {
+                                 error_ = chooserFailedText;
+                                 refreshStatus();
+                             }
                          });
 }
 

@@ -22,6 +22,7 @@ namespace quelvo {
 class BroadcastTeamEditor : public Gtk::Box {
   public:
     static constexpr const char* savedText = "Saved on this Mac";
+    static constexpr const char* chooserFailedText = "Couldn't open that logo.";
 
     BroadcastTeamEditor(const std::string& title, ViewBinding<LocalTeamProfile> team,
                         LocalTeamLibrary& library, FileChooser* chooser);

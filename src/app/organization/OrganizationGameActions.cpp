@@ -40,6 +40,10 @@ void OrganizationGameActions::addBroadcast(const QuelvoOrganizationModel& model,
     }
     append(SheetParts::text(content::broadcastUpdateText(model.includesYouTubeEnding()),
                             {"quelvo-caption-1", "quelvo-secondary"}));
+    if (actions.nameField) {
+        actions.nameField->unparent();
+        append(*actions.nameField);
+    }
     append(OrganizationViewParts::button("Update laptop approval", OrganizationViewParts::standard,
                                          idle, actions.updateApproval));
 }

@@ -17,6 +17,8 @@ class OrganizationGameActions : public Gtk::Box {
         std::function<void()> open;
         std::function<void()> updateApproval;
         std::function<void()> openSetupPage;
+        // Set, the name field the approval update is asked with goes above its button.
+        Gtk::Widget* nameField = nullptr;
     };
 
     OrganizationGameActions(const QuelvoOrganizationModel& model,

@@ -56,7 +56,6 @@ QuelvoOrganizationAccessView::QuelvoOrganizationAccessView(
     buildForm();
     name_.set_text(hostName && !hostName->empty() ? *hostName : content::fallbackName);
     append(sectionSlot_);
-    append(nameIssue_);
     message_.add_css_class("quelvo-callout");
     message_.add_css_class("quelvo-secondary");
     message_.set_wrap(true);
@@ -97,14 +96,17 @@ void QuelvoOrganizationAccessView::buildForm() {
     request_.add_css_class("primary");
     request_.set_halign(Gtk::Align::START);
     request_.signal_clicked().connect([this] { request(); });
+    nameBox_.append(name_);
+    nameBox_.append(nameIssue_);
     form_.append(intro_);
-    form_.append(name_);
+    form_.append(nameBox_);
     form_.append(request_);
     append(form_);
 }
 
 void QuelvoOrganizationAccessView::render() {
     const Kind kind = model_->state()->kind;
+    if (kind != Kind::connected) correctingName_ = false;
     form_.set_visible(kind == Kind::idle);
     request_.set_sensitive(!model_->busy().get());
     if (section_) {
@@ -115,12 +117,19 @@ void QuelvoOrganizationAccessView::render() {
                 sigc::mem_fun(*this, &QuelvoOrganizationAccessView::releaseRetired));
         }
     }
+    returnNameToForm();
     section_ = section();
     sectionSlot_.append(*section_);
     // A label emptied for hiding would still answer to any accessible name; it keeps its text.
     message_.set_visible(model_->message()->has_value());
     if (model_->message().get()) message_.set_text(*model_->message().get());
     forget_.set_visible(model_->hasSavedApproval().get());
+}
+
+void QuelvoOrganizationAccessView::returnNameToForm() {
+    if (nameBox_.get_parent() == &form_) return;
+    nameBox_.unparent();
+    form_.insert_child_after(nameBox_, intro_);
 }
 
 void QuelvoOrganizationAccessView::releaseRetired() {
@@ -237,6 +246,7 @@ void QuelvoOrganizationAccessView::addGames(Gtk::Box& box,
             OrganizationGameActions::Actions actions;
             if (options_.openGame) actions.open = [this, game] { openGame(game); };
             actions.updateApproval = [this] { updateApproval(); };
+            if (correctingName_) actions.nameField = &nameBox_;
             actions.openSetupPage = [this, game] {
                 openURL(content::administrationGameLink(scope_, game));
             };
@@ -271,7 +281,13 @@ void QuelvoOrganizationAccessView::request() {
 }
 
 void QuelvoOrganizationAccessView::updateApproval() {
-    if (!nameAccepted()) return;
+    const bool accepted = nameAccepted();
+    // Once approved the form is gone: a name refused here is corrected beside this button.
+    if (correctingName_ == accepted) {
+        correctingName_ = !accepted;
+        render();
+    }
+    if (!accepted) return;
     run(requestThenWait(model_, model_->requestBroadcastApproval(std::string(name_.get_text()))));
 }
 

@@ -45,6 +45,7 @@ class QuelvoOrganizationAccessView : public Gtk::Box {
   private:
     void buildForm();
     void render();
+    void returnNameToForm();
     void releaseRetired();
     std::unique_ptr<Gtk::Box> section();
     void addWaiting(Gtk::Box& box);
@@ -74,8 +75,12 @@ class QuelvoOrganizationAccessView : public Gtk::Box {
     Gtk::Label title_;
     Gtk::Box form_{Gtk::Orientation::VERTICAL, 8};
     Gtk::Label intro_;
+    // The name field and why a name was refused: in the form, or under the selected game while
+    // a name refused at the approval update is corrected there.
+    Gtk::Box nameBox_{Gtk::Orientation::VERTICAL, 4};
     Gtk::Entry name_;
     Gtk::Label nameIssue_;
+    bool correctingName_ = false;
     Gtk::Button request_{"Request approval"};
     Gtk::Box sectionSlot_{Gtk::Orientation::VERTICAL, 0};
     std::unique_ptr<Gtk::Box> section_;

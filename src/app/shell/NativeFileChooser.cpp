@@ -1,9 +1,16 @@
 #include "shell/NativeFileChooser.hpp"
 
-#include <optional>
+#include <string>
 #include <utility>
 
 namespace quelvo {
+
+FileChoice NativeFileChooser::answerOf(int response, const Glib::RefPtr<Gio::File>& file) {
+    if (response != Gtk::ResponseType::ACCEPT) return std::nullopt;
+    std::string path = file ? file->get_path() : "";
+    if (path.empty()) return FileChoice::failure();
+    return FileChoice(std::move(path));
+}
 
 NativeFileChooser::~NativeFileChooser() {
     answer_.disconnect();
@@ -30,11 +37,7 @@ void NativeFileChooser::chooseFile(Request request, Choice choice) {
     panel_->set_filter(filter);
     answer_ = panel_->signal_response().connect([this, choice = std::move(choice)](int response) {
         Glib::RefPtr<Gtk::FileChooserNative> panel = std::exchange(panel_, nullptr);
-        std::optional<std::filesystem::path> chosen;
-        // A file of another place (a network share without a local path) is none to use.
-        if (auto file = panel->get_file(); response == Gtk::ResponseType::ACCEPT && file) {
-            if (std::string path = file->get_path(); !path.empty()) chosen = path;
-        }
+        FileChoice chosen = answerOf(response, panel->get_file());
         panel->hide();
         choice(std::move(chosen));
     });

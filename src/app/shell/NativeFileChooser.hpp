@@ -24,6 +24,10 @@ class NativeFileChooser final : public FileChooser {
     // While a panel is open a second one is not opened, and its choice ends as cancelled.
     void chooseFile(Request request, Choice choice) override;
 
+    // What the panel's answer chose: a confirmed panel without a file, or with one of another
+    // place (a network share without a local path), gives nothing to open and is a failure.
+    static FileChoice answerOf(int response, const Glib::RefPtr<Gio::File>& file);
+
   private:
     Parent parent_;
     // Kept until it answers.

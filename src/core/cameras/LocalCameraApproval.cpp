@@ -4,6 +4,8 @@
 #include <asio/error.hpp>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "cameras/CameraPairing.hpp"
@@ -41,6 +43,13 @@ Task<bool> operatorConfirms(const LocalCameraApproval::Verification& verificatio
         verification(code, false, [done](bool matches) { done(Outcome<bool>(matches)); });
     };
     co_return co_await completionOf<bool>(std::move(ask));
+}
+
+// This computer's name as the phone shows it. A name that cleaning leaves empty (only control
+// or format characters) is no name, so the phone gets the fallback, never an empty one.
+std::string shownComputerName(std::string_view name) {
+    std::string cleaned = cleanName(name);
+    return cleaned.empty() ? LocalCameraApproval::fallbackComputerName : cleaned;
 }
 
 }  // namespace
@@ -83,9 +92,7 @@ Task<LocalCameraApproval::Approved> LocalCameraApproval::connect(
     CameraPairingWire wire(connection);
 
     const X25519PrivateKey ephemeral = X25519PrivateKey::generate();
-    const Offer ownOffer =
-        offer(identity, ephemeral,
-              environment.computerName.empty() ? fallbackComputerName : environment.computerName);
+    const Offer ownOffer = offer(identity, ephemeral, shownComputerName(environment.computerName));
     co_await wire.send(commitment(ownOffer));
     const Signed<Hello> hello = co_await wire.receive<Signed<Hello>>();
     validate(hello, id);

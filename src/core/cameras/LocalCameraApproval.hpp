@@ -36,7 +36,8 @@ class LocalCameraApproval {
         const CameraPairingVault& vault;
         // The key-derivation label shared with the phone application (Info.json).
         std::string keyLabel;
-        // This computer's name as the phone shows it.
+        // This computer's name as the system reports it; the phone gets it cleaned of control
+        // and format characters and cut to 60 characters, or the fallback when none is left.
         std::string computerName;
     };
 

@@ -35,10 +35,11 @@ class LocalCameraPairingTest : public peers::SecretStoreTest {
         keychain.remove(service, "peers");
     }
 
-    std::unique_ptr<LocalCameraPairing> pairing(const nlohmann::json& info) {
+    std::unique_ptr<LocalCameraPairing> pairing(const nlohmann::json& info,
+                                                std::string computerName = "PressBox") {
         const InfoDictionary dictionary(info);
-        return std::make_unique<LocalCameraPairing>(
-            LocalCameraPairing::Dependencies{main, pool, dictionary, "PressBox", service});
+        return std::make_unique<LocalCameraPairing>(LocalCameraPairing::Dependencies{
+            main, pool, dictionary, std::move(computerName), service});
     }
     // Pairs with the phone at `port`, agreeing that the codes match.
     std::optional<Outcome<LocalCameraApproval::Approved>> pair(const LocalCameraPairing& parts,
@@ -70,6 +71,28 @@ TEST_F(LocalCameraPairingTest, PairsUnderTheBuildsKeyLabelAndThisComputersName) 
     EXPECT_EQ(phone.exitCode(), 0);
     // The identity now lives under the vault's service.
     EXPECT_TRUE(keychain.load(service, "identity"));
+}
+
+TEST_F(LocalCameraPairingTest, ThePhoneGetsTheComputersNameWithoutControlCharacters) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } rows[] = {
+        // A line break would also end the peer's line early.
+        {"Press\tBox\u200D\r\n", "PressBox"},
+        {"\u200EGym\x1B[2J Desk\x7F", "Gym[2J Desk"},
+        {"\t\n\u200B\u2060", LocalCameraApproval::fallbackComputerName},
+        {"", LocalCameraApproval::fallbackComputerName},
+    };
+    for (const auto& row : rows) {
+        const auto parts =
+            pairing({{"QuelvoCameraPairingKeyLabel", CameraPhonePeer::keyLabel}}, row.name);
+        CameraPhonePeer phone({});
+        const auto outcome = pair(*parts, phone.port);
+        ASSERT_TRUE(outcome && outcome->ok()) << row.shown;
+        EXPECT_EQ(phone.awaitLine("computer"), row.shown);
+        EXPECT_EQ(phone.exitCode(), 0) << row.shown;
+    }
 }
 
 TEST_F(LocalCameraPairingTest, WithoutAUsableKeyLabelNothingPairsAndNothingIsStored) {

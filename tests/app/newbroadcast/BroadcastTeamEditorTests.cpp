@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/model/ModelDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "graphics/ScoreboardColors.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -68,7 +69,7 @@ class BroadcastTeamEditorTest : public ::testing::Test {
             "Home team",
             ViewBinding<LocalTeamProfile>{[this] { return team; },
                                           [this](LocalTeamProfile edited) { team = edited; }},
-            library, nullptr);
+            library, &chooser);
         window.add_css_class("quelvo-workspace");
         window.set_child(*editor);
         window.set_default_size(380, -1);
@@ -100,6 +101,7 @@ class BroadcastTeamEditorTest : public ::testing::Test {
     peers::TemporaryFolder files;
     LocalTeamLibrary library{folder.path() / "teams.json"};
     LocalTeamProfile team;
+    model_test::HeldFileChooser chooser;
     Gtk::Window window;
     std::unique_ptr<BroadcastTeamEditor> editor;
 };
@@ -240,6 +242,39 @@ TEST_F(BroadcastTeamEditorTest, AFailureShowsInPlaceOfTheConfirmationAndAPickCle
     EXPECT_FALSE(editor->error());
     EXPECT_FALSE(editor->message());
     EXPECT_FALSE(editor->status().get_visible());
+}
+
+TEST_F(BroadcastTeamEditorTest, TheChosenLogoIsLoadedACancelChangesNothingAndAFailureSaysSo) {
+    savedTeam("Eagles");
+    team.name = "North";
+    present();
+    click(editor->saveButton());
+    // Answers the panel the button opens.
+    auto choose = [&](FileChoice answer) {
+        const std::size_t opened = chooser.choices.size();
+        click(button(*editor, "Choose logo\u2026"));
+        ASSERT_EQ(chooser.choices.size(), opened + 1) << "no panel opened";
+        EXPECT_EQ(chooser.requests.back().mediaTypes,
+                  (std::vector<std::string>{"image/png", "image/jpeg"}));
+        EXPECT_FALSE(chooser.requests.back().save);
+        chooser.choices.back()(std::move(answer));
+    };
+
+    choose(FileChoice::failure());
+    EXPECT_EQ(status(), "Couldn't open that logo.");
+    EXPECT_TRUE(editor->status().has_css_class("quelvo-attention"));
+    EXPECT_EQ(editor->message(), BroadcastTeamEditor::savedText);
+    EXPECT_FALSE(team.logo);
+    view_test::screenshot(*editor, "team-editor-chooser-failed");
+
+    choose(std::nullopt);
+    EXPECT_EQ(status(), "Couldn't open that logo.");
+    EXPECT_FALSE(team.logo);
+
+    choose(pngFile(files, "crest.png", 64));
+    EXPECT_TRUE(team.logo);
+    EXPECT_FALSE(editor->error());
+    EXPECT_FALSE(editor->message());
 }
 
 TEST_F(BroadcastTeamEditorTest, ADropTakesTheFirstFileAndRefusesAWebLink) {

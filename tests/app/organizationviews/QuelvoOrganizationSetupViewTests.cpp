@@ -285,6 +285,40 @@ TEST_F(QuelvoOrganizationSetupViewTest, ANameTheServiceWouldRefuseIsToldAtTheFie
     EXPECT_EQ(service.requestsTo("pair/begin"), 1u);
 }
 
+TEST_F(QuelvoOrganizationSetupViewTest, ANameRefusedAtTheApprovalUpdateIsCorrectedBesideIt) {
+    // Approved before, under a name that only the update request reads.
+    connections.computerName = std::string(81, 'x');
+    saveApproval(school());
+    service.catalogLists(json::array({game(2, "Rivalry game")}));
+    present({school()}, privateBroadcastInfo());
+    ASSERT_TRUE(reaches(Kind::connected));
+    const std::string rivalry =
+        "Rivalry game, Mar 2, 2026, 6:00\u202fPM \u00B7 basketball \u00B7 Varsity";
+    ASSERT_NE(view_test::find(*view, rivalry), nullptr);
+    click(*view_test::find(*view, rivalry));
+    EXPECT_FALSE(visible("Mac name"));
+
+    click(button("Update laptop approval"));
+    EXPECT_TRUE(shows("Enter a short name for this Mac."));
+    EXPECT_EQ(service.requestsTo("device/upgrade"), 0u);
+    EXPECT_EQ(model()->state()->kind, Kind::connected);
+    ASSERT_TRUE(visible("Mac name"));
+    EXPECT_EQ(nameField().get_text().raw(), std::string(81, 'x'));
+    EXPECT_EQ(nameField().get_parent()->get_parent(),
+              button("Update laptop approval").get_parent());
+    screenshot("organization-access-update-name-refused");
+
+    nameField().set_text("Gym Mac");
+    EXPECT_FALSE(shows("Enter a short name for this Mac."));
+    service.claimsAnswer({service.pending()});
+    click(button("Update laptop approval"));
+    ASSERT_TRUE(reaches(Kind::waiting));
+    EXPECT_EQ(
+        json::parse(service.https.requestsTo(service.path("device/upgrade")).at(0).body)["name"],
+        "Gym Mac");
+    EXPECT_FALSE(visible("Mac name"));
+}
+
 TEST_F(QuelvoOrganizationSetupViewTest, AFailedCatalogKeepsTheApprovalAndRetryRestoresIt) {
     saveApproval(school());
     service.catalogFails(500);

@@ -13,7 +13,7 @@
 namespace quelvo::shell_test {
 namespace {
 
-using Chosen = std::optional<std::filesystem::path>;
+using Chosen = FileChoice;
 
 #if defined(__SANITIZE_ADDRESS__)
 // GLib drops the first block of its quark table, unfreed on purpose, once GTK's file dialog
@@ -106,8 +106,32 @@ TEST_F(NativeFileChooserTest, TheConfirmedFileIsTheChoice) {
     EXPECT_EQ(answers, std::vector<Chosen>{still});
 }
 
+TEST_F(NativeFileChooserTest, AConfirmedAnswerWithoutALocalFileIsAFailureAndOthersCancel) {
+    const Glib::RefPtr<Gio::File> local = Gio::File::create_for_path("/tmp/Still.png");
+    const Glib::RefPtr<Gio::File> remote = Gio::File::create_for_uri("sftp://gym/Still.png");
+    const struct {
+        const char* label;
+        int response;
+        Glib::RefPtr<Gio::File> file;
+        Chosen choice;
+    } rows[] = {
+        {"confirmed", GTK_RESPONSE_ACCEPT, local, std::filesystem::path("/tmp/Still.png")},
+        {"confirmed without a file", GTK_RESPONSE_ACCEPT, nullptr, FileChoice::failure()},
+        {"confirmed on another place", GTK_RESPONSE_ACCEPT, remote, FileChoice::failure()},
+        {"cancelled", GTK_RESPONSE_CANCEL, local, std::nullopt},
+        {"closed", GTK_RESPONSE_DELETE_EVENT, nullptr, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const FileChoice choice = NativeFileChooser::answerOf(row.response, row.file);
+        EXPECT_EQ(choice, row.choice) << row.label;
+        EXPECT_EQ(choice.failed(), row.choice.failed()) << row.label;
+    }
+}
+
 TEST_F(NativeFileChooserTest, ASavePanelProposesTheNameItWasGiven) {
-    chooser.chooseFile({"Export the scoring record", {"application/json"}, true,
+    chooser.chooseFile({"Export the scoring record",
+                        {"application/json"},
+                        true,
                         "5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b-scoring.json"},
                        [this](Chosen file) { answers.push_back(std::move(file)); });
     ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
