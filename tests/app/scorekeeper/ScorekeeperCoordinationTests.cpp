@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/scorekeeper/ScoringAccessFixture.hpp"
 #include "app/scorekeeper/TestScorekeeperSite.hpp"
 #include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/ConnectTunnelProxy.hpp"
-#include "peers/SecretStoreTest.hpp"
-#include "peers/TemporaryFolder.hpp"
-#include "platform/GLibMainExecutor.hpp"
-#include "platform/InMemoryDefaultsStore.hpp"
-#include "relay/KeychainRelayCredentialStorage.hpp"
-#include "relay/QuelvoDeviceApprovalVault.hpp"
 #include "relay/RelayFixtures.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 #include "scoring/ScoringFixtures.hpp"
@@ -29,7 +24,6 @@ namespace quelvo {
 namespace {
 
 using nlohmann::json;
-using peers::StandInReply;
 
 const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
@@ -53,24 +47,13 @@ InfoDictionary privatePilotInfo(const std::string& server) {
 // pairing services played by the stand-in, the approval in the real secret store, and the page
 // served on this host under the preview host's name, reached through a loopback proxy that
 // tunnels to nothing else.
-class ScorekeeperCoordinationTest : public peers::SecretStoreTest {
+class ScorekeeperCoordinationTest : public view_test::ScoringAccessFixture {
   protected:
-    static void SetUpTestSuite() {
-        peers::SecretStoreTest::SetUpTestSuite();
-        view_test::startGtk();
-    }
+    ScorekeeperCoordinationTest() : ScoringAccessFixture("scorekeeper-coordination") {}
     void SetUp() override {
         view_test::serveScorekeeperSite(site, {game}, "https://" + hostileHost);
-        service.http.on("POST", statusPath,
-                        StandInReply::json(testing::deviceActiveReply(scopeID).dump()));
-        vault.save({service.http.origin(),
-                    scopeID,
-                    testing::relayDeviceID,
-                    {QuelvoDeviceCapability::scorekeeping},
-                    Secret(testing::relayDeviceToken)});
-        scoring = std::make_unique<ScorekeeperCoordination>(
-            privatePilotInfo(service.http.origin()), preferences, main, websiteData.path().string(),
-            QuelvoScoringCoordinator::standardDependencies(transport, main, storage, clock));
+        saveDeviceApproval();
+        makeScoring(privatePilotInfo(service.http.origin()));
         WebKitNetworkSession* session = scoring->browser().networkSession();
         view_test::sendThroughProxy(session, proxy.url());
         view_test::trustCertificate(session, site.serverCertificatePath(),
@@ -80,7 +63,7 @@ class ScorekeeperCoordinationTest : public peers::SecretStoreTest {
     void TearDown() override {
         window.unset_child();
         scoring.reset();
-        vault.forget(*Url::parse(service.http.origin()), scopeID);
+        forgetDeviceApproval();
     }
 
     ScorekeeperBrowser& browser() { return scoring->browser(); }
@@ -98,19 +81,10 @@ class ScorekeeperCoordinationTest : public peers::SecretStoreTest {
         return found.front();
     }
 
-    testing::ScoringServiceStandIn service{1772366400000.0};
     peers::HttpsStandIn site{{previewHost, hostileHost}};
     peers::ConnectTunnelProxy proxy{{{previewHost, site.port()}, {hostileHost, site.port()}}};
     view_test::PageReports reports{site};
-    GLibMainExecutor main;
-    ManualWallClock clock{WallTime{std::chrono::seconds(1772366400)}};
-    HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
-    KeychainRelayCredentialStorage storage{serviceName("scorekeeper-coordination")};
-    QuelvoDeviceApprovalVault vault{storage};
-    InMemoryDefaultsStore preferences;
-    peers::TemporaryFolder websiteData;
     Gtk::Window window;
-    std::unique_ptr<ScorekeeperCoordination> scoring;
 };
 
 TEST_F(ScorekeeperCoordinationTest, ThePreviewHostsPageScoresThroughTheCoordinatorOnceApproved) {
