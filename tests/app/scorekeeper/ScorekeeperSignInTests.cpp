@@ -162,6 +162,9 @@ TEST_F(ScorekeeperSignInTest, RefusedLinksKeepThePageWhereItWas) {
     ASSERT_EQ(report(before, "connect")["location"],
               ScorekeeperNavigation::gameURL(game, liveHost).text());
     ASSERT_TRUE(view_test::iterateUntil([&] { return !browser.loading().get(); }, 30));
+    // The page and its frame have asked all they ask before the count is taken.
+    report(before, "command");
+    report(before, "hostile");
     const std::string shown = shownURL();
     const std::size_t requests = site.requests().size();
 
