@@ -1,9 +1,12 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
 #include "organization/OrganizationSettings.hpp"
+#include "organization/QuelvoOrganizationBinding.hpp"
 #include "organization/QuelvoOrganizationCredential.hpp"
 
 namespace quelvo::testing {
@@ -25,6 +28,17 @@ inline QuelvoOrganizationCredential credentialFor(
         QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping}) {
     return QuelvoOrganizationCredential::make(*Url::parse(server), binding, deviceID,
                                               std::move(capabilities), Secret(deviceToken));
+}
+
+// The organization service's answer to a status check that finds the approval connected to
+// "North High" with `capabilities`.
+inline nlohmann::json connectedStatusReply(const Uuid& device,
+                                           const QuelvoOrganizationBinding& binding,
+                                           const std::vector<std::string>& capabilities) {
+    return {{"deviceId", device.upperText()},
+            {"binding", toJson(binding)},
+            {"capabilities", capabilities},
+            {"organization", "North High"}};
 }
 
 }  // namespace quelvo::testing

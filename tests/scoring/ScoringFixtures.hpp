@@ -52,14 +52,16 @@ inline InfoDictionary deviceScoringInfo(const std::string& scopeID, const Uuid& 
                                         const std::string& server) {
     return InfoDictionary(deviceScoringSettings(scopeID, owner, server));
 }
+inline nlohmann::json organizationScoringSettings(const Uuid& owner, const std::string& server) {
+    return {{"QuelvoOrganizationConnectionsEnabled", true},
+            {"QuelvoEmbeddedScoringEnabled", true},
+            {"QuelvoOrganizationScopes", nlohmann::json::array({{{"organization", "North High"},
+                                                                 {"kind", "teams"},
+                                                                 {"resourceID", owner.lowerText()},
+                                                                 {"server", server}}})}};
+}
 inline InfoDictionary organizationScoringInfo(const Uuid& owner, const std::string& server) {
-    return InfoDictionary(nlohmann::json{
-        {"QuelvoOrganizationConnectionsEnabled", true},
-        {"QuelvoEmbeddedScoringEnabled", true},
-        {"QuelvoOrganizationScopes", nlohmann::json::array({{{"organization", "North High"},
-                                                             {"kind", "teams"},
-                                                             {"resourceID", owner.lowerText()},
-                                                             {"server", server}}})}});
+    return InfoDictionary(organizationScoringSettings(owner, server));
 }
 
 // A local game of `sport` as the local scoring store is given it.

@@ -144,13 +144,10 @@ class QuelvoScoringCoordinatorTest : public peers::SecretStoreTest {
             Secret(testing::deviceToken)));
     }
     void answerOrganizationStatus(std::vector<std::string> capabilities) {
-        service.http.on("POST", organizationPath + "device/status",
-                        StandInReply::json(json{
-                            {"deviceId", testing::deviceID.upperText()},
-                            {"binding", toJson(binding)},
-                            {"capabilities", capabilities},
-                            {"organization",
-                             "North High"}}.dump()));
+        service.http.on(
+            "POST", organizationPath + "device/status",
+            StandInReply::json(
+                testing::connectedStatusReply(testing::deviceID, binding, capabilities).dump()));
     }
 
     bool settles(const std::function<bool()>& done) { return executor.runUntil(done, 30s); }

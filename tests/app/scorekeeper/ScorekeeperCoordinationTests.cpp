@@ -24,6 +24,7 @@ namespace quelvo {
 namespace {
 
 using nlohmann::json;
+using peers::StandInReply;
 
 const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
@@ -34,10 +35,8 @@ const std::string statusPath = "/v2/devices/status";
 const std::string handoffPath = "/v2/scorekeeper/handoff";
 const std::string commandPath = "/v2/scorekeeper/command";
 
-// A private pilot build that shows the scorekeeper of its preview host and keeps score for the
-// team through this computer's approval on `server`.
-InfoDictionary privatePilotInfo(const std::string& server) {
-    json settings = testing::deviceScoringSettings(scopeID, team, server);
+// A private pilot build of `settings`: it shows the scorekeeper of its preview host.
+InfoDictionary privatePilot(json settings) {
     settings["QuelvoReleaseChannel"] = QuelvoScoringRehearsal::privatePilotChannel;
     settings["QuelvoPrivateScoringPreviewHost"] = previewHost;
     return InfoDictionary(settings);
@@ -52,18 +51,23 @@ class ScorekeeperCoordinationTest : public view_test::ScoringAccessFixture {
     ScorekeeperCoordinationTest() : ScoringAccessFixture("scorekeeper-coordination") {}
     void SetUp() override {
         view_test::serveScorekeeperSite(site, {game}, "https://" + hostileHost);
-        saveDeviceApproval();
-        makeScoring(privatePilotInfo(service.http.origin()));
-        WebKitNetworkSession* session = scoring->browser().networkSession();
-        view_test::sendThroughProxy(session, proxy.url());
-        view_test::trustCertificate(session, site.serverCertificatePath(),
-                                    {previewHost, hostileHost});
         window.set_default_size(900, 600);
     }
     void TearDown() override {
         window.unset_child();
         scoring.reset();
         forgetDeviceApproval();
+        forgetOrganizationApproval(binding);
+    }
+
+    // The build of `settings` as the application makes it, its pages reached only through
+    // the proxy.
+    void make(json settings) {
+        makeScoring(privatePilot(std::move(settings)));
+        WebKitNetworkSession* session = scoring->browser().networkSession();
+        view_test::sendThroughProxy(session, proxy.url());
+        view_test::trustCertificate(session, site.serverCertificatePath(),
+                                    {previewHost, hostileHost});
     }
 
     ScorekeeperBrowser& browser() { return scoring->browser(); }
@@ -85,9 +89,12 @@ class ScorekeeperCoordinationTest : public view_test::ScoringAccessFixture {
     peers::ConnectTunnelProxy proxy{{{previewHost, site.port()}, {hostileHost, site.port()}}};
     view_test::PageReports reports{site};
     Gtk::Window window;
+    const QuelvoOrganizationBinding binding{QuelvoOrganizationBinding::Kind::teams, team};
 };
 
 TEST_F(ScorekeeperCoordinationTest, ThePreviewHostsPageScoresThroughTheCoordinatorOnceApproved) {
+    saveDeviceApproval();
+    make(testing::deviceScoringSettings(scopeID, team, service.http.origin()));
     QuelvoScoringCoordinator& coordinator = scoring->coordinator();
     EXPECT_EQ(browser().trustedHost(), previewHost);
     browser().configurePresentation(game, std::string("#12ab34"), std::nullopt);
@@ -164,6 +171,57 @@ TEST_F(ScorekeeperCoordinationTest, ThePreviewHostsPageScoresThroughTheCoordinat
 
     view_test::iterateUntil([&] { return !browser().loading().get(); }, 30);
     EXPECT_TRUE(view_test::saveWebViewSnapshot(view, "scorekeeper-preview-host"));
+}
+
+TEST_F(ScorekeeperCoordinationTest, OnTheOrganizationRouteThePageReadsTheGamesSnapshot) {
+    saveOrganizationApproval(binding);
+    answerOrganizationConnected(binding);
+    service.http.on("POST", organizationPath("scoring/snapshot"),
+                    StandInReply::json(testing::scoringSnapshot(game, 2).dump()));
+    make(testing::organizationScoringSettings(team, service.http.origin()));
+    QuelvoScoringCoordinator& coordinator = scoring->coordinator();
+
+    // The approval is confirmed by the service before the page opens.
+    coordinator.open(testing::teamGameSession(game, team));
+    ASSERT_TRUE(view_test::iterateUntil(
+        [&] { return coordinator.ready().get() && browser().webView().get(); }, 30));
+    WebKitWebView* view = browser().webView().get();
+    window.set_child(*Glib::wrap(GTK_WIDGET(view)));
+    window.present();
+
+    // The page connects under the organization approval, offered snapshot reads.
+    const json connect = report("connect");
+    EXPECT_EQ(connect["result"], json({{"value",
+                                        {{"gameId", game.upperText()},
+                                         {"deviceId", testing::relayDeviceID.upperText()},
+                                         {"snapshotRead", true}}}}))
+        << connect.dump();
+    // One lease confirmed the game, the page's connect took a fresh one.
+    EXPECT_EQ(service.sent(organizationPath("scoring/session")), 2u);
+
+    // The snapshot reaches the page as the service sent it, asked under the approval itself.
+    const json snapshot = report("snapshot");
+    EXPECT_EQ(snapshot["result"], json({{"value", testing::scoringSnapshot(game, 2)}}))
+        << snapshot.dump();
+    const auto read = service.http.requestsTo(organizationPath("scoring/snapshot"));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(json::parse(read[0].body)["gameId"], game.lowerText());
+    EXPECT_EQ(service.lastBearer(organizationPath("scoring/snapshot")),
+              "Bearer " + std::string(organization::deviceTokenPrefix) + testing::relayTokenBody);
+
+    // The command goes under the page's lease and is answered.
+    const json command = report("command");
+    EXPECT_EQ(command["result"]["value"]["applied"], true) << command.dump();
+    EXPECT_EQ(service.sent(organizationPath("scoring/command")), 1u);
+    EXPECT_EQ(service.lastBearer(organizationPath("scoring/command")),
+              "Bearer " + testing::ScoringServiceStandIn::leaseToken(2));
+
+    // The other origin's frame reads nothing either.
+    report("hostile");
+    EXPECT_EQ(service.sent(organizationPath("scoring/snapshot")), 1u);
+    EXPECT_EQ(proxy.refused(), std::vector<std::string>{});
+    view_test::iterateUntil([&] { return !browser().loading().get(); }, 30);
+    EXPECT_TRUE(view_test::saveWebViewSnapshot(view, "scorekeeper-organization-route"));
 }
 
 }  // namespace

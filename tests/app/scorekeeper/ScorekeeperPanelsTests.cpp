@@ -255,38 +255,21 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
 class OrganizationScorekeeperPanelTest : public QuelvoDeviceScorekeeperPanelTest {
   protected:
     void SetUp() override {
-        answerStatus(StandInReply::json("{}", 503));
-        organizationVault.save(QuelvoOrganizationCredential::make(
-            *Url::parse(service.http.origin()), binding, testing::relayDeviceID,
-            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
-            Secret(std::string(organization::deviceTokenPrefix) + testing::relayTokenBody)));
+        answerOrganizationStatus(StandInReply::json("{}", 503));
+        saveOrganizationApproval(binding);
         build(testing::organizationScoringInfo(team, service.http.origin()));
     }
     void TearDown() override {
         QuelvoDeviceScorekeeperPanelTest::TearDown();
-        organizationVault.forget(*Url::parse(service.http.origin()), binding);
-    }
-    void answerConnected() {
-        answerStatus(StandInReply::json(json{
-            {"deviceId", testing::relayDeviceID.upperText()},
-            {"binding", toJson(binding)},
-            {"capabilities", {"games.read", "scorekeeping"}},
-            {"organization", "North High"}}.dump()));
+        forgetOrganizationApproval(binding);
     }
     bool approvalSettled() const {
         const auto& model = scoring->coordinator().organizationApproval().get();
         return model && model->state().get() == QuelvoOrganizationModel::State::saved() &&
                !model->busy().get();
     }
-    void answerStatus(StandInReply reply) {
-        service.http.on(
-            "POST",
-            std::string(testing::ScoringServiceStandIn::organizationPrefix) + "device/status",
-            std::move(reply));
-    }
 
     QuelvoOrganizationBinding binding{QuelvoOrganizationBinding::Kind::teams, team};
-    QuelvoOrganizationVault organizationVault{storage};
 };
 
 TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningTheSheet) {
@@ -296,16 +279,14 @@ TEST_F(OrganizationScorekeeperPanelTest, RetryRestoresTheApprovalWithoutOpeningT
     EXPECT_TRUE(view_test::find(*panel, "Connection not confirmed \u00b7 approval kept"));
     view_test::screenshot(window, "scorekeeper-organization-retry");
 
-    answerConnected();
+    answerOrganizationConnected(binding);
     view_test::click(view_test::button(*panel, "Retry connection"));
     ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
     view_test::drainEvents();
     EXPECT_EQ(panel->accessSheet(), nullptr);
     EXPECT_TRUE(view_test::find(*panel, "Connected to North High"));
     EXPECT_TRUE(view_test::find(*panel, "Reload scorekeeper"));
-    EXPECT_EQ(service.sent(std::string(testing::ScoringServiceStandIn::organizationPrefix) +
-                           "scoring/session"),
-              1u);
+    EXPECT_EQ(service.sent(organizationPath("scoring/session")), 1u);
 }
 
 // The sheet follows the coordinator's organization model and scope with the organization's own
@@ -332,7 +313,7 @@ TEST_F(OrganizationScorekeeperPanelTest, TheAccessSheetShowsTheOrganizationsAcce
     EXPECT_FALSE(view_test::shows(sheet, "Scorekeeping access", "quelvo-headline"));
 
     // The sheet's own retry confirms the approval; the game becomes ready.
-    answerConnected();
+    answerOrganizationConnected(binding);
     view_test::click(view_test::button(sheet, "Retry connection"));
     ASSERT_TRUE(view_test::iterateUntil([&] { return scoring->coordinator().ready().get(); }, 30));
     view_test::drainEvents();

@@ -8,6 +8,8 @@
 
 #include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
+#include "organization/OrganizationFixtures.hpp"
+#include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/GLibMainExecutor.hpp"
@@ -53,6 +55,30 @@ class ScoringAccessFixture : public peers::SecretStoreTest {
     }
     void forgetDeviceApproval() { vault.forget(*Url::parse(service.http.origin()), scopeID); }
 
+    // This computer's organization approval for `binding`, and the service's answer to its
+    // status checks.
+    void saveOrganizationApproval(const QuelvoOrganizationBinding& binding) {
+        organizationVault.save(QuelvoOrganizationCredential::make(
+            *Url::parse(service.http.origin()), binding, testing::relayDeviceID,
+            {QuelvoOrganizationCapability::gamesRead, QuelvoOrganizationCapability::scorekeeping},
+            Secret(std::string(organization::deviceTokenPrefix) + testing::relayTokenBody)));
+    }
+    void answerOrganizationStatus(peers::StandInReply reply) {
+        service.http.on("POST", organizationPath("device/status"), std::move(reply));
+    }
+    void answerOrganizationConnected(const QuelvoOrganizationBinding& binding) {
+        answerOrganizationStatus(
+            peers::StandInReply::json(testing::connectedStatusReply(testing::relayDeviceID, binding,
+                                                                    {"games.read", "scorekeeping"})
+                                          .dump()));
+    }
+    void forgetOrganizationApproval(const QuelvoOrganizationBinding& binding) {
+        organizationVault.forget(*Url::parse(service.http.origin()), binding);
+    }
+    static std::string organizationPath(const std::string& function) {
+        return testing::ScoringServiceStandIn::organizationPrefix + function;
+    }
+
     testing::ScoringServiceStandIn service{1772366400000.0};
     GLibMainExecutor main;
     // The stand-in's leases count from the same instant.
@@ -60,6 +86,7 @@ class ScoringAccessFixture : public peers::SecretStoreTest {
     HttpsTransport transport{HttpsTransport::Configuration{service.http.caCertificatePath()}};
     KeychainRelayCredentialStorage storage;
     QuelvoDeviceApprovalVault vault{storage};
+    QuelvoOrganizationVault organizationVault{storage};
     InMemoryDefaultsStore preferences;
     peers::TemporaryFolder websiteData;
     std::unique_ptr<ScorekeeperCoordination> scoring;
