@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <future>
 
@@ -13,6 +12,7 @@
 #include "model/QuelvoEngineControl.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/HealthJournalLines.hpp"
+#include "peers/PrivateUserFolders.hpp"
 #include "peers/ScratchFilesystem.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
@@ -23,25 +23,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The settings folder of this test process: the desktop reads it once, so it is set once.
-const std::filesystem::path& configHome() {
-    static const peers::TemporaryFolder folder;
-    static const bool set = setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1) == 0;
-    EXPECT_TRUE(set);
-    return folder.path();
-}
+using peers::privateConfigHome;
 
 class DefaultsFileTest : public ::testing::Test {
   protected:
     DefaultsFileTest() {
-        std::filesystem::remove_all(configHome() / "zorvanta-quelvo");
+        std::filesystem::remove_all(privateConfigHome() / "zorvanta-quelvo");
         openStore();
     }
     void openStore() {
         harness.defaults = std::make_shared<FileDefaultsStore>(FileDefaultsStore::standardPath());
     }
     nlohmann::json file() const {
-        std::ifstream in(configHome() / "zorvanta-quelvo" / "defaults.json");
+        std::ifstream in(privateConfigHome() / "zorvanta-quelvo" / "defaults.json");
         return nlohmann::json::parse(in);
     }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "newbroadcast/NewBroadcastView.hpp"
 #include "newbroadcast/RouteChoicePage.hpp"
 #include "peers/GameServiceStandIn.hpp"
+#include "peers/PrivateUserFolders.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/HttpsTransport.hpp"
@@ -40,16 +40,9 @@ const char* const invalidDestination = "The assigned streaming destination is in
 const std::string keyPrefix = "pk_test_public_";
 const std::string publicKey = keyPrefix + std::string(31, 'K');
 
-// One data folder for the whole program: the desktop's folders are read once per process.
-const fs::path& dataHome() {
-    static const struct Home {
-        Home() { setenv("XDG_DATA_HOME", folder.path().c_str(), 1); }
-        peers::TemporaryFolder folder;
-    } home;
-    return home.folder.path();
-}
+using peers::privateDataHome;
 
-[[maybe_unused]] const fs::path& installedHome = dataHome();
+[[maybe_unused]] const fs::path& installedHome = privateDataHome();
 
 json savedRecord(const std::string& id = savedID) {
     return testing::localGameRecord("volleyball", id);
@@ -71,7 +64,7 @@ class NewBroadcastViewTest : public ::testing::Test {
     static void SetUpTestSuite() { view_test::startGtk(); }
 
     NewBroadcastViewTest() {
-        fs::remove_all(dataHome() / "Zorvanta Quelvo");
+        fs::remove_all(privateDataHome() / "Zorvanta Quelvo");
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
         ScriptedLocalScoringStore::Options options;
         options.rulesProgram = QUELVO_RULES_PROGRAM;

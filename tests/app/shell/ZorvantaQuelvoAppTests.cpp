@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "../window/WindowDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "model/BroadcastMenuContents.hpp"
+#include "peers/PrivateUserFolders.hpp"
+#include "platform/UserFolders.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 #include "window/BroadcastSettingsView.hpp"
@@ -18,14 +21,29 @@
 namespace quelvo::shell_test {
 namespace {
 
-// Runs the application in this process with the given arguments; `onChange` sees the model
-// after each change of the engine status. A run that never gets there fails after a minute
-// instead of hanging the suite.
+// The settings and data of earlier runs go, as on a computer where the application never ran.
+void startFresh() {
+    for (const std::filesystem::path& home :
+         {peers::privateConfigHome(), peers::privateDataHome()}) {
+        for (const auto& entry : std::filesystem::directory_iterator(home)) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+    // GLib keeps the first folders it read.
+    EXPECT_EQ(UserFolders::configFolder(), peers::privateConfigHome());
+    EXPECT_EQ(UserFolders::dataFolder(), peers::privateDataHome());
+}
+
+// Runs the application in this process with the given arguments, with settings and data of
+// its own; `onChange` sees the model after each change of the engine status. A run that never
+// gets there fails after a minute instead of hanging the suite.
 class ApplicationRun {
   public:
     explicit ApplicationRun(std::vector<std::string> arguments, InfoDictionary info = {})
-        : arguments_(std::move(arguments)),
-          application(ZorvantaQuelvoApp::create(std::move(info))) {}
+        : arguments_(std::move(arguments)) {
+        startFresh();
+        application = ZorvantaQuelvoApp::create(std::move(info));
+    }
 
     int run(std::function<void(ZorvantaQuelvoApp&)> onChange) {
         application->modelReady().connect([this, onChange] {

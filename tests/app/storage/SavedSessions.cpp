@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace quelvo::storage_test {
 
 RecordingManifest wholeManifest(SystemTime createdAt, const std::string& title) {
@@ -37,14 +35,5 @@ class PrivateDataHome final : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new PrivateDataHome);
 
 }  // namespace
-
-const std::filesystem::path& privateDataHome() {
-    struct DataHome {
-        DataHome() { setenv("XDG_DATA_HOME", folder.path().c_str(), 1); }
-        peers::TemporaryFolder folder;
-    };
-    static const DataHome home;
-    return home.folder.path();
-}
 
 }  // namespace quelvo::storage_test

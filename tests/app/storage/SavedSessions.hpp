@@ -5,6 +5,7 @@
 #include <string>
 
 #include "outputs/RecordingManifest.hpp"
+#include "peers/PrivateUserFolders.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::storage_test {
@@ -30,8 +31,6 @@ class SavedSessions {
     peers::TemporaryFolder root_;
 };
 
-// Points the user's data folder, and with it the home Trash, at a folder of this test program's
-// own before anything reads it, so the Trash is private to the run.
-const std::filesystem::path& privateDataHome();
+using peers::privateDataHome;
 
 }  // namespace quelvo::storage_test

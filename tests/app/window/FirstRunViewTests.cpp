@@ -53,6 +53,9 @@ TEST_F(FirstRunViewTest, OneByteShortOfTenGigabytesKeepsTheChecklistOpen) {
     const std::pair<std::int64_t, bool> cases[] = {{9'999'999'999, false}, {10'000'000'000, true}};
     readyEverythingButSpace();
     for (const auto& [bytes, ready] : cases) {
+        // A reading under way keeps the old size, and a refresh meanwhile is dropped.
+        ASSERT_TRUE(settleWith(harness.main,
+                               [&] { return !harness.model().storage().storageRefreshing.get(); }));
         harness.freeBytes = bytes;
         FirstRunView& sheet = open();
         sheet.recordingReviewed().set_active(true);
