@@ -306,7 +306,7 @@ TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff)
         MonitorMediaTile& waiting = workspace.mediaRow().waiting();
         window_test::iterateUntil([&] { return waiting.get_sensitive(); });
         auto before = window_test::screenshot(workspace.monitor().preview(), "demo-before-slate");
-        window_test::click(waiting);
+        view_test::clickOnly(waiting);
         shown = window_test::iterateUntil([&] { return status->pregame; });
         const auto frames = workspace.monitor().preview().framesShown();
         window_test::iterateUntil(
@@ -314,7 +314,7 @@ TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff)
         auto slate = window_test::screenshot(workspace.monitor().preview(), "demo-slate-on");
         slateDiffers = differ(before, slate);
         window_test::screenshot(*window, "demo-window-slate-on");
-        window_test::click(waiting);
+        view_test::clickOnly(waiting);
         hidden = window_test::iterateUntil([&] { return !status->pregame; });
         window_test::screenshot(*window, "demo-window-slate-off");
         application.activate_action("quit");
@@ -341,12 +341,12 @@ TEST(ZorvantaQuelvoAppTest, TheEditorsPutTheBannerAtTheTopAndTheBoardAtTopRight)
         started = true;
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
         QuelvoWorkspace& workspace = *window->workspace();
-        window_test::click(workspace.banners().row());
+        view_test::clickOnly(workspace.banners().row());
         workspace.banners().controls().line1().set_text("Senior night");
-        window_test::click(
+        view_test::clickOnly(
             workspace.banners().controls().picker().cell(BroadcastBanner::Position::top));
-        window_test::click(workspace.scoreboard().row());
-        window_test::click(workspace.scoreboard().picker().cell(ScoreboardPlacement::topRight));
+        view_test::clickOnly(workspace.scoreboard().row());
+        view_test::clickOnly(workspace.scoreboard().picker().cell(ScoreboardPlacement::topRight));
 
         ProgramPreview& preview = workspace.monitor().preview();
         const std::uint32_t ground = 0x091626;

@@ -96,8 +96,12 @@ std::string accessibleMismatch(Gtk::Widget& widget, Gtk::Accessible::Property pr
 }
 
 void click(Gtk::Widget& button) {
-    if (button.is_sensitive()) g_signal_emit_by_name(button.gobj(), "clicked");
+    clickOnly(button);
     drainEvents();
+}
+
+void clickOnly(Gtk::Widget& button) {
+    if (button.is_sensitive()) g_signal_emit_by_name(button.gobj(), "clicked");
 }
 
 bool pressKey(Gtk::Widget& widget, const std::string& accelerator) {

@@ -31,6 +31,9 @@ std::string accessibleMismatch(Gtk::Widget& widget, Gtk::Accessible::Property pr
 
 // A click as the pointer makes it, at once: nothing on an insensitive button.
 void click(Gtk::Widget& button);
+// The same click without handling the events it causes: for a window whose main loop never
+// falls idle, as with a running program, where the caller waits for what it expects instead.
+void clickOnly(Gtk::Widget& button);
 // Runs the action that the key `accelerator` (as "Escape") is bound to by a shortcut controller
 // of `widget`; false when none binds it.
 bool pressKey(Gtk::Widget& widget, const std::string& accelerator);
