@@ -18,4 +18,8 @@ Task<void> sleepContinuous(const ContinuousClock& clock, Nanoseconds delay) {
     }
 }
 
+Task<void> sleepContinuous(std::shared_ptr<const ContinuousClock> clock, Nanoseconds delay) {
+    co_await sleepContinuous(*clock, delay);
+}
+
 }  // namespace quelvo

@@ -145,7 +145,7 @@ std::stop_source WebKitPregameSource::after(std::chrono::nanoseconds delay, Uuid
                                             void (WebKitPregameSource::*step)(Uuid)) {
     std::stop_source stop;
     spawn(
-        deps_.main, sleepContinuous(*deps_.clock, delay),
+        deps_.main, sleepContinuous(deps_.clock, delay),
         [weak = weak_from_this(), generation, step](Outcome<void> slept) {
             auto source = weak.lock();
             if (!slept.ok() || !source || source->generation_ != generation) return;
