@@ -218,7 +218,9 @@ TEST_F(QuelvoScoringCoordinatorTest, AFailedGameCheckCountsOnlyForTheGameItWasFo
     EXPECT_NE(coordinator->organizationApproval().get(), nullptr);
 
     // A check still out when the operator loads a game of no scope leaves that game's text.
-    testing::RequestGate held;
+    // The stand-in's own gate, which it opens before it stops: a request that comes after the
+    // test must not wait on a gate that is gone.
+    testing::RequestGate& held = service.leases;
     held.close();
     service.http.on("POST", organizationPath + "scoring/session",
                     [&held](const peers::StandInRequest&) {
