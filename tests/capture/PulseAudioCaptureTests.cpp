@@ -159,8 +159,14 @@ TEST_F(PulseAudioCapture, AMono44100InputArrivesAsProgramStereoAtItsOwnPitch) {
     for (std::size_t i = 0; i < tone.size(); ++i) {
         tone[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 44100.0));
     }
-    server.feed("old-mic", tone);
-    ASSERT_TRUE(recorder.waitFor([&] { return capturedFloats() >= 2u * 40000u; }));
+    // What the source sends before the capture stream is attached to it is lost, so the tone
+    // (a whole number of cycles, so it joins up) is sent again until enough has arrived.
+    bool enough = false;
+    for (int sent = 0; sent < 3 && !enough; ++sent) {
+        server.feed("old-mic", tone);
+        enough = recorder.waitFor([&] { return capturedFloats() >= 2u * 40000u; });
+    }
+    ASSERT_TRUE(enough);
 
     const auto samples = capturedSamples();
     int crossings = 0;
