@@ -28,7 +28,6 @@ using peers::StandInReply;
 
 const Uuid game = *Uuid::parse("6f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8");
 const Uuid team = *Uuid::parse("6b0c8f3e-2d4a-4f1b-9c7e-5a3d2e1f0b9c");
-const std::string scopeID = "north-1";
 const std::string previewHost = "quelvo-score-e2e7.preview.zorvanta.invalid";
 const std::string hostileHost = "frames.elsewhere.invalid";
 const std::string statusPath = "/v2/devices/status";
