@@ -43,6 +43,10 @@ HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames, int port)
     // Enough threads that many parallel connections never queue behind kept-alive ones.
     server_->new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
     server_->set_keep_alive_timeout(1);
+    // A loaded machine can leave a client's thread unscheduled for seconds between its handshake
+    // and its request: the library's 5 s would then drop requests the test is waiting for.
+    server_->set_read_timeout(std::chrono::seconds(60));
+    server_->set_write_timeout(std::chrono::seconds(60));
     // A reply's header and body go out as separate writes: without this, Nagle and the client's
     // delayed acknowledgement hold each reply for about 40 ms.
     server_->set_tcp_nodelay(true);

@@ -100,11 +100,13 @@ class HighlightPlaylistTest : public ::testing::Test {
     static inline fs::path tooLong;
     static inline fs::path soundOnly;
 
-    peers::HttpsStandIn standIn;
-    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+    // Declared so that what writes under the root or posts to the executor goes first: the
+    // transport completes a transfer still running when it goes.
+    peers::TemporaryFolder root;
     ManualExecutor executor;
     WorkerPool pool{1};
-    peers::TemporaryFolder root;
+    peers::HttpsStandIn standIn;
+    HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
 };
 
 TEST_F(HighlightPlaylistTest, AManifestsClipsAreFetchedConvertedAndTheBadOnesSkipped) {
@@ -265,7 +267,9 @@ TEST_F(HighlightPlaylistTest, StoppingDuringADownloadRemovesEverything) {
         executor, HighlightPlaylist::prepare(parts, standIn.url("/playlist.json"), {}),
         [&](Outcome<HighlightPlaylist> outcome) { result.emplace(std::move(outcome)); },
         stop.get_token());
-    ASSERT_TRUE(executor.runUntil([&] { return asked.load(); }, 120s));
+    ASSERT_TRUE(executor.runUntil([&] { return asked.load() || result.has_value(); }, 120s));
+    ASSERT_TRUE(asked) << "the preparation ended before the second download: "
+                       << failureOf(result);
     stop.request_stop();
     ASSERT_TRUE(executor.runUntil([&] { return result.has_value(); }, 30s));
     EXPECT_EQ(failureOf(result), "cancelled");
