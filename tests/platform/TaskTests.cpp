@@ -192,6 +192,32 @@ TEST(Task, CancellationEndsTheWaitInProgressWithExactlyOneOutcome) {
     }
 }
 
+TEST(Task, AWaitThatEndedJustBeforeAStopStillEndsInCancellation) {
+    for (const Wait wait : {Wait::Completion, Wait::Pool}) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        ManualExecutor executor;
+        WorkerPool pool(1);
+        Completion<int> pending;
+        std::promise<void> releasePool;
+        int stepsAfterWait = 0;
+        std::stop_source stop;
+        Outcomes<int> outcomes;
+        spawn(executor, waitOnce(wait, pool, pending, releasePool, stepsAfterWait),
+              outcomes.receiver(), stop.get_token());
+        executor.runUntilIdle();
+
+        // The wait ends and the task's resumption is queued; its owner stops before it runs.
+        if (pending) pending(Outcome<int>(3));
+        releasePool.set_value();
+        ASSERT_TRUE(executor.waitForWork(30s));
+        stop.request_stop();
+        executor.runUntilIdle();
+        ASSERT_EQ(outcomes.received.size(), 1u);
+        EXPECT_TRUE(outcomes.received[0].cancelled());
+        EXPECT_EQ(stepsAfterWait, 0);
+    }
+}
+
 Task<void> countsSteps(int& steps) {
     ++steps;
     co_await sleepFor(1s);

@@ -176,5 +176,22 @@ TEST_F(PlaylistDownloadTest, StoppingTheTaskCancelsTheTransfer) {
     EXPECT_FALSE(fs::exists(destination()));
 }
 
+TEST_F(PlaylistDownloadTest, AFileThatArrivedJustBeforeTheStopGoesWithIt) {
+    standIn.on("GET", "/clip", StandInReply::bytes(1000));
+    std::stop_source stop;
+    std::optional<Outcome<void>> result;
+    spawn(
+        executor,
+        PlaylistDownload::fetch(transport, executor, standIn.url("/clip"), destination(), limit),
+        [&](Outcome<void> outcome) { result.emplace(std::move(outcome)); }, stop.get_token());
+    executor.runUntilIdle();
+    // The whole body is on disk and its completion queued when the owner stops.
+    ASSERT_TRUE(executor.waitForWork(30s));
+    stop.request_stop();
+    executor.runUntilIdle();
+    EXPECT_EQ(outcomeName(result), "cancelled");
+    EXPECT_TRUE(folderEmpty());
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -69,18 +69,13 @@ Task<HttpsReply> BoundedHTTPTransfer::send(HttpsTransport& transport, Executor& 
                                            HttpsRequest request, Nanoseconds timeout,
                                            std::int64_t maximumBytes) {
     const std::shared_ptr<BoundedHTTPTransfer> transfer = make(transport, executor, maximumBytes);
-    std::stop_token stop;
     std::optional<std::stop_callback<CancelTransfer>> onStop;
     auto begin = [&](Completion done, std::stop_token token) {
-        stop = token;
         // Before the start, so that a stop in between is seen by `start` and opens nothing.
         onStop.emplace(token, CancelTransfer{transfer});
         transfer->start(std::move(request), timeout, std::move(done));
     };
-    HttpsReply reply = co_await completionOf<HttpsReply>(std::move(begin));
-    // A reply that was complete when the caller stopped is not handed out.
-    if (stop.stop_requested()) throw TaskCancelled();
-    co_return reply;
+    co_return co_await completionOf<HttpsReply>(std::move(begin));
 }
 
 void BoundedHTTPTransfer::start(HttpsRequest request, Nanoseconds timeout, Completion completion) {

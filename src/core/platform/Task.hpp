@@ -22,8 +22,9 @@
 // gets the child's value or exception back on its own executor, wherever the child ended.
 // Every `co_await` first checks the stop token given to `spawn` (children share it) and throws
 // TaskCancelled once it is triggered; a triggered token also ends a wait in progress (pool work,
-// a completion, a sleep) at once, and whatever arrives later is dropped. Only the awaitables of
-// this header can be awaited, so nothing resumes a task on a foreign thread.
+// a completion, a sleep) at once, and whatever arrives later is dropped, even when it had arrived
+// and only its resumption was still queued. Only the awaitables of this header can be awaited,
+// so nothing resumes a task on a foreign thread.
 //
 // g++ 12 destroys a lambda with captures, or any brace-initialized temporary, twice when it is
 // written inside a co_await expression. Name it first and move it in, as `decode` below; lambdas
@@ -239,6 +240,9 @@ class AwaitOnce : public Awaitable {
     bool ready() const { return false; }
     T resume() {
         onStop_.reset();
+        // A wait that ended just before a stop resumes after it: what it brought is dropped too,
+        // so a stopped task never runs on into parts its owner may have let go.
+        if (stop_.stop_requested()) throw TaskCancelled();
         return state_->take().value();
     }
 
@@ -250,6 +254,7 @@ class AwaitOnce : public Awaitable {
     void begin(std::coroutine_handle<> awaiting, TaskContext& context, Start start) {
         std::shared_ptr<Rendezvous<T>> state = state_;
         state->arm(awaiting, context);
+        stop_ = context.stop;
         onStop_ = std::make_unique<std::stop_callback<Cancel>>(context.stop, Cancel{state});
         if (!state->settled()) {
             try {
@@ -271,6 +276,7 @@ class AwaitOnce : public Awaitable {
     };
 
     std::shared_ptr<Rendezvous<T>> state_ = std::make_shared<Rendezvous<T>>();
+    std::stop_token stop_;
     std::unique_ptr<std::stop_callback<Cancel>> onStop_;
 };
 

@@ -83,21 +83,21 @@ struct CancelTransfer {
 Task<HttpsReply> transfer(HttpsTransport& transport, Executor& executor, HttpsRequest request) {
     const fs::path file = request.bodyFile;
     std::optional<std::stop_callback<CancelTransfer>> onStop;
-    std::stop_token token;
     auto begin = [&](Completion<HttpsResult> done, std::stop_token stop) {
-        token = stop;
         const HttpsTransferHandle handle = transport.send(
             std::move(request), executor,
             [done](HttpsResult result) { done(Outcome<HttpsResult>(std::move(result))); });
         onStop.emplace(stop, CancelTransfer{handle});
     };
-    HttpsResult result = co_await completionOf<HttpsResult>(std::move(begin));
-    if (token.stop_requested()) {
+    std::optional<HttpsResult> result;
+    try {
+        result.emplace(co_await completionOf<HttpsResult>(std::move(begin)));
+    } catch (const TaskCancelled&) {
         removeQuietly(file);
-        throw TaskCancelled();
+        throw;
     }
-    if (!result.ok()) rethrow(result.error());
-    co_return std::move(result).reply();
+    if (!result->ok()) rethrow(result->error());
+    co_return std::move(*result).reply();
 }
 
 // Never over a file that is there already.
