@@ -157,20 +157,28 @@ Task<int> waitOnce(Wait wait, WorkerPool& pool, Completion<int>& pending,
     co_return value;
 }
 
-TEST(Task, CancellationEndsTheWaitInProgressWithExactlyOneOutcome) {
-    for (const Wait wait : {Wait::Completion, Wait::Pool, Wait::Sleep}) {
-        SCOPED_TRACE(static_cast<int>(wait));
-        ManualExecutor executor;
-        WorkerPool pool(1);
-        Completion<int> pending;
-        std::promise<void> releasePool;
-        int stepsAfterWait = 0;
-        std::stop_source stop;
-        Outcomes<int> outcomes;
-
+// A task spawned to wait in one way, with all it waits on; it has started waiting.
+struct WaitingTask {
+    explicit WaitingTask(Wait wait) {
         spawn(executor, waitOnce(wait, pool, pending, releasePool, stepsAfterWait),
               outcomes.receiver(), stop.get_token());
         executor.runUntilIdle();
+    }
+
+    ManualExecutor executor;
+    WorkerPool pool{1};
+    Completion<int> pending;
+    std::promise<void> releasePool;
+    int stepsAfterWait = 0;
+    std::stop_source stop;
+    Outcomes<int> outcomes;
+};
+
+TEST(Task, CancellationEndsTheWaitInProgressWithExactlyOneOutcome) {
+    for (const Wait wait : {Wait::Completion, Wait::Pool, Wait::Sleep}) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        WaitingTask task(wait);
+        auto& [executor, pool, pending, releasePool, stepsAfterWait, stop, outcomes] = task;
         ASSERT_TRUE(outcomes.received.empty());
 
         stop.request_stop();
@@ -195,16 +203,8 @@ TEST(Task, CancellationEndsTheWaitInProgressWithExactlyOneOutcome) {
 TEST(Task, AWaitThatEndedJustBeforeAStopStillEndsInCancellation) {
     for (const Wait wait : {Wait::Completion, Wait::Pool}) {
         SCOPED_TRACE(static_cast<int>(wait));
-        ManualExecutor executor;
-        WorkerPool pool(1);
-        Completion<int> pending;
-        std::promise<void> releasePool;
-        int stepsAfterWait = 0;
-        std::stop_source stop;
-        Outcomes<int> outcomes;
-        spawn(executor, waitOnce(wait, pool, pending, releasePool, stepsAfterWait),
-              outcomes.receiver(), stop.get_token());
-        executor.runUntilIdle();
+        WaitingTask task(wait);
+        auto& [executor, pool, pending, releasePool, stepsAfterWait, stop, outcomes] = task;
 
         // The wait ends and the task's resumption is queued; its owner stops before it runs.
         if (pending) pending(Outcome<int>(3));

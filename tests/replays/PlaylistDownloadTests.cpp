@@ -47,6 +47,14 @@ class PlaylistDownloadTest : public ::testing::Test {
             stop));
     }
     fs::path destination() const { return folder.path() / "clip.mp4"; }
+    // Starts a fetch that reports into `result`, and lets it send its request.
+    void startFetch(const std::string& path, std::stop_token stop) {
+        spawn(
+            executor,
+            PlaylistDownload::fetch(transport, executor, standIn.url(path), destination(), limit),
+            [this](Outcome<void> outcome) { result.emplace(std::move(outcome)); }, stop);
+        executor.runUntilIdle();
+    }
     // Nothing of a failed fetch stays in the folder, temporary files included.
     bool folderEmpty() const { return fs::is_empty(folder.path()); }
 
@@ -55,6 +63,7 @@ class PlaylistDownloadTest : public ::testing::Test {
     ManualExecutor executor;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
     peers::TemporaryFolder folder;
+    std::optional<Outcome<void>> result;
 };
 
 TEST_F(PlaylistDownloadTest, BodiesUpToTheLimitArriveWholeAndLargerOnesNever) {
@@ -163,12 +172,7 @@ TEST_F(PlaylistDownloadTest, StoppingTheTaskCancelsTheTransfer) {
     stalled.tricklePause = 60s;
     standIn.on("GET", "/stalled", stalled);
     std::stop_source stop;
-    std::optional<Outcome<void>> result;
-    spawn(
-        executor,
-        PlaylistDownload::fetch(transport, executor, standIn.url("/stalled"), destination(), limit),
-        [&](Outcome<void> outcome) { result.emplace(std::move(outcome)); }, stop.get_token());
-    executor.runUntilIdle();
+    startFetch("/stalled", stop.get_token());
     ASSERT_TRUE(standIn.waitForRequests(1, 30s));
     stop.request_stop();
     ASSERT_TRUE(executor.runUntil([&] { return result.has_value(); }, 30s));
@@ -179,12 +183,7 @@ TEST_F(PlaylistDownloadTest, StoppingTheTaskCancelsTheTransfer) {
 TEST_F(PlaylistDownloadTest, AFileThatArrivedJustBeforeTheStopGoesWithIt) {
     standIn.on("GET", "/clip", StandInReply::bytes(1000));
     std::stop_source stop;
-    std::optional<Outcome<void>> result;
-    spawn(
-        executor,
-        PlaylistDownload::fetch(transport, executor, standIn.url("/clip"), destination(), limit),
-        [&](Outcome<void> outcome) { result.emplace(std::move(outcome)); }, stop.get_token());
-    executor.runUntilIdle();
+    startFetch("/clip", stop.get_token());
     // The whole body is on disk and its completion queued when the owner stops.
     ASSERT_TRUE(executor.waitForWork(30s));
     stop.request_stop();
