@@ -222,5 +222,31 @@ TEST_F(BoundedHTTPTransferTest, StoppingTheTaskCancelsTheTransferAndDropsALateRe
     EXPECT_TRUE(standIn.requestsTo("/early").empty());
 }
 
+// Waits for `transfer` with `guard` in its frame, so a test sees when the frame is freed.
+Task<void> holding([[maybe_unused]] std::shared_ptr<int> guard, Task<HttpsReply> transfer) {
+    co_await std::move(transfer);
+}
+
+TEST_F(BoundedHTTPTransferTest, AWaitWhoseExecutorWentIsFreedWithItsTransfer) {
+    StandInReply stalled = StandInReply::json("{}");
+    stalled.delay = 60s;  // cut short when the stand-in stops
+    standIn.on("POST", "/stalled", stalled);
+    auto guard = std::make_shared<int>(0);
+    const std::weak_ptr<int> task = guard;
+    {
+        ManualExecutor gone;
+        HttpsTransport transfers{HttpsTransport::Configuration{standIn.caCertificatePath()}};
+        spawn(gone,
+              holding(std::move(guard),
+                      BoundedHTTPTransfer::send(transfers, gone, post("/stalled"), 20s, limit)),
+              [](Outcome<void>) {});
+        gone.runUntilIdle();
+        ASSERT_TRUE(standIn.waitForRequests(1, patience));
+        // The transport completes the transfer as cancelled onto the executor, which goes
+        // without running it.
+    }
+    EXPECT_TRUE(task.expired()) << "the waiting task was never freed";
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -268,8 +268,7 @@ TEST_F(HighlightPlaylistTest, StoppingDuringADownloadRemovesEverything) {
         [&](Outcome<HighlightPlaylist> outcome) { result.emplace(std::move(outcome)); },
         stop.get_token());
     ASSERT_TRUE(executor.runUntil([&] { return asked.load() || result.has_value(); }, 120s));
-    ASSERT_TRUE(asked) << "the preparation ended before the second download: "
-                       << failureOf(result);
+    ASSERT_TRUE(asked) << "the preparation ended before the second download: " << failureOf(result);
     stop.request_stop();
     ASSERT_TRUE(executor.runUntil([&] { return result.has_value(); }, 30s));
     EXPECT_EQ(failureOf(result), "cancelled");

@@ -39,8 +39,10 @@ Outcome<HttpsReply> outcomeOf(HttpsResult result) {
 }
 
 struct CancelTransfer {
-    std::shared_ptr<BoundedHTTPTransfer> transfer;
-    void operator()() const { transfer->cancel(); }
+    std::weak_ptr<BoundedHTTPTransfer> transfer;
+    void operator()() const {
+        if (const auto running = transfer.lock()) running->cancel();
+    }
 };
 
 }  // namespace
@@ -68,9 +70,13 @@ std::shared_ptr<BoundedHTTPTransfer> BoundedHTTPTransfer::make(HttpsTransport& t
 Task<HttpsReply> BoundedHTTPTransfer::send(HttpsTransport& transport, Executor& executor,
                                            HttpsRequest request, Nanoseconds timeout,
                                            std::int64_t maximumBytes) {
-    const std::shared_ptr<BoundedHTTPTransfer> transfer = make(transport, executor, maximumBytes);
+    // Only the transport's callback keeps the transfer once it started: were the waiting task to
+    // hold it too, a completion dropped unrun (its executor gone) would leave the task and the
+    // transfer holding each other.
     std::optional<std::stop_callback<CancelTransfer>> onStop;
     auto begin = [&](Completion done, std::stop_token token) {
+        const std::shared_ptr<BoundedHTTPTransfer> transfer =
+            make(transport, executor, maximumBytes);
         // Before the start, so that a stop in between is seen by `start` and opens nothing.
         onStop.emplace(token, CancelTransfer{transfer});
         transfer->start(std::move(request), timeout, std::move(done));

@@ -143,6 +143,8 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     }
 
     peers::TemporaryFolder folder;
+    // Before the transport, which ends its running transfers on the harness executor as it goes.
+    ModelHarness harness;
     peers::NginxRtmpServer nginx{{.rtmps = true, .application = testing::relayApplication}};
     peers::HttpsStandIn standIn;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
@@ -152,7 +154,6 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     std::shared_ptr<DefaultsStore> defaults =
         std::make_shared<FileDefaultsStore>(folder.path() / "settings.json");
     const Url control = *Url::parse(standIn.origin());
-    ModelHarness harness;
 };
 
 TEST_F(KeychainRelayTestPairingTest, AnApprovedDevicePublishesTheGrantsKeyAndWritesItNowhere) {

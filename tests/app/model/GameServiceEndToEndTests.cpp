@@ -35,12 +35,13 @@ class GameServiceEndToEndTest : public ::testing::Test {
         ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().gameLoading.get(); }));
     }
 
+    // Before the transport, which ends its running transfers on the harness executor as it goes.
+    ModelHarness harness;
     GameServiceStandIn standIn;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.http().caCertificatePath()}};
     const Url origin = *Url::parse(standIn.http().origin());
     GameService service{
         GameServiceConfiguration{origin, Secret(key), origin, Secret(key), keyPrefix}, transport};
-    ModelHarness harness;
 };
 
 TEST_F(GameServiceEndToEndTest, CodesThatAreNoGameCodeAreRefusedUnsent) {

@@ -172,13 +172,14 @@ class NewBroadcastViewTest : public ::testing::Test {
     peers::TemporaryFolder scoring;
     bool diskFull = false;
     std::shared_ptr<ScriptedLocalScoringStore> store;
+    // Before the transport, which ends its running transfers on the harness executor as it goes.
+    ModelHarness harness;
     peers::GameServiceStandIn standIn;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.http().caCertificatePath()}};
     const Url origin = *Url::parse(standIn.http().origin());
     GameService service{
         GameServiceConfiguration{origin, Secret(publicKey), origin, Secret(publicKey), keyPrefix},
         transport};
-    ModelHarness harness;
     std::unique_ptr<Gtk::Window> window;
     std::unique_ptr<NewBroadcastView> sheet;
     int dismissals = 0;
