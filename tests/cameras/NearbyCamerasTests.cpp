@@ -147,6 +147,10 @@ TEST_F(NearbyCamerasTest, APhoneIsListedWhenItsDescriptorArrives) {
     late.replaceTxt({"version=3", "media=video"});
     ASSERT_TRUE(shows(NearbyCameras::updatePhoneApp)) << nearby.message();
     EXPECT_EQ(nearby.cameras().size(), 1u);
+    // Changed back at once, the record is still known, so only the going of the one it
+    // replaced tells of the change.
+    late.replaceTxt({"version=2", "media=video", "name=Late"});
+    ASSERT_TRUE(shows(NearbyCameras::listed)) << nearby.message();
 }
 
 TEST_F(NearbyCamerasTest, APhoneOnlyOnIPv6IsNotListed) {

@@ -191,7 +191,8 @@ class NearbyCameras::Browsing {
     static void txtBrowsed(AvahiRecordBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
                            AvahiBrowserEvent event, const char* fullName, uint16_t, uint16_t,
                            const void* data, size_t size, AvahiLookupResultFlags, void* self) {
-        if (event != AVAHI_BROWSER_NEW) return;
+        if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE) return;
+        const bool present = event == AVAHI_BROWSER_NEW;
         char name[AVAHI_LABEL_MAX];
         char type[AVAHI_DOMAIN_NAME_MAX];
         char domainName[AVAHI_DOMAIN_NAME_MAX];
@@ -205,8 +206,8 @@ class NearbyCameras::Browsing {
         avahi_string_list_free(list);
         Instance instance{interface, protocol, name};
         static_cast<Browsing*>(self)->post(
-            [instance, strings = std::move(strings)](NearbyCameras& owner) mutable {
-                owner.txtUpdated(instance, std::move(strings));
+            [instance, strings = std::move(strings), present](NearbyCameras& owner) mutable {
+                owner.txtChanged(instance, std::move(strings), present);
             });
     }
 
@@ -241,6 +242,7 @@ void NearbyCameras::stop() {
 void NearbyCameras::serviceFound(const Instance& instance) {
     Kept& kept = services_[instance];
     kept.resolution.reset();
+    kept.txtRecords.clear();
     kept.timeLimit.cancel();
     kept.timeLimit = main_.postAfter(
         resolveTimeLimit, [owner = std::weak_ptr(alive_), generation = generation_, instance] {
@@ -284,10 +286,17 @@ void NearbyCameras::resolveFailed(const Instance& instance) {
     show(lookupFailed);
 }
 
-void NearbyCameras::txtUpdated(const Instance& instance, std::vector<std::string> txt) {
+void NearbyCameras::txtChanged(const Instance& instance, std::vector<std::string> txt,
+                               bool present) {
     const auto kept = services_.find(instance);
     if (kept == services_.end() || !kept->second.resolution) return;
-    kept->second.resolution->txt = descriptorOf(std::move(txt));
+    // The newest record still present is the phone's descriptor; with none left, the last
+    // one stands until the service itself goes.
+    std::vector<std::vector<std::string>>& records = kept->second.txtRecords;
+    std::erase(records, txt);
+    if (present) records.push_back(std::move(txt));
+    if (records.empty()) return;
+    kept->second.resolution->txt = descriptorOf(records.back());
     evaluate(instance, *kept->second.resolution);
 }
 

@@ -98,13 +98,16 @@ class NearbyCameras {
     struct Kept {
         std::optional<Resolution> resolution;
         TimerHandle timeLimit;
+        // The TXT records that the record browser reports present, oldest first: a changed
+        // record can be heard before or after the old one, which goes a moment later.
+        std::vector<std::vector<std::string>> txtRecords;
     };
 
     void serviceFound(const Instance& instance);
     void serviceRemoved(const Instance& instance);
     void resolved(const Instance& instance, Resolution resolution);
     void resolveFailed(const Instance& instance);
-    void txtUpdated(const Instance& instance, std::vector<std::string> txt);
+    void txtChanged(const Instance& instance, std::vector<std::string> txt, bool present);
     void evaluate(const Instance& instance, const Resolution& resolution);
     void show(std::string message);
     bool listsName(const std::string& name) const;
