@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "model/QuelvoEngineControl.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "relay/RelayPairingError.hpp"
 
@@ -178,6 +179,7 @@ void ScriptedWebSource::previewDefault(BreakMessage message, BreakScreenDetails 
 ModelHarness::ModelHarness() = default;
 ModelHarness::~ModelHarness() {
     model_.reset();
+    QuelvoEngineControl::release(realEngine);
     main.runUntilIdle();
 }
 
@@ -330,7 +332,7 @@ QuelvoModel& ModelHarness::model() {
     QuelvoModel::Dependencies dependencies{
         main,
         workers,
-        realEngine ? realEngine : engine,
+        realEngine ? std::shared_ptr<EngineControl>(realEngine) : engine,
         publisher,
         catalogue ? catalogue : devices,
         defaults,

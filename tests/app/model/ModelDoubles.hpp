@@ -24,6 +24,10 @@
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
 
+namespace quelvo {
+class QuelvoEngineControl;
+}
+
 namespace quelvo::model_test {
 
 // The calls whose text begins with `prefix`.
@@ -386,8 +390,9 @@ struct ModelHarness {
     bool discoverDevices = true;
     // In place of `devices` when set: the application's own catalogue.
     std::shared_ptr<DeviceCatalogue> catalogue;
-    // In place of `engine` when set: the application's own engine.
-    std::shared_ptr<EngineControl> realEngine;
+    // In place of `engine` when set: the application's own engine. Its state reports to `main`
+    // from the media thread, so the harness waits for that state to go before `main` does.
+    std::shared_ptr<QuelvoEngineControl> realEngine;
     std::shared_ptr<DeviceNotifications> deviceNotifications;
     ControllerClockReaderFactory clockReader;
     SchoolHealthReporterFactory healthReporter;

@@ -94,6 +94,11 @@ class RealEngineTest : public ::testing::Test {
         harness.engine.reset();
         control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
     }
+    // The engine's media thread reports to the harness's executor, so the engine goes first.
+    ~RealEngineTest() override {
+        model_.reset();
+        QuelvoEngineControl::release(control);
+    }
 
     QuelvoModel& model() {
         if (!model_) {
