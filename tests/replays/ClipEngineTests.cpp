@@ -12,6 +12,7 @@
 
 #include "peers/AbsentParts.hpp"
 #include "peers/ClipEngineAssembly.hpp"
+#include "peers/EngineShutdown.hpp"
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
@@ -63,11 +64,7 @@ class ClipEngineTest : public ::testing::Test {
     ClipEngineTest() : engine(peers::engineWithClips(CapturePlatform{video, audio, localCameras})) {
         engine->setOnStatus([this](EngineStatus status) { watch.set(std::move(status)); });
     }
-    ~ClipEngineTest() override {
-        std::promise<void> stopped;
-        engine->stop([&] { stopped.set_value(); });
-        stopped.get_future().wait_for(30s);
-    }
+    ~ClipEngineTest() override { peers::shutDown(engine); }
 
     fs::path made(const std::string& name, std::vector<std::string> arguments) const {
         return peers::ffmpegFile(drops.path(), name, std::move(arguments));

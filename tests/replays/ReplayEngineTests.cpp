@@ -6,6 +6,7 @@
 #include "engine/EngineAssembly.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/ChildProcess.hpp"
+#include "peers/EngineShutdown.hpp"
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -36,11 +37,7 @@ class ReplayEngineTest : public ::testing::Test {
         engine = EngineAssembly::make(std::move(parts));
         engine->setOnStatus([this](EngineStatus status) { watch.set(std::move(status)); });
     }
-    ~ReplayEngineTest() override {
-        std::promise<void> stopped;
-        engine->stop([&] { stopped.set_value(); });
-        stopped.get_future().wait_for(30s);
-    }
+    ~ReplayEngineTest() override { peers::shutDown(engine); }
     ReplayStatus replay() { return watch.latest().replay; }
 
     peers::NoDevices<VideoCaptureDevice> video;

@@ -19,6 +19,7 @@
 #include "outputs/RecordingManifest.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/ClipEngineAssembly.hpp"
+#include "peers/EngineShutdown.hpp"
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/HttpsStandIn.hpp"
@@ -145,9 +146,7 @@ class WaitingPageProgramTest : public testing::Test {
         engine->setOnStatus([this](EngineStatus status) { watch.set(std::move(status)); });
     }
     ~WaitingPageProgramTest() override {
-        std::promise<void> stopped;
-        engine->stop([&] { stopped.set_value(); });
-        stopped.get_future().wait_for(30s);
+        peers::shutDown(engine);
         source.reset();
         view_test::drainEvents();
     }
