@@ -18,8 +18,9 @@ inline void shutDown(std::unique_ptr<QuelvoEngine>& engine) {
     auto stopped = std::make_shared<std::promise<void>>();
     std::future<void> stop = stopped->get_future();
     engine->stop([stopped] { stopped->set_value(); });
-    if (stop.wait_for(60s) != std::future_status::ready)
+    if (stop.wait_for(60s) != std::future_status::ready) {
         ADD_FAILURE() << "the engine never stopped";
+    }
     const std::shared_future<void> gone = engine->stateGone();
     engine.reset();
     if (gone.wait_for(60s) != std::future_status::ready) {
