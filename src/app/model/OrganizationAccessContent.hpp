@@ -7,8 +7,8 @@
 #include "model/QuelvoOrganizationModel.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 #include "platform/InfoDictionary.hpp"
-#include "scoring/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo {
 

@@ -11,8 +11,8 @@
 #include "base/Uuid.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/QuelvoScoringCoordinator.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 #include "scoring/LocalScoringStore.hpp"
-#include "scoring/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo {
 

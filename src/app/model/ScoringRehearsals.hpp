@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "model/Published.hpp"
-#include "scoring/QuelvoScoringRehearsal.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo {
 

@@ -6,8 +6,8 @@
 #include "base/Url.hpp"
 #include "games/GameService.hpp"
 #include "games/PublishDestination.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 #include "relay/RelayPairingError.hpp"
-#include "scoring/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo {
 

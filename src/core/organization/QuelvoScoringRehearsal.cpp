@@ -1,4 +1,4 @@
-#include "scoring/QuelvoScoringRehearsal.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 
 #include <algorithm>
 #include <array>

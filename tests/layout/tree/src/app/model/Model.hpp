@@ -1,0 +1,4 @@
+#pragma once
+
+#include "base/Text.hpp"
+#include "platform/Timer.hpp"
