@@ -99,5 +99,37 @@ TEST_F(FolderTest, EntryOfAMissingNameIsNone) {
     EXPECT_EQ(session.entry("linked.json")->kind, FolderEntry::Kind::symbolicLink);
 }
 
+mode_t permissionsOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(FolderTest, PrivateFoldersAreTheOwnersAloneAndExistingOnesAreKept) {
+    const auto root = temporary.path() / "private";
+    Folder::makePrivatePath(root / "a" / "b");
+    for (const auto& made : {root, root / "a", root / "a" / "b"}) {
+        EXPECT_EQ(permissionsOf(made), 0700u) << made;
+        EXPECT_TRUE(Folder::isOwnPrivate(made)) << made;
+    }
+    // An existing folder keeps its modes: only what is made is made private.
+    ::chmod(temporary.path().c_str(), 0755);
+    Folder::makePrivatePath(temporary.path() / "c");
+    EXPECT_EQ(permissionsOf(temporary.path()), 0755u);
+    EXPECT_FALSE(Folder::isOwnPrivate(temporary.path()));
+    EXPECT_NO_THROW(Folder::makePrivate(root));
+    EXPECT_EQ(errorOf([&] { Folder::makeNewPrivate(root); }), EEXIST);
+    Folder::makeNewPrivate(root / "fresh");
+    EXPECT_EQ(permissionsOf(root / "fresh"), 0700u);
+}
+
+TEST_F(FolderTest, ALinkToAPrivateFolderIsNotOneOfOurOwn) {
+    Folder::makePrivate(temporary.path() / "private");
+    std::filesystem::create_directory_symlink(temporary.path() / "private",
+                                              temporary.path() / "privateLink");
+    EXPECT_FALSE(Folder::isOwnPrivate(temporary.path() / "privateLink"));
+    EXPECT_EQ(errorOf([&] { Folder::isOwnPrivate(temporary.path() / "absent"); }), ENOENT);
+}
+
 }  // namespace
 }  // namespace quelvo

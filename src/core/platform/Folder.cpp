@@ -46,6 +46,31 @@ Folder Folder::open(const std::filesystem::path& path) {
     return Folder(std::move(fd), path);
 }
 
+void Folder::makePrivate(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw FileError("create the folder", path, errno);
+    }
+}
+
+void Folder::makeNewPrivate(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0) throw FileError("create the folder", path, errno);
+}
+
+void Folder::makePrivatePath(const std::filesystem::path& path) {
+    std::filesystem::path prefix;
+    for (const auto& part : path) {
+        prefix /= part;
+        makePrivate(prefix);
+    }
+}
+
+bool Folder::isOwnPrivate(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) throw FileError("inspect", path, errno);
+    return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 Folder Folder::folder(const std::string& name) const {
     requirePlainName(name, path_);
     FileDescriptor fd(::openat(fd_.get(), name.c_str(), kFolderFlags));

@@ -28,6 +28,17 @@ class Folder {
     // Opens the folder at `path`; a symbolic link as its last component is refused.
     static Folder open(const std::filesystem::path& path);
 
+    // Makes the folder `path`, which only its owner may enter; a folder already there is kept
+    // as it is.
+    static void makePrivate(const std::filesystem::path& path);
+    // The same for a folder that must be new: one already there is EEXIST.
+    static void makeNewPrivate(const std::filesystem::path& path);
+    // Every missing folder on the way to `path`, each made private; existing ones stay.
+    static void makePrivatePath(const std::filesystem::path& path);
+    // Whether `path` itself (not a link to it) is a folder of this user's that nobody else may
+    // enter.
+    static bool isOwnPrivate(const std::filesystem::path& path);
+
     // Opens the sub-folder `name` of this folder.
     Folder folder(const std::string& name) const;
 

@@ -1,6 +1,5 @@
 #include "replays/HighlightFolder.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "base/Uuid.hpp"
 #include "platform/FileError.hpp"
+#include "platform/Folder.hpp"
 
 namespace quelvo {
 
@@ -17,15 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 void makePrivateRoot(const fs::path& root) {
-    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw FileError("make the highlights folder", root, errno);
-    }
-    struct stat status {};
-    if (::lstat(root.c_str(), &status) != 0) throw FileError("inspect", root, errno);
+    Folder::makePrivate(root);
     // Someone else's folder, or a link to one, could be read or swapped under us.
-    const bool ours = S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
-                      (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    if (!ours) throw FileError("use the highlights folder", root, EPERM);
+    if (!Folder::isOwnPrivate(root)) throw FileError("use the highlights folder", root, EPERM);
 }
 
 }  // namespace
@@ -33,7 +27,7 @@ void makePrivateRoot(const fs::path& root) {
 HighlightFolder::HighlightFolder(const fs::path& root) {
     makePrivateRoot(root);
     path_ = root / ("QuelvoHighlights-" + Uuid::random().upperText());
-    if (::mkdir(path_.c_str(), 0700) != 0) throw FileError("make", path_, errno);
+    Folder::makeNewPrivate(path_);
 }
 
 HighlightFolder::~HighlightFolder() {

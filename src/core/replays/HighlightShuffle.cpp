@@ -1,32 +1,26 @@
 #include "replays/HighlightShuffle.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
-#include <stdexcept>
+
+#include "base/SymmetricCrypto.hpp"
 
 namespace quelvo {
 
 namespace {
 
-// Random bits from getrandom(2), which blocks only until the kernel's pool is first seeded.
+// A shuffle nobody can foresee: the bits come from the secure random source.
 struct SecureRandom {
     using result_type = std::uint64_t;
     static constexpr result_type min() { return 0; }
     static constexpr result_type max() { return std::numeric_limits<result_type>::max(); }
     result_type operator()() const {
+        const Bytes bytes = secureRandomBytes(sizeof(result_type));
         result_type value = 0;
-        auto* bytes = reinterpret_cast<unsigned char*>(&value);
-        for (std::size_t filled = 0; filled < sizeof value;) {
-            const ssize_t got = ::getrandom(bytes + filled, sizeof value - filled, 0);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) throw std::runtime_error("The secure random source is unavailable.");
-            filled += std::size_t(got);
-        }
+        std::memcpy(&value, bytes.data(), sizeof value);
         return value;
     }
 };

@@ -51,17 +51,6 @@ std::optional<QuelvoHealthOutbox::Item> decodeItem(const std::string& bytes) {
     }
 }
 
-// Each missing folder on the way made owner-only; existing ones stay as they are.
-void makeFolder(const std::filesystem::path& root) {
-    std::filesystem::path path;
-    for (const auto& part : root) {
-        path /= part;
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw FileError("create the folder", path, errno);
-        }
-    }
-}
-
 bool somethingAt(const std::filesystem::path& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
@@ -141,7 +130,7 @@ std::uint64_t queuedBytes(const Folder& folder) {
 void QuelvoHealthOutbox::write(const Item& item) {
     const std::string bytes = item.data();
     if (bytes.size() > entryLimit) throw QuelvoError(tooLarge);
-    makeFolder(root_);
+    Folder::makePrivatePath(root_);
     const Folder folder = Folder::open(root_);
     if (queuedBytes(folder) + bytes.size() > static_cast<std::uint64_t>(limitBytes_)) {
         throw QuelvoError(full);
@@ -213,7 +202,11 @@ class Reading {
     // Out of the budget and out of the way; a file that cannot be moved stays where it is.
     void setAside(const std::string& name) {
         const std::filesystem::path damaged = root_ / QuelvoHealthOutbox::damagedFolder;
-        if (::mkdir(damaged.c_str(), 0700) != 0 && errno != EEXIST) return;
+        try {
+            Folder::makePrivate(damaged);
+        } catch (const FileError&) {
+            return;
+        }
         ::rename((root_ / name).c_str(), (damaged / name).c_str());
     }
 

@@ -1,17 +1,7 @@
 #include "scoring/LocalRulesProcess.hpp"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/QuelvoError.hpp"
 #include "scoring/LocalRulesChannel.hpp"
-
-extern char** environ;
 
 namespace quelvo {
 namespace {
@@ -56,30 +46,10 @@ LocalRulesProcess::LocalRulesProcess(std::filesystem::path program, std::string 
     start();
 }
 
-LocalRulesProcess::~LocalRulesProcess() {
-    end();
-}
-
 void LocalRulesProcess::start() {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        throw QuelvoError(startFailed);
-    }
-    socket_ = FileDescriptor(pair[0]);
-    const FileDescriptor childEnd(pair[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, childEnd.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, childEnd.get(), STDOUT_FILENO);
-    const std::string path = program_.string();
-    char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
-    const int spawned = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        pid_ = -1;
-        throw QuelvoError(startFailed);
-    }
-    LocalRulesChannel channel(socket_.get());
+    process_ = ChildProcess::start(program_);
+    if (!process_) throw QuelvoError(startFailed);
+    LocalRulesChannel channel(process_->socket());
     LocalRulesChannel::Break failure{};
     const auto deadline = deadlineAfter(deadline_);
     std::optional<LocalRulesChannel::Frame> answer;
@@ -91,17 +61,12 @@ void LocalRulesProcess::start() {
 }
 
 void LocalRulesProcess::end() {
-    socket_ = FileDescriptor();
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    process_.reset();
 }
 
 LocalRulesContext::Reply LocalRulesProcess::invoke(std::string_view request) {
-    if (pid_ <= 0) start();
-    LocalRulesChannel channel(socket_.get());
+    if (!process_) start();
+    LocalRulesChannel channel(process_->socket());
     LocalRulesChannel::Break failure{};
     const auto deadline = deadlineAfter(deadline_);
     std::optional<LocalRulesChannel::Frame> answer;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/FileDescriptor.hpp"
+#include "platform/ChildProcess.hpp"
 #include "scoring/LocalRulesContext.hpp"
 
 namespace quelvo {
@@ -30,7 +29,6 @@ class LocalRulesProcess {
     // `rulesUnusable`.
     LocalRulesProcess(std::filesystem::path program, std::string rules,
                       std::chrono::milliseconds deadline = defaultDeadline);
-    ~LocalRulesProcess();
     LocalRulesProcess(const LocalRulesProcess&) = delete;
     LocalRulesProcess& operator=(const LocalRulesProcess&) = delete;
 
@@ -48,8 +46,7 @@ class LocalRulesProcess {
     std::filesystem::path program_;
     std::string rules_;
     std::chrono::milliseconds deadline_;
-    pid_t pid_ = -1;
-    FileDescriptor socket_;
+    std::optional<ChildProcess> process_;
 };
 
 }  // namespace quelvo

@@ -2,13 +2,12 @@
 
 #include <filesystem>
 
-#include "platform/FileDescriptor.hpp"
+#include "platform/FileLock.hpp"
 
 namespace quelvo {
 
-// A game's lock file held exclusively, for as long as this lives. The lock is flock's, which
-// belongs to the open file: a second window of the same process is refused like another
-// process, where a record lock would let it in. It is never waited for.
+// A game's lock file held exclusively, for as long as this lives: a second window of the same
+// process is refused like another process. It is never waited for.
 class LocalScoringLock {
   public:
     static constexpr const char* cannotLock = "Cannot lock the local scoring file.";
@@ -17,13 +16,9 @@ class LocalScoringLock {
     // Opens (creating it owner-only) and locks `file`; throws QuelvoError `cannotLock` or
     // `held`.
     explicit LocalScoringLock(const std::filesystem::path& file);
-    // Unlocks, then closes.
-    ~LocalScoringLock();
-    LocalScoringLock(const LocalScoringLock&) = delete;
-    LocalScoringLock& operator=(const LocalScoringLock&) = delete;
 
   private:
-    FileDescriptor file_;
+    FileLock lock_;
 };
 
 }  // namespace quelvo

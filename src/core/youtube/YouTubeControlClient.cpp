@@ -1,15 +1,15 @@
 #include "youtube/YouTubeControlClient.hpp"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "base/ByteEncoding.hpp"
+#include "base/CodedError.hpp"
+#include "base/CryptoFailure.hpp"
 #include "base/JsonWriter.hpp"
 #include "base/OrganizationSecret.hpp"
 #include "base/QuelvoError.hpp"
+#include "base/SymmetricCrypto.hpp"
 #include "base/Text.hpp"
 #include "platform/BoundedHTTPTransfer.hpp"
 #include "youtube/YouTubeApprovalExpired.hpp"
@@ -34,11 +34,11 @@ bool isEventID(std::string_view id) {
 }
 
 Secret randomToken() {
-    std::array<std::uint8_t, tokenBytes> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    try {
+        return Secret(hex::encode(secureRandomBytes(tokenBytes)));
+    } catch (const CodedError<CryptoFailure>&) {
         throw QuelvoError(YouTubeControlClient::randomFailedText);
     }
-    return Secret(hex::encode(bytes));
 }
 
 bool qualifies(const QuelvoOrganizationCredential& credential, const std::optional<Uuid>& school) {
