@@ -1,44 +1,18 @@
 #include "engine/QuelvoEngine.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <deque>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "base/QuelvoError.hpp"
-#include "engine/AudioInput.hpp"
-#include "engine/CameraRouting.hpp"
-#include "engine/FrameClock.hpp"
-#include "engine/RecordingSession.hpp"
-#include "engine/ReplayControl.hpp"
-#include "graphics/PiPFrames.hpp"
-#include "media/AudioMix.hpp"
+#include "engine/QuelvoEngineState.hpp"
 #include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 
 namespace {
 
-constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 constexpr Nanoseconds framePeriod{33'333'333};
 constexpr Nanoseconds frameLeeway = std::chrono::milliseconds(2);
-constexpr double audioLiveSeconds = 0.8;
-constexpr double slotMaximumAge = 1.0;
-constexpr double networkSlotMaximumAge = 3.0;
-
-constexpr const char* pauseMessage =
-    "Program paused for more than 3 seconds. Recording stopped safely; start a new recording.";
-
-bool isNetworkCamera(const std::string& identifier) {
-    return identifier.starts_with("lan:");
-}
-
-double maximumAge(const std::string& identifier) {
-    return isNetworkCamera(identifier) ? networkSlotMaximumAge : slotMaximumAge;
-}
 
 // The captures in stop order: slot one with the commentary microphone, the ambient microphone,
 // slot two, slot three.
@@ -71,139 +45,7 @@ std::optional<std::string> refusalOf(const ProgramInputs& inputs, const ProgramI
     return std::nullopt;
 }
 
-// The single-precision value of 20 log10(0.05).
-constexpr float defaultAmbientGain = std::bit_cast<float>(0xC1D02A30u);
-static_assert(defaultAmbientGain == -26.020599365234375f);
-
 }  // namespace
-
-class QuelvoEngine::State : public std::enable_shared_from_this<State> {
-  public:
-    // `gone` is kept once the state was deleted, or broken when its deletion is dropped.
-    static std::shared_ptr<State> make(Dependencies dependencies,
-                                       std::shared_ptr<std::promise<void>> gone);
-
-    void start(const ProgramInputs& inputs);
-    void stop(std::function<void()> completion);
-    void select(const ProgramInputs& inputs, bool forceVideo);
-    void cutCamera(CameraSlot slot);
-    void setPictureInPicture(const PictureInPicture& pip, CameraSlot inset);
-    void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS);
-    void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
-    void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
-    void startRecording(const std::filesystem::path& root);
-    void finishRecording(std::optional<QuelvoError> error, std::function<void()> completion);
-    void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
-    void toggleClip(const BroadcastClip& clip, int slot);
-    void clearClipPlayback();
-    void importBroadcastClip(const std::filesystem::path& source, const std::filesystem::path& root,
-                             BroadcastClipPreparer::Completion completion);
-    void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
-                    std::optional<HighlightPlaylist> playlist);
-    void setOnStatus(StatusCallback callback) { onStatus_ = std::move(callback); }
-
-    // Runs `work` on the media executor while the engine still exists.
-    void enqueue(std::function<void(State&)> work);
-
-    ProgramFrameStore frames;
-    std::array<ProgramFrameStore, 3> cameraPreviews;
-    std::shared_ptr<ProgramPublishing> publisher;
-    std::shared_ptr<ProgramComposer> composer;
-    std::unique_ptr<HighlightPlayer> highlights;
-    std::unique_ptr<ReplayControl> replay;
-
-  private:
-    explicit State(Dependencies dependencies);
-    // Parts that hop back through the engine need its weak self, which exists only once the
-    // engine is owned.
-    void assemble();
-
-    double now() const { return toSeconds(clock_->now()); }
-    void report() {
-        if (onStatus_) onStatus_(status_);
-    }
-    EngineContext context();
-    ClipPlayout& clipPlayout();
-    void mirrorClips() { status_.clips = clipPlayout().status(); }
-    bool visualClipBusy() { return clipPlayout().status().hasVisual(); }
-    void takeWaitingScreenOff();
-
-    MediaCapture& captureFor(std::unique_ptr<MediaCapture>& slot);
-    MediaCapture::Callbacks callbacksFor(std::size_t capture);
-    AudioInput* audioOf(std::size_t capture);
-    const std::string& deviceOf(CameraSlot slot) const;
-    void takeFrame(CameraSlot slot, const CameraFrame& frame, double time);
-    void resetFrames(CameraSlot slot);
-    void takeFormat(CameraSlot slot, const std::string& format);
-    void captureStatus(std::size_t capture, const std::string& kind, bool ok,
-                       const std::string& message);
-    void cameraStatus(CameraSlot slot, bool ok, const std::string& message);
-    bool refused(const ProgramInputs& inputs, const ProgramInputs* running);
-    void clearMedia();
-    void stopCaptures(std::size_t next, std::function<void()> completion);
-    void stopFinished();
-
-    void renderTick();
-    void renderFrame(double now);
-    std::array<FrameRef, 3> sourceFrames(double frameTime, double now);
-    void updateSignals(const std::array<FrameRef, 3>& sources, double now);
-    void updateLiveness(double now);
-    FrameRef compose(const FrameRef& camera, const FrameRef& inset, const FrameRef& highlight);
-    FrameRef overlayReplay(FrameRef program, const FrameRef& replayPicture);
-    void traceScoreboard(bool covered);
-    void reportPeriodically(double now);
-
-    std::shared_ptr<Executor> media_;
-    std::shared_ptr<const MonotonicClock> clock_;
-    std::shared_ptr<const WallClock> wallClock_;
-    MediaCapture::Factory makeCapture_;
-    std::unique_ptr<ReplayCapture> replayCapture_;
-    std::function<std::shared_ptr<ReplayPlayback>()> makeReplayPlayback_;
-    std::shared_ptr<ReplayImport> replayImport_;
-    ClipPlayout::Factory makeClipPlayout_;
-    std::shared_ptr<BroadcastClipPreparer> clipPreparer_;
-    HighlightPlayer::PlaybackFactory makeHighlightPlayback_;
-    ProgramRecording::Factory makeRecording_;
-    std::function<std::unique_ptr<ProgramActivity>()> beginActivity_;
-    StatusCallback onStatus_;
-
-    // Slot one with the commentary microphone, ambient, slot two, slot three: stop order.
-    std::array<std::unique_ptr<MediaCapture>, 4> captures_;
-    std::unique_ptr<MediaCapture>& capture_ = captures_[0];
-    std::unique_ptr<MediaCapture>& ambientCapture_ = captures_[1];
-    std::unique_ptr<MediaCapture>& secondaryCapture_ = captures_[2];
-    std::unique_ptr<MediaCapture>& thirdCapture_ = captures_[3];
-    std::unique_ptr<ClipPlayout> clipPlayout_;
-    std::unique_ptr<RecordingSession> recording_;
-
-    std::shared_ptr<TimerHandle> timer_;
-    // A start that arrives while a stop still winds the captures down waits for its end, so
-    // that the old stop cannot stop the new run's devices.
-    int stopsInFlight_ = 0;
-    std::optional<ProgramInputs> startAfterStop_;
-    std::unique_ptr<ProgramActivity> programActivity_;
-    std::optional<double> lastRenderCallback_;
-
-    AudioInput commentary_;
-    AudioInput ambient_{defaultAmbientGain, true};
-    std::deque<std::pair<double, CameraFrame>> cameras_;
-    PiPFrames<CameraFrame> secondaryFrames_;
-    PiPFrames<CameraFrame> thirdFrames_;
-    double lastVideoTime_ = minusInfinity;
-    FrameClock frameClock_;
-
-    bool tone_ = false;
-    ProgramInputs selected_;
-    CameraRouting cameraRouting_;
-    PictureInPicture pictureInPicture_;
-    std::shared_ptr<ProgramFrameStore> pregameSource_;
-
-    EngineStatus status_;
-    double reportedAt_ = 0;
-    AudioLevel mixMeterWindow_;
-    // Enough idle pictures for every encoder queue to be full at once.
-    I420FramePool i420Pool_{QuelvoFormat::width, QuelvoFormat::height, 16};
-};
 
 QuelvoEngine::State::State(Dependencies dependencies)
     : publisher(std::move(dependencies.publisher)),
@@ -348,7 +190,7 @@ void QuelvoEngine::State::resetFrames(CameraSlot slot) {
     switch (slot) {
         case CameraSlot::one:
             cameras_.clear();
-            lastVideoTime_ = minusInfinity;
+            lastVideoTime_ = noFrameYet;
             return;
         case CameraSlot::two:
             secondaryFrames_ = {};
@@ -683,196 +525,6 @@ void QuelvoEngine::State::setPregame(bool on, std::shared_ptr<ProgramFrameStore>
     }
     status_.pregame = on;
     if (on && playlist) highlights->play(std::move(*playlist));
-    report();
-}
-
-void QuelvoEngine::State::renderTick() {
-    if (!status_.running) return;
-    const double eventNow = now();
-    if (lastRenderCallback_) status_.renderTiming.callbackGap(eventNow - *lastRenderCallback_);
-    lastRenderCallback_ = eventNow;
-
-    const auto due = frameClock_.due(eventNow);
-    if (!due) return;
-    if (due->missed > 0) status_.recoveredTicks += due->missed;
-    if (due->paused) {
-        status_.lastError = pauseMessage;
-        finishRecording(QuelvoError(pauseMessage), nullptr);
-        frameClock_.skipTo(due->target);
-    }
-    // Every tick of this event is judged against the event's one `now`.
-    while (frameClock_.tick() < due->target) {
-        frameClock_.advance();
-        const double before = now();
-        renderFrame(eventNow);
-        status_.renderTiming.rendered(now() - before);
-    }
-}
-
-// The newest frame not later than `frameTime` of each slot, trimming the histories.
-std::array<FrameRef, 3> QuelvoEngine::State::sourceFrames(double frameTime, double now) {
-    std::array<FrameRef, 3> sources;
-    while (cameras_.size() > 1 && frameTime >= cameras_[1].first) cameras_.pop_front();
-    if (!selected_.video.empty() && now - lastVideoTime_ < maximumAge(selected_.video) &&
-        !cameras_.empty() && cameras_.front().first <= frameTime) {
-        sources[0] = cameras_.front().second.picture();
-    }
-    if (!selected_.secondaryVideo.empty()) {
-        const auto chosen =
-            secondaryFrames_.frame(frameTime, now, maximumAge(selected_.secondaryVideo));
-        if (chosen) sources[1] = chosen->picture();
-    }
-    if (!selected_.thirdVideo.empty()) {
-        const auto chosen = thirdFrames_.frame(frameTime, now, maximumAge(selected_.thirdVideo));
-        if (chosen) sources[2] = chosen->picture();
-    }
-    return sources;
-}
-
-void QuelvoEngine::State::updateSignals(const std::array<FrameRef, 3>& sources, double now) {
-    double slotOneAge = now - lastVideoTime_;
-    if (std::isnan(slotOneAge) || slotOneAge < 0) slotOneAge = 0;
-    const std::array<double, 3> ages{slotOneAge, secondaryFrames_.age(now), thirdFrames_.age(now)};
-    for (const CameraSlot slot : CameraSlots::allCases) {
-        const std::size_t index = CameraSlots::index(slot);
-        status_.signal(slot).observe(deviceOf(slot), sources[index] != nullptr, ages[index], now,
-                                     slot == CameraSlot::one);
-    }
-}
-
-void QuelvoEngine::State::updateLiveness(double now) {
-    auto update = [now](const std::string& device, double last, std::string& text, bool& healthy) {
-        const bool live = !device.empty() && now - last < audioLiveSeconds;
-        if (live) {
-            text = "Receiving audio";
-        } else if (healthy) {
-            text = "No samples — recording silence";
-        }
-        healthy = live;
-    };
-    update(selected_.audio, commentary_.lastTime, status_.audio, status_.audioHealthy);
-    update(selected_.ambient, ambient_.lastTime, status_.ambient, status_.ambientHealthy);
-}
-
-FrameRef QuelvoEngine::State::compose(const FrameRef& camera, const FrameRef& inset,
-                                      const FrameRef& highlight) {
-    if (status_.pregame) {
-        if (highlights->hasPlaylist()) return composer->renderPregame(highlight);
-        return composer->renderPregame(pregameSource_ ? pregameSource_->latest() : nullptr);
-    }
-    const bool testPattern = cameraRouting_.active == CameraSlot::one && selected_.video.empty();
-    return composer->render(camera, frameClock_.tick(), testPattern, inset, pictureInPicture_);
-}
-
-FrameRef QuelvoEngine::State::overlayReplay(FrameRef program, const FrameRef& replayPicture) {
-    if (!replayPicture) return program;
-    if (status_.replay.isStill) return replayPicture;
-    try {
-        return composer->renderReplay(replayPicture);
-    } catch (const std::exception&) {
-        replay->returnToLiveOnQueue();
-        status_.replay.error = ReplayControl::renderFailedMessage;
-        return program;
-    }
-}
-
-void QuelvoEngine::State::traceScoreboard(bool covered) {
-    if (!status_.scoreboardRendered) return;
-    if (status_.pregame || covered) {
-        status_.scoreboardInProgram = false;
-        return;
-    }
-    status_.scoreboardInProgram = status_.scoreboardRendered->enabled;
-    if (status_.scoreboardInProgram) {
-        status_.scoreboardComposited = status_.scoreboardRendered->composited(frameClock_.tick());
-    }
-}
-
-// One tick, all on the media executor: take each slot's newest frame (and show it in its
-// preview), derive the slots' signals, render the microphones' audio and step the replay and
-// the highlights, mix, compose the picture, put the replay, clip and banner over it, then hand
-// the result on. Frames are immutable and shared by reference: the composer's pool owns their
-// pixels, and whoever holds a reference keeps them: the frame store for the monitors on the
-// main thread, the publisher's encoder and the recorder's segment writer each on a thread of
-// its own, fed the one I420 conversion of the tick.
-void QuelvoEngine::State::renderFrame(double now) {
-    const std::int64_t tick = frameClock_.tick();
-    const double frameTime = frameClock_.frameTime(tick);
-
-    const std::array<FrameRef, 3> sources = sourceFrames(frameTime, now);
-    for (std::size_t slot = 0; slot < sources.size(); ++slot) {
-        cameraPreviews[slot].publish(sources[slot]);
-    }
-    updateSignals(sources, now);
-
-    const CameraSlot active = cameraRouting_.active;
-    const FrameRef camera = sources[CameraSlots::index(active)];
-    const FrameRef inset = pictureInPicture_.visible && cameraRouting_.inset != active
-                               ? sources[CameraSlots::index(cameraRouting_.inset)]
-                               : nullptr;
-    status_.activeCamera = active;
-    status_.mirrorCameras();
-    status_.pipOnAir = inset && !status_.pregame;
-    updateLiveness(now);
-
-    const std::vector<float> commentary =
-        commentary_.render(frameTime, tone_ && selected_.audio.empty(), tick);
-    std::vector<float> ambient = ambient_.render(frameTime, false, tick);
-    const FrameRef replayPicture = replay->step(tick);
-    HighlightPlayer::Step highlight = highlights->step(tick);
-
-    std::vector<float> program;
-    std::int64_t firstStageClipped = 0;
-    if (status_.pregame && highlights->hasPlaylist()) {
-        program = std::move(highlight.samples);
-        firstStageClipped = highlight.level.clippedSamples;
-    } else {
-        // The crowd's sound would not match a replay's picture.
-        if (replayPicture) std::fill(ambient.begin(), ambient.end(), 0.0f);
-        auto [mixed, level] = AudioMix::sum(commentary, ambient);
-        program = std::move(mixed);
-        firstStageClipped = level.clippedSamples;
-    }
-
-    ClipPlayout::Rendered clip = clipPlayout().render(tick);
-    mirrorClips();
-    if (clip.picture) status_.pipOnAir = false;
-    auto [samples, level] = AudioMix::sum(program, clip.samples);
-    // The program meter never records an input peak.
-    mixMeterWindow_.outputPeak = std::max(mixMeterWindow_.outputPeak, level.outputPeak);
-    mixMeterWindow_.clippedSamples += firstStageClipped + level.clippedSamples;
-
-    try {
-        const FrameRef composed = compose(camera, inset, highlight.picture);
-        // The buffer takes every composed tick before a replay, clip or banner is drawn, so it
-        // never holds a replay of itself.
-        replayCapture_->append(composed, tick);
-        FrameRef picture = overlayReplay(composed, replayPicture);
-        if (clip.picture) picture = clip.picture;
-        if (!status_.pregame) picture = composer->renderBanner(picture);
-        frames.publish(picture);
-        traceScoreboard(clip.picture || replayPicture);
-        // One conversion a tick, shared by every encoder that takes the tick.
-        const I420FrameRef i420 = recording_->recording() || publisher->active()
-                                      ? I420Frame::fromBGRA(*picture, i420Pool_)
-                                      : nullptr;
-        publisher->submit(ProgramPacket{picture, samples, tick, i420});
-        recording_->append(i420, samples, tick);
-    } catch (const std::exception& error) {
-        status_.lastError = error.what();
-        finishRecording(QuelvoError(error.what()), nullptr);
-    }
-
-    status_.elapsed = double(tick) / FrameClock::ticksPerSecond;
-    reportPeriodically(now);
-}
-
-void QuelvoEngine::State::reportPeriodically(double now) {
-    if (!(now - reportedAt_ > reportInterval)) return;
-    reportedAt_ = now;
-    status_.level = std::exchange(commentary_.meter, AudioLevel{});
-    status_.ambientLevel = std::exchange(ambient_.meter, AudioLevel{});
-    status_.mixLevel = std::exchange(mixMeterWindow_, AudioLevel{});
     report();
 }
 
