@@ -56,12 +56,12 @@ TEST_F(PublisherRunTest, AnUnavailableRelayIsFirstRetriedTwoSecondsLater) {
                                "reconnecting | " + interrupted + " | 2 | transport_interrupted"}));
 }
 
-TEST_F(PublisherRunTest, AttemptsThatKeepFailingWaitTwiceAsLongEachTimeUpToEightSeconds) {
+TEST_F(PublisherRunTest, AttemptsThatKeepFailingWaitTwiceAsLongEachTimeUpToFiveSeconds) {
     RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
     publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
     executor.runUntilIdle();
     std::chrono::seconds elapsed{0};
-    for (const std::chrono::seconds startsAt : {2s, 6s, 14s, 22s, 30s}) {
+    for (const std::chrono::seconds startsAt : {2s, 6s, 11s, 16s, 21s}) {
         const int before = relay.calls();
         executor.advance(startsAt - elapsed - 1ms);
         EXPECT_EQ(relay.calls(), before) << startsAt.count();

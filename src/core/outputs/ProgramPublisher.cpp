@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 // Attempts that keep failing wait longer each time, so that an ingest still holding the last
 // session is not asked every two seconds; once published, the next failure waits 2 s again.
 constexpr Nanoseconds firstRetryDelay = 2s;
-constexpr Nanoseconds longestRetryDelay = 8s;
+constexpr Nanoseconds longestRetryDelay = 5s;
 constexpr Nanoseconds reportInterval = 500ms;
 constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
