@@ -132,14 +132,18 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return false;
     }
 
-    // Applies the capture card and the board microphone, starts the program and runs the checks.
-    void applyAndRunChecks() {
+    // Chooses the capture card and the board microphone and starts the program on them.
+    void applyInputs() {
         model().inputs().setVideoID(camera.device.id);
         model().inputs().setVideoMode(VideoInputMode::hd1080p30);
         const std::string board = boardID();
         ASSERT_FALSE(board.empty());
         model().inputs().setAudioID(board);
         model().connect();
+    }
+    // Applies the inputs, waits for their signals and runs the checks.
+    void applyAndRunChecks() {
+        ASSERT_NO_FATAL_FAILURE(applyInputs());
         ASSERT_TRUE(settle([&] {
             const EngineStatus& status = broadcast().status.get();
             return !broadcast().busy.get() && status.running && status.cameraHealthy &&
@@ -360,12 +364,8 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
             // No pipe to feed while the server is down.
         }
     });
-    model().inputs().setVideoID(camera.device.id);
-    model().inputs().setVideoMode(VideoInputMode::hd1080p30);
-    const std::string board = boardID();
-    ASSERT_FALSE(board.empty());
-    model().inputs().setAudioID(board);
-    model().connect();
+    ASSERT_NO_FATAL_FAILURE(applyInputs());
+    const std::string board = model().inputs().audioID().get();
     ASSERT_TRUE(settle([&] {
         return broadcast().status->running && broadcast().status->audio == "Receiving audio";
     }));
