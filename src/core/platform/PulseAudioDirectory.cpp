@@ -155,10 +155,6 @@ void onSubscription(pa_context* context, pa_subscription_event_type_t type, std:
     }
 }
 
-void unrefOperation(pa_operation* operation) {
-    if (operation) pa_operation_unref(operation);
-}
-
 }  // namespace
 
 void Connection::connect() {
@@ -184,8 +180,13 @@ void Connection::dropContext() {
 
 void Connection::becameReady() {
     pa_context_set_subscribe_callback(context, onSubscription, this);
-    unrefOperation(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr));
-    unrefOperation(pa_context_get_source_info_list(context, onReachedSource, this));
+    if (pa_operation* subscribing =
+            pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr)) {
+        pa_operation_unref(subscribing);
+    }
+    pa_operation* listing = pa_context_get_source_info_list(context, onReachedSource, this);
+    if (!listing) return lost();
+    pa_operation_unref(listing);
 }
 
 // The server went away, or was never there: its inputs are unplugged for everyone watching, and
