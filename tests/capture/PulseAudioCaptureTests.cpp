@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "capture/CaptureRecorder.hpp"
 #include "capture/DeviceCapture.hpp"
@@ -179,6 +181,76 @@ TEST_F(PulseAudioCapture, AMono44100InputArrivesAsProgramStereoAtItsOwnPitch) {
     EXPECT_NEAR(crossings / seconds / 2.0, 1000.0, 20.0);
     EXPECT_FALSE(
         recorder.sawStatus({"audio", false, "Unsupported PCM format — select another input"}));
+}
+
+// A sound server that crashes and comes back is an unplug and a replug of every input: the
+// list, its notifications and the commentary and ambient captures return without anyone asking.
+TEST_F(PulseAudioCapture, AfterTheServerRestartsTheInputsAndTheirSoundComeBackByThemselves) {
+    server.loadPipeSource("booth-mic", 48000, 2);
+    server.loadPipeSource("crowd-mic", 48000, 2);
+    std::mutex changesLock;
+    std::vector<std::pair<std::string, bool>> changes;
+    const auto watch = directory->watch([&](const DeviceChange& change) {
+        std::lock_guard lock(changesLock);
+        changes.emplace_back(change.id, change.connected);
+    });
+    auto commentary = makeCapture();
+    CaptureRecorder ambientRecorder;
+    DeviceCapture ambient(media, control, CapturePlatform{video, *directory, localCameras});
+    ambientRecorder.attach(ambient);
+    commentary->select("", "booth-mic", VideoInputMode::automatic, false);
+    ambient.select("", "crowd-mic", VideoInputMode::automatic, false);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
+    ASSERT_TRUE(ambientRecorder.waitFor([&] {
+        return ambientRecorder.sawStatus({"audio", true, "crowd-mic"});
+    }));
+
+    server.crashAndRestart();
+    const StatusLine waiting{"audio", false, "Disconnected — waiting for selected device"};
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus(waiting); }));
+    ASSERT_TRUE(ambientRecorder.waitFor([&] { return ambientRecorder.sawStatus(waiting); }));
+    EXPECT_TRUE(directory->devices().empty());
+    for (auto* each : {&recorder, &ambientRecorder}) {
+        std::lock_guard lock(each->mutex);
+        each->statuses.clear();
+        each->audio.clear();
+    }
+
+    const auto returned = std::chrono::steady_clock::now();
+    server.loadPipeSource("booth-mic", 48000, 2);
+    server.loadPipeSource("crowd-mic", 48000, 2);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
+    ASSERT_TRUE(ambientRecorder.waitFor([&] {
+        return ambientRecorder.sawStatus({"audio", true, "crowd-mic"});
+    }));
+    const auto fed = ramp(4800);
+    bool commentaryHeard = false;
+    bool ambientHeard = false;
+    for (int sent = 0; sent < 20 && !(commentaryHeard && ambientHeard); ++sent) {
+        server.feed("booth-mic", fed);
+        server.feed("crowd-mic", fed);
+        commentaryHeard = recorder.waitFor([&] { return !recorder.audio.empty(); }, 500ms);
+        ambientHeard =
+            ambientRecorder.waitFor([&] { return !ambientRecorder.audio.empty(); }, 500ms);
+    }
+    EXPECT_TRUE(commentaryHeard);
+    EXPECT_TRUE(ambientHeard);
+    RecordProperty("millisecondsFromReturnToSound",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - returned)
+                                      .count()));
+
+    const std::vector<CaptureDevice> listed = directory->devices();
+    EXPECT_EQ(listed,
+              (std::vector<CaptureDevice>{{"booth-mic", "booth-mic"}, {"crowd-mic", "crowd-mic"}}));
+    std::lock_guard lock(changesLock);
+    const auto seen = [&](std::pair<std::string, bool> change) {
+        return std::find(changes.begin(), changes.end(), change) != changes.end();
+    };
+    EXPECT_TRUE(seen({"booth-mic", false}));
+    EXPECT_TRUE(seen({"booth-mic", true}));
+    EXPECT_TRUE(seen({"crowd-mic", false}));
+    EXPECT_TRUE(seen({"crowd-mic", true}));
 }
 
 TEST(PulseAudioDirectoryWithoutServer, ListsNothingAndTheCaptureWaitsForItsInput) {

@@ -106,5 +106,57 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     publisher.stop();
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A path that goes silent, as a gym's uplink does: the publisher gives the connection up, and
+// once the path is back the ingest still holds the dead session until its own idle limit; the
+// operator reads that, and the program returns to air once the ingest lets go.
+TEST(PublisherCongestion, ASilentPathIsAnInterruptionAndTheProgramReturnsAfterTheIngestLetsGo) {
+    FixtureMedia::shared();
+    peers::NginxRtmpServer server({.dropIdlePublisher = 20s});
+    peers::ThrottlingProxy path(RtmpEndpoint::parse(server.rtmpURL()).port);
+    SerialQueue queue("quelvo.publish");
+    SystemMonotonicClock healthClock;
+    FixtureVideoEncoders video;
+    FixtureAudioEncoders audio{video.record};
+    StatusLog statuses;
+    ProgramPublisher publisher({queue, healthClock, video, audio, {}});
+    publisher.setOnStatus(statuses.callback());
+    publisher.start(
+        PublishTarget{"rtmp://127.0.0.1:" + std::to_string(path.port()) + "/live", Secret("gym")});
+    const TickFeeder feeder(publisher, 0);
+    ASSERT_TRUE(
+        statuses.waitFor([](const PublisherStatus& s) { return s.state == "sending"; }, 20s))
+        << server.errorLog();
+
+    const auto silent = std::chrono::steady_clock::now();
+    path.blackHole();
+    const auto lost = statuses.waitFor(
+        [](const PublisherStatus& s) { return s.state == "reconnecting"; }, 40s, statuses.size());
+    ASSERT_TRUE(lost) << trace(statuses);
+    RecordProperty("secondsToNotice", std::to_string(secondsSince(silent)));
+    EXPECT_EQ(lost->message, "Output interrupted — local program and recording continue");
+    EXPECT_EQ(lost->lastReconnectReason.rfind("network_", 0), 0u) << lost->lastReconnectReason;
+
+    const auto back = std::chrono::steady_clock::now();
+    path.restore();
+    const std::size_t restored = statuses.size();
+    const auto held = statuses.waitFor(
+        [](const PublisherStatus& s) {
+            return s.message == PublisherStatus::destinationHoldsStreamMessage;
+        },
+        40s, restored);
+    ASSERT_TRUE(held) << trace(statuses);
+    EXPECT_EQ(held->state, "reconnecting");
+    const auto onAir = statuses.waitFor(
+        [](const PublisherStatus& s) { return s.state == "sending"; }, 60s, restored);
+    ASSERT_TRUE(onAir) << trace(statuses) << server.errorLog();
+    RecordProperty("secondsBackOnAir", std::to_string(secondsSince(back)));
+    RecordProperty("bitrateOnReturn", std::to_string(onAir->targetVideoBitrate));
+    publisher.stop();
+}
+
 }  // namespace
 }  // namespace quelvo

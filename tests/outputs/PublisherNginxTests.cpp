@@ -354,6 +354,40 @@ TEST_F(PublisherNginxTest, ServerLossIsAnInterruptionAndSendingResumesWhenItIsBa
     stopAndWaitForIdle();
 }
 
+// An ingest still holding a session under the key, one whose end it has not noticed, refuses a
+// new publish under it: the operator reads that, and the program goes on air once it lets go.
+TEST_F(PublisherNginxTest, AKeyTheIngestStillHoldsIsReportedAsSuchAndSendingFollowsItsRelease) {
+    peers::NginxRtmpServer server;
+    SerialQueue holderQueue{"quelvo.publish.holder"};
+    FixtureVideoEncoders holderVideo;
+    FixtureAudioEncoders holderAudio{holderVideo.record};
+    StatusLog holderStatuses;
+    ProgramPublisher holder({holderQueue, clock, holderVideo, holderAudio, {}});
+    holder.setOnStatus(holderStatuses.callback());
+    holder.start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
+    const TickFeeder holderFeeder(holder, 0);
+    ASSERT_TRUE(
+        holderStatuses.waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }, 20s))
+        << server.errorLog();
+
+    makePublisher({});
+    publisher->start(PublishTarget{server.rtmpURL(), Secret(streamKey)});
+    const TickFeeder feeder(*publisher, 0);
+    const auto refused =
+        waitFor([](const PublisherStatus& s) { return isState(s, "reconnecting"); });
+    ASSERT_TRUE(refused) << statesSeen();
+    EXPECT_EQ(refused->message,
+              "Destination still holds the previous stream — retrying until it lets go; local "
+              "program and recording continue");
+
+    holder.stop();
+    ASSERT_TRUE(
+        holderStatuses.waitFor([](const PublisherStatus& s) { return isState(s, "idle"); }, 20s));
+    ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return isState(s, "sending"); }, 30s))
+        << statesSeen() << server.errorLog();
+    stopAndWaitForIdle();
+}
+
 TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
     peers::NginxRtmpServer server({.rtmps = true});
     const peers::TestCertificateAuthority stranger;

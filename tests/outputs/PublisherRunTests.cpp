@@ -39,7 +39,7 @@ class PublisherRunTest : public ::testing::Test {
 const std::string connecting = "Connecting to assigned destination";
 const std::string interrupted = "Output interrupted — local program and recording continue";
 
-TEST_F(PublisherRunTest, AnUnavailableRelayIsRetriedEveryTwoSeconds) {
+TEST_F(PublisherRunTest, AnUnavailableRelayIsFirstRetriedTwoSecondsLater) {
     RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
     publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
     executor.runUntilIdle();
@@ -54,6 +54,21 @@ TEST_F(PublisherRunTest, AnUnavailableRelayIsRetriedEveryTwoSeconds) {
     EXPECT_EQ(reported(2), (std::vector<std::string>{
                                "reconnecting | " + connecting + " | 2 | transport_interrupted",
                                "reconnecting | " + interrupted + " | 2 | transport_interrupted"}));
+}
+
+TEST_F(PublisherRunTest, AttemptsThatKeepFailingWaitTwiceAsLongEachTimeUpToFiveSeconds) {
+    RelayDouble relay({RelayDouble::failing(RelayContributionError::unavailable)});
+    publisher.start(RelayPublishTargets(relay, "12345", session, "camera-1"));
+    executor.runUntilIdle();
+    std::chrono::seconds elapsed{0};
+    for (const std::chrono::seconds startsAt : {2s, 6s, 11s, 16s, 21s}) {
+        const int before = relay.calls();
+        executor.advance(startsAt - elapsed - 1ms);
+        EXPECT_EQ(relay.calls(), before) << startsAt.count();
+        executor.advance(1ms);
+        EXPECT_EQ(relay.calls(), before + 1) << startsAt.count();
+        elapsed = startsAt;
+    }
 }
 
 TEST_F(PublisherRunTest, RelayRefusalEndsTheRunForGoodWithoutReconnecting) {

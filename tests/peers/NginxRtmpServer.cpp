@@ -87,6 +87,7 @@ NginxRtmpServer::NginxRtmpServer() : NginxRtmpServer(Options{}) {}
 
 NginxRtmpServer::NginxRtmpServer(Options options)
     : application_(std::move(options.application)),
+      dropIdlePublisher_(options.dropIdlePublisher),
       folder_(makeFolder()),
       recordingFolder_(folder_ + "/recordings") {
     try {
@@ -248,10 +249,14 @@ void NginxRtmpServer::writeConfiguration() const {
         "      record_path \"{2}\";\n"
         "      record_unique off;\n"
         "      exec_record_done /usr/bin/touch $path{3};\n"
+        "{5}"
         "    }}\n"
         "  }}\n"
         "}}\n",
-        folder_, rtmpPort_, recordingFolder_, closedSuffix, application_);
+        folder_, rtmpPort_, recordingFolder_, closedSuffix, application_,
+        dropIdlePublisher_
+            ? fmt::format("      drop_idle_publisher {}s;\n", dropIdlePublisher_->count())
+            : std::string());
     if (authority_) {
         configuration += fmt::format(
             "stream {{\n"

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ class NginxRtmpServer {
         std::vector<std::string> tlsHostNames = {};
         // The application that records; a path such as "a/b/c" is matched as a whole.
         std::string application = "live";
+        // How long a publisher may send nothing before nginx ends its session; by default it
+        // holds a silent session until its pings go unanswered for minutes.
+        std::optional<std::chrono::seconds> dropIdlePublisher = std::nullopt;
     };
 
     static constexpr std::chrono::milliseconds startTimeout{10000};
@@ -73,6 +77,7 @@ class NginxRtmpServer {
     bool acceptsConnections();
 
     std::string application_;
+    std::optional<std::chrono::seconds> dropIdlePublisher_;
     std::string folder_;
     std::string recordingFolder_;
     std::unique_ptr<TestCertificateAuthority> authority_;

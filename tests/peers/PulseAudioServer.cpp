@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,11 @@ PulseAudioServer::PulseAudioServer() {
     const std::string script = root_ + "/server.pa";
     std::ofstream(script) << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << socketPath_ << "\n";
+    startDaemon();
+}
+
+void PulseAudioServer::startDaemon() {
+    const std::string script = root_ + "/server.pa";
     // Off the session bus: servers of tests running side by side would each claim its name.
     daemon_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
@@ -39,6 +45,17 @@ PulseAudioServer::PulseAudioServer() {
         }
     }
     throw std::runtime_error("pulseaudio did not answer: " + daemon_->standardError());
+}
+
+void PulseAudioServer::crashAndRestart() {
+    kill(daemon_->pid(), SIGKILL);
+    daemon_->waitFor(std::chrono::seconds(10));
+    daemon_.reset();
+    // The dead server's pipes would refuse the sources the test loads again.
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+        if (entry.path().extension() == ".fifo") std::filesystem::remove(entry.path());
+    }
+    startDaemon();
 }
 
 PulseAudioServer::~PulseAudioServer() {

@@ -29,8 +29,12 @@ class PulseAudioServer {
     // Writes float samples into the pipe of a loaded source; what the pipe cannot take within
     // 100 ms is dropped.
     void feed(const std::string& name, const std::vector<float>& samples);
+    // Kills the daemon as a crash would, then starts it again on the same socket with none of
+    // the modules the test loaded.
+    void crashAndRestart();
 
   private:
+    void startDaemon();
     std::string pactl(const std::vector<std::string>& arguments);
     std::string fifoPath(const std::string& name) const;
 

@@ -53,16 +53,35 @@ void ThrottlingProxy::acceptLoop() {
         }
         std::lock_guard guard(lock_);
         sockets_.insert(sockets_.end(), {client, server});
-        pumps_.emplace_back([this, client, server] { pump(client, server, true); });
-        pumps_.emplace_back([this, client, server] { pump(server, client, false); });
+        const auto& silent =
+            *silenced_.emplace_back(std::make_unique<std::atomic<bool>>(blackHoled_));
+        pumps_.emplace_back(
+            [this, client, server, &silent] { pump(client, server, true, silent); });
+        pumps_.emplace_back(
+            [this, client, server, &silent] { pump(server, client, false, silent); });
     }
 }
 
-void ThrottlingProxy::pump(int from, int to, bool throttled) {
+void ThrottlingProxy::blackHole() {
+    std::lock_guard guard(lock_);
+    blackHoled_ = true;
+    for (const auto& silent : silenced_) *silent = true;
+}
+
+void ThrottlingProxy::restore() {
+    std::lock_guard guard(lock_);
+    blackHoled_ = false;
+}
+
+void ThrottlingProxy::pump(int from, int to, bool throttled, const std::atomic<bool>& silent) {
     std::array<std::uint8_t, 64 * 1024> buffer{};
     auto sliceStart = std::chrono::steady_clock::now();
     std::int64_t sentInSlice = 0;
     while (!stopping_) {
+        if (silent) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds));
+            continue;
+        }
         std::size_t allowed = buffer.size();
         const std::int64_t rate = rate_;
         if (throttled && rate > 0) {

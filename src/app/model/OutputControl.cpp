@@ -38,7 +38,7 @@ const std::string& OutputControl::shownMessage(const PublisherStatus& status) {
         PublisherStatus::notSending,         PublisherStatus::connectingMessage,
         PublisherStatus::interruptedMessage, PublisherStatus::primingMessage,
         PublisherStatus::sendingMessage,     PublisherStatus::reducedMessage,
-        PublisherStatus::relayDeniedMessage,
+        PublisherStatus::relayDeniedMessage, PublisherStatus::destinationHoldsStreamMessage,
     };
     for (const std::string& text : own) {
         if (text == status.message) return text;

@@ -11,13 +11,17 @@
 #include "outputs/NetworkHealth.hpp"
 #include "outputs/PublishCongestionPolicy.hpp"
 #include "outputs/PublishStream.hpp"
+#include "platform/RetryBackoff.hpp"
 
 namespace quelvo {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Nanoseconds retryDelay = 2s;
+// Attempts that keep failing wait longer each time, so that an ingest still holding the last
+// session is not asked every two seconds; once published, the next failure waits 2 s again.
+constexpr Nanoseconds firstRetryDelay = 2s;
+constexpr Nanoseconds longestRetryDelay = 5s;
 constexpr Nanoseconds reportInterval = 500ms;
 constexpr std::int64_t sendingAfterTicks = 31;
 // The first tick of every connection is stamped one second.
@@ -45,6 +49,7 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
         std::optional<Nanoseconds> lastReport;
         std::optional<std::int64_t> firstTick;
         std::int64_t sent = 0;
+        bool published = false;
     };
 
     // How a run ended: on the relay's refusal, and the stream a stop left to finish.
@@ -133,6 +138,7 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
         const auto client = std::make_shared<RtmpClient>(self->dependencies.client, self->log);
         PublisherStatus status;
         RunEnd end;
+        RetryBackoff retries(firstRetryDelay, longestRetryDelay);
         while (!stop.stop_requested()) {
             status.state = status.attempts == 0 ? "connecting" : "reconnecting";
             status.message = PublisherStatus::connectingMessage;
@@ -155,7 +161,9 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
                     end.denied = true;
                 } else {
                     status.state = "reconnecting";
-                    status.message = PublisherStatus::interruptedMessage;
+                    status.message = codeOf<RtmpError>(failure) == RtmpError::nameInUse
+                                         ? PublisherStatus::destinationHoldsStreamMessage
+                                         : PublisherStatus::interruptedMessage;
                     status.lastReconnectReason = attempt.reason;
                     self->report(status);
                 }
@@ -169,7 +177,8 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
             try {
                 co_await finish(std::move(attempt.stream), *client);
                 if (end.denied) break;
-                co_await sleepFor(retryDelay);
+                if (attempt.published) retries.reset();
+                co_await sleepFor(retries.next());
             } catch (...) {
                 break;  // stopped while the attempt ended or during the wait
             }
@@ -224,6 +233,7 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
             [&](Completion<void> done) { client.publish(target.key, metadata, std::move(done)); });
         if (stop.stop_requested()) throw TaskCancelled();
 
+        attempt.published = true;
         attempt.health->restart();
         mailbox.enable();
         status.state = "priming";

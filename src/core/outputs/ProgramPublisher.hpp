@@ -22,7 +22,8 @@ namespace quelvo {
 
 // Sends the program as one live RTMP or RTMPS stream without ever holding up the engine: ticks
 // arrive through a mailbox of 3, every network step runs in one run of its own on `executor`,
-// and any failure tears the connection down and tries again 2 seconds later until stopped.
+// and any failure tears the connection down and tries again until stopped: 2 seconds later,
+// then after waits that double up to 5 seconds while attempts keep failing.
 // A stop, and an attempt that ends while still connected, first send what the encoders hold
 // and what waits in the client's queue (for at most the client's drain timeout). A start while
 // a run winds down after a stop is kept and runs once the old run has ended.

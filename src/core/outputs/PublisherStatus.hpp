@@ -13,6 +13,9 @@ struct PublisherStatus {
     static constexpr const char* connectingMessage = "Connecting to assigned destination";
     static constexpr const char* interruptedMessage =
         "Output interrupted — local program and recording continue";
+    static constexpr const char* destinationHoldsStreamMessage =
+        "Destination still holds the previous stream — retrying until it lets go; local program "
+        "and recording continue";
     static constexpr const char* primingMessage = "Connected • waiting for encoded media";
     static constexpr const char* sendingMessage = "Sending • verify destination return";
     static constexpr const char* reducedMessage =

@@ -10,9 +10,14 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <utility>
+
+#include "platform/RetryBackoff.hpp"
 
 namespace quelvo {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr pa_sample_spec programSpec{PA_SAMPLE_FLOAT32LE, 48000, 2};
 constexpr pa_usec_t fragmentUsec = 10'000;
@@ -33,54 +38,64 @@ class MainloopLock {
 }  // namespace
 
 struct PulseAudioDirectory::Connection {
-    explicit Connection(const MonotonicClock& clock) : hostClock(clock) {}
+    Connection(const MonotonicClock& clock, std::string serverAddress)
+        : hostClock(clock), server(std::move(serverAddress)) {}
     // Streams and watches keep the connection, so it ends after the last of them.
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    enum class Phase { connecting, ready, waiting };
+
     const MonotonicClock& hostClock;
+    const std::string server;
     pa_threaded_mainloop* mainloop = nullptr;
-    pa_context* context = nullptr;
-    bool ready = false;
 
     // Mainloop thread, or under the mainloop lock.
+    pa_context* context = nullptr;
+    Phase phase = Phase::connecting;
+    pa_time_event* retry = nullptr;
+    // A server that goes away is looked for again soon and then about every second, so that
+    // sound returns within moments of its restart.
+    RetryBackoff backoff{100ms, 1s};
     std::map<std::uint32_t, std::string> sourceNames;
     std::list<std::pair<std::uint64_t, DeviceChangeHandler>> watchers;
     std::uint64_t lastWatcher = 0;
+
+    bool ready() const { return phase == Phase::ready; }
 
     void notify(const DeviceChange& change) {
         for (auto& [id, handler] : watchers) handler(change);
     }
 
-    // Runs an operation to its end; the caller holds the mainloop lock.
+    // Runs an operation to its end, or to its cancellation when the server goes; the caller
+    // holds the mainloop lock.
     void await(pa_operation* operation) {
         if (!operation) return;
+        pa_operation_set_state_callback(
+            operation,
+            [](pa_operation*, void* userdata) {
+                auto* self = static_cast<Connection*>(userdata);
+                pa_threaded_mainloop_signal(self->mainloop, 0);
+            },
+            this);
         while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
             pa_threaded_mainloop_wait(mainloop);
         }
+        pa_operation_set_state_callback(operation, nullptr, nullptr);
         pa_operation_unref(operation);
     }
 
     static bool isInput(const pa_source_info* info) {
         return info->monitor_of_sink == PA_INVALID_INDEX;
     }
-};
 
-PulseAudioDirectory::Connection::~Connection() {
-    if (!mainloop) return;
-    {
-        MainloopLock lock(mainloop);
-        if (context) {
-            pa_context_set_subscribe_callback(context, nullptr, nullptr);
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-    }
-    pa_threaded_mainloop_stop(mainloop);
-    pa_threaded_mainloop_free(mainloop);
-}
+    void connect();
+    void dropContext();
+    void becameReady();
+    void lost();
+    void scheduleRetry();
+};
 
 namespace {
 
@@ -92,9 +107,14 @@ void signalMainloop(Connection* connection) {
 
 void onContextState(pa_context* context, void* userdata) {
     auto* connection = static_cast<Connection*>(userdata);
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-        signalMainloop(connection);
+    switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            return connection->becameReady();
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            return connection->lost();
+        default:
+            return;
     }
 }
 
@@ -103,6 +123,17 @@ void onNewSource(pa_context*, const pa_source_info* info, int eol, void* userdat
     if (eol || !info || !Connection::isInput(info)) return;
     connection->sourceNames[info->index] = info->name;
     connection->notify({info->name, true});
+}
+
+// The inputs of a server that has just been reached are all new to the captures waiting for
+// them; the directory is ready once they are known.
+void onReachedSource(pa_context* context, const pa_source_info* info, int eol, void* userdata) {
+    auto* connection = static_cast<Connection*>(userdata);
+    if (!eol) return onNewSource(context, info, eol, userdata);
+    if (connection->context != context) return;
+    connection->phase = Connection::Phase::ready;
+    connection->backoff.reset();
+    signalMainloop(connection);
 }
 
 void onSubscription(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
@@ -123,6 +154,80 @@ void onSubscription(pa_context* context, pa_subscription_event_type_t type, std:
         connection->notify({name, false});
     }
 }
+
+}  // namespace
+
+void Connection::connect() {
+    dropContext();
+    phase = Phase::connecting;
+    context = pa_context_new(pa_threaded_mainloop_get_api(mainloop), "Zorvanta Quelvo");
+    if (!context) return lost();
+    pa_context_set_state_callback(context, onContextState, this);
+    if (pa_context_connect(context, server.empty() ? nullptr : server.c_str(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        lost();
+    }
+}
+
+void Connection::dropContext() {
+    if (!context) return;
+    pa_context_set_subscribe_callback(context, nullptr, nullptr);
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+}
+
+void Connection::becameReady() {
+    pa_context_set_subscribe_callback(context, onSubscription, this);
+    if (pa_operation* subscribing =
+            pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr)) {
+        pa_operation_unref(subscribing);
+    }
+    pa_operation* listing = pa_context_get_source_info_list(context, onReachedSource, this);
+    if (!listing) return lost();
+    pa_operation_unref(listing);
+}
+
+// The server went away, or was never there: its inputs are unplugged for everyone watching, and
+// it is looked for again.
+void Connection::lost() {
+    if (phase == Phase::waiting) return;
+    phase = Phase::waiting;
+    const auto gone = std::exchange(sourceNames, {});
+    for (const auto& [index, name] : gone) notify({name, false});
+    scheduleRetry();
+    signalMainloop(this);
+}
+
+void Connection::scheduleRetry() {
+    timeval when{};
+    pa_gettimeofday(&when);
+    pa_timeval_add(
+        &when, static_cast<pa_usec_t>(
+                   std::chrono::duration_cast<std::chrono::microseconds>(backoff.next()).count()));
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+    if (retry) return api->time_restart(retry, &when);
+    retry = api->time_new(
+        api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+            static_cast<Connection*>(userdata)->connect();
+        },
+        this);
+}
+
+PulseAudioDirectory::Connection::~Connection() {
+    if (!mainloop) return;
+    {
+        MainloopLock lock(mainloop);
+        if (retry) pa_threaded_mainloop_get_api(mainloop)->time_free(retry);
+        dropContext();
+    }
+    pa_threaded_mainloop_stop(mainloop);
+    pa_threaded_mainloop_free(mainloop);
+}
+
+namespace {
 
 struct SourceListing {
     Connection* connection;
@@ -172,6 +277,7 @@ class PulseAudioStream final : public AudioCaptureDevice {
     bool start(AudioBufferHandler onBuffer, InterruptionHandler onInterrupted) override {
         MainloopLock lock(connection_->mainloop);
         if (stream_) return running_;
+        if (!connection_->ready()) return false;
         onBuffer_ = std::move(onBuffer);
         onInterrupted_ = std::move(onInterrupted);
         stream_ = pa_stream_new(connection_->context, "Program input", &programSpec, nullptr);
@@ -291,46 +397,30 @@ class PulseAudioStream final : public AudioCaptureDevice {
 }  // namespace
 
 PulseAudioDirectory::PulseAudioDirectory(const MonotonicClock& hostClock, const std::string& server)
-    : connection_(std::make_shared<Connection>(hostClock)) {
+    : connection_(std::make_shared<Connection>(hostClock, server)) {
     Connection& c = *connection_;
     c.mainloop = pa_threaded_mainloop_new();
     if (!c.mainloop) return;
     pa_threaded_mainloop_start(c.mainloop);
     MainloopLock lock(c.mainloop);
-    c.context = pa_context_new(pa_threaded_mainloop_get_api(c.mainloop), "Zorvanta Quelvo");
-    if (!c.context) return;
-    pa_context_set_state_callback(c.context, onContextState, &c);
-    if (pa_context_connect(c.context, server.empty() ? nullptr : server.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return;
-    while (true) {
-        const pa_context_state_t state = pa_context_get_state(c.context);
-        if (state == PA_CONTEXT_READY) break;
-        if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) return;
-        pa_threaded_mainloop_wait(c.mainloop);
-    }
-    c.ready = true;
-    pa_context_set_subscribe_callback(c.context, onSubscription, &c);
-    c.await(pa_context_subscribe(
-        c.context, PA_SUBSCRIPTION_MASK_SOURCE,
-        [](pa_context*, int, void* userdata) {
-            signalMainloop(static_cast<Connection*>(userdata));
-        },
-        &c));
-    SourceListing listing{&c, {}};
-    c.await(pa_context_get_source_info_list(c.context, onListedSource, &listing));
+    c.connect();
+    while (c.phase == Connection::Phase::connecting) pa_threaded_mainloop_wait(c.mainloop);
 }
 
 PulseAudioDirectory::~PulseAudioDirectory() = default;
 
 bool PulseAudioDirectory::connected() const {
-    return connection_->ready;
+    Connection& c = *connection_;
+    if (!c.mainloop) return false;
+    MainloopLock lock(c.mainloop);
+    return c.ready();
 }
 
 std::vector<CaptureDevice> PulseAudioDirectory::devices() {
     Connection& c = *connection_;
-    if (!c.ready) return {};
+    if (!c.mainloop) return {};
     MainloopLock lock(c.mainloop);
+    if (!c.ready()) return {};
     SourceListing listing{&c, {}};
     c.await(pa_context_get_source_info_list(c.context, onListedSource, &listing));
     return listing.devices;

@@ -132,14 +132,18 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return false;
     }
 
-    // Applies the capture card and the board microphone, starts the program and runs the checks.
-    void applyAndRunChecks() {
+    // Chooses the capture card and the board microphone and starts the program on them.
+    void applyInputs() {
         model().inputs().setVideoID(camera.device.id);
         model().inputs().setVideoMode(VideoInputMode::hd1080p30);
         const std::string board = boardID();
         ASSERT_FALSE(board.empty());
         model().inputs().setAudioID(board);
         model().connect();
+    }
+    // Applies the inputs, waits for their signals and runs the checks.
+    void applyAndRunChecks() {
+        ASSERT_NO_FATAL_FAILURE(applyInputs());
         ASSERT_TRUE(settle([&] {
             const EngineStatus& status = broadcast().status.get();
             return !broadcast().busy.get() && status.running && status.cameraHealthy &&
@@ -345,6 +349,52 @@ TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDes
     EXPECT_FALSE(broadcast().outputStarting.get());
 
     pauseAndCheckWhatArrived();
+    model().stop();
+    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+}
+
+// The sound server crashes under the running program and starts again: the commentary reads as
+// lost, then comes back by itself on the microphone the operator chose.
+TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestarts) {
+    const Feeder frames = feedFrames();
+    const Feeder sound(10ms, [&] {
+        try {
+            pulse.feed("board", std::vector<float>(960, 0.25f));
+        } catch (const std::runtime_error&) {
+            // No pipe to feed while the server is down.
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(applyInputs());
+    const std::string board = model().inputs().audioID().get();
+    ASSERT_TRUE(settle([&] {
+        return broadcast().status->running && broadcast().status->audio == "Receiving audio";
+    }));
+    std::vector<std::string> texts;
+    sigc::connection watch = broadcast().status.changed().connect([&] {
+        if (texts.empty() || texts.back() != broadcast().status->audio) {
+            texts.push_back(broadcast().status->audio);
+        }
+    });
+
+    pulse.crashAndRestart();
+    // Past the interruption's own line: for 0.8 s the samples received before it still count as
+    // live, and the tick says so.
+    ASSERT_TRUE(settle([&] {
+        return !broadcast().status->audioHealthy &&
+               broadcast().status->audio != "Capture interrupted — reconnect source";
+    }));
+    pulse.loadPipeSource("board", 48000, 2);
+    ASSERT_TRUE(settle([&] {
+        return broadcast().status->audioHealthy && broadcast().status->audio == "Receiving audio";
+    })) << broadcast().status->audio;
+    EXPECT_EQ(model().inputs().audioID().get(), board);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Disconnected — waiting for selected device"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.back(), "Receiving audio");
+    watch.disconnect();
+    RecordProperty("commentaryTexts", ::testing::PrintToString(texts));
     model().stop();
     ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
 }

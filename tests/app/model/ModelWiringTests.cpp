@@ -214,5 +214,18 @@ TEST_F(DeviceObserverTest, PluggingAndUnpluggingAMicrophoneRefreshesTheListOnly)
     EXPECT_EQ(harness.model().inputs().audioID().get(), "crowd-mic");
 }
 
+TEST_F(DeviceObserverTest, ASoundServerThatRestartsEmptiesTheListAndFillsItAgainKeepingTheChoice) {
+    pulse.loadPipeSource("crowd-mic", 48000, 2);
+    harness.model().inputs().setAudioID("crowd-mic");
+    ASSERT_EQ(audioIDs(), std::vector<std::string>{"crowd-mic"});
+
+    pulse.crashAndRestart();
+    ASSERT_TRUE(harness.settleUntil([&] { return audioIDs().empty(); }));
+    pulse.loadPipeSource("crowd-mic", 48000, 2);
+    ASSERT_TRUE(harness.settleUntil([&] { return !audioIDs().empty(); }));
+    EXPECT_EQ(audioIDs(), std::vector<std::string>{"crowd-mic"});
+    EXPECT_EQ(harness.model().inputs().audioID().get(), "crowd-mic");
+}
+
 }  // namespace
 }  // namespace quelvo::model_test

@@ -427,6 +427,12 @@ TEST_F(OutputControlTest, TheBroadcastNoteShowsOnlyThePublishersOwnTexts) {
     idle.message = "lookup of a.rtmps.youtube.com failed";
     harness.reportPublisher(idle);
     EXPECT_EQ(output().broadcastNote(), PublisherStatus::notSending);
+
+    PublisherStatus held = publisherIn("reconnecting");
+    held.message = PublisherStatus::destinationHoldsStreamMessage;
+    harness.reportPublisher(held);
+    EXPECT_EQ(output().broadcastNote().substr(0, output().broadcastNote().find('\n')),
+              PublisherStatus::destinationHoldsStreamMessage);
 }
 
 TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNFHSOutput) {

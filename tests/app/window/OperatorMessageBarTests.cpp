@@ -93,6 +93,20 @@ TEST_F(OperatorMessageBarTest, OneWarningTintsTheStripOrangeAndReadsDetails) {
     screenshot(*bar, "operator-message-bar-warning");
 }
 
+TEST_F(OperatorMessageBarTest, ADestinationHoldingThePreviousStreamIsReadAsAWarning) {
+    show();
+    PublisherStatus held;
+    held.state = "reconnecting";
+    held.attempts = 3;
+    held.message = PublisherStatus::destinationHoldsStreamMessage;
+    harness.reportPublisher(held);
+    EXPECT_EQ(bar->firstMessage().get_text(), PublisherStatus::destinationHoldsStreamMessage);
+    EXPECT_TRUE(bar->has_css_class("tone-orange"));
+    settleHeight();
+    EXPECT_EQ(bar->get_height(), OperatorMessageBar::height);
+    screenshot(*bar, "operator-message-bar-destination-held");
+}
+
 TEST_F(OperatorMessageBarTest, TheFirstMessageAloneSetsIconAndTint) {
     show();
     struct Case {

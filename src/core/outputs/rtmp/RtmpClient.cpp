@@ -41,6 +41,8 @@ std::string_view describe(RtmpError error) {
             return "The RTMP handshake failed.";
         case RtmpError::refused:
             return "The RTMP server refused the stream.";
+        case RtmpError::nameInUse:
+            return "The RTMP server already holds a stream under this name.";
         case RtmpError::timedOut:
             return "The RTMP server did not answer in time.";
         case RtmpError::disconnected:
@@ -134,9 +136,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
 
     // A flow runs on the session's members; the session lives in this frame until the flow
     // ends, even when the client that started it has let go of it.
-    static awaitable<void> run(std::shared_ptr<Session> self, Flow flow) {
-        co_await flow(self);
-    }
+    static awaitable<void> run(std::shared_ptr<Session> self, Flow flow) { co_await flow(self); }
 
     awaitable<void> connectFlow(std::string url) {
         try {
@@ -525,6 +525,11 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                                 if (code == "NetStream.Publish.Start") co_return;
                                 log_.write(TransportLogLevel::warning,
                                            fmt::format("Publish answered with {}", code));
+                                // The answer of an ingest that still holds an earlier session
+                                // of this key, one whose end it has not yet noticed.
+                                if (code == "NetStream.Publish.BadName") {
+                                    throw RtmpFailure(RtmpError::nameInUse);
+                                }
                                 throw RtmpFailure(RtmpError::refused);
                             }
                         });

@@ -27,6 +27,7 @@ enum class RtmpError {
     untrustedPeer,     // the RTMPS certificate chain or host name did not verify
     handshakeFailed,   // TLS or RTMP handshake broke off
     refused,           // the server answered connect or publish with an error
+    nameInUse,         // the server refused the publish: a stream holds that name already
     timedOut,
     disconnected,       // the connection ended (or was closed) while waiting
     protocolViolation,  // the server sent what RTMP does not allow
