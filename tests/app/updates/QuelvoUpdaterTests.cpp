@@ -223,6 +223,17 @@ TEST_F(QuelvoUpdaterTest, ACheckWhileTheProgramRunsOnlyShowsTheBusyNotice) {
     EXPECT_TRUE(standIn.requests().empty());
 }
 
+// The candidate channel's settings, as changes: a null `host` sets no download host.
+json candidateSettings(const json& host) {
+    return {{"QuelvoUpdateChannel", "candidate"},
+            {"QuelvoCandidateArchitecture", "x86_64"},
+            {BetaConfiguration::downloadHostKey, host},
+            {BetaConfiguration::feedKey,
+             "https://downloads.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml"},
+            {BetaConfiguration::signedFeedKey, true},
+            {BetaConfiguration::verifyBeforeExtractionKey, true}};
+}
+
 TEST_F(QuelvoUpdaterTest, AttachStartsTheFrameworkOnlyForAUsableConfiguration) {
     const std::string key31 = base64::encode(Bytes(31, 1));
     struct Case {
@@ -253,6 +264,10 @@ TEST_F(QuelvoUpdaterTest, AttachStartsTheFrameworkOnlyForAUsableConfiguration) {
          false,
          QuelvoUpdater::notConfigured},
         {"a usable configuration", json::object(), true, QuelvoUpdater::started},
+        {"a release candidate on its deployment's download host",
+         candidateSettings("downloads.quelvo.test"), true, QuelvoUpdater::started},
+        {"a release candidate without a download host", candidateSettings(nullptr), false,
+         QuelvoUpdater::notConfigured},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
