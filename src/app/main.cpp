@@ -5,7 +5,7 @@
 #include "shell/ZorvantaQuelvoApp.hpp"
 
 int main(int argc, char** argv) {
-    if (const auto status = quelvo::SelfCheckLaunch::run(argc, argv)) return *status;
+    if (const auto status = quelvo::SelfCheckLaunch::run(argv)) return *status;
     // Checked once here, so that a damaged installation never stops a broadcast later.
     const auto resources = quelvo::ResourceFolder::find();
     if (!resources) {

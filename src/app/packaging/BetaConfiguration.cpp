@@ -4,7 +4,10 @@
 #include <regex>
 
 #include "base/ByteEncoding.hpp"
+#include "base/Text.hpp"
 #include "base/Url.hpp"
+#include "organization/QuelvoOrganizationScope.hpp"
+#include "scoring/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo::BetaConfiguration {
 
@@ -24,9 +27,18 @@ bool isArchitecture(const std::optional<std::string>& architecture) {
     return architecture == "arm64" || architecture == "x86_64";
 }
 
-std::string candidateFeed(const std::string& architecture) {
-    return std::string("https://") + downloadHost + "/downloads/quelvo/candidate/" + architecture +
-           "/appcast.xml";
+std::string candidateFeed(const std::string& host, const std::string& architecture) {
+    return "https://" + host + "/downloads/quelvo/candidate/" + architecture + "/appcast.xml";
+}
+
+// Host names are compared without regard to letter case, as resolvers compare them.
+bool sameHost(const std::string& a, const std::string& b) {
+    return text::asciiLowercased(a) == text::asciiLowercased(b);
+}
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::optional<long long> decimal(const std::string& text) {
@@ -41,12 +53,15 @@ bool hasNoExtras(const Url& url) {
     return !url.user() && !url.password() && !url.query() && !url.fragment();
 }
 
-bool candidateArchive(const Url& url, const std::string& version, const std::string& architecture) {
-    if (url.scheme() != "https" || url.host() != downloadHost || url.port() || !hasNoExtras(url)) {
+// The file name carries the build number as a decimal number: "0121" is build 121.
+bool candidateArchive(const Url& url, long long build, const std::string& architecture,
+                      const std::string& downloadHost) {
+    if (url.scheme() != "https" || !url.host() || !sameHost(*url.host(), downloadHost) ||
+        url.port() || !hasNoExtras(url)) {
         return false;
     }
     const std::regex name("^/downloads/quelvo/releases/Zorvanta-Quelvo-[0-9]+\\.[0-9]+\\.[0-9]+-" +
-                          version + "-RC-" + architecture + "\\.tar\\.gz$");
+                          std::to_string(build) + "-RC-" + architecture + "\\.tar\\.gz$");
     return std::regex_search(url.path(), name);
 }
 
@@ -55,6 +70,8 @@ bool privatePilotRules(const InfoDictionary& info, const ResourceExists& resourc
            info.boolean("QuelvoEmbeddedScoringEnabled") == true &&
            info.boolean("QuelvoOrganizationConnectionsEnabled") == true &&
            (!info.contains(feedKey) || validCandidateUpdater(info)) &&
+           QuelvoScoringRehearsal::privatePreviewHost(info) &&
+           !QuelvoOrganizationScope::readOrNone(info).empty() &&
            resourceExists("LocalScorekeeper/index.html") &&
            resourceExists("LocalScorekeeper/rules.js");
 }
@@ -66,9 +83,8 @@ bool validFeed(const std::optional<std::string>& text) {
     const std::optional<Url> url = Url::parse(*text);
     if (!url || url->scheme() != "https" || !url->host() || url->host()->empty()) return false;
     if (!hasNoExtras(*url)) return false;
-    const std::string& host = *url->host();
-    return host != "localhost" && host != "127.0.0.1" &&
-           !(host.size() >= 8 && host.compare(host.size() - 8, 8, ".invalid") == 0);
+    const std::string host = text::asciiLowercased(*url->host());
+    return host != "localhost" && host != "127.0.0.1" && !endsWith(host, ".invalid");
 }
 
 bool newerBuild(const std::string& offered, const std::string& running) {
@@ -81,7 +97,8 @@ bool validCandidateUpdater(const InfoDictionary& info) {
     const auto architecture = info.string("QuelvoCandidateArchitecture");
     if (info.empty() || !isArchitecture(architecture)) return false;
     if (info.string("QuelvoUpdateChannel") != "candidate") return false;
-    if (info.string(feedKey) != candidateFeed(*architecture)) return false;
+    const auto host = info.string(downloadHostKey);
+    if (!host || info.string(feedKey) != candidateFeed(*host, *architecture)) return false;
     if (info.boolean(signedFeedKey) != true || info.boolean(verifyBeforeExtractionKey) != true) {
         return false;
     }
@@ -95,7 +112,9 @@ bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::st
     if (!newerBuild(version, info.string("CFBundleVersion").value_or(""))) return false;
     const auto architecture = info.string("QuelvoCandidateArchitecture");
     const std::optional<Url> parsed = url ? Url::parse(*url) : std::nullopt;
-    return architecture && parsed && candidateArchive(*parsed, version, *architecture);
+    return architecture && parsed &&
+           candidateArchive(*parsed, *decimal(version), *architecture,
+                            *info.string(downloadHostKey));
 }
 
 bool installedInApplications(const std::filesystem::path& bundle,

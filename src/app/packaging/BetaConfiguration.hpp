@@ -17,7 +17,9 @@ namespace quelvo {
 namespace BetaConfiguration {
 
 inline constexpr const char* previewIdentifier = "invalid.zorvanta.Quelvo.preview";
-inline constexpr const char* downloadHost = "downloads.zorvanta.invalid";
+// The maker's download host, which serves the candidate feed and its archives; a deployment
+// sets it, and without it no build is a candidate updater.
+inline constexpr const char* downloadHostKey = "QuelvoUpdateDownloadHost";
 inline constexpr const char* feedKey = "QuelvoUpdateFeedURL";
 inline constexpr const char* publicKeyKey = "QuelvoUpdatePublicKey";
 inline constexpr const char* signedFeedKey = "QuelvoUpdateRequiresSignedFeed";

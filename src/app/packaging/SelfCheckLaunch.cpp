@@ -1,23 +1,16 @@
 #include "packaging/SelfCheckLaunch.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "packaging/BetaConfiguration.hpp"
+#include "packaging/LaunchSwitches.hpp"
 #include "packaging/ResourceFolder.hpp"
 
 namespace quelvo {
 
 namespace {
-
-bool hasSwitch(int argc, char** argv, const char* name) {
-    for (int index = 1; index < argc; ++index) {
-        if (std::strcmp(argv[index], name) == 0) return true;
-    }
-    return false;
-}
 
 // A damaged Info.json fails the check like a missing key.
 InfoDictionary readInfo(const std::filesystem::path& file) {
@@ -30,9 +23,11 @@ InfoDictionary readInfo(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<int> SelfCheckLaunch::run(int argc, char** argv) {
-    const bool privatePilot = hasSwitch(argc, argv, privateSwitch);
-    if (!privatePilot && !hasSwitch(argc, argv, betaSwitch)) return std::nullopt;
+std::optional<int> SelfCheckLaunch::run(const char* const* arguments) {
+    const bool privatePilot = LaunchSwitches::given(arguments, LaunchSwitches::privateSelfCheck);
+    if (!privatePilot && !LaunchSwitches::given(arguments, LaunchSwitches::betaSelfCheck)) {
+        return std::nullopt;
+    }
     const std::optional<std::filesystem::path> resources = ResourceFolder::find();
     const auto exists = [&](const std::string& relative) {
         std::error_code error;

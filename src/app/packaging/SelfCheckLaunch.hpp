@@ -8,11 +8,9 @@ namespace quelvo {
 // window, device or connection exists.
 class SelfCheckLaunch {
   public:
-    static constexpr const char* privateSwitch = "--private-self-check";
-    static constexpr const char* betaSwitch = "--beta-self-check";
-
     // The exit status when this launch is a self-check, after its one line; nothing otherwise.
-    static std::optional<int> run(int argc, char** argv);
+    // `arguments` are the process's, ending with a null.
+    static std::optional<int> run(const char* const* arguments);
 };
 
 }  // namespace quelvo

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "packaging/LaunchSwitches.hpp"
 #include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "style/QuelvoTheme.hpp"
@@ -32,9 +33,6 @@ ZorvantaQuelvoApp::ZorvantaQuelvoApp(InfoDictionary info)
       quit_(main_, {[this](const QuitCoordinator::QuitAlert& alert,
                            std::function<void(bool)> answer) { confirmQuit(alert, answer); },
                     [this] { onStopping(); }, [this] { quit(); }}) {
-    add_main_option_entry(OptionType::BOOL, "demo", '\0', "Start the test slate and tone");
-    signal_handle_local_options().connect(
-        sigc::mem_fun(*this, &ZorvantaQuelvoApp::handleLocalOptions), false);
     property_register_session() = true;
     signal_query_end().connect([this] { quit_.request(); });
 }
@@ -45,9 +43,15 @@ const std::shared_ptr<QuelvoModel>& ZorvantaQuelvoApp::model() const {
     return parts_ ? parts_->model() : noModel;
 }
 
-int ZorvantaQuelvoApp::handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>& options) {
-    demo_ = options->contains("demo");
-    return -1;
+// Only the exact switches act. The toolkit sees no argument at all, as it would refuse an
+// unknown option or a file name and end the program.
+bool ZorvantaQuelvoApp::local_command_line_vfunc(char**& arguments, int& exitStatus) {
+    demo_ = LaunchSwitches::given(arguments, LaunchSwitches::demo);
+    if (arguments[0] != nullptr) {
+        for (char** argument = arguments + 1; *argument != nullptr; ++argument) g_free(*argument);
+        arguments[1] = nullptr;
+    }
+    return Gtk::Application::local_command_line_vfunc(arguments, exitStatus);
 }
 
 void ZorvantaQuelvoApp::on_startup() {

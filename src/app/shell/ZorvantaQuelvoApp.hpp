@@ -53,10 +53,10 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void on_startup() override;
     void on_activate() override;
     void on_shutdown() override;
+    bool local_command_line_vfunc(char**& arguments, int& exitStatus) override;
     void releaseParts();
 
   private:
-    int handleLocalOptions(const Glib::RefPtr<Glib::VariantDict>& options);
     void addActions();
     void watchTerminationSignals();
     void confirmQuit(const QuitCoordinator::QuitAlert& alert, std::function<void(bool)> answer);

@@ -2,9 +2,10 @@
 
 namespace quelvo::QuelvoPalette {
 
-// The colours every window draws with, as CSS colours for the dark background.
-inline constexpr const char* action = "rgb(46,163,224)";
-inline constexpr const char* ink = "rgb(9,15,26)";
+// The colours every window draws with, as CSS colours for the dark background. Percentages keep
+// the exact values, which eight-bit numbers would round.
+inline constexpr const char* action = "rgb(18%,64%,88%)";
+inline constexpr const char* ink = "rgb(3.5%,6%,10%)";
 inline constexpr const char* surface = "rgba(255,255,255,0.07)";
 inline constexpr const char* border = "rgba(255,255,255,0.17)";
 inline constexpr const char* success = "rgb(48,209,88)";

@@ -34,27 +34,30 @@ std::string textColours() {
         QuelvoPalette::action);
 }
 
-// Continuous corners become a plain 8 px radius; points are logical pixels.
+// Continuous corners become a plain 8 px radius; points are logical pixels. The minimum height
+// of 28 holds for the padded button, while GTK applies it to the content inside the padding.
+// The border is an inset shadow: stroked inside the edge, it takes no room.
 std::string buttons() {
     namespace p = QuelvoPalette;
     return fmt::format(R"css(
 button.quelvo-button {{
   font-family: "{family}"; font-weight: 500; font-size: 13.2px;
-  padding: 7px 10px; min-height: 28px; border-radius: 8px;
-  color: white; background: {surface}; border: 1px solid {border}; box-shadow: none;
+  padding: 7px 10px; min-height: 14px; min-width: 0; border-radius: 8px;
+  color: white; background: {surface}; border: none; box-shadow: inset 0 0 0 1px {border};
 }}
-button.quelvo-button.compact {{ font-size: 12px; padding: 5px 6px; }}
-button.quelvo-button.primary {{ color: {ink}; background: {action}; border-color: transparent; }}
+button.quelvo-button.compact {{ font-size: 12px; padding: 5px 6px; min-height: 18px; }}
+button.quelvo-button.primary {{ color: {ink}; background: {action}; box-shadow: none; }}
 button.quelvo-button.attention {{ color: {attention}; }}
 button.quelvo-button.destructive {{
-  color: {destructive}; background: {destructiveFill}; border-color: {destructiveBorder};
+  color: {destructive}; background: {destructiveFill};
+  box-shadow: inset 0 0 0 1px {destructiveBorder};
 }}
 button.quelvo-button:hover {{ background-image: image(rgba(255,255,255,0.06)); }}
 button.quelvo-button:active {{ opacity: 0.7; }}
 button.quelvo-button:disabled {{
   color: {secondary}; background-color: rgba(255,255,255,0.021); background-image: none;
 }}
-button.quelvo-button.primary:disabled {{ background-color: rgba(46,163,224,0.3); }}
+button.quelvo-button.primary:disabled {{ background-color: alpha({action}, 0.3); }}
 button.quelvo-button.destructive:disabled {{ background-color: rgba(255,69,58,0.048); }}
 button.quelvo-link {{
   padding: 0; min-height: 0; background: none; border: none; box-shadow: none; color: {action};

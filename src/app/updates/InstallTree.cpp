@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -33,7 +34,43 @@ bool isSafeMember(const std::filesystem::path& path) {
 bool isAllowedKind(archive_entry* entry) {
     if (archive_entry_hardlink(entry) != nullptr) return false;
     const auto kind = archive_entry_filetype(entry);
-    return kind == AE_IFREG || kind == AE_IFDIR || kind == AE_IFLNK;
+    if (kind == AE_IFLNK) {
+        const char* target = archive_entry_symlink(entry);
+        return target != nullptr && !std::filesystem::path(target).is_absolute();
+    }
+    return kind == AE_IFREG || kind == AE_IFDIR;
+}
+
+// Nothing installed runs as another user, and only the operator may change what the program
+// loads, whatever modes the archive gives.
+void keepModesToTheOperator(archive_entry* entry) {
+    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
+}
+
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const auto [stop, ignored] =
+        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return stop == folder.end();
+}
+
+// Each symbolic link, followed as the system follows it (through the tree's other links too),
+// ends inside the tree. Relative links only, so the tree may move to the install path.
+bool linksStayWithin(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (!entry->is_symlink(error)) continue;
+        // From the link's own target, so that one pointing at nothing yet is followed as well.
+        const std::filesystem::path target = std::filesystem::read_symlink(entry->path(), error);
+        if (error) return false;
+        const std::filesystem::path reached =
+            std::filesystem::weakly_canonical(entry->path().parent_path() / target, error);
+        if (error || !isWithin(reached, root)) return false;
+    }
+    return !error;
 }
 
 void copyData(archive* reader, archive* writer) {
@@ -67,6 +104,7 @@ void extractInto(const std::filesystem::path& archiveFile, const std::filesystem
             std::filesystem::path(archive_entry_pathname(entry)).lexically_normal();
         if (member == ".") continue;
         if (!isSafeMember(member) || !isAllowedKind(entry)) invalidArchive();
+        keepModesToTheOperator(entry);
         archive_entry_set_pathname(entry, (folder / member).c_str());
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) invalidArchive();
         copyData(reader.get(), writer.get());
@@ -124,7 +162,8 @@ void InstallTree::unpack(const std::filesystem::path& archiveFile) const {
     std::filesystem::remove_all(staged(), error);
     if (error || ::mkdir(staged().c_str(), 0755) != 0) invalidArchive();
     extractInto(archiveFile, staged());
-    if (!isProgram(staged() / "bin" / "zorvanta-quelvo") || !syncFileSystemOf(staged())) {
+    if (!linksStayWithin(staged()) || !isProgram(staged() / "bin" / "zorvanta-quelvo") ||
+        !syncFileSystemOf(staged())) {
         invalidArchive();
     }
 }

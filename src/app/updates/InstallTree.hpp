@@ -24,9 +24,10 @@ class InstallTree {
 
     // Removes what an installation cut short left beside the tree.
     void clearLeftovers() const;
-    // Unpacks the gzip tar `archive` into the staging folder and syncs it to disk; throws
-    // UpdateError (archiveInvalid) for members outside the folder, links that are not symbolic,
-    // devices, or an archive without the program.
+    // Unpacks the gzip tar `archive` into the staging folder and syncs it to disk, with no
+    // set-id bits and no writes for group or others; throws UpdateError (archiveInvalid) for
+    // members outside the folder, links that are not symbolic, symbolic links that are absolute
+    // or lead out of the folder, devices, or an archive without the program.
     void unpack(const std::filesystem::path& archive) const;
     // Exchanges the staged tree with the installed one in one rename, then removes the old one;
     // throws UpdateError (installFailed) and leaves the installed tree when it cannot.

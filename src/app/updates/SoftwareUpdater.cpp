@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "base/Ed25519.hpp"
 #include "base/Url.hpp"
 #include "packaging/BetaConfiguration.hpp"
-#include "base/Ed25519.hpp"
+#include "platform/FileError.hpp"
+#include "platform/MappedFile.hpp"
 
 namespace quelvo {
 
@@ -36,11 +35,14 @@ bool secureDownload(const std::string& text) {
            !url->user() && !url->password() && !url->query() && !url->fragment();
 }
 
-Bytes readFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    Bytes bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (!stream.good() && !stream.eof()) throw updateError(UpdateFailure::archiveUnavailable);
-    return bytes;
+// Ed25519 takes the whole archive at once: it is read through a mapping, not copied.
+bool signedArchive(const std::filesystem::path& file, ByteView key, ByteView signature) {
+    try {
+        const MappedFile archive(file, std::uintmax_t(UpdateFeed::maximumArchiveBytes));
+        return verifyEd25519(key, archive.bytes(), signature);
+    } catch (const FileError&) {
+        throw updateError(UpdateFailure::archiveUnavailable);
+    }
 }
 
 }  // namespace
@@ -177,7 +179,7 @@ void SoftwareUpdater::verifyAndUnpack(UpdateItem item) {
     runOn(
         workers_,
         [tree, key, signature] {
-            if (!verifyEd25519(key, readFile(tree.download()), signature)) {
+            if (!signedArchive(tree.download(), key, signature)) {
                 throw updateError(UpdateFailure::archiveNotSigned);
             }
             tree.unpack(tree.download());

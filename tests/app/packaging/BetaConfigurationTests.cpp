@@ -17,14 +17,17 @@ std::string keyOf(std::size_t bytes) {
     return base64::encode(Bytes(bytes, 7));
 }
 
+// A deployment's download host; the built-in one is no address a feed may have.
+constexpr const char* downloadHost = "downloads.quelvo.test";
+
 json candidate() {
     return {{"CFBundleIdentifier", beta::previewIdentifier},
             {"CFBundleVersion", "120"},
             {"QuelvoCandidateArchitecture", "x86_64"},
             {"QuelvoUpdateChannel", "candidate"},
+            {beta::downloadHostKey, downloadHost},
             {beta::feedKey,
-             "https://downloads.zorvanta.invalid/downloads/quelvo/candidate/x86_64/"
-             "appcast.xml"},
+             "https://downloads.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml"},
             {beta::signedFeedKey, true},
             {beta::verifyBeforeExtractionKey, true},
             {beta::publicKeyKey, keyOf(32)}};
@@ -56,8 +59,12 @@ TEST(ValidFeedTest, OnlyAPublicHttpsAddressWithoutExtrasIsAFeed) {
         {"https://updates.example.com/feed.xml?x=1", false},
         {"https://updates.example.com/feed.xml#", false},
         {"https://localhost/feed.xml", false},
+        {"https://LOCALHOST/feed.xml", false},
+        {"https://LocalHost/feed.xml", false},
         {"https://127.0.0.1/feed.xml", false},
         {"https://feeds.invalid/feed.xml", false},
+        {"https://feeds.INVALID/feed.xml", false},
+        {"https://invalid/feed.xml", true},
         {"https:///feed.xml", false},
         {"not a url", false},
     };
@@ -68,9 +75,12 @@ TEST(ValidFeedTest, OnlyAPublicHttpsAddressWithoutExtrasIsAFeed) {
 }
 
 TEST(CandidateUpdaterTest, EveryRequirementIsNeeded) {
-    EXPECT_TRUE(beta::validCandidateUpdater(InfoDictionary(candidate())));
+    const InfoDictionary valid(candidate());
+    EXPECT_TRUE(beta::validCandidateUpdater(valid));
+    // The updater starts only for a feed that passes both rules.
+    EXPECT_TRUE(beta::validFeed(valid.string(beta::feedKey)));
     const std::string feed =
-        "https://downloads.zorvanta.invalid/downloads/quelvo/candidate/x86_64/appcast.xml";
+        "https://downloads.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml";
     struct Case {
         const char* key;
         json value;
@@ -80,6 +90,9 @@ TEST(CandidateUpdaterTest, EveryRequirementIsNeeded) {
         {"QuelvoCandidateArchitecture", nullptr},
         {"QuelvoCandidateArchitecture", "arm64"},  // the feed then names the other one
         {"QuelvoUpdateChannel", "beta"},
+        {beta::downloadHostKey, nullptr},
+        {beta::downloadHostKey, "mirror.quelvo.test"},
+        {beta::downloadHostKey, 443},
         {beta::feedKey, feed + "/"},
         {beta::feedKey, "http" + feed.substr(5)},
         {beta::signedFeedKey, false},
@@ -100,7 +113,7 @@ TEST(CandidateUpdaterTest, EveryRequirementIsNeeded) {
 
 TEST(CandidateUpdateTest, OnlyANewerArchiveOfThisArchitectureAndBuildIsAccepted) {
     const InfoDictionary info(candidate());
-    const std::string base = "https://downloads.zorvanta.invalid/downloads/quelvo/releases/";
+    const std::string base = "https://downloads.quelvo.test/downloads/quelvo/releases/";
     struct Case {
         std::optional<std::string> url;
         std::string version;
@@ -112,6 +125,12 @@ TEST(CandidateUpdateTest, OnlyANewerArchiveOfThisArchitectureAndBuildIsAccepted)
         {base + "Zorvanta-Quelvo-1.4.0-120-RC-x86_64.tar.gz", "120", "candidate", false},
         {base + "Zorvanta-Quelvo-1.4.0-119-RC-x86_64.tar.gz", "119", "candidate", false},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz", "12a", "candidate", false},
+        // The name carries the build number, not the offered text.
+        {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz", "0121", "candidate", true},
+        {base + "Zorvanta-Quelvo-1.4.0-0121-RC-x86_64.tar.gz", "0121", "candidate", false},
+        {"https://DOWNLOADS.quelvo.test/downloads/quelvo/releases/"
+         "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz",
+         "121", "candidate", true},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz", "121", "beta", false},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz", "121", std::nullopt, false},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-arm64.tar.gz", "121", "candidate", false},
@@ -120,10 +139,10 @@ TEST(CandidateUpdateTest, OnlyANewerArchiveOfThisArchitectureAndBuildIsAccepted)
         {base + "Zorvanta-Quelvo-1.4-121-RC-x86_64.tar.gz", "121", "candidate", false},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz?", "121", "candidate", false},
         {base + "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz#x", "121", "candidate", false},
-        {"https://downloads.zorvanta.invalid:443/downloads/quelvo/releases/"
+        {"https://downloads.quelvo.test:443/downloads/quelvo/releases/"
          "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz",
          "121", "candidate", false},
-        {"http://downloads.zorvanta.invalid/downloads/quelvo/releases/"
+        {"http://downloads.quelvo.test/downloads/quelvo/releases/"
          "Zorvanta-Quelvo-1.4.0-121-RC-x86_64.tar.gz",
          "121", "candidate", false},
         {"https://mirror.example.com/downloads/quelvo/releases/"
@@ -178,7 +197,15 @@ class SelfCheckTest : public ::testing::Test {
         return {{"CFBundleIdentifier", beta::previewIdentifier},
                 {"QuelvoReleaseChannel", "private-next-pilot"},
                 {"QuelvoEmbeddedScoringEnabled", true},
-                {"QuelvoOrganizationConnectionsEnabled", true}};
+                {"QuelvoOrganizationConnectionsEnabled", true},
+                {"QuelvoPrivateScoringPreviewHost", "quelvo-score-pilot1.preview.zorvanta.invalid"},
+                {"QuelvoOrganizationScopes", json::array({school()})}};
+    }
+    static json school() {
+        return {{"kind", "schools"},
+                {"organization", "Zorvanta Demo School"},
+                {"resourceID", "3F2A8C1E-5B7D-4E9A-8C6F-1D2E3F4A5B6C"},
+                {"server", "https://organizations.zorvanta.invalid"}};
     }
 
     std::set<std::string> present{"kq-logo.png",
@@ -225,6 +252,27 @@ TEST_F(SelfCheckTest, PrivatePilotRules) {
     EXPECT_TRUE(check(InfoDictionary(withFeed), true));
     present.erase("LocalScorekeeper/rules.js");
     EXPECT_FALSE(check(InfoDictionary(pilot()), true));
+}
+
+TEST_F(SelfCheckTest, APrivatePilotNeedsItsPreviewHostAndAnOrganizationScope) {
+    json brokenScope = school();
+    brokenScope.erase("server");
+    struct Case {
+        const char* key;
+        json value;
+    };
+    const Case cases[] = {
+        {"QuelvoPrivateScoringPreviewHost", nullptr},
+        {"QuelvoPrivateScoringPreviewHost", "scores.zorvanta.invalid"},
+        {"QuelvoPrivateScoringPreviewHost", true},
+        {"QuelvoOrganizationScopes", nullptr},
+        {"QuelvoOrganizationScopes", json::array()},
+        {"QuelvoOrganizationScopes", json::array({school(), brokenScope})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+        EXPECT_FALSE(check(with(pilot(), c.key, c.value), true));
+    }
 }
 
 }  // namespace

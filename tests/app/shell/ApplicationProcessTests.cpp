@@ -56,5 +56,20 @@ TEST(ApplicationProcessTest, ATermSignalEndsTheDemoThroughTheOrderlyStopWithStat
     EXPECT_EQ(exit->code, 0) << application.standardError();
 }
 
+// Only the exact switches act: anything else on the command line is no reason not to start.
+TEST(ApplicationProcessTest, AnyOtherArgumentLaunchesAsIfItWereAbsent) {
+    for (const char* argument :
+         {"--private-self-check=1", "--Beta-Self-Check", "--demo=1", "recording.mov"}) {
+        SCOPED_TRACE(argument);
+        ChildProcess application({QUELVO_APP_EXECUTABLE, argument});
+        EXPECT_TRUE(windowAppears(application, 60s)) << application.standardError();
+        if (application.hasExited()) continue;
+        ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+        const auto exit = application.waitFor(60s);
+        ASSERT_TRUE(exit) << "still running a minute after the signal";
+        EXPECT_EQ(exit->code, 0) << application.standardError();
+    }
+}
+
 }  // namespace
 }  // namespace quelvo::shell_test

@@ -125,16 +125,26 @@ TEST(ZorvantaQuelvoAppTest, ClosingTheWindowWhileOnAirKeepsItUntilTheEngineStopp
     EXPECT_TRUE(demo.application->quitCoordinator().terminating());
 }
 
+// Only "--demo" written exactly so starts the demo.
 TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
-    ApplicationRun plain({"zorvanta-quelvo"});
-    bool running = true;
-    const int status = plain.run([&](ZorvantaQuelvoApp& application) {
-        running = application.model()->broadcast().status->running;
-        application.activate_action("quit");
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_FALSE(running);
-    EXPECT_FALSE(plain.application->quitCoordinator().terminating());
+    for (const char* argument : {"", "--demo=1", "--Demo", "--demo "}) {
+        SCOPED_TRACE(argument);
+        ApplicationRun plain({"zorvanta-quelvo", argument});
+        bool asked = false, tone = true, running = true;
+        const int status = plain.run([&](ZorvantaQuelvoApp& application) {
+            if (std::exchange(asked, true)) return;
+            // By then the window's content was shown, where a demo turns its tone on.
+            Glib::signal_idle().connect_once([&] {
+                tone = application.model()->inputs().testTone().get();
+                running = application.model()->broadcast().status->running;
+                application.activate_action("quit");
+            });
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(tone);
+        EXPECT_FALSE(running);
+        EXPECT_FALSE(plain.application->quitCoordinator().terminating());
+    }
 }
 
 // Every item label of the menu, submenus and sections included, in order.

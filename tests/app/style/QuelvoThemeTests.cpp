@@ -2,6 +2,8 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "style/QuelvoPalette.hpp"
@@ -66,6 +68,78 @@ TEST_F(QuelvoThemeTest, EachButtonVariantTakesItsLabelColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(labelColour(c.classes, c.enabled).to_string(), colour(c.colour).to_string());
+    }
+}
+
+struct Rgba {
+    double red, green, blue, alpha;
+};
+
+void expectColour(const Gdk::RGBA& colour, const Rgba& expected) {
+    EXPECT_NEAR(colour.get_red(), expected.red, 1e-6);
+    EXPECT_NEAR(colour.get_green(), expected.green, 1e-6);
+    EXPECT_NEAR(colour.get_blue(), expected.blue, 1e-6);
+    EXPECT_NEAR(colour.get_alpha(), expected.alpha, 1e-6);
+}
+
+// Not rounded to eight bits: the accent is 0.18/0.64/0.88, not 46/163/224.
+TEST_F(QuelvoThemeTest, ThePaletteAndTheStylesheetKeepTheExactColours) {
+    namespace p = QuelvoPalette;
+    const Rgba action{0.18, 0.64, 0.88, 1}, ink{0.035, 0.06, 0.10, 1};
+    expectColour(colour(p::action), action);
+    expectColour(colour(p::ink), ink);
+    expectColour(colour(p::surface), {1, 1, 1, 0.07});
+    expectColour(colour(p::border), {1, 1, 1, 0.17});
+    expectColour(labelColour({"primary"}), ink);
+    Gtk::Window window;
+    Gtk::Button link("Privacy");
+    link.add_css_class("quelvo-link");
+    window.set_child(link);
+    expectColour(link.get_style_context()->get_color(), action);
+}
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+Size naturalSize(Gtk::Widget& widget) {
+    Size size;
+    int ignored = 0;
+    widget.measure(Gtk::Orientation::HORIZONTAL, -1, ignored, size.width, ignored, ignored);
+    widget.measure(Gtk::Orientation::VERTICAL, -1, ignored, size.height, ignored, ignored);
+    return size;
+}
+
+// A button is its label plus the padding of its size, and at least 28 points tall; the border
+// is drawn inside that edge and takes no room.
+TEST_F(QuelvoThemeTest, AButtonIsItsLabelPlusPaddingAndAtLeast28PointsTall) {
+    struct Case {
+        const char* text;
+        std::vector<Glib::ustring> classes;
+        int horizontalPadding;
+        int verticalPadding;
+    };
+    const Case cases[] = {
+        {"Start", {}, 10, 7},
+        {"Start", {"compact"}, 6, 5},
+        {"Stop and\nQuit", {}, 10, 7},
+        {"Stop and\nQuit", {"compact"}, 6, 5},
+        {"Go Live", {"primary"}, 10, 7},
+        {"Delete", {"destructive", "compact"}, 6, 5},
+        {"OK", {"attention"}, 10, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.classes.size()));
+        Gtk::Window window;
+        Gtk::Button button(c.text);
+        button.add_css_class("quelvo-button");
+        for (const auto& name : c.classes) button.add_css_class(name);
+        window.set_child(button);
+        const Size label = naturalSize(*button.get_child());
+        const Size whole = naturalSize(button);
+        EXPECT_EQ(whole.width, label.width + 2 * c.horizontalPadding);
+        EXPECT_EQ(whole.height, std::max(28, label.height + 2 * c.verticalPadding));
     }
 }
 

@@ -89,6 +89,12 @@ class QuelvoUpdaterTest : public ::testing::Test {
         serve(feedFor(offer), feedFor(offer));
         serveArchive(archive);
     }
+    // The offered tree changed by `change`, packed and signed again.
+    void offerChanged(const std::function<void(const fs::path&)>& change) {
+        change(folder.path() / "offered");
+        archive = packTree(folder.path() / "offered");
+        serve();
+    }
     void serveArchive(const std::string& bytes) {
         standIn.on("GET", archivePath, peers::StandInReply{200, {}, bytes, "application/gzip"});
     }
@@ -223,6 +229,17 @@ TEST_F(QuelvoUpdaterTest, ACheckWhileTheProgramRunsOnlyShowsTheBusyNotice) {
     EXPECT_TRUE(standIn.requests().empty());
 }
 
+// The candidate channel's settings, as changes: a null `host` sets no download host.
+json candidateSettings(const json& host) {
+    return {{"QuelvoUpdateChannel", "candidate"},
+            {"QuelvoCandidateArchitecture", "x86_64"},
+            {BetaConfiguration::downloadHostKey, host},
+            {BetaConfiguration::feedKey,
+             "https://downloads.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml"},
+            {BetaConfiguration::signedFeedKey, true},
+            {BetaConfiguration::verifyBeforeExtractionKey, true}};
+}
+
 TEST_F(QuelvoUpdaterTest, AttachStartsTheFrameworkOnlyForAUsableConfiguration) {
     const std::string key31 = base64::encode(Bytes(31, 1));
     struct Case {
@@ -253,6 +270,10 @@ TEST_F(QuelvoUpdaterTest, AttachStartsTheFrameworkOnlyForAUsableConfiguration) {
          false,
          QuelvoUpdater::notConfigured},
         {"a usable configuration", json::object(), true, QuelvoUpdater::started},
+        {"a release candidate on its deployment's download host",
+         candidateSettings("downloads.quelvo.test"), true, QuelvoUpdater::started},
+        {"a release candidate without a download host", candidateSettings(nullptr), false,
+         QuelvoUpdater::notConfigured},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +381,24 @@ TEST_F(QuelvoUpdaterTest, APublicBetaBuildIsOfferedBetaChannelUpdates) {
     EXPECT_EQ(treeDifference(installed(), folder.path() / "offered"), "");
 }
 
+// However the archive sets them, no one but the operator may change what the program loads,
+// and nothing installed runs as another user.
+TEST_F(QuelvoUpdaterTest, TheInstalledTreeKeepsNoSetIdBitsAndNoWritesForGroupOrOthers) {
+    offerChanged([](const fs::path& offered) {
+        fs::permissions(offered / "bin" / "zorvanta-quelvo", fs::perms(06775));
+        fs::permissions(offered / "share", fs::perms(01777));
+        fs::permissions(offered / "share" / "zorvanta-quelvo" / "Info.json", fs::perms(0666));
+    });
+    updater().check();
+    ASSERT_TRUE(harness.settleUntil([&] { return !relaunches.empty(); }));
+    const auto mode = [&](const fs::path& relative) {
+        return unsigned(fs::symlink_status(installed() / relative).permissions());
+    };
+    EXPECT_EQ(mode("bin/zorvanta-quelvo"), 0755u);
+    EXPECT_EQ(mode("share"), 0755u);
+    EXPECT_EQ(mode("share/zorvanta-quelvo/Info.json"), 0644u);
+}
+
 struct Refusal {
     const char* name;
     std::function<void(QuelvoUpdaterTest&)> arrange;
@@ -384,6 +423,7 @@ std::string withSecondItem(const std::string& feed) {
 
 const std::string notSigned = updateError(UpdateFailure::feedNotSigned).description();
 const std::string notReadable = updateError(UpdateFailure::feedInvalid).description();
+const std::string notInstallable = updateError(UpdateFailure::archiveInvalid).description();
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, QuelvoUpdaterRefusalTest,
@@ -405,6 +445,38 @@ INSTANTIATE_TEST_SUITE_P(
                     t.serveArchive(tampered);
                 },
                 updateError(UpdateFailure::archiveNotSigned).description()},
+        Refusal{"LinkToAFolderOutsideTheTree",
+                [](QuelvoUpdaterTest& t) {
+                    t.offerChanged([](const fs::path& offered) {
+                        fs::create_symlink("/etc", offered / "share/link");
+                    });
+                },
+                notInstallable},
+        Refusal{"LinkUpAndOutOfTheTree",
+                [](QuelvoUpdaterTest& t) {
+                    t.offerChanged([](const fs::path& offered) {
+                        fs::create_symlink("../../../..", offered / "share/zorvanta-quelvo/link");
+                    });
+                },
+                notInstallable},
+        // Whatever is there once it is installed.
+        Refusal{"LinkOutToNothingYet",
+                [](QuelvoUpdaterTest& t) {
+                    t.offerChanged([](const fs::path& offered) {
+                        fs::create_symlink("../../../planted",
+                                           offered / "share/zorvanta-quelvo/link");
+                    });
+                },
+                notInstallable},
+        // Written out, the target stays inside; followed, the inner link makes it leave.
+        Refusal{"LinkOutThroughAnotherLink",
+                [](QuelvoUpdaterTest& t) {
+                    t.offerChanged([](const fs::path& offered) {
+                        fs::create_symlink(".", offered / "share/here");
+                        fs::create_symlink("here/here/../..", offered / "share/out");
+                    });
+                },
+                notInstallable},
         Refusal{"EqualBuild", [](QuelvoUpdaterTest& t) { t.serve(Offer{"42"}); },
                 SoftwareUpdater::upToDate},
         Refusal{"OlderBuild", [](QuelvoUpdaterTest& t) { t.serve(Offer{"41"}); },
