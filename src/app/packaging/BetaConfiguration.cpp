@@ -7,7 +7,7 @@
 #include "base/Text.hpp"
 #include "base/Url.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
-#include "scoring/QuelvoScoringRehearsal.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 
 namespace quelvo::BetaConfiguration {
 
