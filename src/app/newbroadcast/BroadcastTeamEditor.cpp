@@ -112,7 +112,7 @@ Gtk::Box& BroadcastTeamEditor::logoLine(const std::string& title) {
     logo_.set_vexpand(true);
     wellFace_.append(logo_);
     auto& icon = *Gtk::make_managed<Gtk::Image>();
-    icon.set_from_icon_name(QuelvoSymbols::iconName("photo.badge.plus"));
+    QuelvoSymbols::show(icon, "photo.badge.plus");
     placeholder_.append(icon);
     placeholder_.append(SheetParts::text("Drop logo", {"quelvo-caption-1"}));
     placeholder_.set_valign(Gtk::Align::CENTER);

@@ -89,7 +89,7 @@ void FirstRunView::buildRow(CheckRow& row, const char* title) {
 
 void FirstRunView::showRow(CheckRow& row, const std::string& detail, bool done) {
     row.detail.set_text(detail);
-    row.mark.set_from_icon_name(QuelvoSymbols::iconName(done ? "checkmark.circle.fill" : "circle"));
+    QuelvoSymbols::show(row.mark, done ? "checkmark.circle.fill" : "circle");
     row.mark.remove_css_class(done ? "quelvo-secondary" : "quelvo-success");
     row.mark.add_css_class(done ? "quelvo-success" : "quelvo-secondary");
     Accessibility::value(row.box, done ? "done" : "open");

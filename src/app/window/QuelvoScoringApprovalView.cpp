@@ -20,7 +20,7 @@ void styled(Gtk::Label& label, std::initializer_list<const char*> classes) {
 }
 
 void symbol(Gtk::Image& image, const char* name) {
-    image.set_from_icon_name(QuelvoSymbols::iconName(name));
+    QuelvoSymbols::show(image, name);
     Accessibility::hidden(image, true);
 }
 

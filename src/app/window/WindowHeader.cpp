@@ -48,7 +48,7 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     append(chip_);
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    content.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("gearshape")));
+    content.append(QuelvoSymbols::image("gearshape"));
     content.append(settingsText_);
     settings_.set_child(content);
     settings_.add_css_class("quelvo-button");
