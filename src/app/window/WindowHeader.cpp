@@ -1,9 +1,9 @@
 #include "window/WindowHeader.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
-#include "window/PlatformWording.hpp"
 #include "window/ProviderName.hpp"
 
 namespace quelvo {
@@ -38,8 +38,8 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     title.set_halign(Gtk::Align::START);
     engineLabel_.add_css_class("quelvo-engine-label");
     engineLabel_.set_halign(Gtk::Align::START);
-    engineLabel_.set_text(PlatformWording::of(model.isLayoutPreview() ? "MAC  /  UI PREVIEW"
-                                                                      : "MAC  /  LOCAL ENGINE"));
+    engineLabel_.set_text(model.isLayoutPreview() ? linuxPlaces::previewHeading
+                                                  : linuxPlaces::localEngineHeading);
     titles.append(title);
     titles.append(engineLabel_);
     titles.set_valign(Gtk::Align::CENTER);
