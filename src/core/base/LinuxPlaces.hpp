@@ -25,12 +25,12 @@ inline const std::string installFolder = "the install folder";
 inline const std::string keyring = "the keyring";
 inline const std::string keyringAtStart = "The keyring";
 // The machine Quelvo runs on ("this Mac" elsewhere, as in "Get this Mac ready before your first
-// game." and "Approve this Mac once, then use your game codes at the venue.").
+// game.", "Approve this Mac once, then use your game codes at the venue." and "The Mac has a
+// separate 14-minute safety cutoff.").
 inline const std::string thisComputer = "this computer";
 inline const std::string thisComputerAtStart = "This computer";
 // The same machine named by its kind ("Mac" elsewhere, as in "Mac name", "(Mac time)", "Mac relay
-// output stopped.", "14-minute Mac safety cutoff" and "The Mac has a separate 14-minute safety
-// cutoff").
+// output stopped.", "Mac approved for scoring" and "14-minute Mac safety cutoff").
 inline const std::string computer = "computer";
 inline const std::string computerAtStart = "Computer";
 // Machines of that kind ("Macs" elsewhere, as in "Remembered Macs reconnect without entering a
