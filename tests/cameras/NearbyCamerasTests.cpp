@@ -69,7 +69,7 @@ class NearbyCamerasTest : public ::testing::Test {
     NearbyCamerasTest() { avahi->restart(); }
 
     bool settle(const std::function<bool()>& done) { return main.runUntil(done, 30s); }
-    bool shows(const char* message) {
+    bool shows(const std::string& message) {
         return settle([&] { return nearby.message() == message; });
     }
     std::unique_ptr<peers::ChildProcess> phone(const std::string& name,

@@ -250,7 +250,7 @@ TEST_F(QuelvoDevicePairingModelTest, AnAccessCheckGrantsDoubtsOrRemoves) {
     standIn.on("POST", "/v2/devices/status", StandInReply::json("{}", 401));
     run(model.checkAccess());
     EXPECT_EQ(model.message(),
-              "This Mac\u2019s access was removed. Ask an administrator to approve it again.");
+              "This computer\u2019s access was removed. Ask an administrator to approve it again.");
     EXPECT_FALSE(model.hasSavedApproval());
     EXPECT_EQ(vault.load(client.server(), scope), std::nullopt);
 }

@@ -29,7 +29,7 @@ const std::string& ticket = testing::relayPairingTicket;
 const std::string scope = "kestrels";
 const double nowMs = millisecondsSince1970(relayNow);
 
-const std::string nameText = "Enter a short name for this Mac.";
+const std::string nameText = "Enter a short name for this computer.";
 const std::string requestText = "Could not request approval. Check your connection and try again.";
 const std::string completionText =
     "Approval could not be completed or saved. Request a new code. An administrator can remove "
@@ -236,8 +236,9 @@ TEST_F(RelayPairingModelTest, RestoreShowsWhatTheVaultHolds) {
     EXPECT_EQ(remembered, std::vector<std::string>{"(none)"});
     storage.write(RelayDeviceVault::key(standIn.origin(), scope), "{}");
     model->restore(scope);
-    EXPECT_EQ(model->state().text,
-              "Could not read this Mac\u2019s saved approval. Unlock your keychain and try again.");
+    EXPECT_EQ(
+        model->state().text,
+        "Could not read this computer\u2019s saved approval. Unlock the keyring and try again.");
     EXPECT_FALSE(model->hasSavedApproval());
 }
 
@@ -271,7 +272,7 @@ TEST_F(RelayPairingModelTest, AnAccessCheckConfirmsDoubtsOrRemoves) {
     standIn.on("POST", "/v1/devices/status", StandInReply::json("{}", 403));
     run(model->checkAccess());
     EXPECT_EQ(model->state().text,
-              "This Mac\u2019s approval expired or was removed. Request a new code.");
+              "This computer\u2019s approval expired or was removed. Request a new code.");
     EXPECT_FALSE(model->hasSavedApproval());
     EXPECT_EQ(vault.load(server(), scope, relayNow), std::nullopt);
     EXPECT_EQ(remembered, (std::vector<std::string>{scope, "(none)"}));

@@ -1,5 +1,6 @@
 #include "model/CompactChecklistState.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "base/LocalDateText.hpp"
 
 namespace quelvo {
@@ -203,7 +204,7 @@ CompactChecklistState::Tone CompactChecklistState::inputTone(const InputApplicat
 std::string CompactChecklistState::formattedStart(const std::string& start) {
     auto time = parseInternetDate(start, FractionalSeconds::allowed);
     if (!time) return start;
-    return abbreviatedLocalDateTime(*time) + " (Mac time)";
+    return abbreviatedLocalDateTime(*time) + " (" + linuxPlaces::computer + " time)";
 }
 
 std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {

@@ -52,7 +52,8 @@ struct CompactChecklistState {
     // Orange while the running program waits for changes or has a bad signal, green once it
     // runs on the chosen, healthy inputs.
     static Tone inputTone(const InputApplicationState& inputs);
-    // An ISO 8601 start time in local time followed by " (Mac time)"; any other text unchanged.
+    // An ISO 8601 start time in local time followed by the note that it is this computer's time;
+    // any other text unchanged.
     static std::string formattedStart(const std::string& start);
     // The first line of the source block of a loaded broadcast.
     static std::string sourceLine(const QuelvoModel& model);

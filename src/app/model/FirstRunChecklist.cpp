@@ -15,7 +15,7 @@ bool FirstRunChecklist::spaceReady(const std::optional<std::int64_t>& freeGB) {
 }
 
 std::string FirstRunChecklist::installDetail(bool installed) {
-    return installed ? "Ready on this Mac"
+    return installed ? "Ready on " + linuxPlaces::thisComputer
                      : "Drag Quelvo into " + linuxPlaces::installFolder + ", then open that copy.";
 }
 

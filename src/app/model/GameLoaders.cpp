@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 
 namespace quelvo {
@@ -71,7 +72,8 @@ Task<GameSession> GameLoaders::resolveBroadcast(GameLoaders loaders, std::string
                                                 Uuid gameID) {
     if (!scope) co_return co_await loaders.resolve(std::move(code));
     if (!loaders.assignment) {
-        throw QuelvoError("Approve broadcast access for this Mac in Velkaro first.");
+        throw QuelvoError("Approve broadcast access for " + linuxPlaces::thisComputer +
+                          " in Velkaro first.");
     }
     co_return co_await loaders.assignment(std::move(*scope), gameID);
 }

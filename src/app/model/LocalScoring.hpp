@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
 #include "games/AdHocBroadcast.hpp"
@@ -27,10 +28,12 @@ namespace quelvo {
 // loaded game's page on the maker's live game site.
 class LocalScoring {
   public:
-    static constexpr const char* savedStatus = "Local scoring \u00b7 saved on this Mac";
+    static inline const std::string savedStatus =
+        "Local scoring \u00b7 saved on " + linuxPlaces::thisComputer;
     static constexpr const char* notInstalled = "Local scoring is not installed in this build.";
-    static constexpr const char* mirrorFailed =
-        "Scores are saved on this Mac, but the recording's scoring export could not be updated: ";
+    static inline const std::string mirrorFailed =
+        "Scores are saved on " + linuxPlaces::thisComputer +
+        ", but the recording's scoring export could not be updated: ";
     static constexpr const char* mirrorName = "local-scoring.json";
     // A saved score is a small document; anything larger is refused unread.
     static constexpr std::size_t maxPayloadBytes = 1 << 20;

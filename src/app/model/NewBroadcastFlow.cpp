@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/InternetDate.hpp"
+#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
@@ -331,12 +332,13 @@ std::optional<std::vector<std::string>> NewBroadcastFlow::savedGameLines() const
     const auto team = game->find("team");
     if (team != game->end() && team->is_object()) home = textOr(*team, "name", "Home");
     const bool sets = textOr(*game, "sport", "") == "volleyball";
-    return std::vector<std::string>{
-        textOr(*game, "title", LocalScoringDestination::untitled),
-        home + " vs " + textOr(*game, "opponent", "Away") + separator +
-            std::to_string(integerOr(*game, "team_score")) + "\u2013" +
-            std::to_string(integerOr(*game, "opponent_score")) + (sets ? " sets" : ""),
-        text::capitalized(textOr(*game, "status", "scheduled")) + separator + "Saved on this Mac"};
+    return std::vector<std::string>{textOr(*game, "title", LocalScoringDestination::untitled),
+                                    home + " vs " + textOr(*game, "opponent", "Away") + separator +
+                                        std::to_string(integerOr(*game, "team_score")) + "\u2013" +
+                                        std::to_string(integerOr(*game, "opponent_score")) +
+                                        (sets ? " sets" : ""),
+                                    text::capitalized(textOr(*game, "status", "scheduled")) +
+                                        separator + "Saved on " + linuxPlaces::thisComputer};
 }
 
 void NewBroadcastFlow::answerFresh(bool startFreshCopy) {

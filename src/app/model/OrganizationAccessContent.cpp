@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/LinuxPlaces.hpp"
 #include "model/NewBroadcastFlow.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
@@ -51,9 +52,11 @@ std::string emptyScheduleText(Kind kind, bool scheduledOnly) {
 
 std::string introText(bool includesYouTubeEnding) {
     return includesYouTubeEnding
-               ? "Approve this Mac once for schedules, team branding, scorekeeping, broadcast "
-                 "setup and ending YouTube streams."
-               : "Approve this Mac once for schedules, team branding and permitted scorekeeping.";
+               ? "Approve " + linuxPlaces::thisComputer +
+                     " once for schedules, team branding, scorekeeping, broadcast setup and ending "
+                     "YouTube streams."
+               : "Approve " + linuxPlaces::thisComputer +
+                     " once for schedules, team branding and permitted scorekeeping.";
 }
 
 std::string waitingHint(Kind kind) {
@@ -65,10 +68,11 @@ std::string waitingHint(Kind kind) {
 
 std::string broadcastUpdateText(bool includesYouTubeEnding) {
     return includesYouTubeEnding
-               ? "Update this Mac\u2019s approval once to include broadcast setup and ending "
-                 "YouTube streams. Existing access stays saved."
-               : "Update this Mac\u2019s approval to include broadcast setup. Existing access "
-                 "stays saved.";
+               ? "Update " + linuxPlaces::thisComputer +
+                     "\u2019s approval once to include broadcast setup and ending YouTube streams. "
+                     "Existing access stays saved."
+               : "Update " + linuxPlaces::thisComputer +
+                     "\u2019s approval to include broadcast setup. Existing access stays saved.";
 }
 
 std::string forgetButtonTitle(const std::string& organization) {
@@ -78,7 +82,8 @@ std::string forgetButtonTitle(const std::string& organization) {
 std::string forgetMessage(const std::string& organization) {
     return "Administrator approval for " + organization +
            " will be needed again. Other saved schools and teams stay connected. An administrator "
-           "can also revoke this Mac\u2019s access in Zorvanta.";
+           "can also revoke " +
+           linuxPlaces::thisComputer + "\u2019s access in Zorvanta.";
 }
 
 std::string detailLine(const QuelvoOrganizationGame& game) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LinuxPlaces.hpp"
 #include "model/QuelvoOrganizationModel.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
@@ -20,7 +21,7 @@ inline constexpr std::size_t gamesShownFirst = 3;
 inline constexpr const char* requestingText = "Requesting approval\u2026";
 inline constexpr const char* loadingGamesText = "Loading games\u2026";
 inline constexpr const char* approvedText = "Laptop approved";
-inline constexpr const char* rememberedText = "Approval remembered on this Mac";
+inline const std::string rememberedText = "Approval remembered on " + linuxPlaces::thisComputer;
 inline constexpr const char* uncheckedText = "Saved access could not be checked";
 inline constexpr const char* upcomingTitle = "Upcoming games";
 inline constexpr const char* chipGroup = "Games";
@@ -30,8 +31,7 @@ inline constexpr const char* teamPreviewNote =
     "Use this game\u2019s code to load its broadcast. Team selection is a schedule preview.";
 inline constexpr const char* notPreparedText =
     "Broadcast not prepared. Add coverage for this game in Vendrasil, then refresh.";
-inline constexpr const char* forgetTitle = "Forget this Mac\u2019s approval?";
-inline constexpr const char* fallbackName = "Quelvo Mac";
+inline const std::string forgetTitle = "Forget " + linuxPlaces::thisComputer + "\u2019s approval?";
 
 // The games the list offers: for a school with scheduled broadcasts only, those scheduled or
 // prepared; otherwise all, in the model's order.

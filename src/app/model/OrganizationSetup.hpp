@@ -8,6 +8,7 @@
 
 #include <sigc++/sigc++.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "model/QuelvoOrganizationDirectory.hpp"
 #include "model/QuelvoOrganizationModel.hpp"
 #include "platform/Executor.hpp"
@@ -57,15 +58,16 @@ class OrganizationSetup {
     std::string noun() const;
     std::string heading() const { return "Connected " + noun() + "s"; }
     std::string noneConnectedText() const {
-        return "No " + noun() + "s connected on this Mac yet.";
+        return "No " + noun() + "s connected on " + linuxPlaces::thisComputer + " yet.";
     }
     std::string addTitle() const { return "Add " + noun(); }
     std::string menuTitle() const { return "Choose " + noun() + "\u2026"; }
     std::string lockedText() const {
         return "Finish sending and saving before switching " + noun() + "s.";
     }
-    static constexpr const char* administratorNote =
-        "An administrator can approve this Mac from any device. Approval stays saved here.";
+    static inline const std::string administratorNote =
+        "An administrator can approve " + linuxPlaces::thisComputer +
+        " from any device. Approval stays saved here.";
 
     // The operator's choice; nothing happens for the scope already chosen, or when `locked`.
     void select(const QuelvoOrganizationScope& scope, bool locked);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
 #include "model/ScopedFlag.hpp"
@@ -197,8 +198,9 @@ void OutputControl::stopPublishing() {
         broadcast.checksPassed.assign(false);
         broadcast.preflightConfirmed.assign(false);
         broadcast.setNotice(
-            "Mac relay output stopped. Local recording continues. If enabled, the cloud YouTube "
-            "test continues with fallback until the operator ends it.");
+            linuxPlaces::computerAtStart +
+            " relay output stopped. Local recording continues. If enabled, the cloud YouTube test "
+            "continues with fallback until the operator ends it.");
     } else if (broadcast.youtubeEndConfirmed.get()) {
         broadcast.setNotice(
             "Sending stopped. Choose Save & finish to stop the program and save your recording.");

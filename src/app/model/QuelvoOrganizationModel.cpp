@@ -16,20 +16,22 @@ namespace {
 
 using Capability = QuelvoOrganizationCapability;
 
-const std::string unlockToRestoreText =
-    "Unlock " + linuxPlaces::keyring + " and retry to restore this Mac’s approval.";
-constexpr const char* damagedApprovalText =
-    "This Mac’s saved approval can’t be read. Forget it, then request a new code.";
+const std::string unlockToRestoreText = "Unlock " + linuxPlaces::keyring +
+                                        " and retry to restore " + linuxPlaces::thisComputer +
+                                        "’s approval.";
+const std::string damagedApprovalText =
+    linuxPlaces::thisComputerAtStart +
+    "’s saved approval can’t be read. Forget it, then request a new code.";
 const std::string unlockToForgetText =
-    "Unlock " + linuxPlaces::keyring + " to forget this Mac’s approval.";
+    "Unlock " + linuxPlaces::keyring + " to forget " + linuxPlaces::thisComputer + "’s approval.";
 constexpr const char* scheduleDisabledText =
     "Schedule access is not enabled. Contact your administrator.";
 constexpr const char* scheduleTooLargeText =
     "This school’s schedule is too large to load right now. Your approval is saved. Use the game "
     "code to load a broadcast.";
-constexpr const char* accessUnavailableText =
-    "Access is unavailable for this Mac. Ask an administrator to check its approval, then retry. "
-    "Saved approval has not been deleted.";
+const std::string accessUnavailableText = "Access is unavailable for " + linuxPlaces::thisComputer +
+                                          ". Ask an administrator to check its approval, then "
+                                          "retry. Saved approval has not been deleted.";
 constexpr const char* gamesFailedText =
     "Could not load your games. Saved approval is unchanged; retry when connected.";
 constexpr const char* requestFailedText =
@@ -104,7 +106,7 @@ WallTime startOfLocalDay(WallTime time) {
 
 std::optional<std::string> QuelvoOrganizationModel::nameProblem(std::string_view name) {
     if (QuelvoOrganizationClient::isValidDeviceName(name)) return std::nullopt;
-    return "Enter a short name for this Mac.";
+    return "Enter a short name for " + linuxPlaces::thisComputer + ".";
 }
 
 const QuelvoOrganizationCapabilities QuelvoOrganizationModel::requestedCapabilities = {

@@ -9,6 +9,7 @@
 
 #include <sigc++/connection.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Uuid.hpp"
 #include "games/GameSession.hpp"
 #include "model/Published.hpp"
@@ -69,8 +70,9 @@ class QuelvoScoringCoordinator {
         "browser.";
     static constexpr const char* checkingAccessText = "Checking scorekeeping access\u2026";
     static constexpr const char* checkingGameText = "Checking access to this game\u2026";
-    static constexpr const char* notIncludedText =
-        "Scorekeeping is not included in this Mac\u2019s approval. Contact your administrator.";
+    static inline const std::string notIncludedText =
+        "Scorekeeping is not included in " + linuxPlaces::thisComputer +
+        "\u2019s approval. Contact your administrator.";
     static constexpr const char* notConfirmedText =
         "Scorekeeping access to this game could not be confirmed. Refresh to retry, or ask your "
         "administrator. Your organization approval is unchanged.";

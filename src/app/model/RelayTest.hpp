@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Uuid.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
@@ -15,14 +16,14 @@
 #include "model/OutputControl.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "relay/RelayOperatorConfiguration.hpp"
-#include "relay/RelayResolvedSession.hpp"
 #include "model/RelayTestClient.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "platform/Task.hpp"
+#include "relay/RelayOperatorConfiguration.hpp"
+#include "relay/RelayResolvedSession.hpp"
 
 namespace quelvo {
 
@@ -55,8 +56,9 @@ class RelayTest {
         "Camera, audio, saved approval, test assignment and disk checked. Listen to a local "
         "recording to confirm sync. No media sent.";
     static constexpr const char* archiveDidNotStart = "Local archive did not start; no media sent.";
-    static constexpr const char* safetyStop =
-        "Mac relay safety limit reached. Output stopped automatically; local recording continues. "
+    static inline const std::string safetyStop =
+        linuxPlaces::computerAtStart +
+        " relay safety limit reached. Output stopped automatically; local recording continues. "
         "Check the cloud test status before starting another run.";
     static constexpr const char* accessNotConfirmed =
         "Relay access could not be confirmed. Check Device Approval; if access is confirmed, ask "

@@ -1,5 +1,7 @@
 #include "model/ScoringAccessStatus.hpp"
 
+#include "base/LinuxPlaces.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -50,7 +52,7 @@ ScoringAccessStatus connectedStatus(const ScoringAccessStatus::Organization& rou
 
 ScoringAccessStatus ScoringAccessStatus::device(bool ready) {
     if (ready) {
-        return {"Mac approved for scoring",
+        return {linuxPlaces::computerAtStart + " approved for scoring",
                 manageAccess,
                 "checkmark.shield",
                 Tone::success,

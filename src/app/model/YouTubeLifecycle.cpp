@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
@@ -85,7 +86,7 @@ YouTubeLifecycle::ApprovalModels YouTubeLifecycle::approvalModelsOver(
 
 std::string YouTubeLifecycle::standardComputerName() {
     std::string name = SystemDescription::computerName();
-    return name.empty() ? fallbackComputerName : name;
+    return name.empty() ? linuxPlaces::fallbackComputerName : name;
 }
 
 YouTubeLifecycle::YouTubeLifecycle(Dependencies dependencies) : deps_(std::move(dependencies)) {}
@@ -548,9 +549,10 @@ std::string YouTubeLifecycle::endingMethodDetail() const {
                "until Save & finish.";
     }
     if (approved() && client_ && client_->isDurable()) {
-        return "This Mac is approved for this school\u2019s YouTube ending until removed in "
-               "Keldmoor. Quelvo checks access and the assigned event before ending it. Local "
-               "recording keeps running.";
+        return linuxPlaces::thisComputerAtStart +
+               " is approved for this school\u2019s YouTube ending until removed in Keldmoor. "
+               "Quelvo checks access and the assigned event before ending it. Local recording "
+               "keeps running.";
     }
     if (approved()) {
         return "Quelvo has approval to end this YouTube event. Approval is temporary and must be "
@@ -562,8 +564,9 @@ std::string YouTubeLifecycle::endingMethodDetail() const {
                "is unavailable.";
     }
     if (schoolYouTubeEndControl()) {
-        return "Connect YouTube ending and approve this Mac for this event in Keldmoor, or choose "
-               "to end manually. Stopping sending alone does not end YouTube.";
+        return "Connect YouTube ending and approve " + linuxPlaces::thisComputer +
+               " for this event in Keldmoor, or choose to end manually. Stopping sending alone "
+               "does not end YouTube.";
     }
     return "End the event in YouTube Studio after the game. Stopping sending alone does not end "
            "YouTube.";

@@ -9,6 +9,7 @@
 
 #include <sigc++/sigc++.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Uuid.hpp"
 #include "model/Published.hpp"
 #include "model/QuelvoOrganizationModel.hpp"
@@ -48,9 +49,8 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     static constexpr const char* restoreFailedText =
         "Remembered YouTube ending access could not be loaded. Reconnect or choose manual "
         "ending.";
-    static constexpr const char* preparationFailedText =
-        "Could not prepare this Mac\u2019s school approval.";
-    static constexpr const char* fallbackComputerName = "Quelvo Mac";
+    static inline const std::string preparationFailedText =
+        "Could not prepare " + linuxPlaces::thisComputer + "\u2019s school approval.";
     static constexpr const char* studioPage = "https://studio.youtube.com/";
 
     // The organization model through which a school approves this computer for ending its
@@ -75,7 +75,7 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     static ApprovalModels approvalModelsOver(QuelvoOrganizationTransport transport,
                                              const RelayCredentialStorage& storage,
                                              const WallClock& wallClock);
-    // The system's name of this computer, or "Quelvo Mac" when it gives none.
+    // The system's name of this computer, or the fallback name when it gives none.
     static std::string standardComputerName();
 
     explicit YouTubeLifecycle(Dependencies dependencies);

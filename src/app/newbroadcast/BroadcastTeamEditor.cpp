@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Text.hpp"
 #include "graphics/ScoreboardColors.hpp"
 #include "newbroadcast/SheetParts.hpp"
@@ -112,7 +113,7 @@ Gtk::Box& BroadcastTeamEditor::logoLine(const std::string& title) {
     logo_.set_vexpand(true);
     wellFace_.append(logo_);
     auto& icon = *Gtk::make_managed<Gtk::Image>();
-    icon.set_from_icon_name(QuelvoSymbols::iconName("photo.badge.plus"));
+    QuelvoSymbols::show(icon, "photo.badge.plus");
     placeholder_.append(icon);
     placeholder_.append(SheetParts::text("Drop logo", {"quelvo-caption-1"}));
     placeholder_.set_valign(Gtk::Align::CENTER);
@@ -274,7 +275,7 @@ void BroadcastTeamEditor::refresh() {
     if (mascot_.get_text().raw() != team.mascot) mascot_.set_text(team.mascot);
     showing_ = false;
     const bool isSaved = saved();
-    save_.set_label(isSaved ? "Update saved team" : "Save team on this Mac");
+    save_.set_label(isSaved ? "Update saved team" : "Save team on " + linuxPlaces::thisComputer);
     save_.set_sensitive(!text::trimmed(team.name).empty());
     forget_.set_visible(isSaved);
     primary_.set_rgba(rgbaOf(team.primary));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/LinuxPlaces.hpp"
 #include "games/LocalTeamLibrary.hpp"
 #include "games/LocalTeamProfile.hpp"
 #include "model/FileChooser.hpp"
@@ -21,7 +22,7 @@ namespace quelvo {
 // card's own status line.
 class BroadcastTeamEditor : public Gtk::Box {
   public:
-    static constexpr const char* savedText = "Saved on this Mac";
+    static inline const std::string savedText = "Saved on " + linuxPlaces::thisComputer;
     static constexpr const char* chooserFailedText = "Couldn't open that logo.";
 
     BroadcastTeamEditor(const std::string& title, ViewBinding<LocalTeamProfile> team,

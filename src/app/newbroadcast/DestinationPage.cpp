@@ -1,5 +1,6 @@
 #include "newbroadcast/DestinationPage.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "newbroadcast/SheetParts.hpp"
 #include "window/Accessibility.hpp"
 
@@ -70,7 +71,8 @@ DestinationPage::DestinationPage(NewBroadcastFlow& flow, ClipboardWriter clipboa
     append(youtube_);
 
     scoringNote_ = &SheetParts::symbolLabel(
-        "internaldrive", "Keep score with Zorvanta Live \u00B7 saved on this Mac",
+        "internaldrive",
+        "Keep score with Zorvanta Live \u00B7 saved on " + linuxPlaces::thisComputer,
         {"quelvo-callout", "quelvo-secondary"});
     append(*scoringNote_);
     flow.changed.connect(sigc::mem_fun(*this, &DestinationPage::refresh));

@@ -15,7 +15,7 @@ RouteCard::RouteCard(const std::string& title, const std::string& subtitle, cons
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 14);
     row.set_margin(16);
     auto& icon = *Gtk::make_managed<Gtk::Image>();
-    icon.set_from_icon_name(QuelvoSymbols::iconName(symbol));
+    QuelvoSymbols::show(icon, symbol);
     icon.set_size_request(26, -1);
     icon.add_css_class("quelvo-action");
     icon.add_css_class("quelvo-title-3");
@@ -26,7 +26,7 @@ RouteCard::RouteCard(const std::string& title, const std::string& subtitle, cons
     texts.append(SheetParts::text(subtitle, {"quelvo-callout", "quelvo-secondary"}));
     row.append(texts);
     auto& chevron = *Gtk::make_managed<Gtk::Image>();
-    chevron.set_from_icon_name(QuelvoSymbols::iconName("chevron.right"));
+    QuelvoSymbols::show(chevron, "chevron.right");
     chevron.add_css_class("quelvo-secondary");
     row.append(chevron);
     set_child(row);

@@ -1,5 +1,6 @@
 #include "newbroadcast/RouteChoicePage.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "newbroadcast/SheetParts.hpp"
 #include "window/Accessibility.hpp"
 
@@ -38,7 +39,8 @@ RouteChoicePage::RouteChoicePage(NewBroadcastFlow& flow)
         popover_.set_child(list_);
         menu_.set_popover(popover_);
         append(menu_);
-        append(SheetParts::text("Saved scores reopen on this Mac. Streaming keys are never saved.",
+        append(SheetParts::text("Saved scores reopen on " + linuxPlaces::thisComputer +
+                                    ". Streaming keys are never saved.",
                                 {"quelvo-caption-1", "quelvo-secondary"}));
     }
     flow.changed.connect(sigc::mem_fun(*this, &RouteChoicePage::refresh));

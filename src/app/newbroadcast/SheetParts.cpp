@@ -39,7 +39,7 @@ Gtk::Box& symbolLabel(const char* symbol, const Glib::ustring& shown,
                       std::initializer_list<const char*> classes) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     auto& icon = *Gtk::make_managed<Gtk::Image>();
-    icon.set_from_icon_name(QuelvoSymbols::iconName(symbol));
+    QuelvoSymbols::show(icon, symbol);
     row.append(icon);
     row.append(text(shown, classes));
     for (const char* name : classes) row.add_css_class(name);

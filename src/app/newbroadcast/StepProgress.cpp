@@ -32,7 +32,7 @@ StepProgress::StepProgress(NewBroadcastFlow& flow)
         if (index > 0) {
             append(spacer());
             auto& chevron = *Gtk::make_managed<Gtk::Image>();
-            chevron.set_from_icon_name(QuelvoSymbols::iconName("chevron.right"));
+            QuelvoSymbols::show(chevron, "chevron.right");
             chevron.add_css_class("quelvo-secondary");
             append(chevron);
             append(spacer());
@@ -47,7 +47,7 @@ void StepProgress::refresh() {
     for (BroadcastSetupDraft::Step step : BroadcastSetupDraft::allSteps) {
         const auto index = static_cast<std::size_t>(step);
         const NewBroadcastFlow::StepState state = flow_.stepState(step);
-        icons_[index].set_from_icon_name(QuelvoSymbols::iconName(flow_.stepSymbol(step)));
+        QuelvoSymbols::show(icons_[index], flow_.stepSymbol(step));
         buttons_[index].set_sensitive(state != NewBroadcastFlow::StepState::later);
         buttons_[index].remove_css_class("quelvo-action");
         buttons_[index].remove_css_class("quelvo-secondary");

@@ -14,7 +14,7 @@ OrganizationGameEntry::OrganizationGameEntry(const QuelvoOrganizationGame& game,
     lines_.set_hexpand(true);
     lines_.append(SheetParts::text(game.title, {"quelvo-callout", "quelvo-bold"}));
     lines_.append(SheetParts::text(details, {"quelvo-caption-1", "quelvo-secondary"}));
-    check_.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    QuelvoSymbols::show(check_, "checkmark");
     check_.set_visible(selected);
     Accessibility::hidden(check_, true);
     content_.append(lines_);

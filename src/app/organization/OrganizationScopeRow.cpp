@@ -12,11 +12,11 @@ OrganizationScopeRow::OrganizationScopeRow(const QuelvoOrganizationScope& scope,
     add_css_class("quelvo-scope-row");
     TileParts::mark(*this, "selected", selected);
     set_hexpand(true);
-    symbol_.set_from_icon_name(QuelvoSymbols::iconName("building.2"));
+    QuelvoSymbols::show(symbol_, "building.2");
     Accessibility::hidden(symbol_, true);
     name_.set_hexpand(true);
     name_.set_xalign(0);
-    check_.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    QuelvoSymbols::show(check_, "checkmark");
     check_.set_visible(selected);
     Accessibility::hidden(check_, true);
     content_.append(symbol_);

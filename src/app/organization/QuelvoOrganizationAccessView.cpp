@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/LinuxPlaces.hpp"
 #include "newbroadcast/SheetParts.hpp"
 #include "organization/OrganizationGameEntry.hpp"
 #include "organization/OrganizationViewParts.hpp"
@@ -54,7 +55,7 @@ QuelvoOrganizationAccessView::QuelvoOrganizationAccessView(
     title_.set_halign(Gtk::Align::START);
     append(title_);
     buildForm();
-    name_.set_text(hostName && !hostName->empty() ? *hostName : content::fallbackName);
+    name_.set_text(hostName && !hostName->empty() ? *hostName : linuxPlaces::fallbackComputerName);
     append(sectionSlot_);
     message_.add_css_class("quelvo-callout");
     message_.add_css_class("quelvo-secondary");
@@ -84,8 +85,8 @@ void QuelvoOrganizationAccessView::buildForm() {
     intro_.add_css_class("quelvo-callout");
     intro_.set_wrap(true);
     intro_.set_xalign(0);
-    name_.set_placeholder_text("Mac name");
-    Accessibility::label(name_, "Mac name");
+    name_.set_placeholder_text(linuxPlaces::computerAtStart + " name");
+    Accessibility::label(name_, linuxPlaces::computerAtStart + " name");
     name_.signal_changed().connect([this] { nameIssue_.set_visible(false); });
     nameIssue_.add_css_class("quelvo-attention");
     nameIssue_.add_css_class("quelvo-callout");

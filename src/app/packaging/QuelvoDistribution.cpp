@@ -1,5 +1,7 @@
 #include "packaging/QuelvoDistribution.hpp"
 
+#include "base/LinuxPlaces.hpp"
+
 namespace quelvo {
 
 namespace {
@@ -11,7 +13,6 @@ struct ChannelRow {
     const char* detail;
 };
 
-// "Macs" stays as the build's own text: the download page lists the supported machines.
 constexpr ChannelRow rows[] = {
     {"private-next-pilot", "Zorvanta Quelvo", "Release candidate",
      "The current Quelvo release candidate. Install updates from Check for Updates after "
@@ -24,10 +25,10 @@ constexpr ChannelRow rows[] = {
      "A local test build. It does not update the public release."},
 };
 
-constexpr ChannelRow publicBeta = {
-    "", "Zorvanta Quelvo", "Public beta",
-    "The published Quelvo beta. Check the download page for the current release and supported "
-    "Macs."};
+const std::string publicBetaDetail =
+    "The published Quelvo beta. Check the download page for the current release and supported " +
+    linuxPlaces::computers + ".";
+const ChannelRow publicBeta = {"", "Zorvanta Quelvo", "Public beta", publicBetaDetail.c_str()};
 
 const ChannelRow& rowOf(const std::string& channel) {
     for (const ChannelRow& row : rows) {

@@ -26,7 +26,7 @@ LocalScorekeeperPanel::LocalScorekeeperPanel(LocalScorekeeper& browser, std::fun
 
     ScorekeeperPanel::makeBackButton(back_, std::move(back));
 
-    local_.set_from_icon_name(QuelvoSymbols::iconName("internaldrive.fill"));
+    QuelvoSymbols::show(local_, "internaldrive.fill");
     local_.set_tooltip_text(localHelp);
     Accessibility::label(local_, localHelp);
     local_.set_hexpand(true);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/LinuxPlaces.hpp"
 #include "scorekeeper/LocalScorekeeper.hpp"
 
 namespace quelvo {
@@ -13,8 +14,8 @@ namespace quelvo {
 // orange, and the page itself.
 class LocalScorekeeperPanel : public Gtk::Box {
   public:
-    static constexpr const char* localHelp =
-        "Local scoring · saved on this Mac. No internet required.";
+    static inline const std::string localHelp =
+        "Local scoring · saved on " + linuxPlaces::thisComputer + ". No internet required.";
     static constexpr const char* exportHelp = "Export local scoring history";
     static constexpr const char* reloadHelp = "Reload saved game";
 

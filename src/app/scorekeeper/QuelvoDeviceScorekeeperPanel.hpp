@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
 #include "scorekeeper/ScorekeeperCoordination.hpp"
 #include "scorekeeper/ScorekeeperPanel.hpp"
@@ -19,8 +20,8 @@ namespace quelvo {
 // line; either way the "Scorekeeping access" sheet is at hand.
 class QuelvoDeviceScorekeeperPanel : public Gtk::Box {
   public:
-    static constexpr const char* checkAccessText =
-        "Check this Mac\u2019s scoring access to open the game.";
+    static inline const std::string checkAccessText =
+        "Check " + linuxPlaces::thisComputer + "\u2019s scoring access to open the game.";
 
     struct Actions {
         std::function<void()> openBrowser;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
 #include "diagnostics/ScoreQueueHealth.hpp"
@@ -36,8 +37,8 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
     static constexpr std::size_t longestLogoLink = 2048;
     static constexpr Nanoseconds loadTimeout = std::chrono::seconds(30);
 
-    static constexpr const char* noBrokerText =
-        "Approve this Mac for scorekeeping before opening the game.";
+    static inline const std::string noBrokerText =
+        "Approve " + linuxPlaces::thisComputer + " for scorekeeping before opening the game.";
     static constexpr const char* blockedDeviceText =
         "This page is outside the approved scorekeeper. Use Browser, or return to the loaded game.";
     static constexpr const char* blockedSignInText =
@@ -55,8 +56,8 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
     static constexpr const char* reloadNeededText =
         "Scorekeeper needs to reload. Confirm the last score before entering it again. Your "
         "broadcast is separate.";
-    static constexpr const char* pastedLinkInDeviceText =
-        "Use this Mac’s scorekeeping approval, not a pasted sign-in link.";
+    static inline const std::string pastedLinkInDeviceText =
+        "Use " + linuxPlaces::thisComputer + "’s scorekeeping approval, not a pasted sign-in link.";
     static constexpr const char* refusedLinkText =
         "Use a Zorvanta scoring link for this game, or its Zorvanta email sign-in link.";
 

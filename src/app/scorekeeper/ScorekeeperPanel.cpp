@@ -38,7 +38,7 @@ void ScorekeeperPanel::makeBackButton(Gtk::Button& button,
     small(button);
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 4);
     auto* symbol = Gtk::make_managed<Gtk::Image>();
-    symbol->set_from_icon_name(QuelvoSymbols::iconName("chevron.left"));
+    QuelvoSymbols::show(*symbol, "chevron.left");
     Accessibility::hidden(*symbol, true);
     content->append(*symbol);
     content->append(*Gtk::make_managed<Gtk::Label>("Broadcast"));
@@ -138,7 +138,7 @@ void ScorekeeperPanel::buildSizeMenu() {
         auto check = std::make_unique<Gtk::Image>();
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
         row->append(*Gtk::make_managed<Gtk::Label>(percentage(scale)));
-        check->set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+        QuelvoSymbols::show(*check, "checkmark");
         Accessibility::hidden(*check, true);
         row->append(*check);
         item->set_child(*row);

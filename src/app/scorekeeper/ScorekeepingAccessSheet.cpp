@@ -37,7 +37,7 @@ ScorekeepingAccessSheet::ScorekeepingAccessSheet(ScorekeeperCoordination& scorin
     message_.set_xalign(0);
     message_.add_css_class("quelvo-caption-1");
     message_.add_css_class("quelvo-secondary");
-    readySymbol_.set_from_icon_name(QuelvoSymbols::iconName("checkmark.shield"));
+    QuelvoSymbols::show(readySymbol_, "checkmark.shield");
     Accessibility::hidden(readySymbol_, true);
     ready_.add_css_class("quelvo-success");
     ready_.append(readySymbol_);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
 #include "organization/QuelvoOrganizationAccessView.hpp"
 #include "scorekeeper/ScorekeeperCoordination.hpp"
@@ -18,9 +19,10 @@ namespace quelvo {
 // the loaded game is ready for scoring.
 class ScorekeepingAccessSheet : public Gtk::Window {
   public:
-    static constexpr const char* note =
-        "An administrator approves this Mac once. Quelvo remembers that approval securely and "
-        "checks permission for each game. Broadcast controls and YouTube access are separate.";
+    static inline const std::string note =
+        "An administrator approves " + linuxPlaces::thisComputer +
+        " once. Quelvo remembers that approval securely and checks permission for each game. "
+        "Broadcast controls and YouTube access are separate.";
 
     // `scoring` and `main` outlive the sheet; `openURL` shows a page in the default browser.
     ScorekeepingAccessSheet(ScorekeeperCoordination& scoring, Executor& main,

@@ -31,7 +31,7 @@ ScoringStatusIcon::ScoringStatusIcon() {
 }
 
 void ScoringStatusIcon::show(const ScoringAccessStatus::Icon& icon) {
-    symbol_.set_from_icon_name(QuelvoSymbols::iconName(icon.symbol));
+    QuelvoSymbols::show(symbol_, icon.symbol);
     if (toneClass_) symbol_.remove_css_class(toneClass_);
     toneClass_ = toneClass(icon.tone);
     symbol_.add_css_class(toneClass_);

@@ -1,7 +1,7 @@
 #include "storage/StorageSummaryRow.hpp"
 
-#include "style/QuelvoSymbols.hpp"
 #include "storage/StorageStyle.hpp"
+#include "style/QuelvoSymbols.hpp"
 
 namespace quelvo {
 
@@ -9,7 +9,7 @@ StorageSummaryRow::StorageSummaryRow(QuelvoModel& model, std::function<void()> o
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
     add_css_class("quelvo-caption-1");
     set_valign(Gtk::Align::CENTER);
-    icon_.set_from_icon_name(QuelvoSymbols::iconName("internaldrive"));
+    QuelvoSymbols::show(icon_, "internaldrive");
     spacer_.set_hexpand(true);
     spacer_.set_size_request(4, -1);
     storage_.add_css_class("quelvo-link");

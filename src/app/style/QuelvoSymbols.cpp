@@ -1,5 +1,8 @@
 #include "style/QuelvoSymbols.hpp"
 
+#include <glib.h>
+
+#include <set>
 #include <utility>
 
 namespace quelvo {
@@ -70,13 +73,41 @@ constexpr std::pair<std::string_view, std::string_view> icons[] = {
     {"xmark", "window-close"},
 };
 
+// Each unmapped name is told once: views refresh five times a second.
+void warnUnmapped(std::string_view symbol) {
+    static std::set<std::string, std::less<>> warned;
+    if (!warned.insert(std::string(symbol)).second) return;
+    g_log("Quelvo", G_LOG_LEVEL_WARNING,
+          "No icon for the symbol \"%.*s\"; it shows a question mark.", int(symbol.size()),
+          symbol.data());
+}
+
 }  // namespace
 
 std::string QuelvoSymbols::iconName(std::string_view symbol) {
     for (const auto& [name, icon] : icons) {
         if (name == symbol) return std::string(icon) + "-symbolic";
     }
-    return "image-missing";
+    warnUnmapped(symbol);
+    return fallbackIcon;
+}
+
+Gtk::Image& QuelvoSymbols::image(std::string_view symbol) {
+    auto& image = *Gtk::make_managed<Gtk::Image>();
+    image.set_from_icon_name(iconName(symbol));
+    return image;
+}
+
+void QuelvoSymbols::show(Gtk::Image& image, std::string_view symbol) {
+    if (symbol.empty()) {
+        if (image.get_storage_type() != Gtk::Image::Type::EMPTY) image.clear();
+        return;
+    }
+    const std::string icon = iconName(symbol);
+    if (image.get_storage_type() != Gtk::Image::Type::ICON_NAME ||
+        image.get_icon_name().raw() != icon) {
+        image.set_from_icon_name(icon);
+    }
 }
 
 }  // namespace quelvo

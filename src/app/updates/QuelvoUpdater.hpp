@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LinuxPlaces.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -39,8 +40,9 @@ class QuelvoUpdater final : public UpdaterDelegate, public UpdaterCommands {
   public:
     static constexpr const char* safetyDomain = "ZorvantaQuelvo.UpdateSafety";
     static constexpr const char* busyError = "Quelvo is busy. Finish the session before updating.";
-    static constexpr const char* notNewerError =
-        "This update is not a newer release for this Mac and update channel.";
+    static inline const std::string notNewerError = "This update is not a newer release for " +
+                                                    linuxPlaces::thisComputer +
+                                                    " and update channel.";
     static constexpr const char* busyNotice =
         "Finish setup, stop the program and publishing, and let recordings and clips finish "
         "saving before updating Quelvo.";

@@ -4,7 +4,6 @@
 #include "window/Accessibility.hpp"
 #include "window/AudioTileState.hpp"
 #include "window/TileParts.hpp"
-#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -14,7 +13,7 @@ Gtk::Box& header(const std::string& title, const char* symbol) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
     auto& name = sectionTitle(title);
     name.set_hexpand(true);
-    auto& image = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName(symbol));
+    auto& image = QuelvoSymbols::image(symbol);
     image.add_css_class("quelvo-accent");
     row.append(name);
     row.append(image);
@@ -68,8 +67,7 @@ void AudioChannelCard::showChannel(const std::string& deviceName, bool muted,
     device_.set_text(deviceName);
     gain_.refresh();
     auto* content = mute_.get_child();
-    WidgetUpdates::iconName(*static_cast<Gtk::Image*>(content->get_first_child()),
-                            QuelvoSymbols::iconName(muteSymbol));
+    QuelvoSymbols::show(*static_cast<Gtk::Image*>(content->get_first_child()), muteSymbol);
     static_cast<Gtk::Label*>(content->get_last_child())->set_text(muteText);
     TileParts::mark(mute_, "attention", muted);
     Accessibility::label(mute_, muteText);

@@ -36,7 +36,7 @@ void AudioPreviewTile::show(const AudioTileState& state) {
     mark(*this, "healthy", state.healthy);
     mark(*this, "unhealthy", !state.healthy);
     set_sensitive(state.enabled);
-    WidgetUpdates::iconName(speaker_, QuelvoSymbols::iconName(state.symbol));
+    QuelvoSymbols::show(speaker_, state.symbol);
     mark(speaker_, "muted", state.speaker == AudioTileState::Speaker::mutedAlert);
     mark(speaker_, "level", state.speaker == AudioTileState::Speaker::level);
     mark(speaker_, "idle", state.speaker == AudioTileState::Speaker::idle);

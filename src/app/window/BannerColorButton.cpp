@@ -11,7 +11,7 @@ namespace quelvo {
 BannerColorButton::BannerColorButton(ScoreboardColorChoice choice)
     : swatch_(40, 28, 6, {{0.5, 0.5, 0.5, 0.7}, 1}) {
     const std::string name(title(choice));
-    check_.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    QuelvoSymbols::show(check_, "checkmark");
     check_.set_can_target(false);
     layers_.set_child(swatch_);
     layers_.add_overlay(check_);

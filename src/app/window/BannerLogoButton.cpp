@@ -3,7 +3,6 @@
 #include "media/LogoImage.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
-#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -32,7 +31,7 @@ BannerLogoButton::BannerLogoButton() {
     picture_.set_content_fit(Gtk::ContentFit::CONTAIN);
     picture_.set_can_shrink(true);
     picture_.set_size_request(30, 28);
-    placeholder_.set_from_icon_name(QuelvoSymbols::iconName("photo"));
+    QuelvoSymbols::show(placeholder_, "photo");
     placeholder_.add_css_class("quelvo-secondary");
     placeholder_.set_size_request(30, 28);
     box_.append(picture_);
@@ -54,8 +53,7 @@ BannerLogoButton::BannerLogoButton() {
 
 void BannerLogoButton::show(const std::optional<LogoFile>& logo, bool showLogo) {
     if (!decoded_ || logo != shown_) showPicture(logo);
-    WidgetUpdates::iconName(badge_,
-                            QuelvoSymbols::iconName(showLogo ? "checkmark.circle.fill" : "circle"));
+    QuelvoSymbols::show(badge_, showLogo ? "checkmark.circle.fill" : "circle");
     set_sensitive(logo.has_value());
     Accessibility::value(*this, showLogo ? "Checked" : "Unchecked");
 }

@@ -1,5 +1,6 @@
 #include "window/BroadcastConfirmation.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "window/ProviderName.hpp"
 
 namespace quelvo {
@@ -8,11 +9,12 @@ namespace {
 
 using Kind = BroadcastConfirmation::Kind;
 
-constexpr const char* relayTestMessage =
+const std::string relayTestMessage =
     "Code 40619 \u00B7 Kestrels test only. Your camera and microphone are recorded locally and "
     "sent to the cloud. The operator may forward them to an unlisted YouTube test; anyone with its "
-    "link can watch. Five-minute cloud QA starts only after YouTube confirms live. The Mac has a "
-    "separate 14-minute safety cutoff. Local recording continues until stopped.";
+    "link can watch. Five-minute cloud QA starts only after YouTube confirms live. " +
+    linuxPlaces::thisComputerAtStart +
+    " has a separate 14-minute safety cutoff. Local recording continues until stopped.";
 
 std::string eventTitle(const BroadcastState& b) {
     const auto& state = b.youtubeState.get();

@@ -1,5 +1,6 @@
 #include "window/BroadcastSettingsView.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -154,8 +155,8 @@ void BroadcastSettingsView::buildHelp() {
     helpContent_.append(line(connection_));
     auto& updates = *Gtk::make_managed<Gtk::Label>("Updates: Zorvanta Quelvo → Check for Updates");
     helpContent_.append(line(updates));
-    auto& reports =
-        *Gtk::make_managed<Gtk::Label>("Support reports stay on this Mac until you share them.");
+    auto& reports = *Gtk::make_managed<Gtk::Label>(
+        "Support reports stay on " + linuxPlaces::thisComputer + " until you share them.");
     helpContent_.append(line(reports));
     help_.set_child(helpContent_);
     help_.set_expanded(false);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/LinuxPlaces.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "storage/StorageSummaryRow.hpp"
@@ -36,7 +37,7 @@ class BroadcastSettingsView final : public Gtk::Box {
     YouTubeLifecycle* youtube_;
     std::function<void()> manageAccess_;
     Gtk::Label destination_;
-    Gtk::Label source_{"This Mac"};
+    Gtk::Label source_{linuxPlaces::thisComputerAtStart};
     StorageSummaryRow storage_;
     QuelvoScoreboardColorSetting color_;
     Gtk::Switch uppercase_;

@@ -112,7 +112,7 @@ void CompactBroadcastChecklist::buildPhases() {
         row.disc.add_css_class("quelvo-phase-disc");
         row.disc.set_size_request(24, 24);
         row.disc.set_valign(Gtk::Align::START);
-        row.check.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+        QuelvoSymbols::show(row.check, "checkmark");
         row.check.add_css_class("quelvo-phase-disc");
         row.check.add_css_class("quelvo-success");
         row.check.set_size_request(24, 24);
@@ -291,12 +291,12 @@ void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snap
 void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snapshot& s) {
     const InputApplicationState inputs = model_.inputs().inputApplication();
     inputLabel_.set_text(inputs.label());
-    WidgetUpdates::iconName(inputIcon_, QuelvoSymbols::iconName(inputs.symbol()));
+    QuelvoSymbols::show(inputIcon_, inputs.symbol());
     const char* inputClass = toneClass(CompactChecklistState::inputTone(inputs));
-    for (Gtk::Widget* widget : {static_cast<Gtk::Widget*>(&inputLabel_),
-                                static_cast<Gtk::Widget*>(&inputIcon_)}) {
-        WidgetUpdates::oneClassOf(*widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"},
-                                  inputClass);
+    for (Gtk::Widget* widget :
+         {static_cast<Gtk::Widget*>(&inputLabel_), static_cast<Gtk::Widget*>(&inputIcon_)}) {
+        WidgetUpdates::oneClassOf(
+            *widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"}, inputClass);
     }
     recording_.set_text(CompactChecklistState::recordingText(s));
     WidgetUpdates::cssClass(recordingDot_, "tone-red", s.checklist.engineRecording);

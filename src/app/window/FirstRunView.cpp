@@ -1,5 +1,6 @@
 #include "window/FirstRunView.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -26,7 +27,8 @@ FirstRunView::FirstRunView(QuelvoModel& model, InstallTest installed)
     auto& title = text("Welcome to Zorvanta Quelvo", "quelvo-bold");
     title.add_css_class("title-2");
     append(title);
-    append(text("Get this Mac ready before your first game.", "quelvo-secondary"));
+    append(text("Get " + linuxPlaces::thisComputer + " ready before your first game.",
+                "quelvo-secondary"));
     buildList();
     buildFooter();
     const DefaultsStore& defaults = model.defaults();
@@ -89,7 +91,7 @@ void FirstRunView::buildRow(CheckRow& row, const char* title) {
 
 void FirstRunView::showRow(CheckRow& row, const std::string& detail, bool done) {
     row.detail.set_text(detail);
-    row.mark.set_from_icon_name(QuelvoSymbols::iconName(done ? "checkmark.circle.fill" : "circle"));
+    QuelvoSymbols::show(row.mark, done ? "checkmark.circle.fill" : "circle");
     row.mark.remove_css_class(done ? "quelvo-secondary" : "quelvo-success");
     row.mark.add_css_class(done ? "quelvo-success" : "quelvo-secondary");
     Accessibility::value(row.box, done ? "done" : "open");
@@ -118,8 +120,8 @@ void FirstRunView::buildList() {
     list_.append(
         text("Use New Broadcast → code 00000 for an offline sample. Select your camera and "
              "audio, start the program, and record a short clip. For a nearby iPhone, "
-             "enable Local Quelvo Camera, use Nearby Cameras on the Mac, and tap Allow on "
-             "the phone. Allow local-network access if macOS asks.",
+             "enable Local Quelvo Camera, use Nearby Cameras on " +
+                 linuxPlaces::thisComputer + ", and tap Allow on the phone.",
              "quelvo-secondary"));
     list_.append(recordingReviewed_);
     list_.append(recoveryReviewed_);

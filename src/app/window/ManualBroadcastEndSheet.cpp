@@ -1,5 +1,6 @@
 #include "window/ManualBroadcastEndSheet.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/SheetParts.hpp"
 
@@ -12,10 +13,10 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     SheetParts::styleText(instruction_);
     SheetParts::styleText(caution_);
     caution_.add_css_class("quelvo-secondary");
-    caution_.set_text(
-        "Continue only after the event shows ended there. The button below stops this Mac's "
-        "transmission; it does not send an End command to YouTube. Local recording keeps "
-        "running.");
+    caution_.set_text("Continue only after the event shows ended there. The button below stops " +
+                      linuxPlaces::thisComputer +
+                      "'s transmission; it does not send an End command to YouTube. Local "
+                      "recording keeps running.");
     for (Gtk::Button* button : {&stop_, &console_, &notYet_, &confirm_}) {
         button->add_css_class("quelvo-button");
     }
@@ -57,12 +58,11 @@ void ManualBroadcastEndSheet::refresh() {
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
         instruction_.set_text(
-            "Stop sending from this Mac, then complete the event in NFHS Console. Your local "
-            "recording continues.");
+            "Stop sending from " + linuxPlaces::thisComputer +
+            ", then complete the event in NFHS Console. Your local recording continues.");
     } else if (relay) {
-        instruction_.set_text(
-            "End the cloud broadcast in its console first. Stopping this Mac alone does not end "
-            "the cloud event.");
+        instruction_.set_text("End the cloud broadcast in its console first. Stopping " +
+                              linuxPlaces::thisComputer + " alone does not end the cloud event.");
     } else if (notConnected) {
         instruction_.set_text(
             "YouTube ending is not connected for this session. End the event in YouTube Studio "

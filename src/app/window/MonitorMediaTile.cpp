@@ -36,7 +36,7 @@ MonitorMediaTile::MonitorMediaTile() {
     title_.set_single_line_mode(true);
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     for (const char* kind : {"photo", "waveform"}) {
-        auto& mark = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName(kind));
+        auto& mark = QuelvoSymbols::image(kind);
         mark.set_pixel_size(12);
         Accessibility::hidden(mark, true);
         kinds_.append(mark);
@@ -52,7 +52,7 @@ MonitorMediaTile::MonitorMediaTile() {
 
 void MonitorMediaTile::show(const MediaTileState& state) {
     mark(*this, "on-program", state.active);
-    WidgetUpdates::iconName(symbol_, QuelvoSymbols::iconName(state.symbol));
+    QuelvoSymbols::show(symbol_, state.symbol);
     symbol_.set_visible(!state.symbol.empty());
     // Outside text (a clip's title) is shown as it is, never as markup.
     subtitle_.set_text(state.subtitle);

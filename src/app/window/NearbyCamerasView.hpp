@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/NearbyCameras.hpp"
 #include "model/InputSettings.hpp"
@@ -15,15 +16,13 @@ namespace quelvo {
 // running attempt when it leaves.
 class NearbyCamerasView : public Gtk::Box {
   public:
-    static constexpr const char* wifiHint =
-        "Use the same home Wi-Fi—not a guest network. This is separate from Apple Continuity "
-        "Camera.";
+    static constexpr const char* wifiHint = "Use the same home Wi-Fi—not a guest network.";
     static constexpr const char* codeHint =
         "First time: check that this number matches the phone, then tap Allow there. No code to "
         "type.";
-    static constexpr const char* note =
-        "Video only. Mixer audio stays unchanged. Remembered Macs reconnect without entering a "
-        "code; keep camera mode open on the phone.";
+    static inline const std::string note =
+        "Video only. Mixer audio stays unchanged. Remembered " + linuxPlaces::computers +
+        " reconnect without entering a code; keep camera mode open on the phone.";
 
     NearbyCamerasView(Executor& main, InputSettings& inputs, LocalCameraRegistry& registry,
                       NearbyCameraPairing::Connect connect);

@@ -212,9 +212,8 @@ void OperatorMessageBar::showMessages(const std::vector<OperatorMessage>& messag
     const char* tone = toneClass(toneOf(first));
     setTone(*this, tone);
     setTone(icon_, tone);
-    WidgetUpdates::iconName(icon_, QuelvoSymbols::iconName(first.severity == Severity::info
-                                                               ? "info.circle"
-                                                               : "exclamationmark.triangle.fill"));
+    QuelvoSymbols::show(
+        icon_, first.severity == Severity::info ? "info.circle" : "exclamationmark.triangle.fill");
     first_.set_text(plain(first.text));
     WidgetUpdates::label(details_, messages.size() == 1
                                        ? std::string("Details")

@@ -3,7 +3,6 @@
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
-#include "window/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -44,8 +43,7 @@ OverlayDisclosureRow::OverlayDisclosureRow(std::string title, std::function<void
 
 void OverlayDisclosureRow::show(const std::string& detail, bool expanded) {
     detail_.set_text(detail);
-    WidgetUpdates::iconName(chevron_,
-                            QuelvoSymbols::iconName(expanded ? "chevron.up" : "chevron.down"));
+    QuelvoSymbols::show(chevron_, expanded ? "chevron.up" : "chevron.down");
     TileParts::mark(*this, "expanded", expanded);
     Accessibility::value(*this, detail + ", " + (expanded ? "expanded" : "collapsed"));
 }

@@ -8,7 +8,7 @@
 namespace quelvo {
 
 PlacementCell::PlacementCell(const std::string& accessibleLabel, int height) {
-    check_.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    QuelvoSymbols::show(check_, "checkmark");
     set_child(check_);
     add_css_class("quelvo-placement-cell");
     set_hexpand(true);

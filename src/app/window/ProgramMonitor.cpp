@@ -65,7 +65,7 @@ Gtk::Box& ProgramMonitor::rightColumn() {
 void ProgramMonitor::makeConnectButton() {
     auto& label = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
     label.add_css_class("quelvo-connect-label");
-    auto& symbol = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("play.rectangle"));
+    auto& symbol = QuelvoSymbols::image("play.rectangle");
     symbol.set_pixel_size(48);
     auto& text = *Gtk::make_managed<Gtk::Label>("Connect sources below");
     text.add_css_class("quelvo-callout");

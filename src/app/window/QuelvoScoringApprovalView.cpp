@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 
@@ -20,7 +21,7 @@ void styled(Gtk::Label& label, std::initializer_list<const char*> classes) {
 }
 
 void symbol(Gtk::Image& image, const char* name) {
-    image.set_from_icon_name(QuelvoSymbols::iconName(name));
+    QuelvoSymbols::show(image, name);
     Accessibility::hidden(image, true);
 }
 
@@ -66,7 +67,7 @@ QuelvoScoringApprovalView::QuelvoScoringApprovalView(QuelvoDevicePairingModel& m
     append(requesting_);
     buildSaved();
     buildForm();
-    name_.set_text(hostName && !hostName->empty() ? *hostName : fallbackName);
+    name_.set_text(hostName && !hostName->empty() ? *hostName : linuxPlaces::fallbackComputerName);
 
     styled(message_, {"quelvo-callout", "quelvo-secondary"});
     append(message_);
@@ -135,8 +136,8 @@ void QuelvoScoringApprovalView::buildSaved() {
 
 void QuelvoScoringApprovalView::buildForm() {
     styled(formHint_, {"quelvo-callout"});
-    name_.set_placeholder_text("Mac name");
-    Accessibility::label(name_, "Mac name");
+    name_.set_placeholder_text(linuxPlaces::computerAtStart + " name");
+    Accessibility::label(name_, linuxPlaces::computerAtStart + " name");
     fitting(request_, {"primary"});
     request_.signal_clicked().connect(
         [this] { startTask(model_.start(std::string(name_.get_text()))); });

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 
+#include "base/LinuxPlaces.hpp"
 #include "platform/Executor.hpp"
 #include "relay/QuelvoDevicePairingModel.hpp"
 
@@ -18,10 +19,12 @@ namespace quelvo {
 // access is the model's; the view only shows its state and calls it, on the main executor.
 class QuelvoScoringApprovalView : public Gtk::Box {
   public:
-    static constexpr const char* fallbackName = "Quelvo Mac";
-    static constexpr const char* forgetTitle = "Forget this Mac\u2019s scorekeeping approval?";
-    static constexpr const char* forgetMessage =
-        "You will need administrator approval again. This removes the credential from this Mac; "
+    static inline const std::string forgetTitle =
+        "Forget " + linuxPlaces::thisComputer + "\u2019s scorekeeping approval?";
+    static inline const std::string forgetMessage =
+        "You will need administrator approval again. This removes the credential from " +
+        linuxPlaces::thisComputer +
+        "; "
         "an administrator can also revoke it from the device list.";
 
     // `model` and `main` outlive the view. `hostName` is the computer's name as the system
@@ -81,11 +84,12 @@ class QuelvoScoringApprovalView : public Gtk::Box {
     Gtk::Label savedLabel_{"Approval remembered"};
     Gtk::Button retry_{"Retry connection"};
     Gtk::Box form_{Gtk::Orientation::VERTICAL, 8};
-    Gtk::Label formHint_{"Approve this Mac once to keep score for this school or team."};
+    Gtk::Label formHint_{"Approve " + linuxPlaces::thisComputer +
+                         " once to keep score for this school or team."};
     Gtk::Entry name_;
     Gtk::Button request_{"Request approval"};
     Gtk::Label message_;
-    Gtk::Button disconnect_{"Disconnect this Mac\u2026"};
+    Gtk::Button disconnect_{"Disconnect " + linuxPlaces::thisComputer + "\u2026"};
 };
 
 }  // namespace quelvo

@@ -52,7 +52,7 @@ Gtk::Box& RecordingArchivePanel::titleRow() {
 Gtk::Box& RecordingArchivePanel::buttonRow() {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto& label = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    label.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("folder")));
+    label.append(QuelvoSymbols::image("folder"));
     label.append(*Gtk::make_managed<Gtk::Label>("Review Files"));
     review_.set_child(label);
     review_.add_css_class("quelvo-button");

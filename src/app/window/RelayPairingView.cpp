@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/LinuxPlaces.hpp"
 #include "window/Accessibility.hpp"
 
 namespace quelvo {
@@ -53,7 +54,7 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     : Gtk::Box(Gtk::Orientation::VERTICAL, 18),
       main_(main),
       model_(model),
-      computerName_(computerName.empty() ? fallbackName : computerName),
+      computerName_(computerName.empty() ? linuxPlaces::fallbackComputerName : computerName),
       alive_(std::make_shared<RelayPairingView*>(this)) {
     set_margin(28);
     set_size_request(viewWidth, -1);
@@ -70,8 +71,8 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     code_.add_css_class("quelvo-approval-code");
     Accessibility::label(code_, "Approval code");
     waiting_.append(code_);
-    text(waiting_,
-         "Ask your team or school administrator to approve this code and verify this Mac’s name.");
+    text(waiting_, "Ask your team or school administrator to approve this code and verify " +
+                       linuxPlaces::thisComputer + "’s name.");
     codeExpires_.add_css_class("quelvo-secondary");
     place(waiting_, codeExpires_);
     auto& checking = spinning("Checking for approval…");
@@ -120,7 +121,8 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     retryForget_.add_css_class("destructive-action");
     retryForget_.signal_clicked().connect([this] { model_.forget(); });
     place(form_, retryForget_);
-    text(request_, "Approve this Mac once, then use your game codes at the venue.");
+    text(request_,
+         "Approve " + linuxPlaces::thisComputer + " once, then use your game codes at the venue.");
     name_.set_placeholder_text("Device name");
     name_.set_text(computerName_);
     Accessibility::label(name_, "Device name");
@@ -217,9 +219,9 @@ void RelayPairingView::run(Task<void> task) {
 
 void RelayPairingView::confirmForget() {
     auto* parent = dynamic_cast<Gtk::Window*>(get_root());
-    confirmation_ = std::make_unique<Gtk::MessageDialog>("Remove the saved approval from this Mac?",
-                                                         false, Gtk::MessageType::WARNING,
-                                                         Gtk::ButtonsType::NONE, true);
+    confirmation_ = std::make_unique<Gtk::MessageDialog>(
+        "Remove the saved approval from " + linuxPlaces::thisComputer + "?", false,
+        Gtk::MessageType::WARNING, Gtk::ButtonsType::NONE, true);
     if (parent) confirmation_->set_transient_for(*parent);
     confirmation_->set_secondary_text(
         "This removes the local credential. Ask an administrator to revoke access on the server "

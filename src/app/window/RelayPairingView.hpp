@@ -18,7 +18,6 @@ namespace quelvo {
 class RelayPairingView : public Gtk::Box {
   public:
     static constexpr Nanoseconds pollInterval = std::chrono::seconds(5);
-    static constexpr const char* fallbackName = "Quelvo Mac";
 
     // `computerName` empty: the fallback name fills the field.
     RelayPairingView(Executor& main, RelayPairingModel& model, const std::string& computerName);

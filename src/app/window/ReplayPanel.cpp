@@ -129,8 +129,7 @@ Gtk::Overlay& ReplayPanel::box() {
     primary_.add_css_class("quelvo-replay-button");
     primary_.set_has_frame(false);
     primary_.signal_clicked().connect(sigc::mem_fun(*this, &ReplayPanel::actPrimary));
-    auto& resetSymbol =
-        *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("arrow.counterclockwise.circle"));
+    auto& resetSymbol = QuelvoSymbols::image("arrow.counterclockwise.circle");
     resetSymbol.set_pixel_size(34);
     reset_.set_child(resetSymbol);
     reset_.add_css_class("quelvo-replay-button");
@@ -165,7 +164,7 @@ void ReplayPanel::refresh() {
     spinner_.set_spinning(state_.busy);
     buttons_.set_visible(!state_.busy);
     const ReplayPanelState::Primary& primary = state_.primary;
-    WidgetUpdates::iconName(primarySymbol_, QuelvoSymbols::iconName(primary.symbol));
+    QuelvoSymbols::show(primarySymbol_, primary.symbol);
     TileParts::mark(primary_, "accent", primary.accent);
     TileParts::mark(primary_, "record", !primary.accent);
     primary_.set_sensitive(primary.enabled);

@@ -63,7 +63,7 @@ void ReviewPanel::rebuildRows() {
 Gtk::Box& ReviewPanel::rowFor(const std::filesystem::path& folder) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     row.add_css_class("quelvo-review-row");
-    auto& symbol = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("film.stack"));
+    auto& symbol = QuelvoSymbols::image("film.stack");
     symbol.add_css_class("quelvo-accent");
     row.append(symbol);
     const std::string name = folder.filename().string();

@@ -12,7 +12,7 @@ ScoreboardColorControls::Row::Row(ScoreboardColorChoice choice)
     : swatch(16, 16, 8, {{1, 1, 1, 0.4}, 1}), title(std::string(quelvo::title(choice))) {
     title.set_use_markup(false);
     spacer.set_hexpand(true);
-    check.set_from_icon_name(QuelvoSymbols::iconName("checkmark"));
+    QuelvoSymbols::show(check, "checkmark");
     content.append(swatch);
     content.append(title);
     content.append(spacer);

@@ -7,7 +7,7 @@ namespace quelvo::SourceRowParts {
 
 Gtk::Box& heading(const std::string& title, const char* symbol, Gtk::Label& status) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    auto& image = *Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName(symbol));
+    auto& image = QuelvoSymbols::image(symbol);
     auto& name = *Gtk::make_managed<Gtk::Label>(title);
     name.add_css_class("quelvo-semibold");
     name.set_hexpand(true);

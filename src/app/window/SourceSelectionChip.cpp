@@ -27,9 +27,7 @@ SourceSelectionChip::SourceSelectionChip(std::string label, std::function<void()
 void SourceSelectionChip::show(const Look& look) {
     look_ = look;
     mark_.set_visible(look.selected);
-    WidgetUpdates::iconName(
-        mark_,
-        QuelvoSymbols::iconName(look.unavailable ? "exclamationmark.triangle.fill" : "checkmark"));
+    QuelvoSymbols::show(mark_, look.unavailable ? "exclamationmark.triangle.fill" : "checkmark");
     text_.set_text(look.name);
     WidgetUpdates::tooltip(*this, look.name);
     TileParts::mark(*this, "selected", look.selected);

@@ -13,7 +13,7 @@ namespace {
 
 void labelButton(Gtk::Button& button, const char* symbol, const std::string& text) {
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    content.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName(symbol)));
+    content.append(QuelvoSymbols::image(symbol));
     content.append(*Gtk::make_managed<Gtk::Label>(text));
     button.set_child(content);
     button.add_css_class("quelvo-button");
@@ -93,7 +93,7 @@ void SourcesPanel::refresh() {
     const InputApplicationState application = model_.inputs().inputApplication();
     const SourcesPanelState::ApplyRow row = SourcesPanelState::applyRow(application);
     applyLabel_.set_text(row.label);
-    WidgetUpdates::iconName(applySymbol_, QuelvoSymbols::iconName(row.symbol));
+    QuelvoSymbols::show(applySymbol_, row.symbol);
     SourceRowParts::showTone(applyLabel_, row.tone);
     SourceRowParts::showTone(applySymbol_, row.tone);
     apply_.set_visible(row.buttonTitle.has_value());

@@ -16,7 +16,7 @@ constexpr const char* label = "Waiting Screen";
 WaitingSourceControls::WaitingSourceControls(QuelvoModel& model)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8), model_(model) {
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    header.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("tv")));
+    header.append(QuelvoSymbols::image("tv"));
     auto& title = *Gtk::make_managed<Gtk::Label>(label);
     title.add_css_class("quelvo-semibold");
     header.append(title);

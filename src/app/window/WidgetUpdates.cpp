@@ -18,12 +18,6 @@ void iconName(Gtk::Button& button, const Glib::ustring& name) {
     if (button.get_icon_name() != name) button.set_icon_name(name);
 }
 
-void iconName(Gtk::Image& image, const Glib::ustring& name) {
-    if (image.get_storage_type() != Gtk::Image::Type::ICON_NAME || image.get_icon_name() != name) {
-        image.set_from_icon_name(name);
-    }
-}
-
 void fraction(Gtk::ProgressBar& bar, double value) {
     if (bar.get_fraction() != value) bar.set_fraction(value);
 }

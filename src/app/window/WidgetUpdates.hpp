@@ -12,7 +12,6 @@ namespace quelvo::WidgetUpdates {
 void tooltip(Gtk::Widget& widget, const Glib::ustring& text);
 void label(Gtk::Button& button, const Glib::ustring& text);
 void iconName(Gtk::Button& button, const Glib::ustring& name);
-void iconName(Gtk::Image& image, const Glib::ustring& name);
 void fraction(Gtk::ProgressBar& bar, double value);
 // Puts the class on the widget or takes it off.
 void cssClass(Gtk::Widget& widget, const Glib::ustring& name, bool on);

@@ -1,9 +1,9 @@
 #include "window/WindowHeader.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
-#include "window/PlatformWording.hpp"
 #include "window/ProviderName.hpp"
 
 namespace quelvo {
@@ -38,8 +38,8 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     title.set_halign(Gtk::Align::START);
     engineLabel_.add_css_class("quelvo-engine-label");
     engineLabel_.set_halign(Gtk::Align::START);
-    engineLabel_.set_text(PlatformWording::of(model.isLayoutPreview() ? "MAC  /  UI PREVIEW"
-                                                                      : "MAC  /  LOCAL ENGINE"));
+    engineLabel_.set_text(model.isLayoutPreview() ? linuxPlaces::previewHeading
+                                                  : linuxPlaces::localEngineHeading);
     titles.append(title);
     titles.append(engineLabel_);
     titles.set_valign(Gtk::Align::CENTER);
@@ -48,7 +48,7 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     append(chip_);
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    content.append(*Gtk::make_managed<Gtk::Image>(QuelvoSymbols::iconName("gearshape")));
+    content.append(QuelvoSymbols::image("gearshape"));
     content.append(settingsText_);
     settings_.set_child(content);
     settings_.add_css_class("quelvo-button");

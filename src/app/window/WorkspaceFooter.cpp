@@ -1,5 +1,6 @@
 #include "window/WorkspaceFooter.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/PlatformWording.hpp"
 #include "window/ProviderName.hpp"
@@ -25,9 +26,8 @@ std::string WorkspaceFooter::modeLine(const BroadcastState& broadcast) {
     if (broadcast.isLocalOnly())
         return "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube";
     if (broadcast.relayTestMode()) {
-        return PlatformWording::of(
-            "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute Mac safety "
-            "cutoff");
+        return "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute " +
+               linuxPlaces::computer + " safety cutoff";
     }
     return "NATIVE FIELD TEST · Direct " + providerName(broadcast) +
            " · Confirm public return independently";

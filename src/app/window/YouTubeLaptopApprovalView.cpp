@@ -1,5 +1,6 @@
 #include "window/YouTubeLaptopApprovalView.hpp"
 
+#include "base/LinuxPlaces.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
@@ -38,11 +39,11 @@ YouTubeLaptopApprovalView::YouTubeLaptopApprovalView(
     done.signal_clicked().connect([this] { close_(); });
     header.append(done);
     append(header);
-    append(
-        wrapped("One approval covers this school\u2019s schedules, branding, scorekeeping, "
-                "broadcast setup and ending YouTube streams. It stays on this Mac across games "
-                "and restarts, until removed in Keldmoor.",
-                {"quelvo-body"}));
+    append(wrapped(
+        "One approval covers this school\u2019s schedules, branding, scorekeeping, "
+        "broadcast setup and ending YouTube streams. It stays on " +
+            linuxPlaces::thisComputer + " across games and restarts, until removed in Keldmoor.",
+        {"quelvo-body"}));
 
     code_.add_css_class("quelvo-title-2");
     Pango::AttrList monospace;

@@ -20,8 +20,32 @@ inline const std::string capturePrivacy =
     "the system's privacy settings for the camera and microphone";
 // Where the program is installed for everyday use (the Applications folder elsewhere).
 inline const std::string installFolder = "the install folder";
-// Where saved secrets are unlocked (the Keychain elsewhere).
+// Where saved secrets are unlocked (the Keychain elsewhere, as in "Unlock your keychain and try
+// again." and "The keychain is locked, so it could not …").
 inline const std::string keyring = "the keyring";
+inline const std::string keyringAtStart = "The keyring";
+// The machine Quelvo runs on ("this Mac" elsewhere, as in "Get this Mac ready before your first
+// game.", "Approve this Mac once, then use your game codes at the venue." and "The Mac has a
+// separate 14-minute safety cutoff.").
+inline const std::string thisComputer = "this computer";
+inline const std::string thisComputerAtStart = "This computer";
+// The same machine named by its kind ("Mac" elsewhere, as in "Mac name", "(Mac time)", "Mac relay
+// output stopped.", "Mac approved for scoring" and "14-minute Mac safety cutoff").
+inline const std::string computer = "computer";
+inline const std::string computerAtStart = "Computer";
+// Machines of that kind ("Macs" elsewhere, as in "Remembered Macs reconnect without entering a
+// code" and "Check the download page for the current release and supported Macs.").
+inline const std::string computers = "computers";
+// The name a computer asks for approval under when the system gives none ("Quelvo Mac" and
+// "Zorvanta Quelvo Mac" elsewhere). Only a default for a name field, so a peer may get this one.
+inline const std::string fallbackComputerName = "Quelvo computer";
+// The header's line under the program's name ("MAC  /  LOCAL ENGINE" and "MAC  /  UI PREVIEW"
+// elsewhere).
+inline const std::string localEngineHeading = "LINUX  /  LOCAL ENGINE";
+inline const std::string previewHeading = "LINUX  /  UI PREVIEW";
+// Sentences about what only the other platform has are left out here: "This is separate from Apple
+// Continuity Camera." (there is no such camera) and "Allow local-network access if macOS asks."
+// (nothing asks).
 
 }  // namespace linuxPlaces
 

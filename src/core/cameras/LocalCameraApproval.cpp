@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/LinuxPlaces.hpp"
 #include "cameras/CameraPairing.hpp"
 #include "cameras/CameraPairingWire.hpp"
 #include "cameras/LocalNetworkAddress.hpp"
@@ -49,7 +50,7 @@ Task<bool> operatorConfirms(const LocalCameraApproval::Verification& verificatio
 // or format characters) is no name, so the phone gets the fallback, never an empty one.
 std::string shownComputerName(std::string_view name) {
     std::string cleaned = cleanName(name);
-    return cleaned.empty() ? LocalCameraApproval::fallbackComputerName : cleaned;
+    return cleaned.empty() ? linuxPlaces::fallbackComputerName : cleaned;
 }
 
 }  // namespace

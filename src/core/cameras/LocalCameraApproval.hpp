@@ -24,7 +24,6 @@ namespace quelvo {
 class LocalCameraApproval {
   public:
     static constexpr std::chrono::seconds timeLimit{85};
-    static constexpr const char* fallbackComputerName = "Zorvanta Quelvo Mac";
     static constexpr const char* trustedListFull =
         "This phone could not be remembered: 32 phones are remembered already. Forget cameras to "
         "remember it.";

@@ -10,6 +10,7 @@
 
 #include <sigc++/signal.h>
 
+#include "base/LinuxPlaces.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 
@@ -56,12 +57,12 @@ class NearbyCameras {
     static constexpr const char* searching = "Searching… Open Local Quelvo Camera on your phone.";
     static constexpr const char* found = "Camera found — resolving its address…";
     static constexpr const char* waitingForDescriptor = "Camera found — waiting for its descriptor";
-    static constexpr const char* updatePhoneApp =
-        "Camera found — update the phone app to approve this Mac.";
+    static inline const std::string updatePhoneApp =
+        "Camera found — update the phone app to approve " + linuxPlaces::thisComputer + ".";
     static constexpr const char* needsIPv4 =
         "Camera found, but this preview requires an IPv4 Wi-Fi network.";
-    static constexpr const char* listed =
-        "Choose a phone. Approve this Mac on the phone the first time.";
+    static inline const std::string listed =
+        "Choose a phone. Approve " + linuxPlaces::thisComputer + " on the phone the first time.";
     static constexpr const char* lookupFailed =
         "Camera found, but address lookup failed. Check that both devices use the same Wi-Fi.";
     // Discovery here needs the Avahi daemon, not a privacy setting.

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "base/LinuxPlaces.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -157,8 +159,9 @@ bool isVanishedItem(const GError* error) {
 }
 
 [[noreturn]] void failLocked(const std::string& action) {
-    throw KeychainError(KeychainErrorCode::locked,
-                        "The keychain is locked, so it could not " + action + ".");
+    throw KeychainError(
+        KeychainErrorCode::locked,
+        linuxPlaces::keyringAtStart + " is locked, so it could not " + action + ".");
 }
 
 // Turns a failed call into a KeychainError. `connecting` marks a failure to reach the secret
@@ -167,7 +170,7 @@ bool isVanishedItem(const GError* error) {
                        bool connecting = false) {
     if (deadline.expired()) {
         throw KeychainError(KeychainErrorCode::unavailable,
-                            "The keychain did not answer within " +
+                            linuxPlaces::keyringAtStart + " did not answer within " +
                                 std::to_string(deadline.limit().count()) + " ms while trying to " +
                                 action + ".");
     }
@@ -176,11 +179,12 @@ bool isVanishedItem(const GError* error) {
     }
     const std::string reason = error ? error->message : "no reason given";
     if (connecting || (error && isUnreachable(error.get()))) {
-        throw KeychainError(KeychainErrorCode::unavailable,
-                            "The keychain could not be reached to " + action + ": " + reason);
+        throw KeychainError(
+            KeychainErrorCode::unavailable,
+            linuxPlaces::keyringAtStart + " could not be reached to " + action + ": " + reason);
     }
     throw KeychainError(KeychainErrorCode::failed,
-                        "The keychain could not " + action + ": " + reason);
+                        linuxPlaces::keyringAtStart + " could not " + action + ": " + reason);
 }
 
 // The default keyring, open and unlocked, for one call.
@@ -204,8 +208,9 @@ DefaultKeyring openUnlockedKeyring(const CallDeadline& deadline, const std::stri
                                          SECRET_COLLECTION_NONE, deadline.cancellable(), &error));
     if (error) fail(deadline, ErrorPtr(error), action);
     if (!collection) {
-        throw KeychainError(KeychainErrorCode::unavailable,
-                            "The keychain has no default keyring to " + action + ".");
+        throw KeychainError(
+            KeychainErrorCode::unavailable,
+            linuxPlaces::keyringAtStart + " has no default collection to " + action + ".");
     }
     if (secret_collection_get_locked(collection.get())) failLocked(action);
     return {std::move(service), std::move(collection)};
@@ -221,7 +226,7 @@ AttributesPtr attributesFor(const std::string& service, const std::string& accou
         !g_utf8_validate(account.data(), static_cast<gssize>(account.size()), nullptr) ||
         service.find('\0') != std::string::npos || account.find('\0') != std::string::npos) {
         throw KeychainError(KeychainErrorCode::failed,
-                            "A keychain service and account must be UTF-8 text.");
+                            "A saved secret's service and account must be UTF-8 text.");
     }
     return AttributesPtr(secret_attributes_build(
         genericPasswordSchema(), "service", service.c_str(), "account", account.c_str(), nullptr));

@@ -12,11 +12,11 @@ namespace {
 
 using Kind = QuelvoDevicePairingModel::State::Kind;
 
-const std::string unreadableText =
-    "Unlock " + linuxPlaces::keyring + " to read this Mac\u2019s approval.";
+const std::string unreadableText = "Unlock " + linuxPlaces::keyring + " to read " +
+                                   linuxPlaces::thisComputer + "\u2019s approval.";
 constexpr const char* rememberedText =
     "Approval remembered. Checking access requires a connection.";
-constexpr const char* nameText = "Enter a short name for this Mac.";
+const std::string nameText = "Enter a short name for " + linuxPlaces::thisComputer + ".";
 constexpr const char* requestText = "Could not request approval. Check your connection and retry.";
 constexpr const char* expiredText = "Approval code expired. Request a new code.";
 const std::string unsavedText =
@@ -29,14 +29,15 @@ constexpr const char* interruptedText =
     "Connection interrupted. Still waiting for approval; retrying automatically.";
 constexpr const char* noScorekeepingText =
     "Scorekeeping is not enabled for this approval. Contact your administrator.";
-constexpr const char* removedText =
-    "This Mac\u2019s access was removed. Ask an administrator to approve it again.";
-const std::string deniedText = "Access denied. Unlock " + linuxPlaces::keyring +
-                               ", then remove this Mac\u2019s saved approval.";
+const std::string removedText =
+    linuxPlaces::thisComputerAtStart +
+    "\u2019s access was removed. Ask an administrator to approve it again.";
+const std::string deniedText = "Access denied. Unlock " + linuxPlaces::keyring + ", then remove " +
+                               linuxPlaces::thisComputer + "\u2019s saved approval.";
 constexpr const char* unverifiedText =
     "Could not verify access. Your saved approval is unchanged; retry when connected.";
-const std::string forgetText =
-    "Unlock " + linuxPlaces::keyring + " to remove this Mac\u2019s saved approval.";
+const std::string forgetText = "Unlock " + linuxPlaces::keyring + " to remove " +
+                               linuxPlaces::thisComputer + "\u2019s saved approval.";
 
 const std::vector<QuelvoDeviceCapability> scorekeepingOnly{QuelvoDeviceCapability::scorekeeping};
 

@@ -1,12 +1,14 @@
 #include "relay/RelayDeviceVaultError.hpp"
 
+#include "base/LinuxPlaces.hpp"
+
 namespace quelvo {
 
 namespace {
 
-const char* textFor(RelayDeviceVaultError::Kind kind) {
+std::string textFor(RelayDeviceVaultError::Kind kind) {
     return kind == RelayDeviceVaultError::Kind::storage
-               ? "The keychain could not store or read the device credential."
+               ? linuxPlaces::keyringAtStart + " could not store or read the device credential."
                : "The device credential or its server is not valid.";
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/InternetDate.hpp"
+#include "base/LinuxPlaces.hpp"
 #include "base/Text.hpp"
 #include "relay/RelayExpiry.hpp"
 
@@ -12,22 +13,22 @@ namespace {
 
 using Kind = RelayPairingModel::State::Kind;
 
-constexpr const char* unreadableText =
-    "Could not read this Mac\u2019s saved approval. Unlock your keychain and try again.";
-constexpr const char* nameText = "Enter a short name for this Mac.";
+const std::string unreadableText = "Could not read " + linuxPlaces::thisComputer +
+                                   "\u2019s saved approval. Unlock " + linuxPlaces::keyring +
+                                   " and try again.";
+const std::string nameText = "Enter a short name for " + linuxPlaces::thisComputer + ".";
 constexpr const char* requestText =
     "Could not request approval. Check your connection and try again.";
 constexpr const char* expiredCodeText = "Approval code expired. Request a new code.";
 constexpr const char* completionText =
     "Approval could not be completed or saved. Request a new code. An administrator can remove "
     "any unused approval.";
-constexpr const char* removedText =
-    "This Mac\u2019s approval expired or was removed. Request a new code.";
-constexpr const char* deniedText =
-    "Access was denied. Could not remove the saved approval. Unlock your keychain and retry "
-    "forgetting this device.";
-constexpr const char* forgetText =
-    "Could not remove the saved approval. Unlock your keychain and try again.";
+const std::string removedText = linuxPlaces::thisComputerAtStart +
+                                "\u2019s approval expired or was removed. Request a new code.";
+const std::string deniedText = "Access was denied. Could not remove the saved approval. Unlock " +
+                               linuxPlaces::keyring + " and retry forgetting this device.";
+const std::string forgetText =
+    "Could not remove the saved approval. Unlock " + linuxPlaces::keyring + " and try again.";
 constexpr const char* confirmedText = "Access confirmed by the server.";
 constexpr const char* unverifiedText =
     "Could not verify access. Saved approval is unchanged; check your connection and retry.";

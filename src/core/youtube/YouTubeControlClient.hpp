@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/LinuxPlaces.hpp"
 #include "base/Secret.hpp"
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
@@ -47,8 +48,8 @@ class YouTubeControlClient {
         "YouTube controls require a supported school game or the Velkans rehearsal.";
     static constexpr const char* invalidEventText = "The assigned YouTube event is invalid.";
     static constexpr const char* randomFailedText = "Could not create a secure approval request.";
-    static constexpr const char* needsSchoolApprovalText =
-        "This Mac needs school approval to end YouTube broadcasts.";
+    static inline const std::string needsSchoolApprovalText =
+        linuxPlaces::thisComputerAtStart + " needs school approval to end YouTube broadcasts.";
     static constexpr const char* rememberedApprovalText = "Manage remembered approval in Keldmoor.";
     static constexpr const char* unexpectedDestinationText =
         "Unexpected approval destination. Nothing was approved.";

@@ -81,8 +81,8 @@ TEST_F(LocalCameraPairingTest, ThePhoneGetsTheComputersNameWithoutControlCharact
         // A line break would also end the peer's line early.
         {"Press\tBox\u200D\r\n", "PressBox"},
         {"\u200EGym\x1B[2J Desk\x7F", "Gym[2J Desk"},
-        {"\t\n\u200B\u2060", LocalCameraApproval::fallbackComputerName},
-        {"", LocalCameraApproval::fallbackComputerName},
+        {"\t\n\u200B\u2060", "Quelvo computer"},
+        {"", "Quelvo computer"},
     };
     for (const auto& row : rows) {
         const auto parts =

@@ -397,9 +397,10 @@ TEST(CompactChecklistStart, AnInternetDateShowsInLocalTimeAndAnythingElseUnchang
     const std::string saved = zone ? zone : "";
     setenv("TZ", "UTC", 1);
     tzset();
-    EXPECT_EQ(State::formattedStart("2026-03-01T17:30:00Z"), "Mar 1, 2026 at 5:30 PM (Mac time)");
+    EXPECT_EQ(State::formattedStart("2026-03-01T17:30:00Z"),
+              "Mar 1, 2026 at 5:30 PM (computer time)");
     EXPECT_EQ(State::formattedStart("2026-03-01T17:30:00.250-05:00"),
-              "Mar 1, 2026 at 10:30 PM (Mac time)");
+              "Mar 1, 2026 at 10:30 PM (computer time)");
     EXPECT_EQ(State::formattedStart("Saturday 7 pm"), "Saturday 7 pm");
     EXPECT_EQ(State::formattedStart(""), "");
     if (zone) {

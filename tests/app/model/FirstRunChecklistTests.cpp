@@ -38,7 +38,7 @@ TEST(FirstRunChecklistTest, EveryCheckIsNeededToFinish) {
 TEST(FirstRunChecklistTest, TheRowsSayWhatTheChecksFound) {
     EXPECT_EQ(FirstRunChecklist::spaceDetail(10), "10 GB available · keep at least 10 GB free");
     EXPECT_EQ(FirstRunChecklist::spaceDetail(std::nullopt), "Recording disk could not be checked.");
-    EXPECT_EQ(FirstRunChecklist::installDetail(true), "Ready on this Mac");
+    EXPECT_EQ(FirstRunChecklist::installDetail(true), "Ready on this computer");
     EXPECT_EQ(FirstRunChecklist::installDetail(false),
               "Drag Quelvo into the install folder, then open that copy.");
     EXPECT_EQ(FirstRunChecklist::accessDetail(std::nullopt, true),

@@ -141,7 +141,8 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         EXPECT_EQ(shown.homeScore, 12);
         EXPECT_EQ(shown.awayScore, 9);
         EXPECT_EQ(shown.detail, expected.detail);
-        EXPECT_EQ(model.broadcast().scoreStatus.get(), "Local scoring \u00b7 saved on this Mac");
+        EXPECT_EQ(model.broadcast().scoreStatus.get(),
+                  "Local scoring \u00b7 saved on this computer");
         EXPECT_EQ(h.engine->lastBoard->homeScore, 12);
     }
 }
@@ -202,7 +203,7 @@ TEST_F(LocalScoringTest, AMirrorThatCannotBeWrittenSaysSoAndKeepsTheScore) {
     harness.report(recordingInto(folder.path() / "missing"));
     ASSERT_TRUE(harness.model().broadcast().notice()->has_value());
     EXPECT_TRUE(harness.model().broadcast().notice()->value().starts_with(
-        "Scores are saved on this Mac, but the recording's scoring export could not be "
+        "Scores are saved on this computer, but the recording's scoring export could not be "
         "updated: "));
     scoring().acceptLocalScore(payloadOf(savedGame(4, 2)));
     EXPECT_EQ(board().homeScore, 4);
@@ -257,7 +258,8 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
                           {"is_home_game", true},
                           {"season", "local"},
                           {"share_url", ""}}));
-    EXPECT_EQ(harness.model().broadcast().scoreStatus.get(), "Local scoring · saved on this Mac");
+    EXPECT_EQ(harness.model().broadcast().scoreStatus.get(),
+              "Local scoring · saved on this computer");
     EXPECT_EQ(board().homeScore, 0);
     EXPECT_EQ(board().home, "North");
 

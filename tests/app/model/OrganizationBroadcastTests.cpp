@@ -41,16 +41,17 @@ GameSession assigned(std::int64_t homeScore = 41, const char* key = "abcd-efgh-i
 
 // A pilot build in which North High may open the live game through the organization.
 InfoDictionary northHighPilot() {
-    return InfoDictionary(json{
-        {"QuelvoReleaseChannel", "private-next-pilot"},
-        {"QuelvoEmbeddedScoringEnabled", true},
-        {"QuelvoPrivateScoringPreviewHost", "quelvo-score-pilot1.preview.zorvanta.invalid"},
-        {"QuelvoOrganizationConnectionsEnabled", true},
-        {"QuelvoOrganizationScopes", json::array({{{"organization", "North High"},
-                                                   {"kind", "schools"},
-                                                   {"resourceID", northHigh().binding.resourceId.lowerText()},
-                                                   {"server", "https://org.example"}}})},
-        {"QuelvoNFHSGameSchools", {{liveGame, northHigh().binding.resourceId.lowerText()}}}});
+    return InfoDictionary(
+        json{{"QuelvoReleaseChannel", "private-next-pilot"},
+             {"QuelvoEmbeddedScoringEnabled", true},
+             {"QuelvoPrivateScoringPreviewHost", "quelvo-score-pilot1.preview.zorvanta.invalid"},
+             {"QuelvoOrganizationConnectionsEnabled", true},
+             {"QuelvoOrganizationScopes",
+              json::array({{{"organization", "North High"},
+                            {"kind", "schools"},
+                            {"resourceID", northHigh().binding.resourceId.lowerText()},
+                            {"server", "https://org.example"}}})},
+             {"QuelvoNFHSGameSchools", {{liveGame, northHigh().binding.resourceId.lowerText()}}}});
 }
 
 class OrganizationBroadcastTest : public ::testing::Test {
@@ -147,7 +148,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     noAccess.model().loadGame(northHigh());
     noAccess.main.runUntilIdle();
     EXPECT_EQ(noAccess.model().broadcast().notice().get(),
-              "Approve broadcast access for this Mac in Velkaro first.");
+              "Approve broadcast access for this computer in Velkaro first.");
     EXPECT_FALSE(noAccess.model().broadcast().gameLoading.get());
 }
 

@@ -343,7 +343,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
          [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); },
          "Sending stopped. Choose Save & finish to stop the program and save your recording."},
         {"relay", true, [](ModelHarness&) {},
-         "Mac relay output stopped. Local recording continues. If enabled, the cloud YouTube "
+         "Computer relay output stopped. Local recording continues. If enabled, the cloud YouTube "
          "test continues with fallback until the operator ends it."},
     };
     for (const Case& c : cases) {

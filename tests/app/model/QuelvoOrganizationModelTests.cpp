@@ -343,7 +343,8 @@ TEST_F(QuelvoOrganizationModelTest, StartRunsOnlyFromIdleWithoutASavedApproval) 
     // The name field catches what the service would refuse, by the client's own rule.
     for (const std::string& name :
          std::vector<std::string>{"", " \n ", "Gym\tMac", std::string(81, 'm')}) {
-        EXPECT_EQ(QuelvoOrganizationModel::nameProblem(name), "Enter a short name for this Mac.")
+        EXPECT_EQ(QuelvoOrganizationModel::nameProblem(name),
+                  "Enter a short name for this computer.")
             << name;
     }
     EXPECT_EQ(QuelvoOrganizationModel::nameProblem(" " + std::string(80, 'm') + " "), std::nullopt);
@@ -413,7 +414,8 @@ TEST_F(QuelvoOrganizationModelTest, ARefreshEndsInItsStateAndMessageByWhatFailed
     };
     const std::vector<Case> cases = {
         {"refused", StandInReply::json("{}", 401), StandInReply::json("[]"), State::denied(),
-         "Access is unavailable for this Mac. Ask an administrator to check its approval, then "
+         "Access is unavailable for this computer. Ask an administrator to check its approval, "
+         "then "
          "retry. Saved approval has not been deleted.",
          0},
         {"unavailable", StandInReply::json("{}", 500), StandInReply::json("[]"), State::saved(),
@@ -483,7 +485,7 @@ TEST_F(QuelvoOrganizationModelTest, ADamagedSavedItemCanBeForgottenAndRequestedA
     EXPECT_EQ(model->state().get(), State::saved());
     EXPECT_TRUE(model->hasSavedApproval().get());
     EXPECT_EQ(model->message().get(),
-              "This Mac’s saved approval can’t be read. Forget it, then request a new code.");
+              "This computer’s saved approval can’t be read. Forget it, then request a new code.");
     EXPECT_EQ(storage.read(QuelvoOrganizationVault::key(standIn.origin(), binding)),
               "not a credential");
     EXPECT_TRUE(standIn.requests().empty());
@@ -525,14 +527,14 @@ TEST(QuelvoOrganizationModelDeathTest, ALockedStoreShowsTheUnlockTextsAndKeepsTh
         if (!runToEnd(model->restore())) return "restore did not end";
         if (model->state().get() != State::saved() || model->hasSavedApproval().get() ||
             model->message().get() !=
-                "Unlock the keyring and retry to restore this Mac’s approval.") {
+                "Unlock the keyring and retry to restore this computer’s approval.") {
             return "restore on a locked store: wrong state or text";
         }
         if (!runToEnd(model->start("Gym Mac")) || model->state().get() != State::saved()) {
             return "start ran outside idle";
         }
         model->forget();
-        if (model->message().get() != "Unlock the keyring to forget this Mac’s approval.") {
+        if (model->message().get() != "Unlock the keyring to forget this computer’s approval.") {
             return "forget on a locked store: wrong text";
         }
         session.unlockDefaultKeyring();

@@ -358,9 +358,10 @@ TEST_F(RelayTestTest, StoppingByHandEndsTheDeadlineAndStartsTheClientAfresh) {
     model().output().stopPublishing();
     EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
     EXPECT_EQ(client().invalidations, before + 1);
-    EXPECT_EQ(notice(),
-              "Mac relay output stopped. Local recording continues. If enabled, the cloud YouTube "
-              "test continues with fallback until the operator ends it.");
+    EXPECT_EQ(
+        notice(),
+        "Computer relay output stopped. Local recording continues. If enabled, the cloud YouTube "
+        "test continues with fallback until the operator ends it.");
     harness.main.advance(900s);
     EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
     EXPECT_NE(notice(), RelayTest::safetyStop);

@@ -19,7 +19,7 @@ using Route = ScoringAccessStatus::Organization;
 
 TEST(ScoringAccessStatus, TheDeviceRouteShowsItsApprovalAndOnlyEverManages) {
     EXPECT_EQ(ScoringAccessStatus::device(true),
-              (ScoringAccessStatus{"Mac approved for scoring", "Manage access\u2026",
+              (ScoringAccessStatus{"Computer approved for scoring", "Manage access\u2026",
                                    "checkmark.shield", Tone::success, Action::manage, false}));
     EXPECT_EQ(ScoringAccessStatus::device(false),
               (ScoringAccessStatus{"Scoring access not confirmed", "Connect school/team\u2026",

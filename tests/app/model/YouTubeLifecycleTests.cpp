@@ -604,7 +604,7 @@ TEST_F(YouTubeLifecycleTest, TheEndingMethodFollowsItsTables) {
         {"durable school without approval", schoolSession(), std::nullopt, false,
          "YouTube ending: Manual", "Approve this laptop once in Keldmoor"},
         {"school that ends by hand", schoolSession(handSchool), std::nullopt, false,
-         "YouTube ending: Manual", "Connect YouTube ending and approve this Mac"},
+         "YouTube ending: Manual", "Connect YouTube ending and approve this computer"},
         {"unapproved state", rehearsalSession(), json{{"approved", false}}, false,
          "YouTube ending: Manual", "End the event in YouTube Studio"},
     };
@@ -635,7 +635,8 @@ TEST_F(YouTubeLifecycleTest, ARememberedApprovalIsRestoredWhenItsSchoolGameLoads
     EXPECT_EQ(endpoint.received("device/status").at(0).headers.find("Authorization"),
               "Bearer " + deviceToken);
     EXPECT_EQ(lifecycle->youtubeConnectionTitle(), "Reconnect\u2026");
-    EXPECT_EQ(lifecycle->endingMethodDetail().rfind("This Mac is approved for this school", 0), 0u);
+    EXPECT_EQ(lifecycle->endingMethodDetail().rfind("This computer is approved for this school", 0),
+              0u);
     EXPECT_TRUE(control().usesVerifiedYouTubeLifecycle());
 
     // Asking again while the client exists just checks once.

@@ -145,7 +145,7 @@ TEST_F(BroadcastTeamEditorTest, TheWellsShowTheTeamsColoursAndTheDefaultForAnUnr
 
 TEST_F(BroadcastTeamEditorTest, ABlankNameCannotBeSavedAndASurroundedOneIsSavedTrimmed) {
     present();
-    Gtk::Button& save = button(*editor, "Save team on this Mac");
+    Gtk::Button& save = button(*editor, "Save team on this computer");
     Gtk::Widget* forget = find(*editor, "Forget saved Home team");
     ASSERT_TRUE(forget);
     EXPECT_FALSE(forget->get_visible());
@@ -214,7 +214,7 @@ TEST_F(BroadcastTeamEditorTest, ForgettingIsConfirmedAndKeepsTheTeamInTheBroadca
     EXPECT_TRUE(library.teams().empty());
     EXPECT_EQ(team.name, "Eagles");
     EXPECT_EQ(team.primary, "#102030");
-    EXPECT_EQ(editor->saveButton().get_label(), "Save team on this Mac");
+    EXPECT_EQ(editor->saveButton().get_label(), "Save team on this computer");
     EXPECT_FALSE(find(*editor, "Forget saved Home team")->get_visible());
     EXPECT_FALSE(editor->message());
     EXPECT_FALSE(editor->status().get_visible());

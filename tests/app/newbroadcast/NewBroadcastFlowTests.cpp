@@ -433,7 +433,7 @@ TEST_F(NewBroadcastFlowTest, ASavedGameWithoutAnIntegerRevisionSelectsButDoesNot
         EXPECT_EQ(flow->draft().sport, BroadcastSport::volleyball);
         EXPECT_EQ(flow->savedGameLines(),
                   (std::vector<std::string>{"Lions vs Bears", "Lions vs Bears \u00B7 0\u20133",
-                                            "Scheduled \u00B7 Saved on this Mac"}));
+                                            "Scheduled \u00B7 Saved on this computer"}));
         ASSERT_EQ(flow->forwardTitle(), "Resume game");
         flow->forward();
         EXPECT_FALSE(broadcast().adHocSession.get());

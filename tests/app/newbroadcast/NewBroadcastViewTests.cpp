@@ -430,7 +430,7 @@ TEST_F(NewBroadcastViewTest, LogosComeThroughTheTeamLibraryWithinTenMegabytes) {
     auto texture = Gdk::Texture::create_from_bytes(bytes);
     EXPECT_EQ(texture->get_width(), LocalTeamLibrary::logoSide);
     type("Home team name", "North");
-    click("Save team on this Mac");
+    click("Save team on this computer");
     ASSERT_EQ(flow().library().teams().size(), 1u);
     EXPECT_EQ(flow().library().teams()[0].name, "North");
     EXPECT_TRUE(flow().library().teams()[0].logo);
@@ -453,7 +453,7 @@ class SavedGameViewTest : public NewBroadcastViewTest {
 TEST_F(SavedGameViewTest, ASavedGameResumesThroughTheModelAndCloses) {
     present();
     ASSERT_EQ(flow().savedGames().size(), 2u);
-    EXPECT_TRUE(shows("Saved scores reopen on this Mac. Streaming keys are never saved."));
+    EXPECT_TRUE(shows("Saved scores reopen on this computer. Streaming keys are never saved."));
     const std::string label = entry(0).get_label();
     EXPECT_EQ(label.rfind("Lions vs Bears \u00B7 ", 0), 0u) << label;
     view_test::click(entry(0));
@@ -462,7 +462,7 @@ TEST_F(SavedGameViewTest, ASavedGameResumesThroughTheModelAndCloses) {
     EXPECT_TRUE(shows("Saved local game"));
     EXPECT_TRUE(shows("Lions vs Bears"));
     EXPECT_TRUE(shows("Lions vs Bears \u00B7 0\u20130 sets"));
-    EXPECT_TRUE(shows("Scheduled \u00B7 Saved on this Mac"));
+    EXPECT_TRUE(shows("Scheduled \u00B7 Saved on this computer"));
     EXPECT_TRUE(flow().draft().localOnly);
     shoot("SavedGame");
     click("Resume game");

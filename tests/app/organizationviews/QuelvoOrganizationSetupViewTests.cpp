@@ -146,7 +146,7 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     }
     Gtk::Button& button(const std::string& name) { return view_test::button(*view, name); }
     Gtk::Entry& nameField() {
-        return dynamic_cast<Gtk::Entry&>(*view_test::find(*view, "Mac name"));
+        return dynamic_cast<Gtk::Entry&>(*view_test::find(*view, "Computer name"));
     }
     void saveApproval(const QuelvoOrganizationScope& scope) {
         vault.save(QuelvoOrganizationCredential::make(
@@ -187,7 +187,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     present({school(), otherSchool()}, privateBroadcastInfo());
     ASSERT_TRUE(reaches(Kind::idle));
     EXPECT_TRUE(shows("Connected schools"));
-    EXPECT_TRUE(shows("No schools connected on this Mac yet."));
+    EXPECT_TRUE(shows("No schools connected on this computer yet."));
     EXPECT_TRUE(visible("Choose school\u2026"));
     EXPECT_TRUE(shows("Northside High"));
     EXPECT_EQ(nameField().get_text(), "gym-desk");
@@ -214,7 +214,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     ASSERT_TRUE(reaches(Kind::connected));
     EXPECT_TRUE(shows("Laptop approved"));
     // Now connected, the school has left the menu for the connected list.
-    EXPECT_FALSE(shows("No schools connected on this Mac yet."));
+    EXPECT_FALSE(shows("No schools connected on this computer yet."));
     ASSERT_TRUE(visible("Northside High"));
     EXPECT_TRUE(visible("Choose school\u2026"));
     // Four scheduled games: three shown, the fifth filtered out until all are chosen.
@@ -242,7 +242,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, AnApprovalIsRequestedAwaitedConnectedAnd
     // The scoring approval does not cover the broadcast: it is updated once, with a new code.
     EXPECT_FALSE(visible("Load broadcast"));
     EXPECT_TRUE(
-        shows("Update this Mac\u2019s approval to include broadcast setup. Existing "
+        shows("Update this computer\u2019s approval to include broadcast setup. Existing "
               "access stays saved."));
     screenshot("organization-access-game-selected");
     service.claimsAnswer({service.pending()});
@@ -272,14 +272,14 @@ TEST_F(QuelvoOrganizationSetupViewTest, ANameTheServiceWouldRefuseIsToldAtTheFie
          {std::string(), std::string(" \n "), std::string(81, 'x'), std::string("Gym\u200DMac")}) {
         nameField().set_text(name);
         click(button("Request approval"));
-        EXPECT_TRUE(shows("Enter a short name for this Mac.")) << name;
+        EXPECT_TRUE(shows("Enter a short name for this computer.")) << name;
         EXPECT_FALSE(shows("Could not request approval. Check your connection and retry."));
         EXPECT_EQ(model()->state()->kind, Kind::idle);
     }
     EXPECT_EQ(service.requestsTo("pair/begin"), 0u);
     screenshot("organization-access-name-refused");
     nameField().set_text(std::string(80, 'x'));
-    EXPECT_FALSE(shows("Enter a short name for this Mac."));
+    EXPECT_FALSE(shows("Enter a short name for this computer."));
     click(button("Request approval"));
     ASSERT_TRUE(reaches(Kind::waiting));
     EXPECT_EQ(service.requestsTo("pair/begin"), 1u);
@@ -296,27 +296,27 @@ TEST_F(QuelvoOrganizationSetupViewTest, ANameRefusedAtTheApprovalUpdateIsCorrect
         "Rivalry game, Mar 2, 2026, 6:00\u202fPM \u00B7 basketball \u00B7 Varsity";
     ASSERT_NE(view_test::find(*view, rivalry), nullptr);
     click(*view_test::find(*view, rivalry));
-    EXPECT_FALSE(visible("Mac name"));
+    EXPECT_FALSE(visible("Computer name"));
 
     click(button("Update laptop approval"));
-    EXPECT_TRUE(shows("Enter a short name for this Mac."));
+    EXPECT_TRUE(shows("Enter a short name for this computer."));
     EXPECT_EQ(service.requestsTo("device/upgrade"), 0u);
     EXPECT_EQ(model()->state()->kind, Kind::connected);
-    ASSERT_TRUE(visible("Mac name"));
+    ASSERT_TRUE(visible("Computer name"));
     EXPECT_EQ(nameField().get_text().raw(), std::string(81, 'x'));
     EXPECT_EQ(nameField().get_parent()->get_parent(),
               button("Update laptop approval").get_parent());
     screenshot("organization-access-update-name-refused");
 
     nameField().set_text("Gym Mac");
-    EXPECT_FALSE(shows("Enter a short name for this Mac."));
+    EXPECT_FALSE(shows("Enter a short name for this computer."));
     service.claimsAnswer({service.pending()});
     click(button("Update laptop approval"));
     ASSERT_TRUE(reaches(Kind::waiting));
     EXPECT_EQ(
         json::parse(service.https.requestsTo(service.path("device/upgrade")).at(0).body)["name"],
         "Gym Mac");
-    EXPECT_FALSE(visible("Mac name"));
+    EXPECT_FALSE(visible("Computer name"));
 }
 
 TEST_F(QuelvoOrganizationSetupViewTest, AFailedCatalogKeepsTheApprovalAndRetryRestoresIt) {
@@ -327,7 +327,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, AFailedCatalogKeepsTheApprovalAndRetryRe
     EXPECT_TRUE(
         shows("Could not load your games. Saved approval is unchanged; retry when "
               "connected."));
-    EXPECT_TRUE(shows("Approval remembered on this Mac"));
+    EXPECT_TRUE(shows("Approval remembered on this computer"));
     EXPECT_TRUE(button("Retry connection").get_sensitive());
     EXPECT_TRUE(visible("Northside High"));
     screenshot("organization-access-saved");
@@ -349,7 +349,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, AFailedCatalogKeepsTheApprovalAndRetryRe
     access().answerConfirmation(Gtk::ResponseType::ACCEPT);
     ASSERT_TRUE(reaches(Kind::idle));
     EXPECT_EQ(vault.load(school().server, school().binding), std::nullopt);
-    EXPECT_TRUE(shows("No schools connected on this Mac yet."));
+    EXPECT_TRUE(shows("No schools connected on this computer yet."));
     EXPECT_TRUE(visible("Choose school\u2026"));
     EXPECT_TRUE(visible("Request approval"));
 }
@@ -415,7 +415,7 @@ TEST_F(QuelvoOrganizationSetupViewTest, SeventeenConfiguredScopesConfigureNone) 
 
     present(QuelvoOrganizationScope::readOrNone(info));
     EXPECT_TRUE(shows("Connected teams"));
-    EXPECT_TRUE(shows("No teams connected on this Mac yet."));
+    EXPECT_TRUE(shows("No teams connected on this computer yet."));
     EXPECT_FALSE(visible("Choose team\u2026"));
     EXPECT_EQ(view->accessView(), nullptr);
 }

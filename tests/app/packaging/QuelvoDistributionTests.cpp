@@ -11,7 +11,7 @@ TEST(QuelvoDistributionTest, EachReleaseChannelHasItsRowAndEveryOtherValueThePub
     const QuelvoDistribution publicBeta{
         "Zorvanta Quelvo", "Public beta",
         "The published Quelvo beta. Check the download page for the current release and "
-        "supported Macs."};
+        "supported computers."};
     const std::vector<std::pair<json, QuelvoDistribution>> cases = {
         {"private-next-pilot",
          {"Zorvanta Quelvo", "Release candidate",

@@ -225,7 +225,7 @@ TEST_F(QuelvoDeviceScorekeeperPanelTest, TheAccessSheetConfirmsTheApprovalAndThe
     view_test::screenshot(sheet, "scorekeeper-access-sheet");
 
     EXPECT_TRUE(view_test::find(*panel, "Reload scorekeeper"));
-    EXPECT_TRUE(view_test::find(*panel, "Mac approved for scoring"));
+    EXPECT_TRUE(view_test::find(*panel, "Computer approved for scoring"));
     EXPECT_TRUE(view_test::find(*panel, "Manage access\u2026"));
     EXPECT_FALSE(view_test::shows(*panel, QuelvoDeviceScorekeeperPanel::checkAccessText));
     view_test::screenshot(window, "scorekeeper-device-panel-ready");

@@ -73,7 +73,7 @@ TEST_F(QuelvoAboutViewTest, MissingVersionKeysAndAnUnknownChannelShowTheirStandI
               (std::vector<std::string>{"Zorvanta Quelvo", "Version Preview \u00b7 Build \u2014",
                                         "Public beta",
                                         "The published Quelvo beta. Check the download page "
-                                        "for the current release and supported Macs.",
+                                        "for the current release and supported computers.",
                                         "Your team. Your moments."}));
     // Without the maker's web site the links have nothing to open.
     for (const char* link : {"Privacy", "Terms", "Help"}) {

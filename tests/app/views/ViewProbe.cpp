@@ -1,5 +1,6 @@
 #include "ViewProbe.hpp"
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "style/QuelvoSymbols.hpp"
 #include "style/QuelvoTheme.hpp"
 
 namespace quelvo::view_test {
@@ -40,6 +42,62 @@ void settle(Gtk::Widget& widget) {
         iterateUntil([&] { return painted; }, 5);
         paint.disconnect();
     }
+}
+
+// Why `image` shows no symbol, or empty when it shows one the theme has. The theme draws its
+// missing-image placeholder for a file that is not there, as gtkmm's string constructor makes.
+std::string symbolFault(Gtk::Image& image) {
+    auto theme = Gtk::IconTheme::get_for_display(image.get_display());
+    switch (image.get_storage_type()) {
+        case Gtk::Image::Type::EMPTY:
+            return "an empty image";
+        case Gtk::Image::Type::ICON_NAME: {
+            const std::string icon = image.get_icon_name();
+            if (icon.starts_with("image-missing")) return "the missing-image placeholder";
+            if (icon == QuelvoSymbols::fallbackIcon) return "a symbol with no icon";
+            if (!theme->has_icon(icon)) return "the icon " + icon + ", which the theme lacks";
+            return "";
+        }
+        case Gtk::Image::Type::GICON:
+            return theme->has_gicon(image.get_gicon()) ? "" : "an icon the theme lacks";
+        case Gtk::Image::Type::PAINTABLE: {
+            auto paintable = image.get_paintable();
+            const bool drawn = paintable && paintable->get_intrinsic_width() > 0 &&
+                               paintable->get_intrinsic_height() > 0;
+            return drawn ? "" : "an empty picture";
+        }
+    }
+    return "";
+}
+
+// Where `widget` sits below `root`, by the CSS names of its ancestors and the first text beside it.
+std::string placeOf(Gtk::Widget& widget, Gtk::Widget& root) {
+    std::string place = widget.get_css_name();
+    for (Gtk::Widget* at = &widget; at != &root && at->get_parent();) {
+        at = at->get_parent();
+        place = std::string(at->get_css_name()) + " > " + place;
+    }
+    if (Gtk::Widget* parent = widget.get_parent()) {
+        const std::vector<std::string> beside = shownTexts(*parent);
+        if (!beside.empty()) place += " beside \"" + beside.front() + "\"";
+    }
+    return place;
+}
+
+// Every shown image below `root` shows a symbol: one that shows none fails the test.
+void expectSymbolsShown(Gtk::Widget& root, const std::string& name) {
+    walk(root, [&](Gtk::Widget& widget) {
+        if (!widget.get_visible() || !widget.get_child_visible()) return false;
+        // GTK's colour swatch keeps an empty image for the check it shows when selected.
+        if (widget.get_css_name() == "colorswatch") return false;
+        if (auto* image = dynamic_cast<Gtk::Image*>(&widget)) {
+            const std::string fault = symbolFault(*image);
+            if (!fault.empty()) {
+                ADD_FAILURE() << name << " shows " << fault << " at " << placeOf(widget, root);
+            }
+        }
+        return true;
+    });
 }
 
 }  // namespace
@@ -161,6 +219,7 @@ bool shows(Gtk::Widget& root, const std::string& text, const char* cssClass) {
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name,
                                               Background background) {
     settle(widget);
+    expectSymbolsShown(widget, name);
     auto paintable = Gtk::WidgetPaintable::create(widget);
     auto snapshot = Gtk::Snapshot::create();
     const int width = paintable->get_intrinsic_width(), height = paintable->get_intrinsic_height();

@@ -49,7 +49,8 @@ struct Background {
     double red = 0, green = 0, blue = 0;
 };
 // The widget as drawn once its layout settled, on `background`, written to the build folder's
-// screenshots/ as `name`.png and handed back for a look at its pixels (ARGB32).
+// screenshots/ as `name`.png and handed back for a look at its pixels (ARGB32). Every state a view
+// test pictures is also checked for images that show no symbol: each one fails the test.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name,
                                               Background background = {});
 // The pixel at (x, y) of a screenshot, as 0xRRGGBB.

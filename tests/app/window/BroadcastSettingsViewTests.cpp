@@ -33,7 +33,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
 
 TEST_F(BroadcastSettingsViewTest, NothingLoadedSendsToYouTubeWithNoNoteOrConsole) {
     EXPECT_TRUE(shows(*view, "YouTube"));
-    EXPECT_TRUE(shows(*view, "This Mac"));
+    EXPECT_TRUE(shows(*view, "This computer"));
     Gtk::Widget* console = find(*view, "YouTube Studio ↗");
     ASSERT_TRUE(console);
     EXPECT_FALSE(console->get_visible());

@@ -93,7 +93,7 @@ TEST_F(FirstRunViewTest, AnOtherInstallFolderKeepsTheFirstRowOpen) {
     EXPECT_TRUE(shows(sheet, "Drag Quelvo into the install folder, then open that copy."));
     installed = true;
     click(button(sheet, "Refresh checks"));
-    EXPECT_TRUE(shows(sheet, "Ready on this Mac"));
+    EXPECT_TRUE(shows(sheet, "Ready on this computer"));
 }
 
 TEST_F(FirstRunViewTest, AllowAccessAsksOnceAndADeniedCameraShowsWhereToChangeIt) {

@@ -129,8 +129,9 @@ TEST_F(NearbyCamerasViewTest, PairsTheChosenPhoneIntoTheChosenSlotAfterTheCodesM
     auto phone = advertisedPhone({"--srt-port", "9720"});
     inputs().setVideoID(cameraID);
     open();
-    ASSERT_TRUE(settle(
-        [&] { return shows("Choose a phone. Approve this Mac on the phone the first time."); }));
+    ASSERT_TRUE(settle([&] {
+        return shows("Choose a phone. Approve this computer on the phone the first time.");
+    }));
     EXPECT_FALSE(button("Connect Camera").is_sensitive());
     connectInto(CameraSlot::three);
     ASSERT_TRUE(awaitingCodeCheck());

@@ -82,7 +82,7 @@ class QuelvoScoringApprovalViewTest : public peers::SecretStoreTest {
     }
     bool shows(const std::string& text) { return view_test::shows(*view, text); }
     Gtk::Entry& nameField() {
-        return dynamic_cast<Gtk::Entry&>(*view_test::find(*view, "Mac name"));
+        return dynamic_cast<Gtk::Entry&>(*view_test::find(*view, "Computer name"));
     }
     void requestAs(const std::string& name) {
         nameField().set_text(name);
@@ -110,9 +110,9 @@ TEST_F(QuelvoScoringApprovalViewTest, ARequestIsFollowedToItsApprovalAndRemovedA
     ASSERT_TRUE(reaches(Kind::idle));
     EXPECT_TRUE(shows("Scorekeeping access"));
     EXPECT_TRUE(shows("North High School"));
-    EXPECT_TRUE(shows("Approve this Mac once to keep score for this school or team."));
+    EXPECT_TRUE(shows("Approve this computer once to keep score for this school or team."));
     EXPECT_EQ(nameField().get_text(), "scoring-desk");
-    EXPECT_FALSE(visible("Disconnect this Mac\u2026"));
+    EXPECT_FALSE(visible("Disconnect this computer\u2026"));
     view_test::screenshot(window, "scoring-approval-form");
 
     requestAs("  Scoring Mac\n");
@@ -123,7 +123,7 @@ TEST_F(QuelvoScoringApprovalViewTest, ARequestIsFollowedToItsApprovalAndRemovedA
     ASSERT_TRUE(visible("Device approval code " + code));
     EXPECT_TRUE(shows(code));
     EXPECT_TRUE(shows("Waiting for approval\u2026"));
-    EXPECT_FALSE(visible("Mac name"));
+    EXPECT_FALSE(visible("Computer name"));
     click(view_test::button(*view, "Open approval page"));
     EXPECT_EQ(pagesOpened, 1);
     view_test::screenshot(window, "scoring-approval-waiting");
@@ -138,26 +138,26 @@ TEST_F(QuelvoScoringApprovalViewTest, ARequestIsFollowedToItsApprovalAndRemovedA
     EXPECT_TRUE(shows("Approved for North High"));
     EXPECT_TRUE(shows("Scorekeeping \u00b7 Until removed"));
     EXPECT_FALSE(visible("Request approval"));
-    ASSERT_TRUE(visible("Disconnect this Mac\u2026"));
+    ASSERT_TRUE(visible("Disconnect this computer\u2026"));
     view_test::screenshot(window, "scoring-approval-approved");
 
-    click(view_test::button(*view, "Disconnect this Mac\u2026"));
+    click(view_test::button(*view, "Disconnect this computer\u2026"));
     ASSERT_NE(view->confirmation(), nullptr);
     EXPECT_EQ(view->confirmation()->property_text().get_value().raw(),
-              "Forget this Mac\u2019s scorekeeping approval?");
+              "Forget this computer\u2019s scorekeeping approval?");
     EXPECT_EQ(view->confirmation()->property_secondary_text().get_value().raw(),
               QuelvoScoringApprovalView::forgetMessage);
     view->answerConfirmation(Gtk::ResponseType::CANCEL);
     EXPECT_EQ(model->state().kind, Kind::approved);
     EXPECT_TRUE(model->hasSavedApproval());
 
-    click(view_test::button(*view, "Disconnect this Mac\u2026"));
+    click(view_test::button(*view, "Disconnect this computer\u2026"));
     view->answerConfirmation(Gtk::ResponseType::ACCEPT);
     ASSERT_TRUE(reaches(Kind::idle));
     EXPECT_FALSE(model->hasSavedApproval());
     EXPECT_EQ(vault.load(client.server(), scope), std::nullopt);
     EXPECT_TRUE(visible("Request approval"));
-    EXPECT_FALSE(visible("Disconnect this Mac\u2026"));
+    EXPECT_FALSE(visible("Disconnect this computer\u2026"));
 }
 
 TEST_F(QuelvoScoringApprovalViewTest, ASavedApprovalIsCheckedAtOnceAndRetriedOnRequest) {
@@ -181,7 +181,7 @@ TEST_F(QuelvoScoringApprovalViewTest, ASavedApprovalIsCheckedAtOnceAndRetriedOnR
     ASSERT_TRUE(view_test::button(*view, "Retry connection").get_sensitive());
     EXPECT_TRUE(
         shows("Could not verify access. Your saved approval is unchanged; retry when connected."));
-    EXPECT_TRUE(visible("Disconnect this Mac\u2026"));
+    EXPECT_TRUE(visible("Disconnect this computer\u2026"));
     view_test::screenshot(window, "scoring-approval-saved");
 
     standIn.on("POST", "/v2/devices/status",
@@ -196,8 +196,8 @@ TEST_F(QuelvoScoringApprovalViewTest, CancelReturnsToTheFormAndANamelessHostGets
     claimsAnswer({{"status", "pending"}});
     present(std::nullopt);
     ASSERT_TRUE(reaches(Kind::idle));
-    EXPECT_EQ(nameField().get_text(), "Quelvo Mac");
-    requestAs("Quelvo Mac");
+    EXPECT_EQ(nameField().get_text(), "Quelvo computer");
+    requestAs("Quelvo computer");
     ASSERT_TRUE(iterateUntil([&] { return requestsTo("/v2/devices/claim") >= 1; }));
     ASSERT_EQ(model->state().kind, Kind::waiting);
     click(view_test::button(*view, "Cancel"));
@@ -208,7 +208,7 @@ TEST_F(QuelvoScoringApprovalViewTest, CancelReturnsToTheFormAndANamelessHostGets
     // A name the model refuses is its own message, shown under the form.
     requestAs("   ");
     ASSERT_TRUE(reaches(Kind::failed));
-    EXPECT_TRUE(shows("Enter a short name for this Mac."));
+    EXPECT_TRUE(shows("Enter a short name for this computer."));
     EXPECT_TRUE(visible("Request approval"));
     EXPECT_EQ(requestsTo("/v2/devices/pair"), 1u);
 }

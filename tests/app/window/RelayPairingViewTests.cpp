@@ -174,7 +174,7 @@ TEST_F(RelayPairingViewTest, ARefusedNameShowsInRedAboveTheForm) {
     name->set_text(std::string(81, 'n'));
     click(button("Request Approval"));
     ASSERT_TRUE(settle([&] { return model->state().kind == Kind::failed; }));
-    EXPECT_TRUE(view_test::shows(*view, "Enter a short name for this Mac.", "quelvo-failure"));
+    EXPECT_TRUE(view_test::shows(*view, "Enter a short name for this computer.", "quelvo-failure"));
     EXPECT_TRUE(standIn.requestsTo("/v1/devices/pair").empty());
     EXPECT_TRUE(visible("Request Approval"));
 }
@@ -222,7 +222,7 @@ TEST_F(RelayPairingViewTest, TheWindowIsMadeOnceAndStartsFromTheComputersNameWhe
     DeviceApprovalWindow& first = DeviceApprovalWindow::open(held, main, *model, "");
     auto* name = dynamic_cast<Gtk::Entry*>(view_test::find(first.view(), "Device name"));
     ASSERT_TRUE(name);
-    EXPECT_EQ(name->get_text(), RelayPairingView::fallbackName);
+    EXPECT_EQ(name->get_text(), "Quelvo computer");
     name->set_text("Edited");
     EXPECT_EQ(&DeviceApprovalWindow::open(held, main, *model, ""), &first);
     EXPECT_EQ(name->get_text(), "Edited");
@@ -234,7 +234,7 @@ TEST_F(RelayPairingViewTest, TheWindowIsMadeOnceAndStartsFromTheComputersNameWhe
     EXPECT_FALSE(first.is_visible());
     EXPECT_EQ(&DeviceApprovalWindow::open(held, main, *model, ""), &first);
     EXPECT_TRUE(first.is_visible());
-    EXPECT_EQ(name->get_text(), RelayPairingView::fallbackName);
+    EXPECT_EQ(name->get_text(), "Quelvo computer");
     held->destroy();
 }
 

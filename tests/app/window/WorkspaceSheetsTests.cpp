@@ -37,8 +37,8 @@ class WorkspaceSheetsTest : public ::testing::Test {
         parent.destroy();
     }
     void build() {
-        sheets = std::make_unique<WorkspaceSheets>(harness.model(), nullptr, view,
-                                                   [this] { return &parent; }, [] { return true; });
+        sheets = std::make_unique<WorkspaceSheets>(
+            harness.model(), nullptr, view, [this] { return &parent; }, [] { return true; });
     }
     Gtk::Window* shown() { return sheets->presenter().shown(); }
     template <typename Content>
@@ -67,7 +67,7 @@ struct GoLiveCase {
 const std::string relayMessage =
     "Code 40619 · Kestrels test only. Your camera and microphone are recorded locally and sent to "
     "the cloud. The operator may forward them to an unlisted YouTube test; anyone with its link "
-    "can watch. Five-minute cloud QA starts only after YouTube confirms live. The Mac has a "
+    "can watch. Five-minute cloud QA starts only after YouTube confirms live. This computer has a "
     "separate 14-minute safety cutoff. Local recording continues until stopped.";
 const std::string publicMessage =
     "YouTube may go public immediately. Local recording starts first. Verify the return on "
@@ -312,7 +312,8 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
          "first. Stopping sending alone leaves the event open.",
          true, true},
         {"relay test", true, false, false,
-         "End the cloud broadcast in its console first. Stopping this Mac alone does not end the "
+         "End the cloud broadcast in its console first. Stopping this computer alone does not end "
+         "the "
          "cloud event.",
          false, false},
     };
