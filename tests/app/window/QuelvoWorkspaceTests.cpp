@@ -109,6 +109,33 @@ TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumns
     screenshot(*window, "workspace-1240x920-stopped");
 }
 
+// The Scoreboard editor asks for more than the column's width (its clock drop-down, its
+// wrapped labels); the column stays as wide as before, and so do the picture and the tiles.
+TEST_F(QuelvoWorkspaceTest, TheMonitorsRightColumnStaysFixedWhileAnEditorOpensAndCloses) {
+    run();
+    ProgramMonitor& monitor = workspace->monitor();
+    const auto sizes = [&] {
+        layoutQuiet();
+        return std::vector<int>{monitor.rightColumn().get_width(), monitor.picture().get_width(),
+                                monitor.picture().get_height(), monitor.previewRow().get_width()};
+    };
+    const std::vector<int> before = sizes();
+    EXPECT_EQ(before[0], ProgramMonitor::rightColumnWidth);
+    for (OverlayEditor editor :
+         {OverlayEditor::scoreboard, OverlayEditor::pip, OverlayEditor::banner}) {
+        workspace->viewState().overlayEditor.assign(editor);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " open";
+        // What the editor holds fits the column: nothing is cut at its edge.
+        int minimum = 0, natural = 0, ignored = 0;
+        monitor.rightColumn().get_first_child()->measure(Gtk::Orientation::HORIZONTAL, -1, minimum,
+                                                         natural, ignored, ignored);
+        EXPECT_LE(minimum, ProgramMonitor::rightColumnWidth) << "editor " << int(editor);
+        if (editor == OverlayEditor::scoreboard) screenshot(*window, "workspace-scoreboard-editor");
+        workspace->viewState().overlayEditor.assign(std::nullopt);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " closed";
+    }
+}
+
 TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {
     Gtk::Widget* connect = view_test::find(*workspace, "Connect sources below");
     ASSERT_NE(connect, nullptr);
