@@ -86,6 +86,7 @@ button.quelvo-tile.on-program {{
   background-color: rgba(255,0,0,0.25); border: 2px solid red;
 }}
 button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
+button.quelvo-tile:focus:focus-visible {{ outline: 2px solid {action}; outline-offset: 1px; }}
 .quelvo-tile-picture {{ background-color: rgba(0,0,0,0.4); border-radius: 5px; }}
 .quelvo-tile-caption {{ font-weight: 700; color: {secondary}; }}
 .on-program .quelvo-tile-caption, .healthy .quelvo-tile-caption {{ color: white; }}
