@@ -2,6 +2,7 @@
 
 #include "base/Text.hpp"
 #include "style/QuelvoSymbols.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/WidgetUpdates.hpp"
 
@@ -227,7 +228,7 @@ void OperatorMessageBar::fillDetails(const std::vector<OperatorMessage>& message
     while (Gtk::Widget* child = detailsList_.get_first_child()) detailsList_.remove(*child);
     for (const OperatorMessage& message : messages) {
         auto& text = *Gtk::make_managed<Gtk::Label>(plain(message.text));
-        text.set_selectable(true);
+        selectableText(text);
         text.set_wrap(true);
         text.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
         text.set_xalign(0);

@@ -45,6 +45,8 @@ TEST_F(StatusInfoButtonTest, CopiesTheNoteUntilThePopoverCloses) {
                                  "Show status note and copy button"),
               "");
     open();
+    // The note opens as plain text: nothing selected, the focus not on it.
+    EXPECT_EQ(view_test::selectedOrFocusedText(info->popover()), "");
     EXPECT_EQ(copyLabelMismatch("Copy Archive note"), "");
     EXPECT_EQ(info->copyButton().get_tooltip_text(), "Copy note");
     copy();
