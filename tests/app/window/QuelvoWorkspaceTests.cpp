@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,38 @@ TEST_F(QuelvoWorkspaceTest, TheMonitorsRightColumnStaysFixedWhileAnEditorOpensAn
         workspace->viewState().overlayEditor.assign(std::nullopt);
         EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " closed";
     }
+}
+
+// Tab goes as the operator reads: the monitor with its right column, then the checklist beside
+// it, then the sources and the audio below.
+TEST_F(QuelvoWorkspaceTest, TabFollowsTheReadingOrder) {
+    run();
+    const std::vector<std::pair<const char*, const Gtk::Widget*>> regions = {
+        {"monitor", &workspace->monitor()},
+        {"checklist", &workspace->rightColumn()},
+        {"sources", &workspace->sourcesRow()},
+        {"audio", &workspace->audioColumn()}};
+    const auto visit = [&](Gtk::DirectionType direction) {
+        std::vector<std::string> visited;
+        std::set<const Gtk::Widget*> stops;
+        window->unset_focus();
+        for (int stop = 0; stop < 200; ++stop) {
+            window->child_focus(direction);
+            const Gtk::Widget* focus = window->get_focus();
+            // Once round the whole window.
+            if (!focus || !stops.insert(focus).second) break;
+            for (const auto& [name, region] : regions) {
+                if (focus == region || focus->is_ancestor(const_cast<Gtk::Widget&>(*region))) {
+                    if (visited.empty() || visited.back() != name) visited.push_back(name);
+                }
+            }
+        }
+        return visited;
+    };
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_FORWARD),
+              (std::vector<std::string>{"monitor", "checklist", "sources", "audio"}));
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_BACKWARD),
+              (std::vector<std::string>{"audio", "sources", "checklist", "monitor"}));
 }
 
 TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {
