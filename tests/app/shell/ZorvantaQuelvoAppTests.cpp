@@ -225,6 +225,27 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     EXPECT_FALSE(checkEnabled);
 }
 
+// The smallest window still gives the workspace its whole minimum: the title bar and the menu
+// bar come on top of it.
+TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    int width = 0, height = 0;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        if (width > 0) return;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        window->set_default_size(400, 300);
+        view_test::iterateUntil([&] {
+            return window->workspace() && window->workspace()->get_width() > 0 &&
+                   window->get_height() < 920;
+        });
+        width = window->workspace()->get_width();
+        height = window->workspace()->get_height();
+        application.activate_action("quit");
+    });
+    EXPECT_GE(width, 1120);
+    EXPECT_GE(height, 740);
+}
+
 // The file panel the application shows now, if any: GTK's own dialog, as no portal runs here.
 GtkWindow* shownFilePanel() {
     GListModel* toplevels = gtk_window_get_toplevels();
