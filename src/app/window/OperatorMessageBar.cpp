@@ -99,7 +99,8 @@ struct OperatorMessageBar::StatusRow {
     }
 };
 
-OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard)
+OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard,
+                                       int messageLines)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
       messages_(messages),
       clipboard_(std::move(clipboard)),
@@ -110,7 +111,10 @@ OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWrit
     set_valign(Gtk::Align::START);
 
     icon_.set_valign(Gtk::Align::CENTER);
-    first_.set_single_line_mode(true);
+    first_.set_single_line_mode(messageLines == 1);
+    first_.set_wrap(messageLines > 1);
+    first_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    first_.set_lines(messageLines);
     first_.set_ellipsize(Pango::EllipsizeMode::END);
     first_.set_xalign(0);
     first_.set_hexpand(true);

@@ -249,6 +249,9 @@ TEST_F(NewBroadcastViewTest, AFailedLoadStaysOpenWithTheCodeAndTheModelsMessage)
         shows("Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))
         << ::testing::PrintToString(view_test::shownTexts(*sheet));
     shoot("GameCodeFailed");
+    // The sheet's message is read whole, on a second line where it needs one.
+    const Gtk::Label& message = sheet->messageBar().firstMessage();
+    EXPECT_FALSE(pango_layout_is_ellipsized(const_cast<Gtk::Label&>(message).get_layout()->gobj()));
 }
 
 TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
