@@ -258,6 +258,19 @@ TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
     present();
     click("Create broadcast");
     shoot("Event");
+    // The date's caption stays on one line beside its button.
+    std::function<Gtk::Label*(Gtk::Widget&)> caption = [&](Gtk::Widget& widget) -> Gtk::Label* {
+        auto* label = dynamic_cast<Gtk::Label*>(&widget);
+        if (label && label->get_text() == "Date & time") return label;
+        for (Gtk::Widget* child = widget.get_first_child(); child;
+             child = child->get_next_sibling()) {
+            if (Gtk::Label* found = caption(*child)) return found;
+        }
+        return nullptr;
+    };
+    Gtk::Label* date = caption(*sheet);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->get_layout()->get_line_count(), 1);
     click("Continue");
     EXPECT_EQ(sheet->issueLine().get_text(), "Enter a broadcast title (up to 160 characters).");
     EXPECT_TRUE(view_test::accessibleMismatch(
