@@ -240,6 +240,7 @@ TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
         });
         width = window->workspace()->get_width();
         height = window->workspace()->get_height();
+        view_test::screenshot(*window, "ZorvantaQuelvoApp-minimum");
         application.activate_action("quit");
     });
     EXPECT_GE(width, 1120);
