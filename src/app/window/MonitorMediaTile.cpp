@@ -102,7 +102,8 @@ bool MonitorMediaTile::symbolFits() const {
         subtitle_.measure(Gtk::Orientation::VERTICAL, width, words, natural, ignored, ignored);
         words += glyph_.get_spacing();
     }
-    return symbolSize + words + 2 * glyphPadding <= area_.pictureHeight();
+    // The padding may shrink; the symbol and the words may not.
+    return symbolSize + words <= area_.pictureHeight();
 }
 
 }  // namespace quelvo
