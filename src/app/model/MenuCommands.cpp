@@ -31,6 +31,14 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
         case MenuCommand::firstRun:
             return {"First-run Checklist\u2026", true,
                     !busy && !broadcast.updateSessionActive.get()};
+        case MenuCommand::reportProblem:
+            return {"Report a Problem"};
+        case MenuCommand::problemReportStatus: {
+            const auto& status = model_.health().problemReportStatus.get();
+            return {status.value_or(""), status.has_value(), false};
+        }
+        case MenuCommand::saveDiagnostics:
+            return {"Save Diagnostics\u2026"};
         case MenuCommand::toggleScorekeeper:
             return {
                 broadcast.showScorekeeper.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
@@ -57,6 +65,14 @@ bool MenuCommands::perform(MenuCommand command) {
         case MenuCommand::firstRun:
             broadcast.showFirstRun.assign(true);
             return true;
+        case MenuCommand::reportProblem:
+            model_.reportProblem();
+            return true;
+        case MenuCommand::saveDiagnostics:
+            model_.exportDiagnostics();
+            return true;
+        case MenuCommand::problemReportStatus:
+            return false;
         case MenuCommand::toggleScorekeeper:
             broadcast.showScorekeeper.assign(!broadcast.showScorekeeper.get());
             return true;

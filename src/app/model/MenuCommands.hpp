@@ -20,6 +20,10 @@ enum class MenuCommand {
     settings,
     help,
     firstRun,
+    reportProblem,
+    // A line of text, never chosen: what became of the last problem report.
+    problemReportStatus,
+    saveDiagnostics,
     toggleScorekeeper,
     showRecordings
 };

@@ -24,7 +24,10 @@ BroadcastDatePicker::BroadcastDatePicker(NewBroadcastFlow& flow)
       hour_(Gtk::Adjustment::create(0, 0, 23, 1, 1)),
       minute_(Gtk::Adjustment::create(0, 0, 59, 1, 5)) {
     set_valign(Gtk::Align::CENTER);
-    append(SheetParts::text("Date & time", {"quelvo-callout", "quelvo-secondary"}));
+    // A caption beside its button: never wrapped under itself.
+    auto& caption = SheetParts::text("Date & time", {"quelvo-callout", "quelvo-secondary"});
+    caption.set_wrap(false);
+    append(caption);
     Accessibility::label(shown_, "Date & time");
     Accessibility::label(hour_, "Hour");
     Accessibility::label(minute_, "Minute");

@@ -49,7 +49,7 @@ NewBroadcastView::NewBroadcastView(QuelvoModel& model, std::function<void()> dis
     issue_.set_xalign(0);
     issue_.set_wrap(true);
     content_.append(issue_);
-    messages_ = std::make_unique<OperatorMessageBar>(model.messages(), parts_.clipboard);
+    messages_ = std::make_unique<OperatorMessageBar>(model.messages(), parts_.clipboard, 2);
     content_.append(*messages_);
     scroller_.set_child(content_);
     append(scroller_);

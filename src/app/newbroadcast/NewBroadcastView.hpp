@@ -43,6 +43,7 @@ class NewBroadcastView : public Gtk::Box {
     Gtk::Button& cancelButton() { return cancel_; }
     NewBroadcastFooter& footer() { return *footer_; }
     const Gtk::Label& issueLine() const { return issue_; }
+    const OperatorMessageBar& messageBar() const { return *messages_; }
     // The confirmation while it is shown.
     Gtk::MessageDialog* confirmation() const { return confirmation_.get(); }
 

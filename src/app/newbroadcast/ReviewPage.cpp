@@ -1,6 +1,7 @@
 #include "newbroadcast/ReviewPage.hpp"
 
 #include "newbroadcast/SheetParts.hpp"
+#include "style/SelectableText.hpp"
 
 namespace quelvo {
 
@@ -13,7 +14,7 @@ Gtk::Box& reviewRow(const NewBroadcastFlow::ReviewRow& row) {
     label.set_size_request(100, -1);
     line.append(label);
     auto& value = SheetParts::text(row.value, {});
-    value.set_selectable(true);
+    selectableText(value);
     value.set_hexpand(true);
     line.append(value);
     return line;

@@ -6,6 +6,7 @@
 #include "newbroadcast/SheetParts.hpp"
 #include "organization/OrganizationGameEntry.hpp"
 #include "organization/OrganizationViewParts.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/SourceSelectionChip.hpp"
@@ -162,7 +163,7 @@ std::unique_ptr<Gtk::Box> QuelvoOrganizationAccessView::section() {
 void QuelvoOrganizationAccessView::addWaiting(Gtk::Box& box) {
     const std::string& code = model_->state()->text;
     auto& shown = SheetParts::text(code, {"quelvo-title-1", "quelvo-monospace"});
-    shown.set_selectable(true);
+    selectableText(shown);
     Accessibility::label(shown, "Approval code " + code);
     box.append(shown);
     auto& open = parts::button("Open approval page", parts::standard, true,

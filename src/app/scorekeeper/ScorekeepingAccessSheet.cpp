@@ -11,6 +11,8 @@ ScorekeepingAccessSheet::ScorekeepingAccessSheet(ScorekeeperCoordination& scorin
                                                  std::function<void(const Url&)> openURL)
     : scoring_(scoring), main_(main), openURL_(std::move(openURL)) {
     set_title("Scorekeeping access");
+    add_css_class("quelvo-workspace");
+    add_css_class("quelvo-window-background");
     set_modal(true);
     set_resizable(false);
     set_default_size(480, 380);

@@ -46,10 +46,11 @@ SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
 QuelvoMainWindow::QuelvoMainWindow() {
     set_title(title);
     set_default_size(1240, 920);
-    set_size_request(1120, 740);
     header_.set_title_widget(*Gtk::make_managed<Gtk::Box>());
     set_titlebar(header_);
     workspace_.add_css_class("quelvo-workspace");
+    // The workspace's own minimum: the title bar and the menu bar come on top of it.
+    workspace_.set_size_request(1120, 740);
     workspace_.set_hexpand(true);
     workspace_.set_vexpand(true);
     finishing_.set_text("Finishing the recording before Quelvo quits…");

@@ -19,6 +19,9 @@ constexpr CommandBinding bindings[] = {
     {MenuCommand::settings, "settings", "<Control>comma"},
     {MenuCommand::help, "help", nullptr},
     {MenuCommand::firstRun, "first-run", nullptr},
+    {MenuCommand::reportProblem, "report-problem", nullptr},
+    {MenuCommand::problemReportStatus, "problem-report-status", nullptr},
+    {MenuCommand::saveDiagnostics, "save-diagnostics", nullptr},
     {MenuCommand::toggleScorekeeper, "toggle-scorekeeper", "<Shift><Control>s"},
     {MenuCommand::showRecordings, "show-recordings", "<Shift><Control>r"},
 };
@@ -57,7 +60,9 @@ QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application)
     quelvo->append_submenu("Broadcast", broadcast_.menu());
     addSection(quelvo, {MenuCommand::showRecordings});
 
-    addSection(submenu(bar_, "Help"), {MenuCommand::help, MenuCommand::firstRun});
+    addSection(submenu(bar_, "Help"),
+               {MenuCommand::help, MenuCommand::firstRun, MenuCommand::reportProblem,
+                MenuCommand::problemReportStatus, MenuCommand::saveDiagnostics});
 }
 
 QuelvoMenuBar::~QuelvoMenuBar() {

@@ -3,6 +3,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "storage/StorageStyle.hpp"
 #include "style/EscapeKey.hpp"
+#include "style/SelectableText.hpp"
 
 namespace quelvo {
 
@@ -111,8 +112,8 @@ void QuelvoStorageView::buildSpaceRows() {
     spaceRow.append(refresh_);
     addLabel(*this, "More than 10 GB required · 20 GB recommended before a game",
              "quelvo-caption-1", Tint::secondary);
-    addLabel(*this, model_.storage().recordingRoot().string(), "quelvo-caption-1", Tint::secondary)
-        .set_selectable(true);
+    selectableText(addLabel(*this, model_.storage().recordingRoot().string(), "quelvo-caption-1",
+                            Tint::secondary));
 }
 
 void QuelvoStorageView::buildLinks() {
@@ -154,7 +155,7 @@ void QuelvoStorageView::buildList() {
 
 void QuelvoStorageView::buildFooter() {
     append(wrapping(styled(actionMessage_, "quelvo-callout", Tint::primary)));
-    actionMessage_.set_selectable(true);
+    selectableText(actionMessage_);
     append(*Gtk::make_managed<Gtk::Separator>());
     wrapping(addLabel(*this, footnote, "quelvo-caption-1", Tint::secondary));
     Gtk::Box& bottom = addRow(*this);

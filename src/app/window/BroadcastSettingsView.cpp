@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 
@@ -147,7 +148,7 @@ void BroadcastSettingsView::buildHelp() {
     });
     youtubeGroup_.append(*Gtk::make_managed<Gtk::Separator>());
     youtubeGroup_.append(link(authorize_));
-    line(matchRequest_).set_selectable(true);
+    selectableText(line(matchRequest_));
     youtubeGroup_.append(matchRequest_);
     youtubeGroup_.append(line(schoolNote_));
     youtubeGroup_.append(line(automation_));

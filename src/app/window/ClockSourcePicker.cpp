@@ -64,6 +64,11 @@ ClockSourcePicker::ClockSourcePicker() : menu_(titles_) {
     append(menu_);
 }
 
+void ClockSourcePicker::fillRow() {
+    set_size_request(-1, height);
+    set_hexpand(true);
+}
+
 void ClockSourcePicker::update(const std::vector<std::string>& devices,
                                const std::string& selection, bool allowSimulator) {
     selection_ = selection;

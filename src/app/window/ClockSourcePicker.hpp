@@ -25,6 +25,9 @@ class ClockSourcePicker : public Gtk::Box {
 
     ClockSourcePicker();
 
+    // Takes the width its row leaves it instead of its own 130 points.
+    void fillRow();
+
     // Brings the menu up to date; it is rebuilt only when its entries change, and a selection
     // that matches no entry leaves the shown entry as it is.
     void update(const std::vector<std::string>& devices, const std::string& selection,

@@ -2,6 +2,7 @@
 
 #include "base/LocalDateText.hpp"
 #include "style/QuelvoSymbols.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/WidgetUpdates.hpp"
@@ -58,8 +59,8 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(QuelvoModel& model, YouTube
     title_.set_lines(3);
     title_.set_ellipsize(Pango::EllipsizeMode::END);
     append(title_);
-    secondary(sourceLine_).set_selectable(true);
-    secondary(scheduleLine_).set_selectable(true);
+    selectableText(secondary(sourceLine_));
+    selectableText(secondary(scheduleLine_));
     source_.append(sourceLine_);
     source_.append(scheduleLine_);
     append(source_);

@@ -64,7 +64,7 @@ ControllerClockControls::~ControllerClockControls() {
 
 void ControllerClockControls::buildClockRow() {
     caption(clockLabel_, "quelvo-caption-1");
-    picker_.set_hexpand(true);
+    picker_.fillRow();
     picker_.signalChosen().connect([this](const std::string& path) { actions_.choosePath(path); });
     refreshButton_.set_icon_name(QuelvoSymbols::iconName("arrow.clockwise"));
     refreshButton_.set_tooltip_text("Refresh USB controllers");

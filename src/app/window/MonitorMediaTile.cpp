@@ -1,5 +1,7 @@
 #include "window/MonitorMediaTile.hpp"
 
+#include <algorithm>
+
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
@@ -8,6 +10,13 @@
 namespace quelvo {
 
 using TileParts::mark;
+
+namespace {
+
+constexpr int symbolSize = 23;
+constexpr int glyphPadding = 5;
+
+}  // namespace
 
 MonitorMediaTile::MonitorMediaTile() {
     add_css_class("quelvo-tile");
@@ -19,18 +28,19 @@ MonitorMediaTile::MonitorMediaTile() {
     image_.set_can_target(false);
     image_.set_visible(false);
     picture_.add_overlay(image_);
-    symbol_.set_pixel_size(23);
+    symbol_.set_pixel_size(symbolSize);
     subtitle_.add_css_class("quelvo-caption-2");
     subtitle_.set_lines(2);
     subtitle_.set_wrap(true);
     subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
     subtitle_.set_justify(Gtk::Justification::CENTER);
-    glyph_.set_margin(5);
+    glyph_.set_margin(glyphPadding);
     glyph_.set_valign(Gtk::Align::CENTER);
     glyph_.set_halign(Gtk::Align::CENTER);
     glyph_.append(symbol_);
     glyph_.append(subtitle_);
     picture_.add_overlay(glyph_);
+    area_.signalResized().connect(sigc::mem_fun(*this, &MonitorMediaTile::refreshGlyph));
     title_.add_css_class("quelvo-caption-2");
     title_.add_css_class("quelvo-tile-caption");
     title_.set_single_line_mode(true);
@@ -53,7 +63,7 @@ MonitorMediaTile::MonitorMediaTile() {
 void MonitorMediaTile::show(const MediaTileState& state) {
     mark(*this, "on-program", state.active);
     QuelvoSymbols::show(symbol_, state.symbol);
-    symbol_.set_visible(!state.symbol.empty());
+    hasSymbol_ = !state.symbol.empty();
     // Outside text (a clip's title) is shown as it is, never as markup.
     subtitle_.set_text(state.subtitle);
     subtitle_.set_visible(!state.subtitle.empty());
@@ -77,9 +87,23 @@ void MonitorMediaTile::showImage(const Glib::RefPtr<Gdk::Texture>& texture) {
     refreshGlyph();
 }
 
+// In a small tile the words stay and the symbol gives way.
 void MonitorMediaTile::refreshGlyph() {
     image_.set_visible(hasImage_);
     glyph_.set_visible(!hasImage_);
+    symbol_.set_visible(hasSymbol_ && symbolFits());
+}
+
+bool MonitorMediaTile::symbolFits() const {
+    int words = 0;
+    if (subtitle_.get_visible()) {
+        int natural = 0, ignored = 0;
+        const int width = std::max(area_.get_width() - 2 * glyphPadding, 0);
+        subtitle_.measure(Gtk::Orientation::VERTICAL, width, words, natural, ignored, ignored);
+        words += glyph_.get_spacing();
+    }
+    // The padding may shrink; the symbol and the words may not.
+    return symbolSize + words <= area_.pictureHeight();
 }
 
 }  // namespace quelvo

@@ -19,12 +19,15 @@ class MonitorMediaTile : public Gtk::Button {
 
     const Gtk::Label& subtitle() const { return subtitle_; }
     const Gtk::Image& symbol() const { return symbol_; }
+    const Gtk::Widget& picture() const { return picture_; }
     Gtk::Picture& image() { return image_; }
     const Gtk::Label& caption() const { return title_; }
     const Gtk::Box& mediaKinds() const { return kinds_; }
 
   private:
     void refreshGlyph();
+    // Whether the symbol and the subtitle fit the picture's height together.
+    bool symbolFits() const;
 
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 4};
     Gtk::Overlay picture_;
@@ -37,6 +40,7 @@ class MonitorMediaTile : public Gtk::Button {
     Gtk::Label title_;
     Gtk::Box kinds_{Gtk::Orientation::HORIZONTAL, 4};
     bool hasImage_ = false;
+    bool hasSymbol_ = false;
 };
 
 }  // namespace quelvo

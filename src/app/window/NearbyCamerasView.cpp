@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 
 namespace quelvo {
@@ -38,7 +39,7 @@ NearbyCamerasView::NearbyCamerasView(Executor& main, InputSettings& inputs,
     wrapping(codeHint_, {"quelvo-callout"});
     wrapping(note_, {"quelvo-callout", "quelvo-secondary"});
     code_.set_halign(Gtk::Align::START);
-    code_.set_selectable(true);
+    selectableText(code_);
     code_.add_css_class("quelvo-pairing-code");
     Accessibility::label(code_, "Verification code");
 

@@ -2,6 +2,7 @@
 
 #include "base/Text.hpp"
 #include "style/QuelvoSymbols.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/WidgetUpdates.hpp"
 
@@ -98,7 +99,8 @@ struct OperatorMessageBar::StatusRow {
     }
 };
 
-OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard)
+OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard,
+                                       int messageLines)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 12),
       messages_(messages),
       clipboard_(std::move(clipboard)),
@@ -109,7 +111,10 @@ OperatorMessageBar::OperatorMessageBar(OperatorMessages& messages, ClipboardWrit
     set_valign(Gtk::Align::START);
 
     icon_.set_valign(Gtk::Align::CENTER);
-    first_.set_single_line_mode(true);
+    first_.set_single_line_mode(messageLines == 1);
+    first_.set_wrap(messageLines > 1);
+    first_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    first_.set_lines(messageLines);
     first_.set_ellipsize(Pango::EllipsizeMode::END);
     first_.set_xalign(0);
     first_.set_hexpand(true);
@@ -226,7 +231,7 @@ void OperatorMessageBar::fillDetails(const std::vector<OperatorMessage>& message
     while (Gtk::Widget* child = detailsList_.get_first_child()) detailsList_.remove(*child);
     for (const OperatorMessage& message : messages) {
         auto& text = *Gtk::make_managed<Gtk::Label>(plain(message.text));
-        text.set_selectable(true);
+        selectableText(text);
         text.set_wrap(true);
         text.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
         text.set_xalign(0);

@@ -14,13 +14,14 @@ namespace quelvo {
 
 // The one-line strip under the header, always 36 pixels high: the first operator message with
 // its details, copy and dismiss buttons; else the six status chips; else empty space. The status
-// button opens the chips' details with a note button each.
+// button opens the chips' details with a note button each. In a sheet, where the message is
+// what the operator must read to go on, it may take `messageLines` lines.
 class OperatorMessageBar : public Gtk::Box {
   public:
     static constexpr int height = 36;
     enum class Mode { messages, chips, empty };
 
-    OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard);
+    OperatorMessageBar(OperatorMessages& messages, ClipboardWriter clipboard, int messageLines = 1);
     ~OperatorMessageBar() override;
 
     // Every text, " (cleared)" after a resolved one, with a blank line between messages.

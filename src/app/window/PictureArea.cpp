@@ -29,6 +29,7 @@ void PictureArea::size_allocate_vfunc(int width, int, int) {
 void PictureArea::resize() {
     height_ = get_width() > 0 ? get_width() * 9 / 16 : 0;
     queue_resize();
+    resized_.emit();
 }
 
 }  // namespace quelvo

@@ -12,6 +12,8 @@ class PictureArea : public Gtk::Widget {
     PictureArea();
     ~PictureArea() override;
     int pictureHeight() const { return height_; }
+    // After the height followed a new width.
+    sigc::signal<void()>& signalResized() { return resized_; }
 
   protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
@@ -23,6 +25,7 @@ class PictureArea : public Gtk::Widget {
 
     int height_ = 0;
     sigc::connection pending_;
+    sigc::signal<void()> resized_;
 };
 
 }  // namespace quelvo

@@ -16,7 +16,7 @@ ProgramMonitor::ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
     append(header());
     auto& body = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 16);
     body.append(leftColumn());
-    body.append(rightColumn());
+    body.append(buildRightColumn());
     append(body);
     refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), model.broadcast().status);
     refresh();
@@ -49,17 +49,15 @@ Gtk::Box& ProgramMonitor::leftColumn() {
     return column;
 }
 
-Gtk::Box& ProgramMonitor::rightColumn() {
-    auto& column = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
-    column.set_size_request(210, -1);
-    column.set_hexpand(false);
+Gtk::Widget& ProgramMonitor::buildRightColumn() {
+    auto& column = rightColumnContent_;
     column.append(replay_);
     column.append(divider());
     column.append(sectionTitle("OVERLAYS"));
     column.append(overlay_);
     column.append(pictureInPicture_);
     column.append(banner_);
-    return column;
+    return rightColumn_;
 }
 
 void ProgramMonitor::makeConnectButton() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/QuelvoModel.hpp"
+#include "window/FixedWidthColumn.hpp"
 #include "window/MonitorPreviewRow.hpp"
 #include "window/PictureArea.hpp"
 #include "window/ProgramFeeds.hpp"
@@ -21,7 +22,11 @@ class ProgramMonitor : public QuelvoCard {
     ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
                    std::function<void()> selectInputs);
 
+    static constexpr int rightColumnWidth = 210;
+
     ProgramPreview& preview() { return preview_; }
+    const Gtk::Widget& picture() const { return picture_; }
+    const Gtk::Widget& rightColumn() const { return rightColumn_; }
     Gtk::Button& connectSources() { return connect_; }
     MonitorPreviewRow& previewRow() { return previewRow_; }
     // Places for the panels that fill the card: the media row under the preview row, and in
@@ -36,7 +41,7 @@ class ProgramMonitor : public QuelvoCard {
   private:
     Gtk::Box& header();
     Gtk::Box& leftColumn();
-    Gtk::Box& rightColumn();
+    Gtk::Widget& buildRightColumn();
     void makeConnectButton();
     void refresh();
 
@@ -52,6 +57,8 @@ class ProgramMonitor : public QuelvoCard {
     Gtk::Box overlay_{Gtk::Orientation::VERTICAL, 8};
     Gtk::Box pictureInPicture_{Gtk::Orientation::VERTICAL, 8};
     Gtk::Box banner_{Gtk::Orientation::VERTICAL, 8};
+    Gtk::Box rightColumnContent_{Gtk::Orientation::VERTICAL, 12};
+    FixedWidthColumn rightColumn_{rightColumnContent_, rightColumnWidth};
 };
 
 }  // namespace quelvo

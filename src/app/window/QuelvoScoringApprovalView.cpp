@@ -4,6 +4,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "style/QuelvoSymbols.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 
 namespace quelvo {
@@ -99,7 +100,7 @@ std::optional<std::string> QuelvoScoringApprovalView::systemHostName() {
 void QuelvoScoringApprovalView::buildWaiting() {
     code_.add_css_class("quelvo-title-3");
     code_.add_css_class("monospace");
-    code_.set_selectable(true);
+    selectableText(code_);
     code_.set_halign(Gtk::Align::START);
     styled(waitingHint_, {"quelvo-callout"});
     fitting(openPage_, {});

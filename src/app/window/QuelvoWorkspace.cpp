@@ -55,6 +55,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     area_.signal_get_child_position().connect(
         sigc::mem_fun(*this, &QuelvoWorkspace::placeRightColumn), false);
     area_.set_vexpand(true);
+    area_.setReadingOrder({&monitor_, &rightColumn_, &sources_, &audioColumn_, &footer_});
     append(area_);
 
     const BroadcastState& b = model.broadcast();

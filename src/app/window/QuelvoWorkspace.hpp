@@ -17,6 +17,7 @@
 #include "window/PictureInPictureSection.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ProgramMonitor.hpp"
+#include "window/ReadingOrderOverlay.hpp"
 #include "window/RecordingArchivePanel.hpp"
 #include "window/ReplayPanel.hpp"
 #include "window/ScoreboardSection.hpp"
@@ -90,7 +91,7 @@ class QuelvoWorkspace : public Gtk::Box {
     OperatorMessageBar messageBar_;
     // The message memory is kept up to date while the workspace shows.
     std::optional<OperatorMessages::Reconciling> reconciling_;
-    Gtk::Overlay area_;
+    ReadingOrderOverlay area_;
     Gtk::ScrolledWindow scroller_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
     Gtk::Grid rows_;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/LinuxPlaces.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 
 namespace quelvo {
@@ -66,7 +67,7 @@ RelayPairingView::RelayPairingView(Executor& main, RelayPairingModel& model,
     append(heading_);
 
     text(waiting_, "Waiting for an administrator", {"quelvo-headline"});
-    code_.set_selectable(true);
+    selectableText(code_);
     code_.set_halign(Gtk::Align::START);
     code_.add_css_class("quelvo-approval-code");
     Accessibility::label(code_, "Approval code");

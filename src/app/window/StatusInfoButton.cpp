@@ -2,6 +2,7 @@
 
 #include "base/Text.hpp"
 #include "style/QuelvoSymbols.hpp"
+#include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/WidgetUpdates.hpp"
 
@@ -22,7 +23,7 @@ StatusInfoButton::StatusInfoButton(std::string title, std::string message,
     button_.signal_clicked().connect(sigc::mem_fun(*this, &StatusInfoButton::togglePresented));
     append(button_);
 
-    note_.set_selectable(true);
+    selectableText(note_);
     note_.set_wrap(true);
     note_.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
     note_.set_xalign(0);

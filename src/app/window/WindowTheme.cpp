@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "style/QuelvoPalette.hpp"
+#include "style/QuelvoTypography.hpp"
 
 namespace quelvo::WindowTheme {
 
@@ -22,6 +23,10 @@ std::string stylesheet() {
     return fmt::format(
         R"css(
 .quelvo-window-background {{ background-color: {background}; }}
+popover > contents, popover > arrow {{
+  background-color: {panel}; border-color: {border}; color: white;
+}}
+popover, menubar {{ font-family: "{family}"; }}
 .quelvo-divider {{ background-color: {border}; min-height: 1px; }}
 .quelvo-card {{
   background-color: {panel}; border: 1px solid {cardBorder}; border-radius: 14px; padding: 18px;
@@ -86,6 +91,7 @@ button.quelvo-tile.on-program {{
   background-color: rgba(255,0,0,0.25); border: 2px solid red;
 }}
 button.quelvo-tile.unhealthy {{ border-color: {borderDim}; }}
+button.quelvo-tile:focus:focus-visible {{ outline: 2px solid {action}; outline-offset: 1px; }}
 .quelvo-tile-picture {{ background-color: rgba(0,0,0,0.4); border-radius: 5px; }}
 .quelvo-tile-caption {{ font-weight: 700; color: {secondary}; }}
 .on-program .quelvo-tile-caption, .healthy .quelvo-tile-caption {{ color: white; }}
@@ -199,7 +205,8 @@ progressbar.quelvo-level-bar.hot > trough > progress {{ background-color: {orang
         fmt::arg("cardBorder", css(border, 0.65)), fmt::arg("panel", css(panel)),
         fmt::arg("column", css(column)), fmt::arg("backgroundVeil", css(background, 0.9)),
         fmt::arg("secondary", p::secondaryLabel), fmt::arg("action", p::action),
-        fmt::arg("red", p::destructive), fmt::arg("orange", p::attention));
+        fmt::arg("red", p::destructive), fmt::arg("orange", p::attention),
+        fmt::arg("family", QuelvoTypography::family));
 }
 
 void apply() {

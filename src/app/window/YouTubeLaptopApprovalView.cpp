@@ -1,6 +1,7 @@
 #include "window/YouTubeLaptopApprovalView.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "style/SelectableText.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {
@@ -50,7 +51,7 @@ YouTubeLaptopApprovalView::YouTubeLaptopApprovalView(
     auto family = Pango::Attribute::create_attr_family("monospace");
     monospace.insert(family);
     code_.set_attributes(monospace);
-    code_.set_selectable(true);
+    selectableText(code_);
     code_.set_xalign(0);
     waiting_.append(code_);
     auto& open = *Gtk::make_managed<Gtk::Button>("Open Keldmoor");

@@ -182,6 +182,26 @@ TEST_F(MenuCommandsTest, HelpOpensTheMakersContactPageOnlyWithAWebsite) {
     EXPECT_TRUE(harness.urls->opened.empty());
 }
 
+// Both ask where to save the diagnostics; the status line only reads what became of a report.
+TEST_F(MenuCommandsTest, HelpReportsAProblemSavesDiagnosticsAndShowsTheReportsStatus) {
+    EXPECT_EQ(state(MenuCommand::reportProblem), (MenuItemState{"Report a Problem"}));
+    EXPECT_EQ(state(MenuCommand::saveDiagnostics), (MenuItemState{"Save Diagnostics\u2026"}));
+    EXPECT_FALSE(state(MenuCommand::problemReportStatus).shown);
+    ASSERT_TRUE(commands().perform(MenuCommand::saveDiagnostics));
+    ASSERT_TRUE(commands().perform(MenuCommand::reportProblem));
+    ASSERT_EQ(harness.chooser->requests.size(), 2u);
+    for (const FileChooser::Request& request : harness.chooser->requests) {
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(request.proposedName, BetaDiagnosticReport::fileName);
+    }
+    harness.model().health().problemReportStatus.assign(
+        std::string(QuelvoModel::problemSavedLocally));
+    EXPECT_EQ(state(MenuCommand::problemReportStatus),
+              (MenuItemState{QuelvoModel::problemSavedLocally, true, false}));
+    EXPECT_FALSE(commands().perform(MenuCommand::problemReportStatus));
+    EXPECT_EQ(harness.chooser->requests.size(), 2u);
+}
+
 TEST(QuelvoLinksTest, PagesLieOnTheConfiguredSiteAndAnythingButAnOriginGivesNone) {
     const QuelvoLinks links(
         InfoDictionary(json{{"QuelvoWebsiteURL", "https://WWW.Zorvanta.invalid:8443/"}}));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/model/ModelDoubles.hpp"
@@ -11,6 +12,7 @@
 #include "app/window/WindowDoubles.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
+#include "model/CaptureDeviceCatalogue.hpp"
 #include "model/LogoFetcher.hpp"
 #include "newbroadcast/BrandingPage.hpp"
 #include "newbroadcast/NewBroadcastView.hpp"
@@ -59,9 +61,24 @@ fs::path pngLogo(const peers::TemporaryFolder& folder, int side) {
     return file;
 }
 
+// The top-left quarter of the program's latest frame, where the scoreboard sits by default: the
+// test slate under it stands still.
+std::vector<std::byte> scoreboardCorner(const ProgramFrameStore& program) {
+    const FrameRef frame = program.latest();
+    std::vector<std::byte> corner;
+    if (!frame) return corner;
+    for (std::int32_t y = 0; y < frame->height() / 2; ++y) {
+        const auto row =
+            frame->row(y).first(std::size_t(frame->width() / 2) * ProgramFrame::bytesPerPixel);
+        corner.insert(corner.end(), row.begin(), row.end());
+    }
+    return corner;
+}
+
 class NewBroadcastViewTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { view_test::startGtk(); }
+    // With the main window's theme: one test shows the whole window.
+    static void SetUpTestSuite() { window_test::startGtk(); }
 
     NewBroadcastViewTest() {
         fs::remove_all(privateDataHome() / "Zorvanta Quelvo");
@@ -172,6 +189,8 @@ class NewBroadcastViewTest : public ::testing::Test {
     peers::TemporaryFolder scoring;
     bool diskFull = false;
     std::shared_ptr<ScriptedLocalScoringStore> store;
+    // The real engine, for a test that runs the program; it outlives the harness's model.
+    std::optional<window_test::SlateEngine> slate;
     // Before the transport, which ends its running transfers on the harness executor as it goes.
     ModelHarness harness;
     peers::GameServiceStandIn standIn;
@@ -230,12 +249,28 @@ TEST_F(NewBroadcastViewTest, AFailedLoadStaysOpenWithTheCodeAndTheModelsMessage)
         shows("Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests."))
         << ::testing::PrintToString(view_test::shownTexts(*sheet));
     shoot("GameCodeFailed");
+    // The sheet's message is read whole, on a second line where it needs one.
+    const Gtk::Label& message = sheet->messageBar().firstMessage();
+    EXPECT_FALSE(pango_layout_is_ellipsized(const_cast<Gtk::Label&>(message).get_layout()->gobj()));
 }
 
 TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
     present();
     click("Create broadcast");
     shoot("Event");
+    // The date's caption stays on one line beside its button.
+    std::function<Gtk::Label*(Gtk::Widget&)> caption = [&](Gtk::Widget& widget) -> Gtk::Label* {
+        auto* label = dynamic_cast<Gtk::Label*>(&widget);
+        if (label && label->get_text() == "Date & time") return label;
+        for (Gtk::Widget* child = widget.get_first_child(); child;
+             child = child->get_next_sibling()) {
+            if (Gtk::Label* found = caption(*child)) return found;
+        }
+        return nullptr;
+    };
+    Gtk::Label* date = caption(*sheet);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->get_layout()->get_line_count(), 1);
     click("Continue");
     EXPECT_EQ(sheet->issueLine().get_text(), "Enter a broadcast title (up to 160 characters).");
     EXPECT_TRUE(view_test::accessibleMismatch(
@@ -281,9 +316,13 @@ TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
         fs::exists(store->root() / (broadcast().adHocSession.get()->id().lowerText() + ".json")));
 }
 
-// A game set up in the sheet, scored in the main window's local scorekeeper: the program's
-// scoreboard takes every saved score.
+// A game set up in the sheet, scored in the main window's local scorekeeper while the program
+// runs on the real engine: the program's scoreboard takes every saved score.
 TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndReachesTheBoard) {
+    slate.emplace();
+    harness.engine.reset();
+    harness.realEngine = slate->control;
+    harness.catalogue = std::make_shared<CaptureDeviceCatalogue>(slate->video, slate->audio);
     present();
     walkToReview();
     click("Prepare broadcast");
@@ -292,8 +331,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
               broadcast().adHocSession.get()->id());
     window->unset_child();
 
-    window_test::FakeFeeds feeds;
-    QuelvoWorkspace workspace(harness.model(), feeds.feeds(), *harness.wallClock, {});
+    QuelvoWorkspace workspace(
+        harness.model(), slate->feeds(), *harness.wallClock,
+        {QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
     // No scoring scope is configured, so the keyring is never reached.
     const KeychainRelayCredentialStorage approvals("org.zorvanta.Quelvo.test.new-broadcast");
     peers::TemporaryFolder websiteData;
@@ -308,6 +348,17 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     view_test::drainEvents();
     view_test::screenshot(workspace, "LocalScoringBeforeScorekeeper");
 
+    const EngineStatus& status = broadcast().status.get();
+    harness.model().inputs().setTestTone(true);
+    harness.model().connect();
+    ProgramPreview& monitor = workspace.monitor().preview();
+    // The engine works in real time and the monitor draws on the window's frames.
+    const auto live = [&](const std::function<bool()>& done) {
+        return window_test::settleWith(harness.main, done, 120);
+    };
+    ASSERT_TRUE(live(
+        [&] { return status.running && !broadcast().busy.get() && monitor.framesShown() > 0; }));
+
     broadcast().showScorekeeper.assign(true);
     WebKitWebView* page = scorekeeper.localScorekeeper().web().get();
     ASSERT_TRUE(page);
@@ -315,6 +366,14 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_FALSE(workspace.checklist().get_visible());
     ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 0"));
     ASSERT_TRUE(view_test::pageShows(page, "#home .name", "North"));
+    const ProgramFrameStore& program = slate->control->engine().frames();
+    const std::vector<std::byte> unscored = scoreboardCorner(program);
+    ASSERT_FALSE(unscored.empty());
+    // Half a second of program later, nothing but a score would change there.
+    const auto drawn = monitor.framesShown();
+    ASSERT_TRUE(live([&] { return monitor.framesShown() > drawn + 15; }));
+    ASSERT_EQ(scoreboardCorner(program), unscored);
+    EXPECT_TRUE(view_test::saveScreenshotWithPage(*window, page, "LocalScoringBeforeScore"));
     for (const char* team : {"home", "away", "home"}) {
         ASSERT_TRUE(view_test::clickInPage(
             page, std::string("button[data-team=") + team + "][data-points='1']"));
@@ -329,14 +388,19 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_EQ(board->awayScore, 1);
     EXPECT_EQ(board->home, "North");
     EXPECT_EQ(broadcast().scoreStatus.get(), LocalScoring::savedStatus);
-    view_test::screenshot(workspace, "LocalScoringScored");
-    EXPECT_TRUE(view_test::saveWebViewSnapshot(page, "LocalScoringScoredPage"));
+    // The program's scoreboard changes with the new score, and the monitor draws a frame of it.
+    ASSERT_TRUE(live([&] { return scoreboardCorner(program) != unscored; }));
+    const auto shown = monitor.framesShown();
+    ASSERT_TRUE(live([&] { return monitor.framesShown() > shown; }));
+    EXPECT_TRUE(view_test::saveScreenshotWithPage(*window, page, "LocalScoringScored"));
 
     // Back to the broadcast controls: the checklist returns and the page stays loaded.
     view_test::click(view_test::button(scorekeeper.localPanel(), "Back to Broadcast"));
     EXPECT_FALSE(broadcast().showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
     EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
+    harness.model().stop();
+    ASSERT_TRUE(live([&] { return !status.running; }));
     window->unset_child();
 }
 

@@ -66,7 +66,10 @@ bool clickInPage(WebKitWebView* view, const std::string& selector) {
     return clicked.value == nlohmann::json(true);
 }
 
-bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
+namespace {
+
+// The page as the web process drew it; null when WebKit gave no picture.
+GdkTexture* pageSnapshot(WebKitWebView* view) {
     struct Taken {
         GdkTexture* texture = nullptr;
         bool done = false;
@@ -81,12 +84,45 @@ bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
         },
         &taken);
     iterateUntil([&] { return taken.done; }, 30);
-    if (!taken.texture) return false;
+    return taken.texture;
+}
+
+std::string screenshotPath(const std::string& name) {
     std::filesystem::create_directories(QUELVO_SCREENSHOTS_DIR);
-    const std::string path = std::string(QUELVO_SCREENSHOTS_DIR) + "/" + name + ".png";
-    const bool saved = gdk_texture_save_to_png(taken.texture, path.c_str());
-    g_object_unref(taken.texture);
+    return std::string(QUELVO_SCREENSHOTS_DIR) + "/" + name + ".png";
+}
+
+}  // namespace
+
+bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name) {
+    GdkTexture* texture = pageSnapshot(view);
+    if (!texture) return false;
+    const bool saved = gdk_texture_save_to_png(texture, screenshotPath(name).c_str());
+    g_object_unref(texture);
     return saved;
+}
+
+bool saveScreenshotWithPage(Gtk::Widget& root, WebKitWebView* page, const std::string& name) {
+    const auto image = screenshot(root, name);
+    GdkTexture* texture = pageSnapshot(page);
+    graphene_rect_t bounds;
+    if (!texture || !gtk_widget_compute_bounds(GTK_WIDGET(page), root.gobj(), &bounds)) {
+        if (texture) g_object_unref(texture);
+        return false;
+    }
+    const int width = gdk_texture_get_width(texture), height = gdk_texture_get_height(texture);
+    auto drawn = Cairo::ImageSurface::create(Cairo::Surface::Format::ARGB32, width, height);
+    drawn->flush();
+    gdk_texture_download(texture, drawn->get_data(), std::size_t(drawn->get_stride()));
+    drawn->mark_dirty();
+    g_object_unref(texture);
+    auto context = Cairo::Context::create(image);
+    context->rectangle(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    context->clip();
+    context->set_source(drawn, bounds.origin.x, bounds.origin.y);
+    context->paint();
+    image->write_to_png(screenshotPath(name));
+    return true;
 }
 
 void sendThroughProxy(WebKitNetworkSession* session, const std::string& proxyURL) {

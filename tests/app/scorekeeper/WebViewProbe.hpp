@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm.h>
 #include <webkit/webkit.h>
 
 #include <optional>
@@ -29,6 +30,9 @@ bool clickInPage(WebKitWebView* view, const std::string& selector);
 // The page, written to the build folder's screenshots/ as `name`.png; false when WebKit gave
 // no picture.
 bool saveWebViewSnapshot(WebKitWebView* view, const std::string& name);
+// A screenshot of `root`, as view_test::screenshot writes it, with the page that lies inside
+// it drawn in its place as the web process drew it; false when WebKit gave no picture.
+bool saveScreenshotWithPage(Gtk::Widget& root, WebKitWebView* page, const std::string& name);
 
 // Sends every page the session asks for through the HTTP proxy at `proxyURL`.
 void sendThroughProxy(WebKitNetworkSession* session, const std::string& proxyURL);

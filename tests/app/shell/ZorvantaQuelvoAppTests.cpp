@@ -204,7 +204,9 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
                                                "Show Recordings",
                                                "Help",
                                                "Zorvanta Quelvo Help",
-                                               "First-run Checklist\u2026"};
+                                               "First-run Checklist\u2026",
+                                               "Report a Problem",
+                                               "Save Diagnostics\u2026"};
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(recordingsKeys, std::vector<Glib::ustring>{"<Shift><Control>r"});
     EXPECT_EQ(scorekeeperKeys, std::vector<Glib::ustring>{"<Shift><Control>s"});
@@ -231,6 +233,76 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     EXPECT_EQ(quitKeys, std::vector<Glib::ustring>{"<Control>q"});
     EXPECT_TRUE(settingsShown);
     EXPECT_FALSE(checkEnabled);
+}
+
+// The smallest window still gives the workspace its whole minimum: the title bar and the menu
+// bar come on top of it.
+TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    int width = 0, height = 0;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        if (width > 0) return;
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        window->set_default_size(400, 300);
+        view_test::iterateUntil([&] {
+            return window->workspace() && window->workspace()->get_width() > 0 &&
+                   window->get_height() < 920;
+        });
+        width = window->workspace()->get_width();
+        height = window->workspace()->get_height();
+        view_test::screenshot(*window, "ZorvantaQuelvoApp-minimum");
+        application.activate_action("quit");
+    });
+    EXPECT_GE(width, 1120);
+    EXPECT_GE(height, 740);
+}
+
+// The file panel the application shows now, if any: GTK's own dialog, as no portal runs here.
+GtkWindow* shownFilePanel() {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+        g_object_unref(window);
+        if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Both commands ask where to save the diagnostics; the report's status shows as a line between
+// them until it clears.
+TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTheReportsStatus) {
+    ApplicationRun plain({"zorvanta-quelvo"});
+    std::vector<std::string> panelNames, labels;
+    bool statusChoosable = true;
+    plain.run([&](ZorvantaQuelvoApp& application) {
+        if (!labels.empty()) return;
+        for (const char* action : {"save-diagnostics", "report-problem"}) {
+            application.activate_action(action);
+            if (!view_test::iterateUntil([] { return shownFilePanel() != nullptr; })) break;
+            GtkWindow* panel = shownFilePanel();
+            char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(panel));
+            panelNames.push_back(name ? name : "");
+            g_free(name);
+            gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_CANCEL);
+            view_test::iterateUntil([] { return shownFilePanel() == nullptr; });
+        }
+        application.model()->health().problemReportStatus.assign(
+            std::string(QuelvoModel::problemSavedLocally));
+        collectLabels(application.get_menubar(), labels);
+        statusChoosable = application.get_action_enabled("problem-report-status");
+        application.activate_action("quit");
+    });
+    const std::string saved = BetaDiagnosticReport::fileName;
+    EXPECT_EQ(panelNames, (std::vector<std::string>{saved, saved}));
+    const std::vector<std::string> help(std::find(labels.begin(), labels.end(), "Help"),
+                                        labels.end());
+    EXPECT_EQ(help,
+              (std::vector<std::string>{"Help", "Zorvanta Quelvo Help", "First-run Checklist\u2026",
+                                        "Report a Problem", QuelvoModel::problemSavedLocally,
+                                        "Save Diagnostics\u2026"}));
+    EXPECT_FALSE(statusChoosable);
 }
 
 // Whether the two pictures differ anywhere.

@@ -202,6 +202,19 @@ std::vector<std::string> shownTexts(Gtk::Widget& root, ButtonLabels buttons) {
     return texts;
 }
 
+std::string selectedOrFocusedText(Gtk::Widget& root) {
+    std::string found;
+    walk(root, [&](Gtk::Widget& widget) {
+        auto* label = dynamic_cast<Gtk::Label*>(&widget);
+        int start = 0, end = 0;
+        if (label && (label->get_selection_bounds(start, end) || label->has_focus())) {
+            found = label->get_text();
+        }
+        return found.empty();
+    });
+    return found;
+}
+
 bool shows(Gtk::Widget& root, const std::string& text, const char* cssClass) {
     bool found = false;
     walk(root, [&](Gtk::Widget& widget) {

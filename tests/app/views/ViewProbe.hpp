@@ -44,6 +44,9 @@ std::vector<std::string> shownTexts(Gtk::Widget& root,
                                     ButtonLabels buttons = ButtonLabels::include);
 // Whether the tree shows `text` in a label, drawn with the CSS class `cssClass` when one is given.
 bool shows(Gtk::Widget& root, const std::string& text, const char* cssClass = nullptr);
+// The text of the first label in the tree that holds a selection or the keyboard focus; empty
+// when none does. A view that opens on a selected text shows it highlighted.
+std::string selectedOrFocusedText(Gtk::Widget& root);
 
 struct Background {
     double red = 0, green = 0, blue = 0;

@@ -27,6 +27,7 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
                                                asked("endYouTube"), asked("stopSending"),
                                                asked("cancelBroadcast"), asked("reviewFiles"),
                                                asked("settings"), asked("selectInputs")});
+        // Pictures show the whole window: the card's margin keeps its trailing texts off the edge.
         window.set_default_size(360, -1);
         window.set_child(*checklist);
         window.present();
@@ -66,7 +67,7 @@ TEST_F(CompactBroadcastChecklistTest, NothingLoadedOffersANewBroadcastOnTheFirst
     EXPECT_FALSE(checklist->newBroadcastButton().get_visible());
     click(checklist->primary());
     EXPECT_EQ(steps, std::vector<std::string>{"newBroadcast"});
-    screenshot(*checklist, "compact-checklist-setup");
+    screenshot(window, "compact-checklist-setup");
 }
 
 TEST_F(CompactBroadcastChecklistTest, TheOfflineSampleWalksItsLocalSteps) {
@@ -82,7 +83,7 @@ TEST_F(CompactBroadcastChecklistTest, TheOfflineSampleWalksItsLocalSteps) {
     EXPECT_TRUE(find(*checklist, "Record local test: Try overlays and replay · then record"));
     EXPECT_EQ(checklist->primary().get_label(), "Start recording");
     EXPECT_TRUE(showsText("Test slate active"));
-    screenshot(*checklist, "compact-checklist-offline-preview");
+    screenshot(window, "compact-checklist-offline-preview");
 }
 
 TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) {
@@ -100,7 +101,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
     EXPECT_EQ(checklist->endButton().get_label(), "Finish manually…");
     click(checklist->endButton());
     EXPECT_TRUE(harness.model().broadcast().showManualBroadcastEnd.get());
-    screenshot(*checklist, "compact-checklist-sending");
+    screenshot(window, "compact-checklist-sending");
 
     // Stopped but not ended: the end button stays.
     harness.reportPublisher(PublisherStatus{});
@@ -128,7 +129,7 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
     click(checklist->primary());
     click(checklist->newBroadcastButton());
     EXPECT_EQ(steps, (std::vector<std::string>{"reviewFiles", "newBroadcast"}));
-    screenshot(*checklist, "compact-checklist-finished");
+    screenshot(window, "compact-checklist-finished");
 }
 
 TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuFollowsTheBroadcastCommands) {

@@ -252,6 +252,42 @@ TEST_F(MonitorMediaRowTest, TheWaitingTileShowsTheScreenOnlyWhileNoClipHoldsTheP
     EXPECT_FALSE(waiting.get_sensitive());
 }
 
+// In a tile too small for the symbol above its words, as at the window's minimum size, the
+// words stay whole inside the picture and the symbol gives way; a larger tile shows both.
+TEST_F(MonitorMediaRowTest, TheWaitingTilesWordsStayInsideASmallPicture) {
+    MonitorMediaTile& waiting = row->waiting();
+    const auto inside = [&](const Gtk::Widget& part) {
+        graphene_rect_t bounds, picture;
+        auto* tile = GTK_WIDGET(waiting.gobj());
+        if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(part.gobj()), tile, &bounds) ||
+            !gtk_widget_compute_bounds(const_cast<GtkWidget*>(waiting.picture().gobj()), tile,
+                                       &picture)) {
+            return false;
+        }
+        return bounds.origin.y >= picture.origin.y &&
+               bounds.origin.y + bounds.size.height <= picture.origin.y + picture.size.height;
+    };
+    for (int width : {700, 420}) {
+        window.set_default_size(width, 160);
+        // The picture's height follows its width one layout later.
+        ASSERT_TRUE(iterateUntil([&] {
+            const Gtk::Widget& picture = waiting.picture();
+            return row->get_width() <= width && picture.get_width() > 0 &&
+                   std::abs(picture.get_height() - picture.get_width() * 9 / 16) <= 1 &&
+                   !g_main_context_pending(nullptr);
+        }));
+        view_test::screenshot(*row, "media-row-" + std::to_string(width));
+        EXPECT_TRUE(waiting.subtitle().get_visible()) << width;
+        EXPECT_TRUE(inside(waiting.subtitle())) << width;
+        if (waiting.symbol().get_visible()) {
+            EXPECT_TRUE(inside(waiting.symbol())) << width;
+        }
+        if (width == 700) {
+            EXPECT_TRUE(waiting.symbol().get_visible());
+        }
+    }
+}
+
 TEST_F(MonitorMediaRowTest, ChoosingTheSelectedBreakMessageChangesNothing) {
     WaitingSourceControls controls(harness.model());
     window.unset_child();

@@ -86,6 +86,35 @@ TEST_F(MonitorPreviewRowTest, ACameraTileCutsAndTheCutIsMarkedLiveWithTheNextSta
     screenshot(*row, "preview-row-camera-two-live");
 }
 
+// Reached with Tab, the tile on air still shows its red border: the focus ring lies beside it.
+TEST_F(MonitorPreviewRowTest, TheFocusedTileOnProgramKeepsItsRedBorder) {
+    runWithDevices();
+    CameraPreviewTile& one = row->camera(CameraSlot::one);
+    ASSERT_TRUE(one.has_css_class("on-program"));
+    window.set_focus_visible(true);
+    one.grab_focus();
+    // Without a window manager the test window is never active, so GTK would not style the
+    // focus: the tile is given the states keyboard focus gives it in an active window.
+    one.set_state_flags(Gtk::StateFlags::FOCUSED | Gtk::StateFlags::FOCUS_VISIBLE, false);
+    const auto image = screenshot(*row, "preview-row-camera-one-live-focused");
+    // The tile's border box, border included.
+    graphene_rect_t bounds;
+    ASSERT_TRUE(
+        gtk_widget_compute_bounds(GTK_WIDGET(one.gobj()), GTK_WIDGET(row->gobj()), &bounds));
+    const int x = int(bounds.origin.x), y = int(bounds.origin.y);
+    const int width = int(bounds.size.width), height = int(bounds.size.height);
+    const auto red = [&](int x, int y) {
+        const std::uint32_t pixel = pixelAt(image, x, y);
+        return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 60 && (pixel & 0xFF) < 60;
+    };
+    // Mid-points of the four edges, one pixel inside the 2-pixel border.
+    for (auto [px, py] :
+         {std::pair{x + 1, y + height / 2}, std::pair{x + width - 2, y + height / 2},
+          std::pair{x + width / 2, y + 1}, std::pair{x + width / 2, y + height - 2}}) {
+        EXPECT_TRUE(red(px, py)) << px << "," << py << " is " << std::hex << pixelAt(image, px, py);
+    }
+}
+
 TEST_F(MonitorPreviewRowTest, TheCutRuleIsCheckedAgainAtTheClick) {
     runWithDevices();
     CameraPreviewTile& three = row->camera(CameraSlot::three);

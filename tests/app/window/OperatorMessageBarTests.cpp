@@ -193,6 +193,7 @@ TEST_F(OperatorMessageBarTest, DismissClosesTheDetailsAndFallsBackToTheChips) {
     broadcast().setNotice("Disk is slow.");
     click(view_test::button(*bar, "Status message details"));
     ASSERT_TRUE(iterateUntil([&] { return bar->detailsPopover().get_visible(); }));
+    EXPECT_EQ(view_test::selectedOrFocusedText(bar->detailsPopover()), "");
     screenshot(bar->detailsPopover(), "operator-message-bar-details");
     click(view_test::button(*bar, "Dismiss messages"));
     EXPECT_FALSE(bar->detailsPopover().get_visible());

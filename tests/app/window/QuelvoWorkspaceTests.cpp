@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,65 @@ TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumns
     // The column's 1.5-point outline may round its allocation up by one.
     EXPECT_NEAR(workspace->spacer().get_height(), column.get_height(), 1);
     screenshot(*window, "workspace-1240x920-stopped");
+}
+
+// The Scoreboard editor asks for more than the column's width (its clock drop-down, its
+// wrapped labels); the column stays as wide as before, and so do the picture and the tiles.
+TEST_F(QuelvoWorkspaceTest, TheMonitorsRightColumnStaysFixedWhileAnEditorOpensAndCloses) {
+    run();
+    ProgramMonitor& monitor = workspace->monitor();
+    const auto sizes = [&] {
+        layoutQuiet();
+        return std::vector<int>{monitor.rightColumn().get_width(), monitor.picture().get_width(),
+                                monitor.picture().get_height(), monitor.previewRow().get_width()};
+    };
+    const std::vector<int> before = sizes();
+    EXPECT_EQ(before[0], ProgramMonitor::rightColumnWidth);
+    for (OverlayEditor editor :
+         {OverlayEditor::scoreboard, OverlayEditor::pip, OverlayEditor::banner}) {
+        workspace->viewState().overlayEditor.assign(editor);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " open";
+        // What the editor holds fits the column: nothing is cut at its edge.
+        int minimum = 0, natural = 0, ignored = 0;
+        monitor.rightColumn().get_first_child()->measure(Gtk::Orientation::HORIZONTAL, -1, minimum,
+                                                         natural, ignored, ignored);
+        EXPECT_LE(minimum, ProgramMonitor::rightColumnWidth) << "editor " << int(editor);
+        if (editor == OverlayEditor::scoreboard) screenshot(*window, "workspace-scoreboard-editor");
+        workspace->viewState().overlayEditor.assign(std::nullopt);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " closed";
+    }
+}
+
+// Tab goes as the operator reads: the monitor with its right column, then the checklist beside
+// it, then the sources and the audio below.
+TEST_F(QuelvoWorkspaceTest, TabFollowsTheReadingOrder) {
+    run();
+    const std::vector<std::pair<const char*, const Gtk::Widget*>> regions = {
+        {"monitor", &workspace->monitor()},
+        {"checklist", &workspace->rightColumn()},
+        {"sources", &workspace->sourcesRow()},
+        {"audio", &workspace->audioColumn()}};
+    const auto visit = [&](Gtk::DirectionType direction) {
+        std::vector<std::string> visited;
+        std::set<const Gtk::Widget*> stops;
+        window->unset_focus();
+        for (int stop = 0; stop < 200; ++stop) {
+            window->child_focus(direction);
+            const Gtk::Widget* focus = window->get_focus();
+            // Once round the whole window.
+            if (!focus || !stops.insert(focus).second) break;
+            for (const auto& [name, region] : regions) {
+                if (focus == region || focus->is_ancestor(const_cast<Gtk::Widget&>(*region))) {
+                    if (visited.empty() || visited.back() != name) visited.push_back(name);
+                }
+            }
+        }
+        return visited;
+    };
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_FORWARD),
+              (std::vector<std::string>{"monitor", "checklist", "sources", "audio"}));
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_BACKWARD),
+              (std::vector<std::string>{"audio", "sources", "checklist", "monitor"}));
 }
 
 TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {

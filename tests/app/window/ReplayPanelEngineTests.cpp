@@ -2,16 +2,10 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
-#include "engine/EngineAssembly.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
-#include "model/QuelvoEngineControl.hpp"
-#include "peers/AbsentParts.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
-#include "replays/ReplayBuffer.hpp"
-#include "replays/ReplayImporter.hpp"
-#include "replays/ReplayPlayer.hpp"
 #include "window/ReplayPanel.hpp"
 #include "window/ReviewPanel.hpp"
 
@@ -29,25 +23,10 @@ class ReplayPanelEngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     ReplayPanelEngineTest() {
-        EngineAssembly parts{
-            CapturePlatform{video, audio, localCameras},
-            std::make_shared<peers::IdlePublisher>(),
-            std::make_unique<ReplayBuffer>(),
-            [] { return std::make_shared<ReplayPlayer>(); },
-            std::make_shared<ReplayImporter>(),
-            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
-            clips,
-            [] { return std::shared_ptr<HighlightPlayback>(); }};
         harness.engine.reset();
-        control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
-        QuelvoEngine& engine = control->engine();
-        feeds.emplace(ProgramFeeds{engine.frames(), engine.cameraPreviews(),
-                                   [&engine](CameraSlot slot) { engine.cutCamera(slot); },
-                                   [&engine] { engine.playReplay(); },
-                                   [&engine] { engine.returnToLive(); },
-                                   [&engine] { engine.resetReplay(); }});
-        harness.realEngine = control;
-        harness.catalogue = std::make_shared<CaptureDeviceCatalogue>(video, audio);
+        feeds.emplace(engine.feeds());
+        harness.realEngine = engine.control;
+        harness.catalogue = std::make_shared<CaptureDeviceCatalogue>(engine.video, engine.audio);
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
@@ -85,12 +64,8 @@ class ReplayPanelEngineTest : public ::testing::Test {
     }
 
     peers::TemporaryFolder folder;
-    peers::NoDevices<VideoCaptureDevice> video;
-    peers::NoDevices<AudioCaptureDevice> audio;
-    peers::NoLocalCameras localCameras;
-    std::shared_ptr<peers::NoImports> clips = std::make_shared<peers::NoImports>();
+    SlateEngine engine;
     ModelHarness harness;
-    std::shared_ptr<QuelvoEngineControl> control;
     std::optional<ProgramFeeds> feeds;
     std::shared_ptr<QuelvoModel> model_;
     WorkspaceViewState view;

@@ -4,6 +4,7 @@
 #include "WindowDoubles.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/StatusInfoButton.hpp"
+#include "window/WindowTheme.hpp"
 
 namespace quelvo::window_test {
 namespace {
@@ -45,6 +46,8 @@ TEST_F(StatusInfoButtonTest, CopiesTheNoteUntilThePopoverCloses) {
                                  "Show status note and copy button"),
               "");
     open();
+    // The note opens as plain text: nothing selected, the focus not on it.
+    EXPECT_EQ(view_test::selectedOrFocusedText(info->popover()), "");
     EXPECT_EQ(copyLabelMismatch("Copy Archive note"), "");
     EXPECT_EQ(info->copyButton().get_tooltip_text(), "Copy note");
     copy();
@@ -61,6 +64,23 @@ TEST_F(StatusInfoButtonTest, CopiesTheNoteUntilThePopoverCloses) {
     EXPECT_FALSE(info->copied());
     EXPECT_EQ(info->copyButton().get_icon_name(),
               Glib::ustring(QuelvoSymbols::iconName("doc.on.doc")));
+}
+
+// The popover is one of the window's surfaces, not the toolkit's grey one.
+TEST_F(StatusInfoButtonTest, ThePopoverHasTheWindowsPanelColour) {
+    show("Local recording is independent of YouTube.");
+    open();
+    const auto image = screenshot(info->popover(), "status-info-button-open");
+    graphene_rect_t note;
+    ASSERT_TRUE(gtk_widget_compute_bounds(const_cast<GtkWidget*>(GTK_WIDGET(info->note().gobj())),
+                                          GTK_WIDGET(info->popover().gobj()), &note));
+    const auto channel = [](double value) { return std::uint32_t(value * 255 + 0.5); };
+    const std::uint32_t panel = channel(WindowTheme::panel.red) << 16 |
+                                channel(WindowTheme::panel.green) << 8 |
+                                channel(WindowTheme::panel.blue);
+    // Just left of the note, inside the popover's padding.
+    const std::uint32_t ground = pixelAt(image, int(note.origin.x) - 3, int(note.origin.y) + 2);
+    EXPECT_TRUE(sameColour(ground, panel)) << std::hex << ground << " beside " << panel;
 }
 
 TEST_F(StatusInfoButtonTest, ANoteThatMovesOnResetsTheCopyAndIsTheOneCopiedNext) {

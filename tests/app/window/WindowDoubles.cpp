@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include "engine/EngineAssembly.hpp"
+#include "replays/ReplayBuffer.hpp"
+#include "replays/ReplayImporter.hpp"
+#include "replays/ReplayPlayer.hpp"
 #include "window/WindowTheme.hpp"
 
 namespace quelvo::window_test {
@@ -13,6 +17,28 @@ void startGtk() {
         return true;
     }();
     (void)started;
+}
+
+SlateEngine::SlateEngine() {
+    EngineAssembly parts{CapturePlatform{video, audio, localCameras},
+                         std::make_shared<peers::IdlePublisher>(),
+                         std::make_unique<ReplayBuffer>(),
+                         [] { return std::make_shared<ReplayPlayer>(); },
+                         std::make_shared<ReplayImporter>(),
+                         [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
+                         clips,
+                         [] { return std::shared_ptr<HighlightPlayback>(); }};
+    control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+}
+
+ProgramFeeds SlateEngine::feeds() {
+    QuelvoEngine& engine = control->engine();
+    return {engine.frames(),
+            engine.cameraPreviews(),
+            [&engine](CameraSlot slot) { engine.cutCamera(slot); },
+            [&engine] { engine.playReplay(); },
+            [&engine] { engine.returnToLive(); },
+            [&engine] { engine.resetReplay(); }};
 }
 
 FakeFeeds::FakeFeeds() : pool_(1280, 720, 16) {}

@@ -13,6 +13,8 @@
 #include "app/views/ViewProbe.hpp"
 #include "engine/ProgramFrameStore.hpp"
 #include "media/FramePool.hpp"
+#include "model/QuelvoEngineControl.hpp"
+#include "peers/AbsentParts.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ViewBinding.hpp"
@@ -47,6 +49,22 @@ class FakeFeeds {
 
     FramePool pool_;
     std::uint64_t published_ = 0;
+};
+
+// The whole engine on the test slate and tone, with no capture devices and publishing nowhere,
+// with the real replay buffer, player and importer: the engine a model runs over, and the feeds
+// its views read.
+class SlateEngine {
+  public:
+    SlateEngine();
+
+    ProgramFeeds feeds();
+
+    peers::NoDevices<VideoCaptureDevice> video;
+    peers::NoDevices<AudioCaptureDevice> audio;
+    peers::NoLocalCameras localCameras;
+    std::shared_ptr<peers::NoImports> clips = std::make_shared<peers::NoImports>();
+    std::shared_ptr<QuelvoEngineControl> control;
 };
 
 // A binding over `value` that writes down each write, as `describe` gives it, in `events`.

@@ -261,6 +261,26 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
     EXPECT_EQ(shown(), nullptr);
 }
 
+// A task switcher and a screen reader name a sheet's window by its title: its heading.
+TEST_F(WorkspaceSheetsTest, EachSheetsWindowIsTitledByItsHeading) {
+    build();
+    BroadcastState& b = harness.model().broadcast();
+    const std::vector<std::pair<Published<bool>*, std::string>> sheetsAndHeadings = {
+        {&view.showFiles, "Game files"},
+        {&b.showStorage, "Recording storage"},
+        {&b.showBroadcastSettings, "Broadcast settings"},
+        {&b.showFirstRun, "Welcome to Zorvanta Quelvo"},
+        {&view.showReadinessConfirmation, "Confirm broadcast readiness"},
+    };
+    for (const auto& [flag, heading] : sheetsAndHeadings) {
+        flag->assign(true);
+        ASSERT_NE(shown(), nullptr) << heading;
+        EXPECT_EQ(shown()->get_title().raw(), heading);
+        shown()->close();
+        ASSERT_EQ(shown(), nullptr) << heading;
+    }
+}
+
 TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     harness.loadCode("12345", model_test::sentToNFHS());
     harness.runWithAppliedInputs();
