@@ -79,6 +79,13 @@ class RecorderFixture : public ::testing::Test {
         return result.value_or(RecordingResult(std::make_exception_ptr(QuelvoError("no answer"))));
     }
 
+    // Whether the manifest on disk comes to list the open segment, once its file has a header.
+    bool segmentListed(const SegmentRecorder& recorder, const std::filesystem::path& directory) {
+        const std::size_t segments = recorder.manifest().segments.size();
+        return queue.runUntil([&] { return manifestOnDisk(directory).segments.size() == segments; },
+                              std::chrono::seconds(20));
+    }
+
     static RecordingManifest manifestOnDisk(const std::filesystem::path& directory) {
         std::ifstream input(directory / "manifest.json", std::ios::binary);
         std::ostringstream bytes;
