@@ -230,7 +230,7 @@ TEST_F(RecorderFailureTest, AFullDiskKeepsItsCauseAndTheManifestIsMendedWhenSpac
 
     // Space returns: the manifest on disk becomes the whole account of the recording.
     std::filesystem::remove(filler);
-    EXPECT_TRUE(queue.runUntil([&] { return manifestOnDisk(folder).state == "error"; }, 20s))
+    EXPECT_TRUE(eventually([&] { return manifestOnDisk(folder).state == "error"; }))
         << "the final manifest was never written";
     const auto mended = manifestOnDisk(folder);
     EXPECT_EQ(mended.encoded(), recorder->manifest().encoded());
