@@ -128,6 +128,16 @@ TEST_F(RecordingTest, TheFirstFailureOfARecordingStaysItsMessage) {
     executor->runUntilIdle();
     EXPECT_FALSE(lastStatus().finalizing);
     EXPECT_EQ(lastStatus().lastError, cause);
+    EXPECT_EQ(lastStatus().recordingFailure, cause);
+
+    // The next recording starts with no failure, and ends whole with none.
+    recorder->stopFailure.reset();
+    recorder->answerStopAtOnce = true;
+    startRecording();
+    EXPECT_FALSE(lastStatus().recordingFailure);
+    stopRecording(nullptr);
+    EXPECT_FALSE(lastStatus().recordingFailure);
+    EXPECT_FALSE(lastStatus().lastError);
 }
 
 TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {

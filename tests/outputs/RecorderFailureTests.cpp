@@ -240,6 +240,40 @@ TEST_F(RecorderFailureTest, AFullDiskKeepsItsCauseAndTheManifestIsMendedWhenSpac
     }
 }
 
+TEST_F(RecorderFailureTest, AFreezeLongerThanTheQueuesHoldCostsCountedPicturesOnly) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
+    // The disk may fall only one fragment behind, so the frozen disk soon holds the encoder.
+    auto settings = fastSettings();
+    settings.writer.unwrittenFragmentLimit = 1;
+    const auto folder = disk->path() / "session";
+    auto recorder = makeRecorder(folder, 60, std::nullopt, settings);
+    feed(*recorder, 0, 30);
+    ASSERT_TRUE(segmentListed(*recorder, folder));
+
+    disk->freeze();
+    std::int64_t tick = 30;
+    for (; tick < 130 && recorder->manifest().droppedVideoFrames < 5; ++tick) {
+        ASSERT_NO_THROW(recorder->append(pictures[std::size_t(tick % pictureCount)],
+                                         peers::SyntheticProgram::audio(tick), tick));
+        queue.runUntilIdle();
+    }
+    disk->thaw();
+    const std::int64_t dropped = recorder->manifest().droppedVideoFrames;
+    ASSERT_GE(dropped, 5) << "the frozen disk never held the encoder";
+
+    // Once the disk answers, the recording goes on and keeps everything it took.
+    feed(*recorder, tick, 30);
+    ASSERT_TRUE(stop(*recorder).ok());
+    const auto manifest = manifestOnDisk(folder);
+    EXPECT_EQ(manifest.state, "complete");
+    EXPECT_EQ(manifest.droppedVideoFrames, dropped);
+    ASSERT_EQ(manifest.segments.size(), 1u);
+    EXPECT_TRUE(manifest.segments[0].completed);
+    const auto file = (folder / manifest.segments[0].file).string();
+    EXPECT_EQ(peers::MediaProbe::ofFile(file).firstStream("video").readFrames, tick + 30 - dropped);
+}
+
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
     if (!disk) return;

@@ -176,6 +176,13 @@ void CompactBroadcastChecklist::buildFooter() {
     recording.append(secondary(recording_));
     footer_.append(recording);
     append(footer_);
+    // Under "Recording saved", the words of what ended that recording.
+    recordingFailure_.add_css_class("quelvo-checklist-footer");
+    recordingFailure_.add_css_class("quelvo-attention");
+    recordingFailure_.set_wrap(true);
+    recordingFailure_.set_xalign(0);
+    recordingFailure_.set_use_markup(false);
+    append(recordingFailure_);
 }
 
 // Every value the rules read, and the YouTube state turning stale by time alone.
@@ -293,12 +300,15 @@ void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snaps
     inputLabel_.set_text(inputs.label());
     WidgetUpdates::iconName(inputIcon_, QuelvoSymbols::iconName(inputs.symbol()));
     const char* inputClass = toneClass(CompactChecklistState::inputTone(inputs));
-    for (Gtk::Widget* widget : {static_cast<Gtk::Widget*>(&inputLabel_),
-                                static_cast<Gtk::Widget*>(&inputIcon_)}) {
-        WidgetUpdates::oneClassOf(*widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"},
-                                  inputClass);
+    for (Gtk::Widget* widget :
+         {static_cast<Gtk::Widget*>(&inputLabel_), static_cast<Gtk::Widget*>(&inputIcon_)}) {
+        WidgetUpdates::oneClassOf(
+            *widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"}, inputClass);
     }
     recording_.set_text(CompactChecklistState::recordingText(s));
+    const auto failure = CompactChecklistState::recordingFailureText(s);
+    recordingFailure_.set_text(failure.value_or(""));
+    recordingFailure_.set_visible(failure.has_value());
     WidgetUpdates::cssClass(recordingDot_, "tone-red", s.checklist.engineRecording);
 }
 

@@ -60,6 +60,7 @@ void RecordingSession::start(const std::filesystem::path& root, std::int64_t fir
         status.recording = true;
         status.recordingDirectory = folder;
         status.lastError.reset();
+        status.recordingFailure.reset();
     } catch (const std::exception& error) {
         status.lastError = error.what();
     }
@@ -125,7 +126,10 @@ void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* re
     }
     EngineStatus& status = context_.status;
     status.finalizing = false;
-    if (!ended.ok()) failed(messageOf(ended.error(), finalizationFailedMessage));
+    if (!ended.ok()) {
+        failed(messageOf(ended.error(), finalizationFailedMessage));
+        status.recordingFailure = cause_;
+    }
     context_.report();
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
 }
