@@ -118,7 +118,7 @@ void SegmentRecorder::begin(std::int64_t tick) {
     startTick_ = lastTick_ = tick;
     const double start = firstTick_ ? double(tick - *firstTick_) / double(QuelvoFormat::fps) : 0.0;
     manifest_.segments.push_back({name, start, 0.0, false, std::nullopt});
-    persist();
+    // The manifest lists the segment once its file is made; nothing else has changed.
 }
 
 void SegmentRecorder::finishSegment() {

@@ -39,9 +39,9 @@ struct WriteBehindFile::State {
     }
 
     bool writeFirst(const std::vector<std::uint8_t>& chunk) {
-        if (!create() || !writeOut(chunk) || !sync()) return false;
+        if (!create() || !writeOut(chunk)) return false;
         std::exchange(onMade, nullptr)();
-        return true;
+        return sync();
     }
 
     bool write(const std::vector<std::uint8_t>& chunk) {

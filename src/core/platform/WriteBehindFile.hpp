@@ -19,8 +19,8 @@ class WriteBehindFile {
     // Creates the file; an existing file or link of that name is never replaced or followed.
     WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit);
     // The same, but made by its thread together with the first chunk, so that it never exists
-    // empty (a failure to make it is the first failure); `onMade` runs there once that chunk
-    // is on the disk.
+    // empty (a failure to make it is the first failure); `onMade` runs there once the file
+    // holds that chunk, before it is synced.
     WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit,
                     std::function<void()> onMade);
     // A file never closed keeps every chunk already appended; its thread ends on its own, so
