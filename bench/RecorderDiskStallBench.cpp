@@ -1,4 +1,5 @@
-// What a disk that freezes for 600 ms across a segment change costs the media queue: the
+// What a segment change on a frozen disk and a recording's start cost the media queue. First, a
+// disk that freezes for 600 ms across a segment change: the
 // recorder fed at the frame clock's pace across the change to its second segment, beside the
 // same run with the manifest also written on the media queue at the change (a synchronous
 // atomic write of the same bytes, as the recorder once did). Per run: the longest tick (append
@@ -8,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "outputs/SegmentRecorder.hpp"
 #include "peers/ScratchFilesystem.hpp"
 #include "peers/SyntheticProgram.hpp"
+#include "peers/TemporaryFolder.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
@@ -110,6 +113,73 @@ BENCHMARK(BM_FrozenDiskAtASegmentChange)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// One spinning thread per core for as long as it lives: a busy machine.
+class BusyCores {
+  public:
+    BusyCores() {
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// Ten recording starts on a busy machine, each fed at the frame clock's pace for its first two
+// seconds, beside the same starts where pictures that come while the encoders open count
+// against the usual eight-picture queue (as they once did).
+void BM_RecordingStarts(benchmark::State& state) {
+    peers::SyntheticProgram program;
+    std::vector<I420FrameRef> pictures;
+    for (std::int64_t i = 0; i < 30; ++i) {
+        pictures.push_back(I420Frame::fromBGRA(*program.frame(i)));
+    }
+    const bool openingHeldAgainstTheQueue = state.range(0) != 0;
+    SegmentRecorderSettings settings;
+    if (openingHeldAgainstTheQueue) {
+        settings.writer.openingVideoQueueLimit = settings.writer.videoQueueLimit;
+    }
+    std::int64_t dropped = 0;
+    int startsWithDrops = 0;
+    const BusyCores busy;
+    for (auto _ : state) {
+        for (int start = 0; start < 10; ++start) {
+            peers::TemporaryFolder folder;
+            ManualExecutor queue;
+            ManualWallClock clock{WallTime{std::chrono::seconds(1'798'225'200)}};
+            SegmentRecorder recorder(folder.path() / "session", queue, 60, std::nullopt, clock,
+                                     settings);
+            auto next = std::chrono::steady_clock::now();
+            for (std::int64_t tick = 0; tick < 60; ++tick) {
+                next += 33'333'333ns;
+                std::this_thread::sleep_until(next);
+                recorder.append(pictures[std::size_t(tick) % pictures.size()],
+                                peers::SyntheticProgram::audio(tick), tick);
+                queue.runUntilIdle();
+            }
+            dropped += recorder.manifest().droppedVideoFrames;
+            if (recorder.manifest().droppedVideoFrames > 0) ++startsWithDrops;
+            bool done = false;
+            recorder.stop(std::nullopt, [&](RecordingResult) { done = true; });
+            queue.runUntil([&] { return done; }, 60s);
+        }
+    }
+    state.SetLabel(openingHeldAgainstTheQueue ? "opening held against the queue (peer)"
+                                              : "pictures wait while the encoders open");
+    state.counters["starts_with_drops_of_10"] = startsWithDrops;
+    state.counters["dropped_pictures"] = double(dropped);
+}
+BENCHMARK(BM_RecordingStarts)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quelvo
