@@ -109,6 +109,37 @@ TEST_F(RecordingTest, FailedFinishStillAnswersEveryone) {
     EXPECT_EQ(lastStatus().lastError, "Recording finalization failed");
 }
 
+TEST_F(RecordingTest, TheFirstFailureOfARecordingStaysItsMessage) {
+    // A full disk: the segment file's failure ends the recording, and what fails after it (the
+    // manifest, told through the recorder's errors and its answer) must not replace it.
+    const std::string cause = "Video write failed";
+    const std::string manifest =
+        "The recording manifest could not be written: No space left on device.";
+    start();
+    startRecording();
+    recorder->failingTicks = {3};
+    recorder->answerStopAtOnce = false;
+    recorder->stopFailure = manifest;
+    renderThroughTick(4);
+    EXPECT_EQ(recorder->stops, std::vector<std::optional<std::string>>{cause});
+    recorder->made[0].onError(QuelvoError(manifest));
+    executor->runUntilIdle();
+    recorder->answerStop();
+    executor->runUntilIdle();
+    EXPECT_FALSE(lastStatus().finalizing);
+    EXPECT_EQ(lastStatus().lastError, cause);
+    EXPECT_EQ(lastStatus().recordingFailure, cause);
+
+    // The next recording starts with no failure, and ends whole with none.
+    recorder->stopFailure.reset();
+    recorder->answerStopAtOnce = true;
+    startRecording();
+    EXPECT_FALSE(lastStatus().recordingFailure);
+    stopRecording(nullptr);
+    EXPECT_FALSE(lastStatus().recordingFailure);
+    EXPECT_FALSE(lastStatus().lastError);
+}
+
 TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {
     start();
     startRecording();

@@ -259,7 +259,10 @@ TEST(BroadcastHealthJournalDiskTest, AFullDiskClosesTheJournalAndKeepsWhatWasWri
     under.finish("finished");
     EXPECT_EQ(under.failures, 1);
     EXPECT_EQ(under.journal.pendingSamples(), 0);
-    const auto lines = healthJournalLines(disk->path() / "health-history.jsonl");
+    const auto history = disk->path() / "health-history.jsonl";
+    const auto read = peers::readHealthJournal(history);
+    EXPECT_EQ(read.tornLines, 0u) << "a line was left torn";
+    const auto& lines = read.entries;
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0]["kind"], "start");
     EXPECT_EQ(summaryIn(disk->path())["sampleCount"], 1);
@@ -282,9 +285,8 @@ TEST(BroadcastHealthJournalKillTest, KillDuringWritingLeavesEveryWrittenLineRead
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + generous;
-    while (
-        std::chrono::steady_clock::now() < deadline &&
-        (!std::filesystem::exists(history) || std::filesystem::file_size(history) < 200'000)) {
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!std::filesystem::exists(history) || std::filesystem::file_size(history) < 200'000)) {
         std::this_thread::yield();
     }
     ::kill(child, SIGKILL);

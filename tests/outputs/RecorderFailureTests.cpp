@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <future>
+#include <thread>
+
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/ScratchDisk.hpp"
@@ -112,6 +116,7 @@ TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 45);
+    ASSERT_TRUE(segmentListed(*recorder, folder));
 
     // A second and a half of ticks while nothing reaches the disk for at least 600 ms: the
     // encoder keeps taking every picture, with the whole recording (three seconds) still within
@@ -132,12 +137,150 @@ TEST_F(RecorderFailureTest, ADiskThatHangsForLongerThanASyncCostsNoPicture) {
     EXPECT_EQ(peers::MediaProbe::ofFile(file.string()).firstStream("video").readFrames, 90);
 }
 
+TEST_F(RecorderFailureTest, AFrozenDiskAtASegmentChangeNeverHoldsTheMediaQueue) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
+    const auto folder = disk->path() / "session";
+    auto recorder = makeRecorder(folder, 2);
+    feed(*recorder, 0, 50);
+    ASSERT_TRUE(segmentListed(*recorder, folder));
+
+    // Across the change to the second segment, with nothing reaching the disk: the ticks, run
+    // as the media queue runs them, go on while the disk stays frozen.
+    disk->freeze();
+    auto appended = std::async(std::launch::async, [&] { feed(*recorder, 50, 40); });
+    const bool media = appended.wait_for(20s) == std::future_status::ready;
+    EXPECT_TRUE(media) << "the media queue waited for the frozen disk";
+    EXPECT_EQ(manifestOnDisk(folder).segments.size(), 1u) << "the disk was not held";
+    disk->thaw();
+    appended.get();
+    EXPECT_EQ(recorder->manifest().segments.size(), 2u);
+    EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
+
+    // Once the disk answers, the manifest lists the new segment, whose file has its header.
+    ASSERT_TRUE(segmentListed(*recorder, folder));
+    feed(*recorder, 90, 30);
+    ASSERT_TRUE(stop(*recorder).ok());
+    const auto manifest = manifestOnDisk(folder);
+    ASSERT_EQ(manifest.segments.size(), 2u);
+    EXPECT_EQ(manifest.droppedVideoFrames, 0);
+    for (const auto& segment : manifest.segments) {
+        EXPECT_TRUE(segment.completed) << segment.file;
+        EXPECT_EQ(peers::MediaProbe::ofFile((folder / segment.file).string())
+                      .firstStream("video")
+                      .readFrames,
+                  60)
+            << segment.file;
+    }
+}
+
+TEST_F(RecorderFailureTest, AStartWhileTheEncodersStillOpenDropsNothing) {
+    // The frame loop goes on at its pace while the first segment's encoders take a second and a
+    // half to open, as on a busy machine.
+    std::promise<void> release;
+    auto opened = release.get_future().share();
+    auto settings = fastSettings();
+    settings.writer.opening = [opened] { opened.wait(); };
+    const auto folder = scratch / "held";
+    auto recorder = makeRecorder(folder, 60, std::nullopt, settings);
+    EXPECT_FALSE(appendUntilRefused(*recorder, 0, 44));
+    release.set_value();
+    feed(*recorder, 44, 16);
+
+    ASSERT_TRUE(stop(*recorder).ok());
+    EXPECT_EQ(recorder->manifest().droppedVideoFrames, 0);
+    const auto file = folder / "program-0001.mov";
+    EXPECT_EQ(peers::MediaProbe::ofFile(file.string()).firstStream("video").readFrames, 60);
+}
+
+TEST_F(RecorderFailureTest, AFullDiskKeepsItsCauseAndTheManifestIsMendedWhenSpaceReturns) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 8'000'000);
+    if (!disk) return;
+    const auto folder = disk->path() / "session";
+    const auto filler = disk->path() / "filler";
+    std::ofstream(filler, std::ios::binary) << std::string(4'000'000, 'x');
+    auto recorder = makeRecorder(folder, 2);
+
+    std::optional<QuelvoError> failure;
+    for (std::int64_t tick = 0; tick < 3000 && !failure; ++tick) {
+        becomesReady(*recorder, std::chrono::seconds(2));
+        try {
+            recorder->append(pictures[std::size_t(tick % pictureCount)],
+                             peers::SyntheticProgram::audio(tick), tick);
+        } catch (const QuelvoError& error) {
+            failure = error;
+        }
+        queue.runUntilIdle();
+    }
+    ASSERT_TRUE(failure) << "the disk never filled";
+    const std::string cause = failure->message();
+    EXPECT_TRUE(cause.starts_with("Recording file program-")) << cause;
+    EXPECT_TRUE(cause.ends_with(": No space left on device.")) << cause;
+
+    // What little space is left goes too, so that the final manifest cannot be written.
+    {
+        std::ofstream rest(disk->path() / "rest", std::ios::binary);
+        const std::string page(4096, 'y');
+        while (rest.write(page.data(), std::streamsize(page.size())) && rest.flush()) {
+        }
+    }
+    const auto result = stop(*recorder, failure);
+    EXPECT_EQ(messageOf(result.error(), ""), cause) << "the manifest's failure replaced the cause";
+    EXPECT_EQ(manifestOnDisk(folder).state, "recording");
+
+    // Space returns: the manifest on disk becomes the whole account of the recording.
+    std::filesystem::remove(filler);
+    EXPECT_TRUE(eventually([&] { return manifestOnDisk(folder).state == "error"; }))
+        << "the final manifest was never written";
+    const auto mended = manifestOnDisk(folder);
+    EXPECT_EQ(mended.encoded(), recorder->manifest().encoded());
+    ASSERT_GE(mended.segments.size(), 2u);
+    for (const auto& segment : mended.segments) {
+        EXPECT_GT(segment.durationSeconds, 0) << segment.file;
+    }
+}
+
+TEST_F(RecorderFailureTest, AFreezeLongerThanTheQueuesHoldCostsCountedPicturesOnly) {
+    auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
+    if (!disk) return;
+    // The disk may fall only one fragment behind, so the frozen disk soon holds the encoder.
+    auto settings = fastSettings();
+    settings.writer.unwrittenFragmentLimit = 1;
+    const auto folder = disk->path() / "session";
+    auto recorder = makeRecorder(folder, 60, std::nullopt, settings);
+    feed(*recorder, 0, 30);
+    ASSERT_TRUE(segmentListed(*recorder, folder));
+
+    disk->freeze();
+    std::int64_t tick = 30;
+    for (; tick < 130 && recorder->manifest().droppedVideoFrames < 5; ++tick) {
+        ASSERT_NO_THROW(recorder->append(pictures[std::size_t(tick % pictureCount)],
+                                         peers::SyntheticProgram::audio(tick), tick));
+        queue.runUntilIdle();
+    }
+    disk->thaw();
+    const std::int64_t dropped = recorder->manifest().droppedVideoFrames;
+    ASSERT_GE(dropped, 5) << "the frozen disk never held the encoder";
+
+    // Once the disk answers, the recording goes on and keeps everything it took.
+    feed(*recorder, tick, 30);
+    ASSERT_TRUE(stop(*recorder).ok());
+    const auto manifest = manifestOnDisk(folder);
+    EXPECT_EQ(manifest.state, "complete");
+    EXPECT_EQ(manifest.droppedVideoFrames, dropped);
+    ASSERT_EQ(manifest.segments.size(), 1u);
+    EXPECT_TRUE(manifest.segments[0].completed);
+    const auto file = (folder / manifest.segments[0].file).string();
+    EXPECT_EQ(peers::MediaProbe::ofFile(file).firstStream("video").readFrames, tick + 30 - dropped);
+}
+
 TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpFinalizing) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::ext4, 64'000'000);
     if (!disk) return;
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 60);
     feed(*recorder, 0, 90);
+    ASSERT_TRUE(segmentListed(*recorder, folder));
 
     disk->freeze();
     const auto drift = appendUntilRefused(*recorder, 90, 1000);
@@ -159,8 +302,9 @@ TEST_F(RecorderFailureTest, AStalledDiskDropsPicturesThenStopsOnAudioAndGivesUpF
     queue.advance(29s);
     EXPECT_FALSE(result);
     queue.advance(1s);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(messageOf(result->error(), ""), "Recording finalization failed");
+    ASSERT_TRUE(queue.runUntil([&] { return result.has_value(); }, 20s));
+    // The segment given up is reported, but what ended the recording stays its cause.
+    EXPECT_EQ(messageOf(result->error(), ""), drift->message());
     EXPECT_EQ(reported, std::vector<std::string>{"Recording finalization failed"});
 
     const auto manifest = manifestOnDisk(folder);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -77,6 +78,23 @@ class RecorderFixture : public ::testing::Test {
         recorder.stop(std::move(error), [&](RecordingResult r) { result = std::move(r); });
         EXPECT_TRUE(queue.runUntil([&] { return result.has_value(); }, std::chrono::seconds(60)));
         return result.value_or(RecordingResult(std::make_exception_ptr(QuelvoError("no answer"))));
+    }
+
+    // Whether `done` comes true within 20 s, with the queue's work run meanwhile.
+    bool eventually(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            queue.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Whether the manifest on disk comes to list the open segment, once its file has a header.
+    bool segmentListed(const SegmentRecorder& recorder, const std::filesystem::path& directory) {
+        const std::size_t segments = recorder.manifest().segments.size();
+        return eventually([&] { return manifestOnDisk(directory).segments.size() == segments; });
     }
 
     static RecordingManifest manifestOnDisk(const std::filesystem::path& directory) {

@@ -117,6 +117,30 @@ TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
     EXPECT_GE(frames, recorded - 30) << "lost " << double(recorded - frames) / 30 << " s";
 }
 
+using RecorderEarlyKillTest = RecorderKillTest;
+
+TEST_P(RecorderEarlyKillTest, EveryListedFileOpensAndNoneIsLeftEmpty) {
+    const auto directory = scratch / "killed";
+    ASSERT_GE(recordAndKill(directory, killTick()), killTick());
+
+    const auto manifest = manifestOnDisk(directory);
+    for (const auto& segment : manifest.segments) {
+        const auto file = directory / segment.file;
+        EXPECT_NO_THROW(peers::MediaProbe::ofFile(file.string())) << segment.file;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        EXPECT_GT(entry.file_size(), 0u) << entry.path().filename();
+    }
+}
+
+// Killed within the first 100 ms of the recording, before or just after its first fragment.
+INSTANTIATE_TEST_SUITE_P(FirstMoment, RecorderEarlyKillTest,
+                         ::testing::Values(KillPoint{0, 0.034}, KillPoint{0, 0.067},
+                                           KillPoint{0, 0.1}),
+                         [](const auto& info) {
+                             return std::to_string(std::lround(info.param.secondsIn * 1000)) + "ms";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(KillPoints, RecorderKillTest,
                          ::testing::Values(KillPoint{1, 0.5}, KillPoint{1, 2.0}, KillPoint{0, 30.0},
                                            KillPoint{0, 59.5}),

@@ -151,7 +151,20 @@ TEST_F(SegmentRecorderTest, AnExistingSegmentFileIsNeverOverwritten) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "program-0001.mov") << "someone else's";
     auto recorder = makeRecorder(folder);
-    EXPECT_THROW(recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0), QuelvoError);
+    // The file is made with its header, on the writer's thread: a later append reports it.
+    std::optional<std::string> refusal;
+    for (std::int64_t tick = 0; tick < 300 && !refusal; ++tick) {
+        becomesReady(*recorder, std::chrono::seconds(2));
+        try {
+            recorder->append(pictures[std::size_t(tick % pictureCount)],
+                             peers::SyntheticProgram::audio(tick), tick);
+        } catch (const QuelvoError& error) {
+            refusal = error.message();
+        }
+        queue.runUntilIdle();
+    }
+    EXPECT_EQ(refusal, "Recording file program-0001.mov could not be written: File exists.");
+    EXPECT_TRUE(manifestOnDisk(folder).segments.empty());
     std::ifstream kept(folder / "program-0001.mov");
     std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, "someone else's");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 
@@ -56,6 +57,34 @@ TEST(WriteBehindFileTest, NeverReplacesOrFollowsAnExistingName) {
     }
     EXPECT_EQ(contentOf(existing), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.bin"));
+}
+
+TEST(WriteBehindFileTest, MadeWithItsFirstChunkItNeverExistsEmpty) {
+    peers::TemporaryFolder folder;
+    const auto path = folder.path() / "made.bin";
+    std::promise<std::vector<std::uint8_t>> madeWith;
+    WriteBehindFile file(path, 2, [&] { madeWith.set_value(contentOf(path)); });
+    EXPECT_FALSE(std::filesystem::exists(path));
+    file.append(chunk(100, 1));
+    file.append(chunk(50, 2));
+    EXPECT_EQ(madeWith.get_future().get(), chunk(100, 1)) << "told before its first chunk";
+    file.close();
+    auto expected = chunk(100, 1);
+    expected.resize(150, 2);
+    EXPECT_EQ(contentOf(path), expected);
+
+    // A name already taken fails the file at the first call after its first chunk.
+    const auto existing = folder.path() / "existing.bin";
+    std::ofstream(existing) << "kept";
+    WriteBehindFile refused(existing, 1, [] { ADD_FAILURE() << "made over an existing file"; });
+    refused.append(chunk(10, 3));
+    try {
+        refused.close();
+        ADD_FAILURE() << "closed over an existing file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EEXIST);
+    }
+    EXPECT_EQ(contentOf(existing), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
 }
 
 TEST(WriteBehindFileTest, AFullDiskFailsTheNextCallsAndKeepsWhatWasWritten) {

@@ -92,6 +92,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     const auto& adHoc = b.adHocSession.get();
     s.offlineSample = adHoc && adHoc->isDemo();
     s.engineFinalizing = b.status->finalizing;
+    s.recordingFailure = b.status->recordingFailure;
     s.youtubeBusy = b.youtubeBusy.get();
     s.checksRunning = b.checksRunning.get();
     s.applyingInputs = b.applyingInputs.get();
@@ -192,6 +193,13 @@ std::string CompactChecklistState::recordingText(const Snapshot& s) {
     if (s.engineFinalizing) return "Saving…";
     if (s.checklist.engineRecording) return "Recording on";
     return s.checklist.archiveWasStarted ? "Recording saved" : "Recording off";
+}
+
+std::optional<std::string> CompactChecklistState::recordingFailureText(const Snapshot& s) {
+    if (s.engineFinalizing || s.checklist.engineRecording || !s.checklist.archiveWasStarted) {
+        return std::nullopt;
+    }
+    return s.recordingFailure;
 }
 
 CompactChecklistState::Tone CompactChecklistState::inputTone(const InputApplicationState& inputs) {

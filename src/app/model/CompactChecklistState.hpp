@@ -18,6 +18,7 @@ struct CompactChecklistState {
         BroadcastChecklist::Snapshot checklist;
         bool offlineSample = false;
         bool engineFinalizing = false;
+        std::optional<std::string> recordingFailure;
         bool youtubeBusy = false;
         bool checksRunning = false;
         bool applyingInputs = false;
@@ -49,6 +50,8 @@ struct CompactChecklistState {
     static bool primaryDisabled(const Snapshot& s);
     // "Saving…", "Recording on", "Recording saved" or "Recording off".
     static std::string recordingText(const Snapshot& s);
+    // Beside "Recording saved" when that recording failed: what ended it.
+    static std::optional<std::string> recordingFailureText(const Snapshot& s);
     // Orange while the running program waits for changes or has a bad signal, green once it
     // runs on the chosen, healthy inputs.
     static Tone inputTone(const InputApplicationState& inputs);

@@ -177,6 +177,13 @@ void CompactBroadcastChecklist::buildFooter() {
     recording.append(secondary(recording_));
     footer_.append(recording);
     append(footer_);
+    // Under "Recording saved", the words of what ended that recording.
+    recordingFailure_.add_css_class("quelvo-checklist-footer");
+    recordingFailure_.add_css_class("quelvo-attention");
+    recordingFailure_.set_wrap(true);
+    recordingFailure_.set_xalign(0);
+    recordingFailure_.set_use_markup(false);
+    append(recordingFailure_);
 }
 
 // Every value the rules read, and the YouTube state turning stale by time alone.
@@ -300,6 +307,9 @@ void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snaps
             *widget, {"quelvo-attention", "quelvo-success", "quelvo-secondary"}, inputClass);
     }
     recording_.set_text(CompactChecklistState::recordingText(s));
+    const auto failure = CompactChecklistState::recordingFailureText(s);
+    recordingFailure_.set_text(failure.value_or(""));
+    recordingFailure_.set_visible(failure.has_value());
     WidgetUpdates::cssClass(recordingDot_, "tone-red", s.checklist.engineRecording);
 }
 

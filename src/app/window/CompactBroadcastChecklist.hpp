@@ -102,6 +102,7 @@ class CompactBroadcastChecklist final : public Gtk::Box {
     Gtk::Label inputLabel_;
     Gtk::Box recordingDot_;
     Gtk::Label recording_;
+    Gtk::Label recordingFailure_;
 };
 
 }  // namespace quelvo

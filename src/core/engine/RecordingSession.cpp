@@ -52,14 +52,15 @@ void RecordingSession::start(const std::filesystem::path& root, std::int64_t fir
         settings.segmentSeconds = segmentSeconds;
         settings.game = game_;
         settings.onError = [this, hop = context_.hop](const QuelvoError& error) {
-            hop([this, message = error.message()] { context_.status.lastError = message; },
-                nullptr);
+            hop([this, message = error.message()] { failed(message); }, nullptr);
         };
         recorder_ = makeRecorder_(media_, std::move(settings));
+        cause_.reset();
         startTick_ = firstTick;
         status.recording = true;
         status.recordingDirectory = folder;
         status.lastError.reset();
+        status.recordingFailure.reset();
     } catch (const std::exception& error) {
         status.lastError = error.what();
     }
@@ -87,6 +88,7 @@ void RecordingSession::finish(std::optional<QuelvoError> error, std::function<vo
         return;
     }
     if (completion) finishCallbacks_.push_back(std::move(completion));
+    if (error) failed(error->message());
     finishing_ = std::move(recorder_);
     status.recording = false;
     status.finalizing = true;
@@ -124,9 +126,17 @@ void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* re
     }
     EngineStatus& status = context_.status;
     status.finalizing = false;
-    if (!ended.ok()) status.lastError = messageOf(ended.error(), finalizationFailedMessage);
+    if (!ended.ok()) {
+        failed(messageOf(ended.error(), finalizationFailedMessage));
+        status.recordingFailure = cause_;
+    }
     context_.report();
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
+}
+
+void RecordingSession::failed(const std::string& message) {
+    if (!cause_) cause_ = message;
+    context_.status.lastError = *cause_;
 }
 
 bool RecordingSession::setGame(std::optional<RecordingManifest::GameIdentity> game) {

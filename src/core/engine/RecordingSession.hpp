@@ -48,6 +48,8 @@ class RecordingSession {
     static constexpr const char* finalizationFailedMessage = "Recording finalization failed";
 
   private:
+    // Shows the recording's first failure, which `message` may be.
+    void failed(const std::string& message);
     // `recorder` is none when the backstop gave it up.
     void finished(std::uint64_t finish, const ProgramRecording* recorder,
                   const Outcome<void>& ended);
@@ -69,6 +71,8 @@ class RecordingSession {
     std::optional<std::filesystem::path> mediaDirectory_;
     std::optional<RecordingManifest::GameIdentity> game_;
     std::int64_t startTick_ = 0;
+    // What first went wrong with the current recording: the operator's message to its end.
+    std::optional<std::string> cause_;
 };
 
 }  // namespace quelvo

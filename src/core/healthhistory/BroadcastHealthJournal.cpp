@@ -141,8 +141,17 @@ bool BroadcastHealthJournal::close(const std::string& state, WallTime at) {
 void BroadcastHealthJournal::writeLine(const std::string& line) {
     if (!open_) return;
     const std::filesystem::path file = open_->folder / historyFile;
-    AtomicFile::writeAll(open_->handle.get(), line, file);
-    if (::fsync(open_->handle.get()) != 0) throw FileError("flush", file, errno);
+    const int fd = open_->handle.get();
+    const off_t whole = ::lseek(fd, 0, SEEK_CUR);
+    if (whole < 0) throw FileError("write", file, errno);
+    try {
+        AtomicFile::writeAll(fd, line, file);
+    } catch (const FileError&) {
+        // Whole or not at all: a line cut short by a full disk is taken back.
+        if (::ftruncate(fd, whole) != 0) throw FileError("shorten", file, errno);
+        throw;
+    }
+    if (::fsync(fd) != 0) throw FileError("flush", file, errno);
 }
 
 void BroadcastHealthJournal::saveSummary() {

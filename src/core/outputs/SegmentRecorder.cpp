@@ -9,8 +9,6 @@
 
 #include "media/PCMBuffer.hpp"
 #include "media/QuelvoFormat.hpp"
-#include "platform/AtomicFile.hpp"
-#include "platform/FileError.hpp"
 #include "platform/WeakOwner.hpp"
 
 namespace quelvo {
@@ -57,14 +55,16 @@ SegmentRecorder::SegmentRecorder(std::filesystem::path directory, Executor& queu
       manifest_(RecordingManifest::begun(clock.now(), std::move(game))),
       segmentTicks_(std::max<std::int64_t>(segmentSeconds, 1) * QuelvoFormat::fps),
       alive_(this, [](SegmentRecorder*) {}),
-      liaison_(std::make_shared<Liaison>(&queue_, WeakOwner<SegmentRecorder>(alive_))) {
+      liaison_(std::make_shared<Liaison>(&queue_, WeakOwner<SegmentRecorder>(alive_))),
+      manifestWriter_(directory_ / manifestFileName) {
     std::error_code failure;
     std::filesystem::create_directories(directory_, failure);
     if (failure) {
         throw QuelvoError(fmt::format("The recording folder {} could not be created: {}.",
                                       directory_.filename().string(), failure.message()));
     }
-    persist();
+    // Before any segment, so that a folder the recording cannot use refuses it at once.
+    ManifestWriter::writeNow(directory_ / manifestFileName, manifest_.encoded());
 }
 
 SegmentRecorder::~SegmentRecorder() {
@@ -109,11 +109,16 @@ void SegmentRecorder::append(const I420FrameRef& video, std::span<const float> a
 void SegmentRecorder::begin(std::int64_t tick) {
     if (pendingSegments_ > 1) throw QuelvoError("Storage is too slow to finalize recordings");
     const std::string name = fmt::format("program-{:04d}.mov", manifest_.segments.size() + 1);
-    writer_ = std::make_shared<SegmentWriter>(directory_ / name, settings_.writer);
+    const std::size_t index = manifest_.segments.size();
+    writer_ = std::make_shared<SegmentWriter>(
+        directory_ / name, settings_.writer, [liaison = liaison_, index] {
+            liaison->post([index](SegmentRecorder& recorder) { recorder.fileMade(index); });
+        });
+    openFileMade_ = false;
     startTick_ = lastTick_ = tick;
     const double start = firstTick_ ? double(tick - *firstTick_) / double(QuelvoFormat::fps) : 0.0;
     manifest_.segments.push_back({name, start, 0.0, false, std::nullopt});
-    persist();
+    // The manifest lists the segment once its file is made; nothing else has changed.
 }
 
 void SegmentRecorder::finishSegment() {
@@ -166,11 +171,7 @@ void SegmentRecorder::finalized(std::size_t index,
     } else {
         manifest_.segments[index].completed = true;
     }
-    try {
-        persist();
-    } catch (const QuelvoError& failure) {
-        makeTerminal(failure);
-    }
+    persist();
     finishing_ -= 1;
     if (finishing_ == 0) {
         auto waiters = std::move(finishedWaiters_);
@@ -179,8 +180,15 @@ void SegmentRecorder::finalized(std::size_t index,
     }
 }
 
+void SegmentRecorder::fileMade(std::size_t index) {
+    // A segment already closed is listed anyway.
+    if (writer_ == nullptr || index + 1 != manifest_.segments.size()) return;
+    openFileMade_ = true;
+    persist();
+}
+
 void SegmentRecorder::makeTerminal(const QuelvoError& error) {
-    terminalError_ = error;
+    if (!terminalError_) terminalError_ = error;
     if (onError) onError(error);
 }
 
@@ -191,17 +199,12 @@ void SegmentRecorder::stop(std::optional<QuelvoError> error,
     finishSegment();
     whenFinished([this, completion = std::move(completion)] {
         manifest_.state = terminalError_ ? "error" : "complete";
-        try {
-            persist();
-        } catch (const QuelvoError& failure) {
-            completion(RecordingResult(std::current_exception()));
-            return;
-        }
-        if (terminalError_) {
-            completion(RecordingResult(std::make_exception_ptr(*terminalError_)));
-        } else {
-            completion(RecordingResult(directory_));
-        }
+        persist([this, completion](std::optional<QuelvoError> failure) {
+            // The cause of a failed recording stays its message, whatever the manifest met.
+            if (terminalError_) failure = terminalError_;
+            completion(failure ? RecordingResult(std::make_exception_ptr(*failure))
+                               : RecordingResult(directory_));
+        });
     });
 }
 
@@ -214,15 +217,24 @@ void SegmentRecorder::whenFinished(std::function<void()> work) {
     }
 }
 
-void SegmentRecorder::persist() {
-    try {
-        AtomicFile::write(directory_ / manifestFileName, manifest_.encoded());
-    } catch (const FileError& failure) {
-        const std::string reason = failure.errorNumber() != 0
-                                       ? std::string(std::strerror(failure.errorNumber()))
-                                       : std::string(failure.what());
-        throw QuelvoError(fmt::format("The recording manifest could not be written: {}.", reason));
-    }
+void SegmentRecorder::persist(std::function<void(std::optional<QuelvoError>)> written) {
+    manifestWriter_.write(listedManifest(), [liaison = liaison_, written = std::move(written)](
+                                                std::optional<QuelvoError> failure) {
+        liaison->post([written, failure](SegmentRecorder& recorder) {
+            if (written) {
+                written(failure);
+            } else if (failure) {
+                recorder.makeTerminal(*failure);
+            }
+        });
+    });
+}
+
+std::string SegmentRecorder::listedManifest() const {
+    if (writer_ == nullptr || openFileMade_) return manifest_.encoded();
+    RecordingManifest listed = manifest_;
+    listed.segments.pop_back();
+    return listed.encoded();
 }
 
 }  // namespace quelvo

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "base/QuelvoError.hpp"
+#include "outputs/ManifestWriter.hpp"
 #include "outputs/RecordingManifest.hpp"
 #include "outputs/SegmentWriter.hpp"
 #include "platform/Clock.hpp"
@@ -30,9 +31,11 @@ using RecordingResult = Outcome<std::filesystem::path>;
 // Writes the program of one recording into a session folder as numbered segment files of equal
 // length ("program-0001.mov", …), each starting at time zero, and keeps "manifest.json" current.
 // Every call happens on `queue` (the media queue), which is also where every callback runs; the
-// encoding and file writing happen on each segment's own worker. Never blocks the frame loop: a
-// picture the encoder is not ready for is dropped and counted, and audio it cannot take ends the
-// recording rather than let sound drift from picture.
+// encoding and file writing happen on each segment's own worker, and the manifest is written on
+// a thread of its own, listing a segment only once its file holds a header. Never blocks the
+// frame loop: a picture the encoder is not ready for is dropped and counted, and audio it cannot
+// take ends the recording rather than let sound drift from picture. The first error that ends
+// the recording is the one it reports.
 class SegmentRecorder {
   public:
     // Creates the folder and writes the first manifest; throws the file system's error.
@@ -67,7 +70,10 @@ class SegmentRecorder {
     void finishSegment();
     void finalized(std::size_t index, const std::shared_ptr<Finalization>& finalization,
                    std::optional<QuelvoError> error);
-    void persist();
+    void fileMade(std::size_t index);
+    // Hands the manifest over to be written; a failure is terminal, or goes to `written`.
+    void persist(std::function<void(std::optional<QuelvoError>)> written = nullptr);
+    std::string listedManifest() const;
     void makeTerminal(const QuelvoError& error);
     void whenFinished(std::function<void()> work);
 
@@ -77,6 +83,8 @@ class SegmentRecorder {
     RecordingManifest manifest_;
     const std::int64_t segmentTicks_;
     std::shared_ptr<SegmentWriter> writer_;
+    // Whether the open segment's file holds its header, so that the manifest may list it.
+    bool openFileMade_ = false;
     std::int64_t startTick_ = 0;
     std::optional<std::int64_t> firstTick_;
     std::int64_t lastTick_ = 0;
@@ -88,6 +96,7 @@ class SegmentRecorder {
     // Owns nothing: it expires with the recorder, so that work queued for it is dropped then.
     std::shared_ptr<SegmentRecorder> alive_;
     std::shared_ptr<Liaison> liaison_;
+    ManifestWriter manifestWriter_;
 };
 
 }  // namespace quelvo

@@ -25,9 +25,10 @@ using Job = std::variant<VideoJob, AudioSampleBuffer>;
 }  // namespace
 
 struct SegmentWriter::State {
-    State(std::filesystem::path file, SegmentWriterSettings settings)
+    State(std::filesystem::path file, SegmentWriterSettings settings,
+          std::function<void()> onFileMade)
         : settings(std::move(settings)),
-          mov(std::move(file), this->settings.unwrittenFragmentLimit) {}
+          mov(std::move(file), this->settings.unwrittenFragmentLimit, std::move(onFileMade)) {}
 
     const SegmentWriterSettings settings;
     FragmentedMovWriter mov;  // used by the worker only, once started
@@ -37,6 +38,10 @@ struct SegmentWriter::State {
     std::deque<Job> jobs;
     std::size_t queuedVideo = 0;
     std::size_t queuedAudio = 0;
+    bool encodersOpen = false;
+    // Pictures queued before the encoders were open and not yet taken: not held against the
+    // limit.
+    std::size_t openingBacklog = 0;
     Status status = Status::writing;
     std::exception_ptr error;
     bool finishing = false;
@@ -65,17 +70,39 @@ struct SegmentWriter::State {
         mov.finish();
     }
 
+    void opened() {
+        std::lock_guard lock(mutex);
+        encodersOpen = true;
+        openingBacklog = queuedVideo;
+    }
+
+    void taken(const Job& job) {
+        if (!std::holds_alternative<VideoJob>(job)) {
+            --queuedAudio;
+            return;
+        }
+        --queuedVideo;
+        if (openingBacklog > 0) --openingBacklog;
+    }
+
+    bool roomForVideo() const {
+        if (status != Status::writing) return false;
+        if (!encodersOpen) return queuedVideo < settings.openingVideoQueueLimit;
+        return queuedVideo - openingBacklog < settings.videoQueueLimit;
+    }
+
     void fail(std::exception_ptr reason) {
         std::lock_guard lock(mutex);
         status = Status::failed;
         error = std::move(reason);
         jobs.clear();
-        queuedVideo = queuedAudio = 0;
+        queuedVideo = queuedAudio = openingBacklog = 0;
     }
 };
 
-SegmentWriter::SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings)
-    : state_(std::make_shared<State>(std::move(file), std::move(settings))) {
+SegmentWriter::SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings,
+                             std::function<void()> onFileMade)
+    : state_(std::make_shared<State>(std::move(file), std::move(settings), std::move(onFileMade))) {
     // Each segment's encoders free tens of megabytes when it ends; keep none of it.
     returnLargeBlocksToSystem();
     state_->worker = std::thread([state = state_] { run(state); });
@@ -97,12 +124,14 @@ SegmentWriter::~SegmentWriter() {
 
 void SegmentWriter::run(const std::shared_ptr<State>& state) {
     try {
+        if (state->settings.opening) state->settings.opening();
         H264Encoder video(state->settings.video);
         AacEncoder audio(state->settings.audio);
         state->mov.start({state->settings.video.width, state->settings.video.height,
                           state->settings.video.fps, video.parameterSets()},
                          {state->settings.audio.sampleRate, state->settings.audio.channels,
                           audio.frameSize(), audio.initialPadding(), audio.audioSpecificConfig()});
+        state->opened();
         for (;;) {
             std::unique_lock lock(state->mutex);
             state->wake.wait(
@@ -119,11 +148,7 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
             lock.unlock();
             state->encode(video, audio, job);
             lock.lock();
-            if (std::holds_alternative<VideoJob>(job)) {
-                --state->queuedVideo;
-            } else {
-                --state->queuedAudio;
-            }
+            state->taken(job);
         }
         std::lock_guard lock(state->mutex);
         state->status = Status::completed;
@@ -143,8 +168,7 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
 
 bool SegmentWriter::readyForMoreVideo() const {
     std::lock_guard lock(state_->mutex);
-    return state_->status == Status::writing &&
-           state_->queuedVideo < state_->settings.videoQueueLimit;
+    return state_->roomForVideo();
 }
 
 bool SegmentWriter::readyForMoreAudio() const {

@@ -23,6 +23,11 @@ struct SegmentWriterSettings {
     // Pictures waiting for the encoder: few, so that a slow encoder costs dropped frames, not
     // memory or latency.
     std::size_t videoQueueLimit = 8;
+    // Pictures that may wait while the worker opens the encoders (slow on a busy machine): they
+    // are encoded once it has, beyond `videoQueueLimit`, so that a segment's start costs none.
+    std::size_t openingVideoQueueLimit = 45;
+    // Runs on the worker just before it opens the encoders.
+    std::function<void()> opening;
     // Ticks of audio waiting: generous, since audio that cannot be taken ends the recording.
     std::size_t audioQueueLimit = 150;
     // Fragments (half a second each) the disk may fall behind before the encoder waits for it:
@@ -40,9 +45,11 @@ class SegmentWriter {
     // Called once on the worker thread: the file is whole, or the error that failed it.
     using Completion = std::function<void(Outcome<void> ended)>;
 
-    // Creates the file (throws QuelvoError when it cannot) and starts the worker, which makes
-    // the encoders; the file's header goes out with the first picture they give.
-    SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings);
+    // Starts the worker, which opens the encoders; the file is made with its header, which goes
+    // out with the first picture and sound they give, and `onFileMade` then runs on a thread of
+    // the writer's. A file that cannot be made fails the writer.
+    SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings,
+                  std::function<void()> onFileMade);
     // A writer never finished stops where it is (its file keeps its whole fragments). A worker
     // that is still busy is left to end on its own.
     ~SegmentWriter();

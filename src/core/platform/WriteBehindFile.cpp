@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/FileDescriptor.hpp"
 #include "platform/FileError.hpp"
@@ -28,8 +29,27 @@ struct WriteBehindFile::State {
     bool closing = false;
     bool ended = false;
     std::optional<FileError> failure;
+    // Set while the file is still to be made with the first chunk.
+    std::function<void()> onMade;
 
-    bool writeAll(const std::vector<std::uint8_t>& chunk) {
+    bool create() {
+        fd = FileDescriptor(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        return fd.valid() || fail("create", errno);
+    }
+
+    bool writeFirst(const std::vector<std::uint8_t>& chunk) {
+        if (!create() || !writeOut(chunk)) return false;
+        std::exchange(onMade, nullptr)();
+        return sync();
+    }
+
+    bool write(const std::vector<std::uint8_t>& chunk) {
+        if (onMade) return writeFirst(chunk);
+        return writeOut(chunk) && sync();
+    }
+
+    bool writeOut(const std::vector<std::uint8_t>& chunk) {
         std::size_t written = 0;
         while (written < chunk.size()) {
             const ssize_t n = ::write(fd.get(), chunk.data() + written, chunk.size() - written);
@@ -37,11 +57,14 @@ struct WriteBehindFile::State {
             if (n < 0) return fail("write", errno);
             written += std::size_t(n);
         }
-        if (::fdatasync(fd.get()) != 0) return fail("sync", errno);
         return true;
     }
 
+    bool sync() { return ::fdatasync(fd.get()) == 0 || fail("sync", errno); }
+
     bool end() {
+        // A file never given a chunk is never made.
+        if (!fd.valid()) return true;
         if (::fsync(fd.get()) != 0) return fail("sync", errno);
         if (fd.close() != 0) return fail("close", errno);
         return true;
@@ -73,9 +96,16 @@ WriteBehindFile::WriteBehindFile(std::filesystem::path path, std::size_t unwritt
     : state_(std::make_shared<State>()) {
     state_->path = std::move(path);
     state_->unwrittenLimit = std::max<std::size_t>(unwrittenLimit, 1);
-    state_->fd = FileDescriptor(
-        ::open(state_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!state_->fd.valid()) throw FileError("create", state_->path, errno);
+    if (!state_->create()) state_->throwFailure();
+    std::thread([state = state_] { run(state); }).detach();
+}
+
+WriteBehindFile::WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit,
+                                 std::function<void()> onMade)
+    : state_(std::make_shared<State>()) {
+    state_->path = std::move(path);
+    state_->unwrittenLimit = std::max<std::size_t>(unwrittenLimit, 1);
+    state_->onMade = onMade ? std::move(onMade) : [] {};
     std::thread([state = state_] { run(state); }).detach();
 }
 
@@ -94,7 +124,7 @@ void WriteBehindFile::run(const std::shared_ptr<State>& state) {
         state->chunks.pop_front();
         state->writing = true;
         lock.unlock();
-        const bool written = state->writeAll(chunk);
+        const bool written = state->write(chunk);
         // Freed before the caller can learn that it was written.
         std::vector<std::uint8_t>().swap(chunk);
         lock.lock();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,11 @@ class WriteBehindFile {
   public:
     // Creates the file; an existing file or link of that name is never replaced or followed.
     WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit);
+    // The same, but made by its thread together with the first chunk, so that it never exists
+    // empty (a failure to make it is the first failure); `onMade` runs there once the file
+    // holds that chunk, before it is synced.
+    WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit,
+                    std::function<void()> onMade);
     // A file never closed keeps every chunk already appended; its thread ends on its own, so
     // that a stalled disk never holds up the caller.
     ~WriteBehindFile();

@@ -132,6 +132,31 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
     screenshot(window, "compact-checklist-finished");
 }
 
+TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt) {
+    const std::string failure =
+        "Recording file program-0001.mov could not be written: No space left on device.";
+    harness.model().createAdHoc(AdHocBroadcast::demo());
+    harness.runWithAppliedInputs();
+    EngineStatus status = harness.model().broadcast().status.get();
+    status.recording = true;
+    harness.report(status);
+    EXPECT_TRUE(showsText("Recording on"));
+    EXPECT_FALSE(showsText(failure));
+
+    status.recording = false;
+    status.lastError = status.recordingFailure = failure;
+    harness.report(status);
+    EXPECT_TRUE(showsText("Recording saved"));
+    EXPECT_TRUE(showsText(failure)) << "saved over a failure, with no word of it";
+    screenshot(*checklist, "compact-checklist-recording-failed");
+
+    // A recording that ends whole says nothing more.
+    status.recordingFailure.reset();
+    harness.report(status);
+    EXPECT_TRUE(showsText("Recording saved"));
+    EXPECT_FALSE(showsText(failure));
+}
+
 TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuFollowsTheBroadcastCommands) {
     EXPECT_FALSE(checklist->menu().enabled(BroadcastMenuCommand::cancelBroadcast));
     EXPECT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::startProgram));

@@ -29,11 +29,9 @@ QuelvoError unwritable(const std::filesystem::path& path, const char* reason) {
 
 }  // namespace
 
-FragmentedMovWriter::FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit) try
-    : path_(path), file_(std::move(path), unwrittenLimit) {
-} catch (const FileError& failure) {
-    throw unwritable(failure.path(), std::strerror(failure.errorNumber()));
-}
+FragmentedMovWriter::FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit,
+                                         std::function<void()> onMade)
+    : path_(path), file_(std::move(path), unwrittenLimit, std::move(onMade)) {}
 
 FragmentedMovWriter::~FragmentedMovWriter() {
     release();

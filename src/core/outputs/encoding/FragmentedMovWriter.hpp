@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,18 @@ namespace quelvo {
 // zero in every file. The header goes out with the first picture and sound the encoders give;
 // it and each fragment are written and synced by a writer thread of their own as soon as they
 // are complete, and the caller waits only when the disk has fallen `unwrittenLimit` fragments
-// behind.
+// behind. That thread makes the file with the header, so that it never exists without one.
 //
 // Every failure throws QuelvoError naming the file and the system's reason; the file is kept.
 class FragmentedMovWriter {
   public:
-    // Creates the file; an existing file or link of that name is never replaced or followed.
     static constexpr double fragmentSeconds = 0.5;
 
-    FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit);
+    // An existing file or link of that name is never replaced or followed: the first write
+    // after the header then fails. `onMade` runs on the writer thread once the file holds its
+    // header.
+    FragmentedMovWriter(std::filesystem::path path, std::size_t unwrittenLimit,
+                        std::function<void()> onMade);
     ~FragmentedMovWriter();
     FragmentedMovWriter(const FragmentedMovWriter&) = delete;
     FragmentedMovWriter& operator=(const FragmentedMovWriter&) = delete;
