@@ -102,7 +102,10 @@ TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
 
     const auto manifest = manifestOnDisk(directory);
     EXPECT_EQ(manifest.state, "recording");
-    ASSERT_EQ(manifest.segments.size(), std::size_t(GetParam().segment + 1));
+    // The open segment is listed once its header is on disk, which a busy disk may not have
+    // reached when the kill comes early in it; what the kill cost is bounded below either way.
+    ASSERT_GE(manifest.segments.size(), std::size_t(GetParam().segment));
+    ASSERT_LE(manifest.segments.size(), std::size_t(GetParam().segment + 1));
     long frames = 0;
     for (const auto& segment : manifest.segments) {
         const auto file = directory / segment.file;
