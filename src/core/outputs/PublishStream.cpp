@@ -8,6 +8,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 namespace {
@@ -36,7 +37,10 @@ PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFac
       audioFactory_(audioFactory),
       log_(log),
       video_(videoFactory, log),
-      encodeQueue_("quelvo.publish.encode") {}
+      encodeQueue_("quelvo.publish.encode") {
+    // The encoders it opens feed the viewers: ahead of ordinary work.
+    encodeQueue_.post([label = encodeQueue_.label()] { ThreadPriority::raiseThisThread(label); });
+}
 
 PublishStream::~PublishStream() = default;
 
