@@ -400,7 +400,9 @@ int soak(const Options& options) {
         status = latest;
     }
 
-    const std::optional<peers::ChildExit> peerExit = peer->waitFor(60s);
+    // Beside busy processes it falls behind real time; its CPU counts the same when it is done.
+    const std::optional<peers::ChildExit> peerExit =
+        peer->waitFor(std::chrono::milliseconds(std::int64_t(seconds * 2000)) + 60s);
     if (!peerExit || !peerExit->succeeded()) {
         std::printf("ffmpeg failed: %s\n", peer->standardError().c_str());
         return 1;
