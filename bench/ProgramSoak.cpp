@@ -161,8 +161,13 @@ struct Publishing {
     SystemMonotonicClock clock;
     NotingVideoEncoders video;
     AacEncoderFactory audio;
-    std::shared_ptr<ProgramPublisher> publisher = std::make_shared<ProgramPublisher>(
-        ProgramPublisher::Dependencies{queue, clock, video, audio, {}});
+    std::shared_ptr<ProgramPublisher> publisher = makePublisher();
+
+    std::shared_ptr<ProgramPublisher> makePublisher() {
+        queue.runAheadOfOrdinaryWork();
+        return std::make_shared<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, video, audio, {}});
+    }
 };
 
 // One process per core spinning until `seconds` have passed or it is stopped. Started before

@@ -4,7 +4,6 @@
 #include "engine/SegmentRecording.hpp"
 #include "graphics/ProgramRenderer.hpp"
 #include "platform/SerialQueue.hpp"
-#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 
@@ -13,7 +12,7 @@ std::unique_ptr<QuelvoEngine> EngineAssembly::make(EngineAssembly parts) {
     QuelvoEngine::Dependencies dependencies;
     auto media = std::make_shared<SerialQueue>(QuelvoEngine::mediaQueueLabel);
     // Ahead of ordinary work, and so are the recorder's writers, which start from it.
-    media->post([] { ThreadPriority::raiseThisThread(QuelvoEngine::mediaQueueLabel); });
+    media->runAheadOfOrdinaryWork();
     dependencies.media = std::move(media);
     dependencies.clock = std::make_shared<SystemMonotonicClock>();
     dependencies.wallClock = wallClock;

@@ -8,7 +8,6 @@
 
 #include "base/QuelvoError.hpp"
 #include "media/QuelvoFormat.hpp"
-#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 namespace {
@@ -39,7 +38,7 @@ PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFac
       video_(videoFactory, log),
       encodeQueue_("quelvo.publish.encode") {
     // The encoders it opens feed the viewers: ahead of ordinary work.
-    encodeQueue_.post([label = encodeQueue_.label()] { ThreadPriority::raiseThisThread(label); });
+    encodeQueue_.runAheadOfOrdinaryWork();
 }
 
 PublishStream::~PublishStream() = default;
