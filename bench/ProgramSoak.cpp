@@ -225,18 +225,6 @@ void waitFor(const std::function<void(std::function<void()>)>& operation) {
     done->get_future().wait();
 }
 
-const char* profileName(H264Profile profile) {
-    switch (profile) {
-        case H264Profile::baseline:
-            return "baseline";
-        case H264Profile::main:
-            return "main";
-        case H264Profile::high:
-            break;
-    }
-    return "high";
-}
-
 // ffmpeg's options for one output encoded as the program's x264 and AAC encoders are set up.
 std::vector<std::string> outputOptions(const H264EncoderSettings& video,
                                        std::int64_t audioBitRate) {
@@ -290,15 +278,13 @@ std::unique_ptr<peers::ChildProcess> startPeer(double seconds, const H264Encoder
                                        "lavfi",
                                        "-i",
                                        "sine=frequency=880:sample_rate=48000"};
+    const auto add = [&](const std::vector<std::string>& options) {
+        arguments.insert(arguments.end(), options.begin(), options.end());
+    };
     const SegmentWriterSettings recorded = SegmentRecorderSettings{}.writer;
-    for (const std::string& option : outputOptions(recorded.video, recorded.audio.bitRate)) {
-        arguments.push_back(option);
-    }
+    add(outputOptions(recorded.video, recorded.audio.bitRate));
     arguments.push_back((folder / "ffmpeg.mov").string());
-    for (const std::string& option :
-         outputOptions(published, PublishCongestionPolicy::audioBitrate)) {
-        arguments.push_back(option);
-    }
+    add(outputOptions(published, PublishCongestionPolicy::audioBitrate));
     arguments.insert(arguments.end(), {"-f", "flv", rtmpURL + "/ffmpeg"});
     return std::make_unique<peers::ChildProcess>(std::move(arguments));
 }
