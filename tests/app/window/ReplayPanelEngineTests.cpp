@@ -8,6 +8,7 @@
 #include "peers/AbsentParts.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
+#include "peers/QuietMachine.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
@@ -28,6 +29,9 @@ using Speed = ReplayOptions::Speed;
 class ReplayPanelEngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
+    void SetUp() override {
+        if (const auto reason = peers::tickCountingNeedsAQuietMachine()) GTEST_SKIP() << *reason;
+    }
     ReplayPanelEngineTest() {
         EngineAssembly parts{
             CapturePlatform{video, audio, localCameras},
