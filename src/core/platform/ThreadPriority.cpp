@@ -62,7 +62,7 @@ ThreadPriority::Grant raise(pid_t thread, const std::string& busAddress) {
     return Grant::unchanged;
 }
 
-// Once per label and outcome: a writer thread starts at every segment.
+// Once per label and outcome: each publishing attempt makes its encode queue anew.
 bool firstOf(const std::string& label, ThreadPriority::Grant grant) {
     static std::mutex mutex;
     static std::set<std::pair<std::string, ThreadPriority::Grant>> logged;
