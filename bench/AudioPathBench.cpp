@@ -1,8 +1,11 @@
 // One program tick of the audio path and of the frame clock, in nanoseconds (the Time column),
-// beside the 33.3 ms a tick may take on the media executor ("tick_budget_ns").
+// beside the 33.3 ms a tick may take on the media executor ("tick_budget_ns"), and the gain's
+// vector pass beside the plain one-sample-at-a-time loop it replaced, over one tick's samples.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/FrameClock.hpp"
@@ -38,6 +41,41 @@ std::vector<float> noise(std::size_t frames, float amplitude) {
     }
     return samples;
 }
+
+// The loop the gain had before its vector pass, as the peer: the same results, sample by sample.
+AudioLevel scalarScaleAndClamp(std::span<float> samples, float factor) {
+    AudioLevel level;
+    for (float& sample : samples) {
+        float value = sample;
+        if (!std::isfinite(value)) {
+            value = 0.0f;
+        } else {
+            level.inputPeak = std::max(level.inputPeak, std::fabs(value));
+        }
+        const float product = value * factor;
+        if (std::fabs(product) > 1.0f) ++level.clippedSamples;
+        sample = std::clamp(product, -1.0f, 1.0f);
+        level.outputPeak = std::max(level.outputPeak, std::fabs(sample));
+    }
+    return level;
+}
+
+// One tick of stereo samples through the gain: 0 the scalar loop, 1 the program's vector pass.
+void BM_GainOneTick(benchmark::State& state) {
+    const std::vector<float> input = noise(QuelvoFormat::audioFramesPerTick, 0.4f);
+    std::vector<float> samples = input;
+    const float factor = AudioGain::factor(3.0f, false);
+    const bool vector = state.range(0) != 0;
+    for (auto _ : state) {
+        std::copy(input.begin(), input.end(), samples.begin());
+        const AudioLevel level = vector ? AudioGain::scaleAndClamp(samples, factor)
+                                        : scalarScaleAndClamp(samples, factor);
+        benchmark::DoNotOptimize(level);
+        benchmark::DoNotOptimize(samples.data());
+    }
+    reportBudget(state);
+}
+BENCHMARK(BM_GainOneTick)->ArgName("vector")->Arg(0)->Arg(1);
 
 // Both inputs: capture blocks into the timelines, then render, delay, gain and meter each, and
 // mix, exactly as a tick does.

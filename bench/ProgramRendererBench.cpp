@@ -3,7 +3,8 @@
 // result. Reported per tick in milliseconds ("median_ms", "p99_ms") beside the floor, one
 // memcpy of a 1280x720 frame, and the target: a 99th percentile under 8 ms, a quarter of the
 // 33.3 ms tick, since three H.264 encoders share the machine. The camera scalers that were
-// measured for the letterbox follow: ours (pixman bilinear), libyuv's filters and libswscale.
+// measured for the letterbox follow: ours for pictures and for graphics, libyuv's filters and
+// libswscale.
 #include <benchmark/benchmark.h>
 #include <libyuv/scale_argb.h>
 #include <sched.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -51,22 +54,35 @@ std::shared_ptr<ProgramFrame> cameraFrame(std::uint32_t seed) {
     return frame;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds) {
+void reportPercentiles(benchmark::State& state, const char* name,
+                       std::vector<double>& milliseconds) {
     std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
+    state.counters[std::string(name) + "median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters[std::string(name) + "p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
 }
 
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall time per iteration, and the thread's own CPU time, which a busy machine's preemptions
+// leave out.
 template <class Work>
 void timeEachIteration(benchmark::State& state, Work work) {
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMilliseconds();
         work();
+        cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuStart);
         const auto end = std::chrono::steady_clock::now();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    reportPercentiles(state, milliseconds);
+    reportPercentiles(state, "", milliseconds);
+    reportPercentiles(state, "cpu_", cpuMilliseconds);
 }
 
 void BM_ProgramTick(benchmark::State& state) {
@@ -127,14 +143,26 @@ void BM_ScoreboardRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreboardRedraw)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// 1920x1080 onto the whole frame with the scaler the renderer uses.
-void BM_CameraScaleOurs(benchmark::State& state) {
+// The tick's split: its two camera pictures, 1920x1080 letterboxed onto the whole frame and
+// into the picture-in-picture's 320x180, with the scaler for pictures (libyuv's area filter,
+// "picture") beside the exact one kept for graphics and pages (pixman bilinear, "exact").
+// What the tick takes beyond the two is the overlay, the banner and the frame's fills.
+void BM_CameraScale(benchmark::State& state) {
     pinToOneCore();
     const auto camera = cameraFrame(1);
     ProgramFrame frame(1280, 720);
-    timeEachIteration(state, [&] { FrameCompositor::scale(*camera, frame, {0, 0, 1280, 720}); });
+    const bool picture = state.range(0) != 0;
+    const FrameGeometry::PixelRect rect = state.range(1) != 0
+                                              ? FrameGeometry::PixelRect{928, 508, 320, 180}
+                                              : FrameGeometry::PixelRect{0, 0, 1280, 720};
+    const auto scale = picture ? FrameCompositor::scalePicture : FrameCompositor::scale;
+    timeEachIteration(state, [&] { scale(*camera, frame, rect); });
 }
-BENCHMARK(BM_CameraScaleOurs)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraScale)
+    ->ArgNames({"picture", "inset"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(500)
+    ->Unit(benchmark::kMillisecond);
 
 // libyuv's filters lose up to two levels per channel, alpha included, on this library version.
 void BM_CameraScaleLibyuv(benchmark::State& state) {

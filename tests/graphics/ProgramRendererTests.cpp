@@ -89,12 +89,15 @@ TEST(ProgramRenderer, LetterboxesTheCameraKeepingItUpright) {
     ProgramRenderer renderer;
     renderer.update(disabledBoard());
 
+    // A camera's picture is scaled to within a level or two of its colours; the bars are exact.
     const FrameRef full = renderer.render(twoToneFrame(1920, 1080), 0, false, nullptr, {});
     for (int x : {0, 640, 1279}) {
-        EXPECT_EQ(at(*full, x, 719), Argb{red});
-        EXPECT_EQ(at(*full, x, 370), Argb{red});
-        EXPECT_EQ(at(*full, x, 349), Argb{blue});
-        EXPECT_EQ(at(*full, x, 0), Argb{blue});
+        EXPECT_PRED2(near, at(*full, x, 719), Argb{red});
+        EXPECT_PRED2(near, at(*full, x, 370), Argb{red});
+        EXPECT_PRED2(near, at(*full, x, 349), Argb{blue});
+        EXPECT_PRED2(near, at(*full, x, 0), Argb{blue});
+        // Scaled, the picture stays as opaque as every program frame is.
+        EXPECT_EQ(at(*full, x, 360).value >> 24, 0xffu);
     }
 
     // 640x480 scaled by 1.5 to 960x720, 160-pixel bars left and right.
@@ -105,8 +108,8 @@ TEST(ProgramRenderer, LetterboxesTheCameraKeepingItUpright) {
         EXPECT_EQ(at(*narrow, 1120, y), black);
         EXPECT_EQ(at(*narrow, 1279, y), black);
     }
-    EXPECT_EQ(at(*narrow, 160, 700), Argb{red});
-    EXPECT_EQ(at(*narrow, 1119, 20), Argb{blue});
+    EXPECT_PRED2(near, at(*narrow, 160, 700), Argb{red});
+    EXPECT_PRED2(near, at(*narrow, 1119, 20), Argb{blue});
 
     // A wide picture gets bars above and below.
     const FrameRef wide = renderer.render(solidFrame(1280, 360, red), 0, false, nullptr, {});

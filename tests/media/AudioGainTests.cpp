@@ -93,6 +93,30 @@ TEST(AudioGainTest, NonFiniteSamplesBecomeSilenceAndAreNotMetered) {
     EXPECT_EQ(level.clippedSamples, 0);
 }
 
+// Runs of several samples go through at once and the rest one by one: a loud sample and a
+// non-finite one count the same at every place in arrays that fill neither, some or all runs.
+TEST(AudioGainTest, EverySampleCountsWhereverItFalls) {
+    for (const std::size_t length : {3u, 4u, 8u, 11u}) {
+        for (std::size_t loud = 0; loud < length; ++loud) {
+            const std::size_t broken = (loud + 1) % length;
+            std::vector<float> samples(length, -0.1f);
+            samples[loud] = -0.6f;
+            samples[broken] = nan;
+            const AudioLevel level = AudioGain::apply(samples, 6.0f, false);
+            const auto where = ::testing::Message() << length << " samples, loud at " << loud;
+            EXPECT_EQ(level.inputPeak, 0.6f) << where;
+            EXPECT_EQ(level.outputPeak, 1.0f) << where;
+            EXPECT_EQ(level.clippedSamples, 1) << where;
+            for (std::size_t index = 0; index < length; ++index) {
+                const float expected = index == loud     ? -1.0f
+                                       : index == broken ? 0.0f
+                                                         : -0.1f * AudioGain::factor(6.0f, false);
+                EXPECT_EQ(samples[index], expected) << where << ", sample " << index;
+            }
+        }
+    }
+}
+
 TEST(AudioGainTest, EmptyArrayGivesZeros) {
     std::vector<float> samples;
     const AudioLevel level = AudioGain::apply(samples, 6.0f, false);

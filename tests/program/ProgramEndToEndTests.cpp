@@ -18,6 +18,7 @@
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
+#include "peers/QuietMachine.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/SerialQueue.hpp"
@@ -76,6 +77,9 @@ class HandheldCameras final : public VideoCaptureDirectory {
 
 class ProgramEndToEndTest : public ::testing::Test {
   protected:
+    void SetUp() override {
+        if (const auto reason = peers::tickCountingNeedsAQuietMachine()) GTEST_SKIP() << *reason;
+    }
     std::unique_ptr<QuelvoEngine> assemble(std::shared_ptr<ProgramPublishing> publisher,
                                            VideoCaptureDirectory* cameras = nullptr) {
         EngineAssembly parts{CapturePlatform{cameras ? *cameras : video, audio, localCameras},
@@ -156,10 +160,15 @@ class PublishingRun {
     SystemMonotonicClock clock;
     H264EncoderFactory video;
     AacEncoderFactory audio;
-    std::shared_ptr<ProgramPublisher> publisher = std::make_shared<ProgramPublisher>(
-        ProgramPublisher::Dependencies{queue, clock, video, audio, {}});
+    std::shared_ptr<ProgramPublisher> publisher = makePublisher();
 
   private:
+    std::shared_ptr<ProgramPublisher> makePublisher() {
+        queue.runAheadOfOrdinaryWork();
+        return std::make_shared<ProgramPublisher>(
+            ProgramPublisher::Dependencies{queue, clock, video, audio, {}});
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> states_;

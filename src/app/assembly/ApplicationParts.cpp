@@ -96,14 +96,13 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
 // Device approvals and organization approvals are each kept in their own part of the keyring.
 std::unique_ptr<ScorekeeperCoordination> ApplicationParts::makeScorekeeping(Executor& main) {
     QuelvoScoringCoordinator::Dependencies dependencies =
-        QuelvoScoringCoordinator::standardDependencies(scoringTransport_, main,
-                                                       *relayCredentials_, *wallClock_);
+        QuelvoScoringCoordinator::standardDependencies(scoringTransport_, main, *relayCredentials_,
+                                                       *wallClock_);
     dependencies.organizationStorage = organizationStorage_.get();
     const std::filesystem::path websiteData =
         UserFolders::dataFolder() / "Zorvanta Quelvo" / "Scorekeeper";
     return std::make_unique<ScorekeeperCoordination>(model_->info(), *defaults_, main,
-                                                     websiteData.string(),
-                                                     std::move(dependencies));
+                                                     websiteData.string(), std::move(dependencies));
 }
 
 // The model goes first: it holds the engine and the folders of this object.
@@ -114,6 +113,8 @@ ApplicationParts::~ApplicationParts() {
 }
 
 std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
+    // Its run takes the engine's packets from a mailbox of three: ahead of ordinary work.
+    publishQueue_.runAheadOfOrdinaryWork();
     return std::make_shared<ProgramPublisher>(ProgramPublisher::Dependencies{
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
 }

@@ -10,7 +10,10 @@ namespace quelvo {
 std::unique_ptr<QuelvoEngine> EngineAssembly::make(EngineAssembly parts) {
     auto wallClock = std::make_shared<SystemWallClock>();
     QuelvoEngine::Dependencies dependencies;
-    dependencies.media = std::make_shared<SerialQueue>(QuelvoEngine::mediaQueueLabel);
+    auto media = std::make_shared<SerialQueue>(QuelvoEngine::mediaQueueLabel);
+    // Ahead of ordinary work, and so are the recorder's writers, which start from it.
+    media->runAheadOfOrdinaryWork();
+    dependencies.media = std::move(media);
     dependencies.clock = std::make_shared<SystemMonotonicClock>();
     dependencies.wallClock = wallClock;
     dependencies.makeCapture = DeviceMediaCapture::factory(parts.capture);

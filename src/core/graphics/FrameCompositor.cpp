@@ -32,6 +32,50 @@ FrameGeometry::PixelRect whole(const ProgramFrame& frame) {
     return {0, 0, frame.width(), frame.height()};
 }
 
+bool fitsInside(const ProgramFrame& target, const FrameGeometry::PixelRect& rect) {
+    return !rect.empty() && FrameGeometry::intersection(rect, whole(target)) == rect;
+}
+
+std::uint8_t* corner(ProgramFrame& target, const FrameGeometry::PixelRect& rect) {
+    return reinterpret_cast<std::uint8_t*>(target.row(rect.y).data()) + rect.x * 4;
+}
+
+const std::uint8_t* firstByte(const ProgramFrame& source) {
+    return reinterpret_cast<const std::uint8_t*>(source.bytes().data());
+}
+
+// At its own size a picture is copied row by row; false when it needs scaling.
+bool copiedUnscaled(const ProgramFrame& source, ProgramFrame& target,
+                    const FrameGeometry::PixelRect& rect) {
+    if (rect.width != source.width() || rect.height != source.height()) return false;
+    std::uint8_t* origin = corner(target, rect);
+    for (std::int32_t y = 0; y < rect.height; ++y) {
+        std::memcpy(origin + y * target.bytesPerRow(), firstByte(source) + y * source.bytesPerRow(),
+                    std::size_t(rect.width) * 4);
+    }
+    return true;
+}
+
+// libyuv's area filter (bilinear when enlarging), which averages every source pixel however
+// strong the reduction; it loses up to two levels per channel, alpha included, so the result is
+// made opaque again.
+void scaleByAreas(const ProgramFrame& source, ProgramFrame& target,
+                  const FrameGeometry::PixelRect& rect) {
+    libyuv::ARGBScale(firstByte(source), int(source.bytesPerRow()), source.width(), source.height(),
+                      corner(target, rect), int(target.bytesPerRow()), rect.width, rect.height,
+                      libyuv::kFilterBox);
+    // Fixed-width blocks, which the compiler turns into vector ors; then the remainder.
+    constexpr std::int32_t width = 8;
+    for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(target.row(y).data()) + rect.x;
+        std::int32_t x = 0;
+        for (; x + width <= rect.width; x += width) {
+            for (std::int32_t lane = 0; lane < width; ++lane) row[x + lane] |= opaqueBlack;
+        }
+        for (; x < rect.width; ++x) row[x] |= opaqueBlack;
+    }
+}
+
 }  // namespace
 
 void fill(ProgramFrame& target, const FrameGeometry::PixelRect& rect, std::uint32_t argb) {
@@ -41,44 +85,34 @@ void fill(ProgramFrame& target, const FrameGeometry::PixelRect& rect, std::uint3
 }
 
 void scale(const ProgramFrame& source, ProgramFrame& target, const FrameGeometry::PixelRect& rect) {
-    if (rect.empty() || FrameGeometry::intersection(rect, whole(target)) != rect) return;
-    auto* origin = reinterpret_cast<std::uint8_t*>(target.row(rect.y).data()) + rect.x * 4;
-    const auto* from = reinterpret_cast<const std::uint8_t*>(source.bytes().data());
-    if (rect.width == source.width() && rect.height == source.height()) {
-        for (std::int32_t y = 0; y < rect.height; ++y) {
-            std::memcpy(origin + y * target.bytesPerRow(), from + y * source.bytesPerRow(),
-                        std::size_t(rect.width) * 4);
-        }
-        return;
-    }
+    if (!fitsInside(target, rect) || copiedUnscaled(source, target, rect)) return;
     const double scaleX = double(source.width()) / rect.width;
     const double scaleY = double(source.height()) / rect.height;
-    if (std::max(scaleX, scaleY) <= maximumBilinearReduction) {
-        // Exact: flat colours and full alpha survive. libyuv's filters are about 0.3 ms faster
-        // per 1080p picture but lose up to two levels per channel, alpha included; libswscale
-        // takes 8 ms or more (see the renderer's benchmark).
-        pixman_image_t* picture = wrap(source);
-        pixman_image_t* destination = wrap(target);
-        pixman_transform_t transform;
-        pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
-                                    pixman_double_to_fixed(scaleY));
-        pixman_image_set_transform(picture, &transform);
-        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, destination, 0, 0, 0, 0, rect.x,
-                                 rect.y, rect.width, rect.height);
-        pixman_image_unref(destination);
-        pixman_image_unref(picture);
+    if (std::max(scaleX, scaleY) > maximumBilinearReduction) {
+        // Strong reductions need every source pixel averaged, which two taps would skip.
+        scaleByAreas(source, target, rect);
         return;
     }
-    // Strong reductions need every source pixel averaged, which two taps would skip; libyuv's
-    // box filter loses up to two levels, alpha included, and program pictures are opaque.
-    libyuv::ARGBScale(from, int(source.bytesPerRow()), source.width(), source.height(), origin,
-                      int(target.bytesPerRow()), rect.width, rect.height, libyuv::kFilterBox);
-    for (std::int32_t y = rect.y; y < rect.y + rect.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(target.row(y).data()) + rect.x;
-        for (std::int32_t x = 0; x < rect.width; ++x) row[x] |= opaqueBlack;
-    }
+    // Exact: flat colours and full alpha survive; libswscale takes 8 ms or more (see the
+    // renderer's benchmark).
+    pixman_image_t* picture = wrap(source);
+    pixman_image_t* destination = wrap(target);
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
+                                pixman_double_to_fixed(scaleY));
+    pixman_image_set_transform(picture, &transform);
+    pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, destination, 0, 0, 0, 0, rect.x,
+                             rect.y, rect.width, rect.height);
+    pixman_image_unref(destination);
+    pixman_image_unref(picture);
+}
+
+void scalePicture(const ProgramFrame& source, ProgramFrame& target,
+                  const FrameGeometry::PixelRect& rect) {
+    if (!fitsInside(target, rect) || copiedUnscaled(source, target, rect)) return;
+    scaleByAreas(source, target, rect);
 }
 
 void composite(const StillImage& image, ProgramFrame& target) {

@@ -33,8 +33,11 @@ std::optional<PixelRect> fitted(const ProgramFrame& picture, const Rect& box) {
     return rect;
 }
 
+using Scaler = void (*)(const ProgramFrame&, ProgramFrame&, const PixelRect&);
+
 // The picture centred with its aspect ratio kept, black bars around it.
-void letterbox(const ProgramFrame& picture, const PixelRect& rect, ProgramFrame& frame) {
+void letterbox(const ProgramFrame& picture, const PixelRect& rect, ProgramFrame& frame,
+               Scaler scale) {
     using FrameCompositor::fill;
     using FrameCompositor::opaqueBlack;
     const std::int32_t right = rect.x + rect.width;
@@ -43,7 +46,7 @@ void letterbox(const ProgramFrame& picture, const PixelRect& rect, ProgramFrame&
     fill(frame, {0, bottom, frame.width(), frame.height() - bottom}, opaqueBlack);
     fill(frame, {0, rect.y, rect.x, rect.height}, opaqueBlack);
     fill(frame, {right, rect.y, frame.width() - right, rect.height}, opaqueBlack);
-    FrameCompositor::scale(picture, frame, rect);
+    scale(picture, frame, rect);
 }
 
 void drawTestBar(std::int64_t tick, ProgramFrame& frame) {
@@ -83,7 +86,7 @@ FrameRef ProgramRenderer::render(const FrameRef& camera, std::int64_t tick, bool
     }
     std::shared_ptr<ProgramFrame> frame = newFrame("Could not allocate program frame");
     if (camera) {
-        letterbox(*camera, *picture, *frame);
+        letterbox(*camera, *picture, *frame, FrameCompositor::scalePicture);
     } else {
         FrameCompositor::composite(slate_, *frame);
     }
@@ -102,7 +105,7 @@ void ProgramRenderer::drawPictureInPicture(const ProgramFrame& secondary,
     FrameCompositor::fill(frame, FrameGeometry::pixels(box.outset(3)),
                           FrameCompositor::opaqueWhite);
     FrameCompositor::fill(frame, FrameGeometry::pixels(box), FrameCompositor::opaqueBlack);
-    FrameCompositor::scale(secondary, frame, *picture);
+    FrameCompositor::scalePicture(secondary, frame, *picture);
 }
 
 FrameRef ProgramRenderer::renderPregame(const FrameRef& page) {
@@ -111,7 +114,7 @@ FrameRef ProgramRenderer::renderPregame(const FrameRef& page) {
     const std::optional<PixelRect> picture =
         page ? fitted(*page, {0, 0, frameWidth, frameHeight}) : std::nullopt;
     if (picture) {
-        letterbox(*page, *picture, *frame);
+        letterbox(*page, *picture, *frame, FrameCompositor::scale);
         return frame;
     }
     try {

@@ -19,9 +19,14 @@ void AudioDelay::clear() {
 
 void AudioDelay::process(std::span<float> samples) {
     if (ring_.empty()) return;
-    for (float& sample : samples) {
-        std::swap(sample, ring_[cursor_]);
-        if (++cursor_ == ring_.size()) cursor_ = 0;
+    // In runs up to the ring's end rather than sample by sample, so each run is one plain swap.
+    for (std::size_t done = 0; done < samples.size();) {
+        const std::size_t run = std::min(samples.size() - done, ring_.size() - cursor_);
+        const auto from = samples.begin() + std::ptrdiff_t(done);
+        std::swap_ranges(from, from + std::ptrdiff_t(run), ring_.begin() + std::ptrdiff_t(cursor_));
+        done += run;
+        cursor_ += run;
+        if (cursor_ == ring_.size()) cursor_ = 0;
     }
 }
 

@@ -36,7 +36,10 @@ PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFac
       audioFactory_(audioFactory),
       log_(log),
       video_(videoFactory, log),
-      encodeQueue_("quelvo.publish.encode") {}
+      encodeQueue_("quelvo.publish.encode") {
+    // The encoders it opens feed the viewers: ahead of ordinary work.
+    encodeQueue_.runAheadOfOrdinaryWork();
+}
 
 PublishStream::~PublishStream() = default;
 

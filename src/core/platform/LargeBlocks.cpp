@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <mutex>
+#include <thread>
 
 namespace quelvo {
 
@@ -16,6 +17,11 @@ void returnLargeBlocksToSystem() {
     static std::once_flag applied;
     // Setting the threshold explicitly also turns off glibc's sliding of it.
     std::call_once(applied, [] { mallopt(M_MMAP_THRESHOLD, largeBlockBytes); });
+    std::thread(returnFreePagesToSystem).detach();
+}
+
+void returnFreePagesToSystem() {
+    malloc_trim(0);
 }
 
 }  // namespace quelvo

@@ -8,6 +8,8 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "platform/ThreadPriority.hpp"
+
 namespace quelvo {
 namespace {
 
@@ -33,6 +35,10 @@ struct SerialQueue::Repeating {
 };
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), threads_(label_, 1) {}
+
+void SerialQueue::runAheadOfOrdinaryWork() {
+    post([label = label_] { ThreadPriority::raiseThisThread(label); });
+}
 
 void SerialQueue::post(Work work) {
     asio::post(threads_.context(), std::move(work));

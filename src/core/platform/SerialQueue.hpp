@@ -60,6 +60,9 @@ class SerialQueue final : public Executor {
 
     const std::string& label() const { return label_; }
 
+    // Has the queue's thread run ahead of ordinary work (see ThreadPriority), first thing.
+    void runAheadOfOrdinaryWork();
+
   private:
     struct Repeating;
     static void arm(std::shared_ptr<Repeating> timer, Nanoseconds deadline);

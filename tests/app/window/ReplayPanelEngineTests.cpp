@@ -5,6 +5,7 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
+#include "peers/QuietMachine.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/ReplayPanel.hpp"
 #include "window/ReviewPanel.hpp"
@@ -22,6 +23,9 @@ using Speed = ReplayOptions::Speed;
 class ReplayPanelEngineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
+    void SetUp() override {
+        if (const auto reason = peers::tickCountingNeedsAQuietMachine()) GTEST_SKIP() << *reason;
+    }
     ReplayPanelEngineTest() {
         harness.engine.reset();
         feeds.emplace(engine.feeds());

@@ -8,8 +8,6 @@
 
 namespace quelvo {
 
-namespace {
-
 const char* profileName(H264Profile profile) {
     switch (profile) {
         case H264Profile::baseline:
@@ -21,6 +19,8 @@ const char* profileName(H264Profile profile) {
     }
     return "high";
 }
+
+namespace {
 
 int kilobits(std::int64_t bits) {
     return int(std::llround(double(bits) / 1000.0));

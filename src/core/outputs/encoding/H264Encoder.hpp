@@ -13,6 +13,9 @@ namespace quelvo {
 
 enum class H264Profile { baseline, main, high };
 
+// x264's (and ffmpeg's) name for the profile: "baseline", "main" or "high".
+const char* profileName(H264Profile profile);
+
 // How long a picture may stay inside the encoder, which bounds what a stop or a crash loses.
 enum class H264Delay {
     // Each picture leaves with the call that takes it: no lookahead, no B-frames, the picture cut
