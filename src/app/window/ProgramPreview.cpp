@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "media/FramePool.hpp"
+#include "window/TimingLog.hpp"
 #include "window/WindowTheme.hpp"
 
 namespace quelvo {
@@ -181,6 +182,7 @@ void ProgramPreview::show(FrameRef frame) {
     texture_ = textureOver(frame);
     ++framesShown_;
     queue_draw();
+    if (!scaler_) TimingLog::firstFrameAfterPaint(*this);
 }
 
 void ProgramPreview::scale(FrameRef source) {
