@@ -218,7 +218,9 @@ int main(int argc, char** argv) {
     std::printf("thumbnails: %.2f distinct frames/s, slowest of three (10 wanted)\n",
                 thumbnailRate);
     std::printf("main-thread paint: p50 %.2f ms, p99 %.2f ms\n", p50, p99);
-    std::printf("program frame copies: 0 (ProgramFrame cannot be copied; textures share it)\n");
+    std::printf(
+        "program frame copies on the main thread: 0 (the monitor shows a copy scaled to "
+        "its size on its own thread)\n");
     std::printf("skipped publisher ticks: %ld\n", publisher.skipped());
     std::printf("CPU: ours %.3f s/s; peer copying each frame %.3f s/s at %.2f frames/s\n", oursCPU,
                 peerCPU, peerRate);
