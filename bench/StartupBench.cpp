@@ -20,8 +20,8 @@
 namespace quelvo::bench {
 namespace {
 
-const std::vector<std::string> stages = {"main",  "startup",   "window-shown",
-                                         "parts", "workspace", "first-frame"};
+const std::vector<std::string> stages = {"main",      "startup",       "window-shown", "parts",
+                                         "workspace", "program-frame", "first-frame"};
 
 // Seconds from launch to each stage of one run.
 std::map<std::string, double> launch(const std::vector<std::string>& arguments,

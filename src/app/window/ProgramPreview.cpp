@@ -189,6 +189,7 @@ void ProgramPreview::scale(FrameRef source, Size drawable) {
         if (pending_->inFlight) return;
         pending_->inFlight = true;
     }
+    if (!source_ && !thumbnail_) TimingLog::mark("program-frame");
     source_ = source;
     drawn_ = drawable;
     scaler_.post([pending = pending_, source = std::move(source), drawable]() mutable {

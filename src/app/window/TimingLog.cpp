@@ -73,18 +73,17 @@ void firstFrameAfterPaint(Gtk::Widget& monitor) {
     static bool marked = false;
     if (marked || !enabled()) return;
     marked = true;
-    const int scale = monitor.get_scale_factor();
-    static std::string event;
-    event = "first-frame " + std::to_string(monitor.get_width() * scale) + "x" +
-            std::to_string(monitor.get_height() * scale);
-    // gtkmm has no after-paint signal.
+    // gtkmm has no after-paint signal. The size is the one the paint gave the monitor.
     g_signal_connect(monitor.get_frame_clock()->gobj(), "after-paint",
-                     G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
-                         mark(event);
+                     G_CALLBACK(+[](GdkFrameClock* clock, gpointer widget) {
+                         auto* painted = static_cast<Gtk::Widget*>(widget);
+                         const int scale = painted->get_scale_factor();
+                         mark("first-frame " + std::to_string(painted->get_width() * scale) + "x" +
+                              std::to_string(painted->get_height() * scale));
                          g_signal_handlers_disconnect_matched(clock, G_SIGNAL_MATCH_DATA, 0, 0,
-                                                              nullptr, nullptr, &event);
+                                                              nullptr, nullptr, widget);
                      }),
-                     &event);
+                     &monitor);
 }
 
 }  // namespace quelvo::TimingLog

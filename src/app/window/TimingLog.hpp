@@ -8,9 +8,9 @@ namespace quelvo {
 
 // What the window's benchmarks measure, written only when QUELVO_TIMING_LOG names a file: one
 // line per event, "<CLOCK_MONOTONIC seconds> <event> [detail]". Events are the start-up stages,
-// the first program frame drawn ("first-frame WIDTHxHEIGHT", the monitor's pixel size), each main
-// loop iteration's busy time ("loop <milliseconds>") and, about once a second, the process's CPU
-// time ("cpu <seconds>").
+// the program monitor's first frame seen ("program-frame") and drawn ("first-frame
+// WIDTHxHEIGHT", the monitor's pixel size), each main-loop iteration's busy time ("loop
+// <milliseconds>") and, about once a second, the process's CPU time ("cpu <seconds>").
 namespace TimingLog {
 
 bool enabled();
