@@ -58,6 +58,8 @@ class BareWindowPeer {
             picture_.set_size_request(std::stoi(monitor.substr(0, cross)),
                                       std::stoi(monitor.substr(cross + 1)));
             picture_.set_can_shrink(true);
+            picture_.set_halign(Gtk::Align::START);
+            picture_.set_valign(Gtk::Align::START);
             box_.append(picture_);
             picture_.add_tick_callback([this](const auto&) { return showNewest(); });
             running_ = true;

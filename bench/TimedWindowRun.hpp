@@ -102,7 +102,11 @@ class TimedWindowRun {
         }
         LoopFigures figures;
         figures.iterations = loops.size();
-        if (loops.empty() || !firstCpu || lastCpu->at <= firstCpu->at) return figures;
+        if (firstCpu && lastCpu->at > firstCpu->at) {
+            figures.cpuPerSecond = (std::stod(lastCpu->detail) - std::stod(firstCpu->detail)) /
+                                   (lastCpu->at - firstCpu->at);
+        }
+        if (loops.empty()) return figures;
         std::sort(loops.begin(), loops.end());
         const auto at = [&loops](double share) {
             return loops[std::size_t(share * double(loops.size() - 1))];
@@ -111,8 +115,6 @@ class TimedWindowRun {
         figures.p99 = at(0.99);
         figures.maximum = loops.back();
         figures.busyShare = busy / 1000 / (to - from);
-        figures.cpuPerSecond = (std::stod(lastCpu->detail) - std::stod(firstCpu->detail)) /
-                               (lastCpu->at - firstCpu->at);
         return figures;
     }
 
