@@ -2,15 +2,10 @@
 
 #include <gtkmm.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <string>
-#include <thread>
 
+#include "FramePublisher.hpp"
 #include "engine/ProgramFrameStore.hpp"
-#include "media/FramePool.hpp"
 #include "window/TimingLog.hpp"
 
 namespace quelvo::bench {
@@ -34,11 +29,6 @@ class BareWindowPeer {
     }
 
   private:
-    ~BareWindowPeer() {
-        running_ = false;
-        if (publisher_.joinable()) publisher_.join();
-    }
-
     void open(Gtk::Application& application, const std::string& monitor) {
         window_.set_default_size(1240, 920);
         application.add_window(window_);
@@ -55,15 +45,17 @@ class BareWindowPeer {
                 });
             });
         } else {
-            picture_.set_size_request(std::stoi(monitor.substr(0, cross)),
-                                      std::stoi(monitor.substr(cross + 1)));
+            // A picture asks for its texture's size; the frame holds it to the monitor's.
+            frame_.set_policy(Gtk::PolicyType::EXTERNAL, Gtk::PolicyType::EXTERNAL);
+            frame_.set_size_request(std::stoi(monitor.substr(0, cross)),
+                                    std::stoi(monitor.substr(cross + 1)));
+            frame_.set_halign(Gtk::Align::START);
+            frame_.set_valign(Gtk::Align::START);
             picture_.set_can_shrink(true);
-            picture_.set_halign(Gtk::Align::START);
-            picture_.set_valign(Gtk::Align::START);
-            box_.append(picture_);
+            frame_.set_child(picture_);
+            box_.append(frame_);
             picture_.add_tick_callback([this](const auto&) { return showNewest(); });
-            running_ = true;
-            publisher_ = std::thread([this] { publish(); });
+            publisher_.start();
         }
         window_.present();
     }
@@ -83,32 +75,13 @@ class BareWindowPeer {
         return true;
     }
 
-    // A bar moving over a flat ground, on absolute deadlines.
-    void publish() {
-        const auto period = std::chrono::nanoseconds(1'000'000'000 / 30);
-        auto deadline = std::chrono::steady_clock::now();
-        for (std::uint64_t index = 0; running_; ++index) {
-            std::shared_ptr<ProgramFrame> frame = pool_.make();
-            const std::int32_t bar = std::int32_t(index * 16 % 1216);
-            for (std::int32_t y = 0; y < frame->height(); ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(frame->row(y).data());
-                std::fill(row, row + frame->width(), 0xff10305au);
-                std::fill(row + bar, row + bar + 64, 0xffffffffu);
-            }
-            store_.publish(std::move(frame));
-            deadline += period;
-            std::this_thread::sleep_until(deadline);
-        }
-    }
-
     Gtk::Window window_;
     Gtk::Box box_{Gtk::Orientation::VERTICAL};
+    Gtk::ScrolledWindow frame_;
     Gtk::Picture picture_;
     ProgramFrameStore store_;
-    FramePool pool_{1280, 720, 8};
     FrameRef shown_;
-    std::atomic<bool> running_{false};
-    std::thread publisher_;
+    FramePublisher publisher_{{&store_}};
 };
 
 }  // namespace quelvo::bench
