@@ -99,6 +99,7 @@ ProgramPreview::~ProgramPreview() {
     std::lock_guard lock(pending_->mutex);
     pending_->view = nullptr;
 }
+
 void ProgramPreview::setActive(bool active) {
     active_ = active;
     if (active && get_mapped()) {
