@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "FramePublisher.hpp"
 #include "media/FramePool.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/WorkerPool.hpp"
@@ -34,54 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 static_assert(!std::is_copy_constructible_v<ProgramFrame>,
               "a program frame is shared by reference, never copied");
-
-// Publishes a moving pattern into the stores at 30 Hz on absolute deadlines, counting the ticks
-// it woke too late for.
-class Publisher {
-  public:
-    explicit Publisher(std::vector<ProgramFrameStore*> stores) : stores_(std::move(stores)) {}
-
-    void start() {
-        running_ = true;
-        thread_ = std::thread([this] { run(); });
-    }
-    void stop() {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
-    long skipped() const { return skipped_; }
-
-  private:
-    void run() {
-        const auto period = std::chrono::nanoseconds(1'000'000'000 / 30);
-        auto deadline = Clock::now();
-        std::uint64_t index = 0;
-        while (running_) {
-            for (ProgramFrameStore* store : stores_) store->publish(frame(index));
-            ++index;
-            deadline += period;
-            std::this_thread::sleep_until(deadline);
-            if (Clock::now() - deadline > period) ++skipped_;
-        }
-    }
-
-    FrameRef frame(std::uint64_t index) {
-        std::shared_ptr<ProgramFrame> frame = pool_.make();
-        const std::int32_t bar = std::int32_t(index * 16 % 1216);
-        for (std::int32_t y = 0; y < frame->height(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(frame->row(y).data());
-            std::fill(row, row + frame->width(), 0xff10305au);
-            std::fill(row + bar, row + bar + 64, 0xffffffffu);
-        }
-        return frame;
-    }
-
-    std::vector<ProgramFrameStore*> stores_;
-    FramePool pool_{1280, 720, 16};
-    std::atomic<bool> running_{false};
-    std::atomic<long> skipped_{0};
-    std::thread thread_;
-};
 
 // The peer: each new frame copied into a texture of its own for a Gtk::Picture.
 class CopyingMonitor : public Gtk::Picture {
@@ -183,7 +136,7 @@ int main(int argc, char** argv) {
 
     PaintTimes paints;
     paints.watch(window);
-    Publisher publisher({&program, &cameras[0], &cameras[1], &cameras[2]});
+    bench::FramePublisher publisher({&program, &cameras[0], &cameras[1], &cameras[2]});
     publisher.start();
     iterateFor(1);
     paints.clear();
@@ -218,7 +171,9 @@ int main(int argc, char** argv) {
     std::printf("thumbnails: %.2f distinct frames/s, slowest of three (10 wanted)\n",
                 thumbnailRate);
     std::printf("main-thread paint: p50 %.2f ms, p99 %.2f ms\n", p50, p99);
-    std::printf("program frame copies: 0 (ProgramFrame cannot be copied; textures share it)\n");
+    std::printf(
+        "program frame copies on the main thread: 0 (the monitor shows a copy scaled to "
+        "its size on its own thread)\n");
     std::printf("skipped publisher ticks: %ld\n", publisher.skipped());
     std::printf("CPU: ours %.3f s/s; peer copying each frame %.3f s/s at %.2f frames/s\n", oursCPU,
                 peerCPU, peerRate);

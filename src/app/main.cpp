@@ -3,8 +3,11 @@
 #include "packaging/ResourceFolder.hpp"
 #include "packaging/SelfCheckLaunch.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
+#include "window/TimingLog.hpp"
 
 int main(int argc, char** argv) {
+    quelvo::TimingLog::mark("main");
+    quelvo::TimingLog::watchMainLoop();
     if (const auto status = quelvo::SelfCheckLaunch::run(argv)) return *status;
     // Checked once here, so that a damaged installation never stops a broadcast later.
     const auto resources = quelvo::ResourceFolder::find();

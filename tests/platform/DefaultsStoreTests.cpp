@@ -210,6 +210,33 @@ TEST_F(FileDefaultsStoreTest, ReloadSeesAnotherInstancesWriteAndAnnouncesWhatCha
     EXPECT_EQ(changes, (std::vector<std::string>{"added", "changed", "removed"}));
 }
 
+TEST_F(FileDefaultsStoreTest, SeveralValuesAreWrittenTogetherOrNotAtAll) {
+    {
+        FileDefaultsStore store(file());
+        store.setBool("quelvo.breakURLSeedRemoved", true);
+        std::vector<std::string> changes;
+        store.changed().connect([&](const std::string& key) { changes.push_back(key); });
+        store.setValues({{"quelvo.pregameURL", std::string("https://school.example/break")},
+                         {"quelvo.breakURLSeedRemoved", true}});
+        EXPECT_EQ(changes, std::vector<std::string>{"quelvo.pregameURL"});
+    }
+    FileDefaultsStore reread(file());
+    EXPECT_EQ(reread.stringValue("quelvo.pregameURL"), "https://school.example/break");
+    EXPECT_EQ(reread.boolValue("quelvo.breakURLSeedRemoved"), true);
+
+    // Neither is kept when the file cannot be written, and a text JSON cannot hold refuses both.
+    FileDefaultsStore blocked(temporary.path() / "blocker" / "defaults.json");
+    temporary.write("blocker", "a file where the folder should be");
+    EXPECT_THROW(blocked.setValues({{"a", true}, {"b", std::string("text")}}), FileError);
+    EXPECT_THROW(reread.setValues({{"a", true}, {"b", std::string("\xff")}}),
+                 std::invalid_argument);
+    for (const DefaultsStore* store :
+         {static_cast<DefaultsStore*>(&blocked), static_cast<DefaultsStore*>(&reread)}) {
+        EXPECT_EQ(store->boolValue("a"), std::nullopt);
+        EXPECT_EQ(store->stringValue("b"), std::nullopt);
+    }
+}
+
 TEST_F(FileDefaultsStoreTest, AChangeThatCannotBeWrittenThrowsAndKeepsTheOldValue) {
     FileDefaultsStore store(temporary.path() / "blocker" / "defaults.json");
     temporary.write("blocker", "a file where the folder should be");

@@ -42,12 +42,10 @@ void ContentControls::readStoredSettings() {
     if (!defaults.boolValue(seedRemovedKey).value_or(false) && url == PregameURL::formerKiosk) {
         url.clear();
     }
-    // Both on every start, the address first: cut off between the two writes, the removal
-    // simply runs again. A settings file that cannot be written keeps its values, and the start
-    // goes on.
+    // Both on every start, in one write of the settings file (none once both are stored). A
+    // settings file that cannot be written keeps its values, and the start goes on.
     try {
-        defaults.setString(pregameURLKey, url);
-        defaults.setBool(seedRemovedKey, true);
+        defaults.setValues({{pregameURLKey, url}, {seedRemovedKey, true}});
     } catch (const std::exception&) {
     }
     pregameURL_.assign(std::move(url));

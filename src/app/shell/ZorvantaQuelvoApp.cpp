@@ -8,6 +8,7 @@
 #include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "style/QuelvoTheme.hpp"
+#include "window/TimingLog.hpp"
 #include "window/WindowTheme.hpp"
 
 namespace quelvo {
@@ -65,6 +66,7 @@ void ZorvantaQuelvoApp::on_startup() {
     }
     addActions();
     watchTerminationSignals();
+    TimingLog::mark("startup");
 }
 
 void ZorvantaQuelvoApp::addActions() {
@@ -101,13 +103,16 @@ void ZorvantaQuelvoApp::on_activate() {
 
 void ZorvantaQuelvoApp::onContentShown() {
     if (!parts_) {
+        TimingLog::mark("window-shown");
         parts_ = std::make_unique<ApplicationParts>(
             main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
+        TimingLog::mark("parts");
         quit_.attach(parts_->model(), parts_->engine());
         attachUpdater();
         menuBar_->attach(*parts_->model(), updater_.get(), parts_->youtube().get());
         followAbout();
         showWorkspace();
+        TimingLog::mark("workspace");
         modelReady_.emit();
     }
     QuelvoModel& model = *parts_->model();

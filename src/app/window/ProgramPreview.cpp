@@ -1,12 +1,12 @@
 #include "window/ProgramPreview.hpp"
 
-#include <libyuv/scale_argb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
+#include "graphics/FrameCompositor.hpp"
 #include "media/FramePool.hpp"
+#include "window/TimingLog.hpp"
 #include "window/WindowTheme.hpp"
 
 namespace quelvo {
@@ -39,33 +39,24 @@ Gdk::RGBA clearColour() {
     return colour;
 }
 
-FramePool& thumbnailPool() {
-    static FramePool pool(ProgramPreview::thumbnailWidth, ProgramPreview::thumbnailHeight);
-    return pool;
+std::uint32_t clearPixel() {
+    const auto clear = clearColour();
+    return FrameCompositor::opaqueBlack | std::uint32_t(std::lround(clear.get_red() * 255)) << 16 |
+           std::uint32_t(std::lround(clear.get_green() * 255)) << 8 |
+           std::uint32_t(std::lround(clear.get_blue() * 255));
 }
 
-// The source scaled into a thumbnail, aspect-fit over the clear colour.
-FrameRef thumbnailOf(const ProgramFrame& source) {
-    std::shared_ptr<ProgramFrame> target = thumbnailPool().make();
-    const auto fit =
-        ProgramPreview::aspectFit(source.width(), source.height(), ProgramPreview::thumbnailWidth,
-                                  ProgramPreview::thumbnailHeight);
-    const auto clear = clearColour();
-    const std::uint32_t pixel = 0xff000000u |
-                                std::uint32_t(std::lround(clear.get_red() * 255)) << 16 |
-                                std::uint32_t(std::lround(clear.get_green() * 255)) << 8 |
-                                std::uint32_t(std::lround(clear.get_blue() * 255));
-    for (int y = 0; y < target->height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(target->row(y).data());
-        std::fill(row, row + target->width(), pixel);
-    }
+// The source scaled into a drawable of the given size from `pool`, aspect-fit over the clear
+// colour.
+FrameRef drawableOf(const ProgramFrame& source, int width, int height, FramePool& pool) {
+    std::shared_ptr<ProgramFrame> target = pool.make(width, height);
+    const auto fit = ProgramPreview::aspectFit(source.width(), source.height(), width, height);
     const int x = int(std::lround(fit.x)), y = int(std::lround(fit.y));
-    const int width = std::max(1, int(std::lround(fit.width)));
-    const int height = std::max(1, int(std::lround(fit.height)));
-    libyuv::ARGBScale(reinterpret_cast<const std::uint8_t*>(source.bytes().data()),
-                      int(source.bytesPerRow()), source.width(), source.height(),
-                      reinterpret_cast<std::uint8_t*>(target->row(y).data()) + 4 * x,
-                      int(target->bytesPerRow()), width, height, libyuv::kFilterBilinear);
+    const FrameGeometry::PixelRect picture{x, y,
+                                           std::clamp(int(std::lround(fit.width)), 1, width - x),
+                                           std::clamp(int(std::lround(fit.height)), 1, height - y)};
+    FrameCompositor::fill(*target, {0, 0, width, height}, clearPixel());
+    FrameCompositor::scale(source, *target, picture);
     return target;
 }
 
@@ -75,34 +66,38 @@ struct ProgramPreview::Pending {
     std::mutex mutex;
     ProgramPreview* view = nullptr;
     bool inFlight = false;
+    // Used on the scaling thread only.
+    FramePool pool{thumbnailWidth, thumbnailHeight, 4};
 };
 
-struct ProgramPreview::ScaledThumbnail {
+struct ProgramPreview::ScaledPicture {
     std::shared_ptr<Pending> pending;
     FrameRef frame;
 
     static gboolean deliver(gpointer data);
 };
 
-ProgramPreview::ProgramPreview(const ProgramFrameStore& frames)
-    : Glib::ObjectBase("QuelvoProgramPreview"), frames_(frames) {
+ProgramPreview::ProgramPreview(const ProgramFrameStore& frames) : ProgramPreview(frames, nullptr) {}
+
+ProgramPreview::ProgramPreview(const ProgramFrameStore& frames, WorkerPool& scaler)
+    : ProgramPreview(frames, &scaler) {}
+
+ProgramPreview::ProgramPreview(const ProgramFrameStore& frames, WorkerPool* scaler)
+    : Glib::ObjectBase("QuelvoProgramPreview"),
+      frames_(frames),
+      ownScaler_(scaler ? nullptr : std::make_unique<WorkerPool>(1, "quelvo.monitor")),
+      scaler_(scaler ? *scaler : *ownScaler_),
+      thumbnail_(scaler != nullptr),
+      pending_(std::make_shared<Pending>()) {
+    pending_->view = this;
     set_overflow(Gtk::Overflow::HIDDEN);
     set_hexpand(true);
     set_vexpand(true);
 }
 
-ProgramPreview::ProgramPreview(const ProgramFrameStore& frames, WorkerPool& scaler)
-    : ProgramPreview(frames) {
-    scaler_ = &scaler;
-    pending_ = std::make_shared<Pending>();
-    pending_->view = this;
-}
-
 ProgramPreview::~ProgramPreview() {
-    if (pending_) {
-        std::lock_guard lock(pending_->mutex);
-        pending_->view = nullptr;
-    }
+    std::lock_guard lock(pending_->mutex);
+    pending_->view = nullptr;
 }
 
 void ProgramPreview::setActive(bool active) {
@@ -164,44 +159,53 @@ void ProgramPreview::unschedule() {
 
 bool ProgramPreview::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
     const std::int64_t now = clock->get_frame_time();
-    if (now - lastDraw_ < (scaler_ ? thumbnailInterval : programInterval)) return true;
+    if (now - lastDraw_ < (thumbnail_ ? thumbnailInterval : programInterval)) return true;
     FrameRef latest = frames_.latest();
-    if (!latest || latest == source_) return true;
+    const Size drawable = drawableSize();
+    if (!latest || drawable.width < 1 || drawable.height < 1) return true;
+    if (latest == source_ && drawable == drawn_) return true;
     lastDraw_ = now;
-    if (scaler_) {
-        scale(std::move(latest));
-    } else {
-        source_ = latest;
-        show(std::move(latest));
-    }
+    scale(std::move(latest), drawable);
     return true;
+}
+
+// A thumbnail's is fixed; the program monitor's is the view's in device pixels, so that GTK
+// puts the picture on screen as it is.
+ProgramPreview::Size ProgramPreview::drawableSize() const {
+    if (thumbnail_) return {thumbnailWidth, thumbnailHeight};
+    const int scale = get_scale_factor();
+    return {get_width() * scale, get_height() * scale};
 }
 
 void ProgramPreview::show(FrameRef frame) {
     texture_ = textureOver(frame);
     ++framesShown_;
     queue_draw();
+    if (!thumbnail_) TimingLog::firstFrameAfterPaint(*this);
 }
 
-void ProgramPreview::scale(FrameRef source) {
+void ProgramPreview::scale(FrameRef source, Size drawable) {
     {
         std::lock_guard lock(pending_->mutex);
         if (pending_->inFlight) return;
         pending_->inFlight = true;
     }
+    if (!source_ && !thumbnail_) TimingLog::mark("program-frame");
     source_ = source;
-    scaler_->post([pending = pending_, source = std::move(source)]() mutable {
-        auto result = new ScaledThumbnail{pending, thumbnailOf(*source)};
+    drawn_ = drawable;
+    scaler_.post([pending = pending_, source = std::move(source), drawable]() mutable {
+        auto result = new ScaledPicture{
+            pending, drawableOf(*source, drawable.width, drawable.height, pending->pool)};
         // Let go of the program frame before the view hears of the copy, so it goes back to
         // the pool at once rather than whenever this task is destroyed.
         source.reset();
-        g_idle_add_full(G_PRIORITY_DEFAULT, &ScaledThumbnail::deliver, result, nullptr);
+        g_idle_add_full(G_PRIORITY_DEFAULT, &ScaledPicture::deliver, result, nullptr);
     });
 }
 
-// Runs on the main loop: hands the thumbnail to the view unless the view is gone.
-gboolean ProgramPreview::ScaledThumbnail::deliver(gpointer data) {
-    std::unique_ptr<ScaledThumbnail> result(static_cast<ScaledThumbnail*>(data));
+// Runs on the main loop: hands the copy to the view unless the view is gone.
+gboolean ProgramPreview::ScaledPicture::deliver(gpointer data) {
+    std::unique_ptr<ScaledPicture> result(static_cast<ScaledPicture*>(data));
     ProgramPreview* view = nullptr;
     {
         std::lock_guard lock(result->pending->mutex);

@@ -65,25 +65,43 @@ const nlohmann::json* DefaultsStore::find(const std::string& key) const {
     return found == values_.end() ? nullptr : &*found;
 }
 
-void DefaultsStore::store(const std::string& key, std::optional<nlohmann::json> value) {
-    try {
-        // Every store keeps only what the settings file could hold.
-        (void)nlohmann::json{{key, value.value_or(nullptr)}}.dump();
-    } catch (const nlohmann::json::type_error&) {
-        throw std::invalid_argument("A setting's key and text must be UTF-8.");
+void DefaultsStore::setValues(
+    const std::map<std::string, std::variant<bool, std::string>>& values) {
+    std::vector<Change> changes;
+    for (const auto& [key, value] : values) {
+        changes.emplace_back(key,
+                             std::visit([](const auto& v) { return nlohmann::json(v); }, value));
     }
-    const nlohmann::json* current = find(key);
-    if (value ? current != nullptr && *current == *value : current == nullptr) return;
+    store(changes);
+}
 
+void DefaultsStore::store(const std::string& key, std::optional<nlohmann::json> value) {
+    store({{key, std::move(value)}});
+}
+
+void DefaultsStore::store(const std::vector<Change>& changes) {
     nlohmann::json updated = values_;
-    if (value) {
-        updated[key] = std::move(*value);
-    } else {
-        updated.erase(key);
+    std::vector<std::string> changed;
+    for (const auto& [key, value] : changes) {
+        try {
+            // Every store keeps only what the settings file could hold.
+            (void)nlohmann::json{{key, value.value_or(nullptr)}}.dump();
+        } catch (const nlohmann::json::type_error&) {
+            throw std::invalid_argument("A setting's key and text must be UTF-8.");
+        }
+        const nlohmann::json* current = find(key);
+        if (value ? current != nullptr && *current == *value : current == nullptr) continue;
+        if (value) {
+            updated[key] = *value;
+        } else {
+            updated.erase(key);
+        }
+        changed.push_back(key);
     }
+    if (changed.empty()) return;
     persist(updated);
     values_ = std::move(updated);
-    changed_.emit(key);
+    for (const std::string& key : changed) changed_.emit(key);
 }
 
 void DefaultsStore::replaceValues(nlohmann::json values) {

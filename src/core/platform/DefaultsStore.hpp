@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <sigc++/sigc++.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +38,9 @@ class DefaultsStore {
     void setStringArray(const std::string& key, const StringArray& value);
     // Removing an absent key changes nothing.
     void remove(const std::string& key);
+    // Several Bools and texts kept together in one write of the store, none when each key
+    // already holds its value; when the store cannot keep them, every old value stays.
+    void setValues(const std::map<std::string, std::variant<bool, std::string>>& values);
 
     // Emitted with the key after its value changed (not when it was set to the same value).
     sigc::signal<void(const std::string&)>& changed() { return changed_; }
@@ -50,7 +56,10 @@ class DefaultsStore {
     void replaceValues(nlohmann::json values);
 
   private:
+    using Change = std::pair<std::string, std::optional<nlohmann::json>>;
+
     void store(const std::string& key, std::optional<nlohmann::json> value);
+    void store(const std::vector<Change>& changes);
     const nlohmann::json* find(const std::string& key) const;
 
     nlohmann::json values_ = nlohmann::json::object();

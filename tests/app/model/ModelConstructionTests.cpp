@@ -135,6 +135,26 @@ TEST_F(ModelConstructionTest, EveryStartWritesBothKeysOfTheSeedRemoval) {
     EXPECT_EQ(second.boolValue("quelvo.breakURLSeedRemoved"), true);
 }
 
+// Stands for the settings file, whose every write is synced on the main thread.
+class CountingDefaultsStore final : public DefaultsStore {
+  public:
+    int writes = 0;
+
+  protected:
+    void persist(const nlohmann::json&) override { ++writes; }
+};
+
+TEST_F(ModelConstructionTest, AFirstStartWritesTheSettingsOnceAndALaterOneNotAtAll) {
+    auto settings = std::make_shared<CountingDefaultsStore>();
+    harness.defaults = settings;
+    harness.model();
+    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(settings->stringValue("quelvo.pregameURL"), "");
+    EXPECT_EQ(settings->boolValue("quelvo.breakURLSeedRemoved"), true);
+    harness.restart();
+    EXPECT_EQ(settings->writes, 1);
+}
+
 TEST_F(ModelConstructionTest, AnUnwritableSettingsFileStillLetsTheModelStart) {
     harness.defaults = std::make_shared<FileDefaultsStore>(folder.path() / "sub" / "settings.json");
     // A file where the settings' folder would go: every write fails.

@@ -57,20 +57,32 @@ TEST_F(ProgramPreviewWidgetTest, AnEmptyStoreShowsTheClearColour) {
     EXPECT_EQ(preview.framesShown(), 0u);
 }
 
-TEST_F(ProgramPreviewWidgetTest, TheNewestFrameIsShownItselfWithBarsInASquareView) {
+// GTK only puts the picture on screen: the copy handed to it is already the view's size, and
+// follows the view when it changes.
+TEST_F(ProgramPreviewWidgetTest, TheNewestFrameIsShownScaledToTheViewsPixelsWithBars) {
     ProgramPreview preview(feeds.program);
+    // As large as a monitor: its colours come through exactly.
+    window.set_default_size(800, 800);
     showInWindow(preview);
     feeds.publishProgram();
     ASSERT_TRUE(iterateUntil([&] { return preview.framesShown() == 1; }));
-    // The store, the monitor's last frame, the texture's bytes and this read: the texture
-    // holds the published frame itself.
-    EXPECT_EQ(feeds.program.latest().use_count(), 4);
+    const int scale = preview.get_scale_factor();
+    EXPECT_EQ(preview.shownPicture()->get_width(), preview.get_width() * scale);
+    EXPECT_EQ(preview.shownPicture()->get_height(), preview.get_height() * scale);
+    // The store, the monitor's last source and this read: the program frame itself is not held.
+    EXPECT_EQ(feeds.program.latest().use_count(), 3);
     auto image = screenshot(preview, "program-preview-square");
-    const double scale = preview.get_width() / 1280.0;
-    const int top = int((preview.get_height() - 720 * scale) / 2);
+    const double fit = preview.get_width() / 1280.0;
+    const int top = int((preview.get_height() - 720 * fit) / 2);
     EXPECT_TRUE(sameColour(pixelAt(image, preview.get_width() / 2, top / 2), clear));
-    EXPECT_TRUE(sameColour(pixelAt(image, int(20 * scale), preview.get_height() / 2), 0xffffffu));
-    EXPECT_TRUE(sameColour(pixelAt(image, int(200 * scale), preview.get_height() / 2), 0x10305au));
+    EXPECT_TRUE(sameColour(pixelAt(image, int(20 * fit), preview.get_height() / 2), 0xffffffu));
+    EXPECT_TRUE(sameColour(pixelAt(image, int(200 * fit), preview.get_height() / 2), 0x10305au));
+
+    window.set_default_size(640, 300);
+    ASSERT_TRUE(iterateUntil([&] { return preview.get_width() == 640; }));
+    ASSERT_TRUE(iterateUntil([&] { return preview.shownPicture()->get_width() == 640 * scale; }));
+    EXPECT_EQ(preview.shownPicture()->get_height(), preview.get_height() * scale);
+    EXPECT_EQ(preview.framesShown(), 2u);
 }
 
 TEST_F(ProgramPreviewWidgetTest, EachNewFrameIsShownOnceAndAnInactiveViewStops) {
