@@ -37,6 +37,12 @@ struct Seen {
 class LocalCameraApprovalTest : public peers::SecretStoreTest {
   protected:
     void TearDown() override {
+        // A stopped approval's read of the keychain may still run on the one worker; work
+        // posted after it runs after it.
+        bool drained = false;
+        runOn(
+            pool, [] {}, main, [&](Outcome<void>) { drained = true; });
+        main.runUntil([&] { return drained; }, 30s);
         keychain.remove(service, "identity");
         keychain.remove(service, "peers");
     }

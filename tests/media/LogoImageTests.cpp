@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
-#include "peers/ChildProcess.hpp"
+#include "peers/ImageFiles.hpp"
 
 namespace quelvo {
 namespace {
+
+using peers::solidJpeg;
+using peers::solidPng;
 
 std::string bigEndian(std::uint32_t value, int bytes) {
     std::string out;
@@ -80,26 +82,6 @@ TEST(LogoImage, ReadsTheSizeFromTheHeader) {
             EXPECT_EQ(error.code(), *c.error);
         }
     }
-}
-
-// A real image file written by ffmpeg from a generated picture.
-std::string encodedImage(const std::string& picture, const std::string& pixelFormat,
-                         const std::string& codec) {
-    const auto outcome = peers::ChildProcess::run(
-        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", picture, "-frames:v", "1", "-pix_fmt",
-         pixelFormat, "-f", "image2pipe", "-c:v", codec, "-"},
-        std::chrono::seconds(30));
-    EXPECT_TRUE(outcome.exit.succeeded()) << outcome.standardError;
-    return outcome.standardOutput;
-}
-
-std::string solidPng(const std::string& size) {
-    return encodedImage("nullsrc=s=" + size + ",format=rgba,geq=r=51:g=102:b=204:a=128", "rgba",
-                        "png");
-}
-
-std::string solidJpeg(const std::string& size) {
-    return encodedImage("color=c=0xCC2020:s=" + size, "yuvj444p", "mjpeg");
 }
 
 struct Argb {

@@ -62,6 +62,8 @@ TEST(RelayContributionConfiguration, RefusesEveryIngestOriginOutsideItsForm) {
     for (const std::string& origin :
          {std::string("rtmps://localhost:443"), std::string("rtmps://ingest.relay.test:0"),
           std::string("rtmps://ingest.relay.test:65536"),
+          std::string("rtmps://ingest.relay.test:0443"),
+          std::string("rtmps://ingest.relay.test:00001"),
           std::string("rtmps://Ingest.relay.test:443"),
           std::string("rtmps://ingest.relay.test:443/app"),
           std::string("rtmps://user@ingest.relay.test:443"),

@@ -117,6 +117,11 @@ TEST(HighlightManifestTest, DecodingIsStrictAboutItsKeysAndLeavesOthersAlone) {
         EXPECT_EQ(verdict(missing), "decoding") << key;
     }
     EXPECT_EQ(verdict(Json::array()), "decoding");
+    for (const char* notAURL : {"", "https://clips.test/a b.mp4", "https://[::1/a.mp4"}) {
+        Json unparsable = manifest(clips(1));
+        unparsable["clips"][0]["url"] = notAURL;
+        EXPECT_EQ(verdict(unparsable), "decoding") << '"' << notAURL << '"';
+    }
 
     const HighlightManifest read = HighlightManifest::decode(
         manifest({clip("g", "https://clips.test/g.mp4", "Goal")}, " Final ").dump());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,25 @@ std::string outcomeName(const std::optional<Outcome<void>>& outcome) {
     }
 }
 
+// Points the system's temporary folder ($TMPDIR) at `folder` while it lives.
+class TemporaryFilesIn {
+  public:
+    explicit TemporaryFilesIn(const fs::path& folder) {
+        if (const char* previous = std::getenv("TMPDIR")) previous_ = previous;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFilesIn() {
+        if (previous_) {
+            ::setenv("TMPDIR", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+
+  private:
+    std::optional<std::string> previous_;
+};
+
 class PlaylistDownloadTest : public ::testing::Test {
   protected:
     std::string fetch(const std::string& source, std::stop_token stop = {},
@@ -47,6 +68,11 @@ class PlaylistDownloadTest : public ::testing::Test {
             stop));
     }
     fs::path destination() const { return folder.path() / "clip.mp4"; }
+    std::string fetchInto(const fs::path& file) {
+        return outcomeName(peers::runToEnd(
+            executor,
+            PlaylistDownload::fetch(transport, executor, standIn.url("/clip"), file, limit)));
+    }
     // Starts a fetch that reports into `result`, and lets it send its request.
     void startFetch(const std::string& path, std::stop_token stop) {
         spawn(
@@ -55,14 +81,19 @@ class PlaylistDownloadTest : public ::testing::Test {
             [this](Outcome<void> outcome) { result.emplace(std::move(outcome)); }, stop);
         executor.runUntilIdle();
     }
-    // Nothing of a failed fetch stays in the folder, temporary files included.
-    bool folderEmpty() const { return fs::is_empty(folder.path()); }
+    // Nothing of a failed fetch stays in the folder or among the temporary files.
+    bool folderEmpty() const {
+        return fs::is_empty(folder.path()) && fs::is_empty(temporaries.path());
+    }
 
+    peers::TemporaryFolder folder;
+    // The stand-in keeps its own files in the system's temporary folder.
     peers::HttpsStandIn standIn;
+    peers::TemporaryFolder temporaries;
+    TemporaryFilesIn temporaryFiles{temporaries.path()};
     // The executor outlives the transport, whose stopped transfers still end on it.
     ManualExecutor executor;
     HttpsTransport transport{HttpsTransport::Configuration{standIn.caCertificatePath()}};
-    peers::TemporaryFolder folder;
     std::optional<Outcome<void>> result;
 };
 
@@ -94,6 +125,21 @@ TEST_F(PlaylistDownloadTest, BodiesUpToTheLimitArriveWholeAndLargerOnesNever) {
         }
         EXPECT_TRUE(folderEmpty());
     }
+}
+
+TEST_F(PlaylistDownloadTest, AFailedMoveIntoPlaceReportsTheFileSystemsError) {
+    standIn.on("GET", "/clip", StandInReply::bytes(10));
+    const fs::path missing = folder.path() / "gone" / "clip.mp4";
+    EXPECT_EQ(fetchInto(missing), "other: Could not move the download into place " +
+                                      missing.string() + ": No such file or directory.");
+    EXPECT_TRUE(fs::is_empty(temporaries.path()));
+
+    // Never over a file that is there already.
+    folder.write("clip.mp4", "kept");
+    EXPECT_EQ(fetchInto(destination()), "other: Could not move the download into place " +
+                                            destination().string() + ": File exists.");
+    EXPECT_EQ(folder.read("clip.mp4"), "kept");
+    EXPECT_TRUE(fs::is_empty(temporaries.path()));
 }
 
 TEST_F(PlaylistDownloadTest, AddressesThatAreNotHttpsAreRefusedBeforeAnythingIsSent) {

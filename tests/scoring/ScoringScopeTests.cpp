@@ -96,6 +96,9 @@ TEST(ScoringScopeTest, ReadsOnlyAWholeListOfValidEntries) {
          "invalid"},
         {"a name with a control character",
          json::array({with(entry(), "organization", "North\nside")}), "invalid"},
+        // Control characters are those of categories Cc and Cf, as everywhere else.
+        {"a name with a zero-width joiner",
+         json::array({with(entry(), "organization", "North\u200Dside")}), "invalid"},
         {"kind Schools", json::array({entry("north-1", "Schools")}), "invalid"},
         {"a resource that is no UUID", json::array({entry("north-1", "teams", "team-7")}),
          "invalid"},

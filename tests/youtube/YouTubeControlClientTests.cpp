@@ -268,6 +268,8 @@ TEST_F(YouTubeControlClientTest, OnlyExactly200SucceedsAndRefusalsCarryTheServic
          "expired: Approval withdrawn."},
         {"403 without a body", bare403, expired},
         {"403 whose error is no text", StandInReply::json(R"({"error": 3})", 403), expired},
+        // An empty notice would tell the operator nothing.
+        {"401 whose text is empty", StandInReply::json(R"({"error": " \u200B"})", 401), expired},
         {"404 with a text", StandInReply::json(R"({"error": "No such event."})", 404),
          "error: No such event."},
         {"409", StandInReply::json("conflict", 409), unavailable},

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/Text.hpp"
 #include "model/ContinuousSleep.hpp"
 
 namespace quelvo {
@@ -24,7 +25,11 @@ BannerState::~BannerState() {
 
 void BannerState::setBannerDraft(BroadcastBanner draft) {
     const BroadcastBanner previous = bannerDraft_.assign(std::move(draft));
-    if (previous.line1 == bannerDraft_->line1 && previous.line2 == bannerDraft_->line2) return;
+    // Text in another Unicode form reads the same on air.
+    if (text::canonicallyEquivalent(previous.line1, bannerDraft_->line1) &&
+        text::canonicallyEquivalent(previous.line2, bannerDraft_->line2)) {
+        return;
+    }
     cancelTextUpdate();
     const std::stop_token stop = bannerTextTask_.get_token();
     spawn(

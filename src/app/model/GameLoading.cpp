@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/QuelvoError.hpp"
 #include "graphics/GameScoreboard.hpp"
@@ -181,15 +182,15 @@ Task<GameLoading::TeamLogos> GameLoading::fetchTeamLogos(
     const std::optional<std::string>& awayURL = opponent ? opponent->logoUrl : game.opponentLogoUrl;
     auto home = loaders.logo(SchoolBroadcastBranding::logoCandidates(
         viewOf(game.team.logoUrl), school ? viewOf(school->logoUrl) : std::nullopt));
-    auto away = loaders.logo(SchoolBroadcastBranding::logoCandidates(viewOf(awayURL), std::nullopt));
+    // The away logo is one address, fetched as written.
+    auto away = loaders.logo(awayURL ? std::vector{*awayURL} : std::vector<std::string>{});
     return fetchBoth(main, std::move(home), std::move(away), std::move(stop));
 }
 
 Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
     const auto& opponent = deps_.scores.opponentBranding;
-    TeamLogos logos =
-        co_await fetchTeamLogos(deps_.main, deps_.loaders, game,
-                                deps_.scores.schoolBroadcastBranding, opponent, stop);
+    TeamLogos logos = co_await fetchTeamLogos(deps_.main, deps_.loaders, game,
+                                              deps_.scores.schoolBroadcastBranding, opponent, stop);
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
     deps_.scores.homeLogo = std::move(logos.home);

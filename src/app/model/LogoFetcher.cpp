@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/Url.hpp"
 #include "media/LogoImage.hpp"
 
 namespace quelvo {
@@ -20,11 +21,18 @@ HttpsRequest logoRequest(std::string address) {
     return request;
 }
 
-// The body when it is a PNG or JPEG the renderer takes; its pixels are not touched here.
+// An address as written, with the scheme exactly "https"; no trimming and no case folding.
+bool isFetchable(const std::string& address) {
+    const std::optional<Url> url = Url::parse(address);
+    return url && url->scheme() == "https";
+}
+
+// The body when it is a PNG or JPEG the renderer takes and that decodes whole; the decoder
+// reads the header's size first, so no pixels past the cap are ever allocated.
 std::optional<LogoFile> acceptedLogo(const std::string& body) {
     const ByteView bytes = asBytes(body);
     try {
-        LogoImage::inspect(bytes);
+        LogoImage::decode(bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -45,6 +53,7 @@ Task<std::optional<LogoFile>> LogoFetcher::fetchFirst(std::vector<std::string> c
 }
 
 Task<std::optional<LogoFile>> LogoFetcher::fetchLogo(std::string address) const {
+    if (!isFetchable(address)) co_return std::nullopt;
     const HttpsRequest request = logoRequest(std::move(address));
     auto start = [&](Completion<HttpsResult> done) {
         transport_.send(request, main_, [done = std::move(done)](HttpsResult result) {

@@ -16,7 +16,7 @@ namespace quelvo {
 
 // Downloads team logos defensively: https addresses only, no redirects, a total and an idle
 // deadline, at most 5 MiB counted while reading, and only PNG or JPEG files whose size the
-// renderer accepts, checked from the header on a worker. Any failure is just no logo.
+// renderer accepts and that decode whole, checked on a worker. Any failure is just no logo.
 class LogoFetcher {
   public:
     static constexpr Nanoseconds totalDeadline = std::chrono::seconds(5);
@@ -27,6 +27,7 @@ class LogoFetcher {
 
     // The first of the candidate addresses, tried one after the other, that gives a logo.
     Task<std::optional<LogoFile>> fetchFirst(std::vector<std::string> candidates) const;
+    // One address as written: it must parse as a URL whose scheme is exactly "https".
     Task<std::optional<LogoFile>> fetchLogo(std::string address) const;
 
   private:

@@ -257,6 +257,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // A build that only shows the window's layout.
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
+    // Where everything of the model runs; views hand results back through it.
+    Executor& main() const { return deps_.main; }
     const InfoDictionary& info() const { return deps_.info; }
     const GameLoaders& loaders() const { return deps_.loaders; }
     // The embedded scorekeeper's queue reports, read into every health sample.

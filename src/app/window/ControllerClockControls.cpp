@@ -39,10 +39,14 @@ std::optional<int> wholeNumber(const std::string& text) {
 
 }  // namespace
 
-ControllerClockControls::ControllerClockControls(Actions actions, SerialDeviceListing devices)
+ControllerClockControls::ControllerClockControls(Executor& main, Actions actions,
+                                                 SerialDeviceListing devices)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 6),
       actions_(std::move(actions)),
-      listing_(std::move(devices)) {
+      listing_(std::move(devices)),
+      scanReturn_(std::make_shared<ScanReturn>()) {
+    scanReturn_->main = &main;
+    scanReturn_->controls = this;
     set_halign(Gtk::Align::FILL);
     buildClockRow();
     caption(status_, "quelvo-caption-1");
@@ -58,6 +62,10 @@ ControllerClockControls::ControllerClockControls(Actions actions, SerialDeviceLi
 }
 
 ControllerClockControls::~ControllerClockControls() {
+    {
+        std::lock_guard guard(scanReturn_->lock);
+        scanReturn_->controls = nullptr;
+    }
     popover_.unset_child();
     popover_.unparent();
 }
@@ -185,13 +193,15 @@ void ControllerClockControls::takeStartSeconds() {
 
 void ControllerClockControls::scanDevices() {
     // The listing reads a folder, so it runs on a thread of its own; the result comes back to
-    // the main loop, where only the newest scan's is kept. An idle source, not an invoke: an
-    // invoke runs at once on the calling thread whenever the main loop is not running.
-    std::thread([listing = listing_, alive = std::weak_ptr<int>(alive_), scan = deviceRefresh_,
-                 controls = this] {
+    // the main executor, where only the newest scan's is kept. The controls going first is seen
+    // under the lock, before anything is posted.
+    std::thread([listing = listing_, back = scanReturn_, scan = deviceRefresh_] {
         auto devices = listing.list();
-        Glib::signal_idle().connect_once([alive, scan, controls, devices = std::move(devices)] {
-            if (alive.expired() || scan != controls->deviceRefresh_) return;
+        std::lock_guard guard(back->lock);
+        if (!back->controls) return;
+        back->main->post([back, scan, devices = std::move(devices)] {
+            ControllerClockControls* controls = back->controls;
+            if (!controls || scan != controls->deviceRefresh_) return;
             controls->devices_ = devices;
             controls->refresh();
         });

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/Executor.hpp"
 #include "platform/SerialDeviceListing.hpp"
 #include "window/ClockSourcePicker.hpp"
 #include "window/ScoreboardDiagnosticsView.hpp"
@@ -44,8 +46,9 @@ class ControllerClockControls : public Gtk::Box {
     static constexpr const char* controllerNote = "Daktronics basketball · clock only";
     static constexpr const char* simulatorNote = "Simulated clock · not a controller connection";
 
-    // Lists `devices` once on showing and again on every refresh, off the main thread.
-    ControllerClockControls(Actions actions, SerialDeviceListing devices = {});
+    // Lists `devices` once on showing and again on every refresh, off the main thread; each
+    // listing comes back through `main`, which must outlive the controls.
+    ControllerClockControls(Executor& main, Actions actions, SerialDeviceListing devices = {});
     ~ControllerClockControls() override;
 
     void show(const Values& values);
@@ -69,8 +72,13 @@ class ControllerClockControls : public Gtk::Box {
     Values values_;
     std::vector<std::string> devices_;
     std::uint64_t deviceRefresh_ = 0;
-    // Scans that finish after the controls are gone find this expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Where a scan's thread hands its listing back; it finds no controls once they are gone.
+    struct ScanReturn {
+        std::mutex lock;
+        Executor* main;
+        ControllerClockControls* controls;
+    };
+    std::shared_ptr<ScanReturn> scanReturn_;
     bool updating_ = false;
 
     Gtk::Box clockRow_{Gtk::Orientation::HORIZONTAL, 6};

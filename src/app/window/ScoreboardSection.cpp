@@ -12,7 +12,7 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
       view_(view),
       row_("Scoreboard", [this] { toggleOverlayEditor(view_, OverlayEditor::scoreboard); }),
       style_(model),
-      clock_(clockActions(), std::move(devices)),
+      clock_(model.main(), clockActions(), std::move(devices)),
       picker_({[this] { return model_.content().scoreboardPlacement(); },
                [this](ScoreboardPlacement p) { model_.content().setScoreboardPlacement(p); }},
               {[this] { return model_.content().scoreboard()->enabled; },

@@ -20,7 +20,7 @@
 #include "organization/QuelvoOrganizationCredential.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoOrganizationPending.hpp"
-#include "organization/QuelvoOrganizationScoringServing.hpp"
+#include "organization/QuelvoOrganizationService.hpp"
 #include "organization/QuelvoOrganizationStatus.hpp"
 #include "platform/BoundedHTTPTransfer.hpp"
 #include "platform/Clock.hpp"
@@ -42,7 +42,7 @@ using QuelvoOrganizationTransport = HttpsExchange;
 // keeps no state between requests; every endpoint goes through `post`, which makes exactly one
 // attempt and never retries. Lives on the main executor; only the transfer runs elsewhere. The
 // client must outlive the tasks its operations return.
-class QuelvoOrganizationClient final : public QuelvoOrganizationScoringServing {
+class QuelvoOrganizationClient final : public QuelvoOrganizationService {
   public:
     static constexpr std::string_view functionPrefix = "functions/v1/quelvo-connections/";
     // What the default transport holds every reply to, whatever the path.
@@ -96,24 +96,25 @@ class QuelvoOrganizationClient final : public QuelvoOrganizationScoringServing {
     // Asks for this device's approval under `name` (trimmed, 1 to 80 characters). A bad name or
     // capability list fails with invalidResponse before any request, as does a pending reply
     // with a malformed ticket or code, an expiry outside 605 s, or other capabilities.
-    Task<QuelvoOrganizationPending> begin(std::string name,
-                                          QuelvoOrganizationCapabilities capabilities) const;
+    Task<QuelvoOrganizationPending> begin(
+        std::string name, QuelvoOrganizationCapabilities capabilities) const override;
     // As `begin`, under `credential`, asking again for at least what it holds.
-    Task<QuelvoOrganizationPending> upgrade(QuelvoOrganizationCredential credential,
-                                            std::string name,
-                                            QuelvoOrganizationCapabilities capabilities) const;
+    Task<QuelvoOrganizationPending> upgrade(
+        QuelvoOrganizationCredential credential, std::string name,
+        QuelvoOrganizationCapabilities capabilities) const override;
     // Nothing while the request still waits; the new credential once it is approved. A request
     // whose time ran out is refused before it is sent.
     Task<std::optional<QuelvoOrganizationCredential>> claim(
-        QuelvoOrganizationPending pending) const;
-    Task<void> acknowledge(QuelvoOrganizationCredential credential) const;
-    Task<QuelvoOrganizationStatus> status(QuelvoOrganizationCredential credential) const;
+        QuelvoOrganizationPending pending) const override;
+    Task<void> acknowledge(QuelvoOrganizationCredential credential) const override;
+    Task<QuelvoOrganizationStatus> status(QuelvoOrganizationCredential credential) const override;
 
     // The games starting in [from, until), sorted by `startsAt` text, then upper-case event id.
     // A window the service finds too busy is halved, within 31 requests per call; a failure
     // anywhere fails the whole call.
     Task<std::vector<QuelvoOrganizationGame>> games(QuelvoOrganizationCredential credential,
-                                                    SystemTime from, SystemTime until) const;
+                                                    SystemTime from,
+                                                    SystemTime until) const override;
 
     // The one request routine: POST of `body` to the function `path` ("device/status"), read
     // as Reply with `keys`. Fails with the transport's error unchanged, RelayPairingFailure or

@@ -12,7 +12,9 @@
 
 namespace quelvo {
 
-// The organization service's scoring requests, as the organization scoring broker uses them.
+// The organization service's scoring requests, as the organization scoring broker uses them. A
+// service that cannot read a game's snapshot keeps the default, which fails with
+// RelayPairingFailure (unauthorized).
 class QuelvoOrganizationScoringServing {
   public:
     virtual ~QuelvoOrganizationScoringServing() = default;
@@ -24,7 +26,7 @@ class QuelvoOrganizationScoringServing {
     virtual Task<QuelvoScoringResult> execute(QuelvoScoringLease lease,
                                               QuelvoScoringCommand command) const = 0;
     virtual Task<QuelvoScoringSnapshot> snapshot(QuelvoOrganizationCredential credential,
-                                                 Uuid gameID) const = 0;
+                                                 Uuid gameID) const;
 };
 
 }  // namespace quelvo

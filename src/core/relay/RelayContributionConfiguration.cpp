@@ -1,6 +1,7 @@
 #include "relay/RelayContributionConfiguration.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "relay/RelayContributionError.hpp"
 #include "relay/RelayDeviceVault.hpp"
@@ -58,8 +59,9 @@ bool isIngestOrigin(std::string_view origin) {
         return false;
     }
     const std::optional<Url> url = Url::parse(origin);
+    // Written back with its port as a number, so "0443" does not round-trip.
     return url && url->host() == host && url->port() && *url->port() >= 1 && url->path().empty() &&
-           url->text() == origin;
+           std::string(ingestScheme) + *url->host() + ":" + std::to_string(*url->port()) == origin;
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ bool acceptable(const HighlightManifest::Clip& clip) {
 HighlightManifest::Clip JsonDecode<HighlightManifest::Clip>::decode(const JsonNode& node) {
     const JsonObjectReader object = node.object();
     const JsonNode address = object.field("url");
-    std::optional<Url> url = Url::parse(address.as<std::string>());
+    // An empty text is a valid reference to the document itself, but no clip's address.
+    const std::string text = address.as<std::string>();
+    std::optional<Url> url = text.empty() ? std::nullopt : Url::parse(text);
     if (!url) address.fail("is not a URL");
     return {object.required<std::string>("id"), object.required<std::string>("title"),
             std::move(*url)};

@@ -115,8 +115,10 @@ Task<void> PlaylistDownload::fetch(HttpsTransport& transport, Executor& executor
                                    std::string source, fs::path destination,
                                    std::int64_t maximumBytes, Deadlines deadlines) {
     if (!PregameURL::validated(source)) throw QuelvoError(notHttps);
+    // The body lands among the system's temporary files, so a destination that cannot take it
+    // fails at the move with the file system's own error.
     const fs::path partial =
-        destination.parent_path() / ("." + Uuid::random().lowerText() + ".download");
+        fs::temp_directory_path() / ("zorvanta-quelvo-" + Uuid::random().lowerText() + ".download");
     const Nanoseconds started = executor.clock().now();
     std::string address = source;
     for (int hop = 0;; ++hop) {

@@ -21,9 +21,9 @@ struct PlaylistDeadlines {
 // cannot bound: an address or a redirect that is not HTTPS, more than `maximumRedirects` hops, a
 // body or an announced length above the limit (the limit itself passes), a status outside 200 to
 // 299, and transfers that stall or run too long. Each hop is a fresh connection with no cookie,
-// credential or cache. The body goes to a hidden temporary file beside the destination and is
-// moved into place only when it is complete; the destination's folder must exist and the
-// destination must not.
+// credential or cache. The body goes to a file of the system's temporary folder and is moved
+// into place only when it is complete; the destination's folder must exist and the destination
+// must not, or the move fails with the file system's error.
 struct PlaylistDownload {
     static constexpr int maximumRedirects = 10;
 

@@ -96,6 +96,16 @@ TEST_F(BannerStateTest, APositionInTheDraftAloneChangesNothingOnAir) {
     EXPECT_EQ(onAir().position, Position::bottom);
 }
 
+TEST_F(BannerStateTest, ALineRewrittenInAnotherUnicodeFormChangesNothingOnAir) {
+    type("Caf\u00E9", "Go \u00C5sa");
+    advance(BannerState::typingPause);
+    const std::size_t before = sent();
+    type("Cafe\u0301", "Go A\u030Asa");
+    advance(5s);
+    EXPECT_EQ(sent(), before);
+    EXPECT_EQ(onAir().line1, "Caf\u00E9");
+}
+
 TEST_F(BannerStateTest, PositionButtonsShowHideAndMove) {
     type("Senior night");
     banner().selectBannerPosition(Position::top);

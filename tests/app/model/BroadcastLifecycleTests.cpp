@@ -190,7 +190,7 @@ TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAb
     ASSERT_TRUE(harness.settleUntil(
         [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
     EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
-              std::vector<std::string>{"startRecording /recordings/Zorvanta Quelvo"});
+              std::vector<std::string>{"startRecording " + harness.recordingRoot.string()});
     EXPECT_EQ(harness.readRoots().back(), harness.recordingRoot);
 }
 

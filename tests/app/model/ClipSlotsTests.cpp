@@ -94,7 +94,7 @@ TEST_F(ClipSlotsTest, AnImportedClipFillsItsSlotAndPlays) {
     startImport(2);
     EXPECT_EQ(clips().clipImports.get(), std::set<int>{2});
     EXPECT_EQ(importCalls(), std::vector<std::string>{"importBroadcastClip " + clipFile.string() +
-                                                      " /recordings/Zorvanta Quelvo"});
+                                                      " " + harness.recordingRoot.string()});
     const BroadcastClip clip = clipOf(Kind::video, "Clip-2.mov");
     answerImport(0, clip);
     EXPECT_EQ(slot(2), clip);

@@ -65,7 +65,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     ASSERT_EQ(games().logos.pending(), 2u);
     EXPECT_EQ(games().logos.arguments,
               (std::vector<std::string>{"https://school.example/north.png",
-                                        "https://cdn.example/central.png"}));
+                                        " https://cdn.example/central.png "}));
     games().logos.reply(LogoFile({1, 2, 3}));
     run();
     EXPECT_TRUE(broadcast().gameLoading.get());

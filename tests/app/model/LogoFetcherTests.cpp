@@ -10,6 +10,7 @@
 #include "games/SchoolBroadcastBranding.hpp"
 #include "media/LogoImage.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "peers/ImageFiles.hpp"
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
@@ -35,10 +36,20 @@ std::string jpegHead(std::uint32_t width, std::uint32_t height) {
     return std::string("\xff\xd8\xff\xc0") + bigEndian(frame.size() + 2, 2) + frame;
 }
 
-// A file of exactly `size` bytes that begins with `head`.
-StandInReply image(const std::string& head, std::size_t size = 2048, bool announce = true) {
+// Small real files, made once.
+const std::string& smallPng() {
+    static const std::string file = peers::solidPng("8x8");
+    return file;
+}
+const std::string& smallJpeg() {
+    static const std::string file = peers::solidJpeg("300x200");
+    return file;
+}
+
+// A reply of exactly `size` bytes that begins with `file`; decoders stop at the file's end.
+StandInReply image(const std::string& file, std::size_t size = 2048, bool announce = true) {
     StandInReply reply;
-    reply.body = head + std::string(size - head.size(), '\x42');
+    reply.body = file + std::string(size - file.size(), '\x42');
     reply.contentType = "image/png";
     reply.announceLength = announce;
     return reply;
@@ -51,10 +62,13 @@ class LogoFetcherTest : public ::testing::Test {
     // What fetching the candidates of `team` and `school` gave, as the model asks for them.
     std::optional<std::optional<LogoFile>> fetch(const std::string& team,
                                                  std::optional<std::string> school = std::nullopt) {
+        return run(fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)));
+    }
+    std::optional<std::optional<LogoFile>> run(Task<std::optional<LogoFile>> fetch) {
         std::optional<std::optional<LogoFile>> result;
-        spawn(
-            executor, fetcher.fetchFirst(SchoolBroadcastBranding::logoCandidates(team, school)),
-            [&](Outcome<std::optional<LogoFile>> outcome) { result = std::move(outcome).value(); });
+        spawn(executor, std::move(fetch), [&](Outcome<std::optional<LogoFile>> outcome) {
+            result = std::move(outcome).value();
+        });
         executor.runUntil([&] { return result.has_value(); }, 20s);
         return result;
     }
@@ -71,9 +85,9 @@ class LogoFetcherTest : public ::testing::Test {
 };
 
 TEST_F(LogoFetcherTest, TakesOnlyPngAndJpegFilesOfARenderableSize) {
-    const StandInReply png = image(pngHead(64, 64));
+    const StandInReply png = image(smallPng());
     standIn.on("GET", "/png", png);
-    standIn.on("GET", "/jpeg", image(jpegHead(300, 200)));
+    standIn.on("GET", "/jpeg", image(smallJpeg()));
     standIn.on("GET", "/tall", image(pngHead(4096, 4097)));
     standIn.on("GET", "/html",
                StandInReply{200, {}, "<html><body>Not found</body></html>", "text/html"});
@@ -91,20 +105,54 @@ TEST_F(LogoFetcherTest, TakesOnlyPngAndJpegFilesOfARenderableSize) {
     }
 }
 
+TEST_F(LogoFetcherTest, TakesOnlyBytesThatDecodeWhole) {
+    const std::string png = smallPng();
+    const std::string jpeg = smallJpeg();
+    const struct Case {
+        const char* name;
+        StandInReply reply;
+    } cases[] = {
+        {"the first 24 bytes of a PNG", StandInReply{200, {}, png.substr(0, 24), "image/png"}},
+        {"half of a PNG", StandInReply{200, {}, png.substr(0, png.size() / 2), "image/png"}},
+        {"half of a JPEG", StandInReply{200, {}, jpeg.substr(0, jpeg.size() / 2), "image/jpeg"}},
+        {"a PNG header before filler", image(pngHead(64, 64))},
+        {"a JPEG header before filler", image(jpegHead(300, 200))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.on("GET", "/logo", c.reply);
+        EXPECT_FALSE(accepted("/logo"));
+    }
+}
+
+TEST_F(LogoFetcherTest, ASingleAddressIsTakenAsWritten) {
+    standIn.on("GET", "/png", image(smallPng()));
+    const std::string host = "127.0.0.1:" + std::to_string(standIn.port());
+    for (const std::string& address : {" " + url("/png") + " ", "HTTPS://" + host + "/png"}) {
+        SCOPED_TRACE(address);
+        const auto result = run(fetcher.fetchLogo(address));
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->has_value());
+    }
+    EXPECT_TRUE(standIn.requests().empty());
+    const auto result = run(fetcher.fetchLogo(url("/png")));
+    EXPECT_TRUE(result && result->has_value());
+}
+
 TEST_F(LogoFetcherTest, CountsTheByteCapWhileReading) {
     const std::size_t cap = LogoImage::maxBytes;
     ASSERT_EQ(cap, 5'242'880u);
     for (bool announce : {true, false}) {
         SCOPED_TRACE(announce ? "with length" : "chunked");
-        standIn.on("GET", "/exact", image(pngHead(8, 8), cap, announce));
-        standIn.on("GET", "/over", image(pngHead(8, 8), cap + 1, announce));
+        standIn.on("GET", "/exact", image(smallPng(), cap, announce));
+        standIn.on("GET", "/over", image(smallPng(), cap + 1, announce));
         EXPECT_TRUE(accepted("/exact"));
         EXPECT_FALSE(accepted("/over"));
     }
 }
 
 TEST_F(LogoFetcherTest, KeepsNoBytePastALyingLengthAndCarriesNoneToTheNextFetch) {
-    const StandInReply good = image(pngHead(16, 16));
+    const StandInReply good = image(smallPng());
     standIn.on("GET", "/good", good);
     struct Case {
         const char* name;
@@ -117,7 +165,7 @@ TEST_F(LogoFetcherTest, KeepsNoBytePastALyingLengthAndCarriesNoneToTheNextFetch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInReply liar = image(pngHead(8, 8));
+        StandInReply liar = image(smallPng());
         liar.lyingLength = c.announced;
         standIn.on("GET", "/liar", liar);
         const auto result = fetch(url("/liar"));
@@ -135,7 +183,7 @@ TEST_F(LogoFetcherTest, KeepsNoBytePastALyingLengthAndCarriesNoneToTheNextFetch)
 }
 
 TEST_F(LogoFetcherTest, ADripFeedEndsAtTheTotalDeadline) {
-    StandInReply drip = image(pngHead(8, 8), 100'000);
+    StandInReply drip = image(smallPng(), 100'000);
     drip.trickleBytes = 100;
     drip.tricklePause = 100ms;
     standIn.on("GET", "/drip", drip);
@@ -145,7 +193,7 @@ TEST_F(LogoFetcherTest, ADripFeedEndsAtTheTotalDeadline) {
 }
 
 TEST_F(LogoFetcherTest, FollowsNoRedirectAndSendsNothingButHttps) {
-    standIn.on("GET", "/png", image(pngHead(8, 8)));
+    standIn.on("GET", "/png", image(smallPng()));
     standIn.on("GET", "/moved", StandInReply::redirect(302, url("/png")));
     EXPECT_FALSE(accepted("/moved"));
 
@@ -163,7 +211,7 @@ TEST_F(LogoFetcherTest, FollowsNoRedirectAndSendsNothingButHttps) {
 
 TEST_F(LogoFetcherTest, TriesTheSchoolLogoWhenTheTeamLogoFails) {
     standIn.on("GET", "/team", StandInReply{404, {}, "", ""});
-    standIn.on("GET", "/school", image(pngHead(8, 8)));
+    standIn.on("GET", "/school", image(smallPng()));
     const auto result = fetch(url("/team"), url("/school"));
     ASSERT_TRUE(result && result->has_value());
     ASSERT_EQ(standIn.requests().size(), 2u);
@@ -171,11 +219,11 @@ TEST_F(LogoFetcherTest, TriesTheSchoolLogoWhenTheTeamLogoFails) {
 }
 
 TEST_F(LogoFetcherTest, CancellingBetweenCandidatesRequestsNoMore) {
-    StandInReply slow = image(pngHead(8, 8));
+    StandInReply slow = image(smallPng());
     slow.status = 404;
     slow.delay = 300ms;
     standIn.on("GET", "/team", slow);
-    standIn.on("GET", "/school", image(pngHead(8, 8)));
+    standIn.on("GET", "/school", image(smallPng()));
     std::stop_source stop;
     std::optional<bool> cancelled;
     spawn(

@@ -223,6 +223,19 @@ class RecordingFolderTest : public ::testing::Test {
     ModelHarness harness;
 };
 
+// A model part that makes its folder makes it only inside the test's own, which goes with it.
+TEST(ModelHarnessRecordingRoot, ShowingRecordingsMakesTheDefaultFolderOnlyWhileTheHarnessLives) {
+    std::filesystem::path root;
+    {
+        ModelHarness harness;
+        root = harness.recordingRoot;
+        MenuCommands commands(harness.model());
+        ASSERT_TRUE(commands.perform(MenuCommand::showRecordings));
+        ASSERT_TRUE(std::filesystem::is_directory(root));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root)) << root;
+}
+
 TEST_F(RecordingFolderTest, ShowRecordingsCreatesTheMissingFolderAndOpensIt) {
     harness.recordingRoot = folder.path() / "Videos" / "Zorvanta Quelvo";
     MenuCommands commands(harness.model());

@@ -180,7 +180,8 @@ ModelHarness::ModelHarness() = default;
 ModelHarness::~ModelHarness() {
     model_.reset();
     QuelvoEngineControl::release(realEngine);
-    main.runUntilIdle();
+    // A volume read the model started may still run on the worker, into this harness's record.
+    settleWorkers();
 }
 
 GameSession sessionOf(const nlohmann::json& game) {

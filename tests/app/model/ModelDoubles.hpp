@@ -21,6 +21,7 @@
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "peers/TemporaryFolder.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
 
@@ -386,7 +387,9 @@ struct ModelHarness {
     OutputControl::AdHocStart adHocStart;
     OutputControl::RelayStart relayStart;
     PreflightChecks::RelayChecks relayChecks;
-    std::filesystem::path recordingRoot = "/recordings/Zorvanta Quelvo";
+    // Not there until a part of the model makes it, inside the harness's own folder.
+    peers::TemporaryFolder recordings;
+    std::filesystem::path recordingRoot = recordings.path() / "Zorvanta Quelvo";
     bool discoverDevices = true;
     // In place of `devices` when set: the application's own catalogue.
     std::shared_ptr<DeviceCatalogue> catalogue;

@@ -118,7 +118,7 @@ class RealEngineTest : public ::testing::Test {
                 harness.youtube,
                 harness.wallClock,
                 harness.continuousClock,
-                "/nonexistent/recordings",
+                recordingRoot,
                 nullptr,
                 true,
                 nullptr,
@@ -154,8 +154,8 @@ class RealEngineTest : public ::testing::Test {
     RecordingStorageState::StorageReader storageReader = [](const std::filesystem::path&) {
         return RecordingStorageSpace(std::nullopt);
     };
-    std::filesystem::path recordingRoot = "/nonexistent/recordings";
     ModelHarness harness;
+    std::filesystem::path recordingRoot = harness.recordingRoot;
     std::shared_ptr<QuelvoEngineControl> control;
     std::shared_ptr<QuelvoModel> model_;
 };

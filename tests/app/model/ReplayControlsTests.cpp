@@ -9,8 +9,6 @@
 namespace quelvo::model_test {
 namespace {
 
-const std::string root = "/recordings/Zorvanta Quelvo";
-
 class ReplayControlsTest : public ::testing::Test {
   protected:
     ReplayControls& replays() { return harness.model().replays(); }
@@ -44,6 +42,7 @@ class ReplayControlsTest : public ::testing::Test {
     peers::TemporaryFolder folder;
     const std::filesystem::path replayFile = folder.write("drop.mov", "movie");
     ModelHarness harness;
+    const std::string root = harness.recordingRoot.string();
 };
 
 TEST_F(ReplayControlsTest, CaptureUsesTheChosenOptionsUnlessTheWaitingScreenIsOn) {

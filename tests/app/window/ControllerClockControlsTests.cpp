@@ -7,6 +7,7 @@
 
 #include "WindowDoubles.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/GLibMainExecutor.hpp"
 #include "window/ControllerClockControls.hpp"
 
 namespace quelvo::window_test {
@@ -36,7 +37,7 @@ class ControllerClockControlsTest : public ::testing::Test {
         };
         actions.markFreeze = [this] { asked.push_back("mark"); };
         controls = std::make_unique<ControllerClockControls>(
-            actions, SerialDeviceListing{devices.path().string(), {"ttyUSB", "ttyACM"}});
+            main, actions, SerialDeviceListing{devices.path().string(), {"ttyUSB", "ttyACM"}});
         controls->set_size_request(360, -1);
         window.set_child(*controls);
         window.present();
@@ -56,6 +57,7 @@ class ControllerClockControlsTest : public ::testing::Test {
     }
 
     peers::TemporaryFolder devices;
+    GLibMainExecutor main;
     Gtk::Window window;
     std::unique_ptr<ControllerClockControls> controls;
     std::vector<std::string> asked;

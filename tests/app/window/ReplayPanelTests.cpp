@@ -80,8 +80,9 @@ TEST_F(ReplayPanelTest, CaptureThenPlayThenReturnThenResetGoWhereTheyBelong) {
     EXPECT_FALSE(panel->reset().get_visible());
     screenshot(*panel, "ReplayPanel-idle");
     click(panel->primary());
-    EXPECT_EQ(harness.engine->callsStartingWith("captureReplay"),
-              (std::vector<std::string>{"captureReplay /recordings/Zorvanta Quelvo 8 70"}));
+    EXPECT_EQ(
+        harness.engine->callsStartingWith("captureReplay"),
+        (std::vector<std::string>{"captureReplay " + harness.recordingRoot.string() + " 8 70"}));
 
     report([](ReplayStatus& r) { r.capturing = true; });
     EXPECT_TRUE(panel->spinner().get_visible());
@@ -173,7 +174,8 @@ TEST_F(ReplayPanelTest, OneDroppedLocalStillGoesToTheImporter) {
     const auto still = writeStill(folder.path());
     EXPECT_TRUE(drop({uriOf(still)}));
     ASSERT_TRUE(settle([&] { return !imports().empty(); }));
-    EXPECT_EQ(imports().front(), "importReplay " + still.string() + " /recordings/Zorvanta Quelvo");
+    EXPECT_EQ(imports().front(),
+              "importReplay " + still.string() + " " + harness.recordingRoot.string());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
