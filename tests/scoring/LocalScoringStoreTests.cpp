@@ -97,6 +97,12 @@ class LocalScoringStoreTest : public ::testing::Test {
 // Each locally scorable sport, played from the first play to the final whistle through the
 // shipped rules, and read back as the live game the scoreboard shows.
 TEST_F(LocalScoringStoreTest, AWholeGameOfEachSportIsScoredAndReadsBackAsALiveGame) {
+#if defined(__SANITIZE_THREAD__)
+    // JavaScriptCore in the rules process suspends its threads by signals, which the race
+    // checker's runtime holds back, so over a whole game a call can outlast its deadline. The
+    // shorter rules-process tests keep the store's threads under the checker.
+    GTEST_SKIP() << "too slow for the rules process under ThreadSanitizer";
+#endif
     struct Play {
         const char* team;
         int points;
