@@ -72,14 +72,16 @@ function(quelvo_add_test_area folder)
   quelvo_reuse_test_headers(${target} ${ARGN})
   # Runs that measure ticks on real time (the whole program, live publishing with the real
   # encoders or through a throttled link, going live within the recorder's two seconds to start,
-  # the media queue's 30 Hz schedule) run alone, as on an idle machine; so do the views that open
-  # popovers, which grab the one test display's pointer, and copy through its one clipboard, and
+  # the media queue's 30 Hz schedule, a replay captured whole from the real engine's ring) run
+  # alone, as on an idle machine; so do the views that open popovers, which grab the one test
+  # display's pointer, and copy through its one clipboard, and
   # the demo whose program is read back on every frame, the tests with an mDNS daemon of their
   # own, whose daemons share one runtime folder where no mount namespace can be made (a chroot),
   # and the scorekeeper browser, whose test site listens on the one port 443; everything else
   # runs side by side.
   set(alone
     NearbyCamerasTest.* NearbyCamerasViewTest.* ProgramEndToEndTest.* ReplayEngineTest.*
+    ReplayPanelEngineTest.*
     PublisherNginxTest.* PublisherCongestion.* GoLiveEndToEndTest.* SerialQueue.ThirtyHertz*
     SerialQueue.LateWakeUp* OperatorMessageBarTest.* StatusInfoButtonTest.*
     OverlaySectionsTest.TheDiagnosticsPopover* ZorvantaQuelvoAppTest.TheEditors*
