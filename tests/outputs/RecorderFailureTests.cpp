@@ -30,6 +30,20 @@ class RecorderFailureTest : public RecorderFixture {
         }
         return std::nullopt;
     }
+
+    // Records until the disk refuses, each tick once the writer takes it; the refusal, if any
+    // came within 3000 ticks. A writer that met the full disk stays unready, and the next
+    // append reports its failure.
+    std::optional<QuelvoError> recordUntilTheDiskRefuses(SegmentRecorder& recorder) {
+        for (std::int64_t tick = 0; tick < 3000; ++tick) {
+            becomesReady(recorder, std::chrono::seconds(2));
+            if (auto failure = appendUntilRefused(recorder, tick, 1)) {
+                queue.runUntilIdle();
+                return failure;
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
@@ -38,18 +52,7 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 2);
 
-    std::optional<QuelvoError> failure;
-    for (std::int64_t tick = 0; tick < 3000 && !failure; ++tick) {
-        // A writer that met the full disk stays unready; the next append reports its failure.
-        becomesReady(*recorder, std::chrono::seconds(2));
-        try {
-            recorder->append(pictures[std::size_t(tick % pictureCount)],
-                             peers::SyntheticProgram::audio(tick), tick);
-        } catch (const QuelvoError& error) {
-            failure = error;
-        }
-        queue.runUntilIdle();
-    }
+    const std::optional<QuelvoError> failure = recordUntilTheDiskRefuses(*recorder);
     ASSERT_TRUE(failure) << "the disk never filled";
     // A segment file or the manifest, whichever met the full disk first.
     const std::string message = failure->message();
@@ -201,17 +204,7 @@ TEST_F(RecorderFailureTest, AFullDiskKeepsItsCauseAndTheManifestIsMendedWhenSpac
     std::ofstream(filler, std::ios::binary) << std::string(4'000'000, 'x');
     auto recorder = makeRecorder(folder, 2);
 
-    std::optional<QuelvoError> failure;
-    for (std::int64_t tick = 0; tick < 3000 && !failure; ++tick) {
-        becomesReady(*recorder, std::chrono::seconds(2));
-        try {
-            recorder->append(pictures[std::size_t(tick % pictureCount)],
-                             peers::SyntheticProgram::audio(tick), tick);
-        } catch (const QuelvoError& error) {
-            failure = error;
-        }
-        queue.runUntilIdle();
-    }
+    const std::optional<QuelvoError> failure = recordUntilTheDiskRefuses(*recorder);
     ASSERT_TRUE(failure) << "the disk never filled";
     const std::string cause = failure->message();
     EXPECT_TRUE(cause.starts_with("Recording file program-")) << cause;
