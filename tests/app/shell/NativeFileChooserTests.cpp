@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/views/ViewProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::shell_test {
@@ -44,24 +45,14 @@ class NativeFileChooserTest : public ::testing::Test {
         }
         return true;
     }
-    static GtkWindow* openDialog() {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-            auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-            g_object_unref(window);
-            if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
     void open() {
         chooser.chooseFile({"Choose a still", {"video/*", "image/png"}, false, ""},
                            [this](Chosen file) { answers.push_back(std::move(file)); });
-        ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
+        ASSERT_TRUE(spin([] { return view_test::shownFilePanel() != nullptr; }))
+            << "no panel opened";
     }
     void respond(int response) {
-        gtk_dialog_response(GTK_DIALOG(openDialog()), response);
+        gtk_dialog_response(GTK_DIALOG(view_test::shownFilePanel()), response);
         ASSERT_TRUE(spin([this] { return !answers.empty(); })) << "the panel gave no answer";
     }
 
@@ -74,7 +65,7 @@ TEST_F(NativeFileChooserTest, TheConfirmedFileIsTheChoice) {
     peers::TemporaryFolder folder;
     const std::filesystem::path still = folder.write("Still.png", "picture");
     open();
-    GtkWindow* dialog = openDialog();
+    GtkWindow* dialog = view_test::shownFilePanel();
     EXPECT_STREQ(gtk_window_get_title(dialog), "Choose a still");
     EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
     EXPECT_FALSE(gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog)));
@@ -134,8 +125,8 @@ TEST_F(NativeFileChooserTest, ASavePanelProposesTheNameItWasGiven) {
                         true,
                         "5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b-scoring.json"},
                        [this](Chosen file) { answers.push_back(std::move(file)); });
-    ASSERT_TRUE(spin([] { return openDialog() != nullptr; })) << "no panel opened";
-    auto* dialog = GTK_FILE_CHOOSER(openDialog());
+    ASSERT_TRUE(spin([] { return view_test::shownFilePanel() != nullptr; })) << "no panel opened";
+    auto* dialog = GTK_FILE_CHOOSER(view_test::shownFilePanel());
     EXPECT_EQ(gtk_file_chooser_get_action(dialog), GTK_FILE_CHOOSER_ACTION_SAVE);
     gchar* name = gtk_file_chooser_get_current_name(dialog);
     EXPECT_STREQ(name, "5e6f7a8b-9c0d-4e1f-8a2b-3c4d5e6f7a8b-scoring.json");
@@ -149,7 +140,7 @@ TEST_F(NativeFileChooserTest, CancellingChoosesNothingAndASecondPanelWaitsForThe
     chooser.chooseFile({"Another", {"image/png"}, false, ""},
                        [this](Chosen file) { answers.push_back(std::move(file)); });
     EXPECT_EQ(answers, std::vector<Chosen>{std::nullopt}) << "refused while one is open";
-    EXPECT_STREQ(gtk_window_get_title(openDialog()), "Choose a still");
+    EXPECT_STREQ(gtk_window_get_title(view_test::shownFilePanel()), "Choose a still");
     answers.clear();
     respond(GTK_RESPONSE_CANCEL);
     EXPECT_EQ(answers, std::vector<Chosen>{std::nullopt});

@@ -257,19 +257,6 @@ TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
     EXPECT_GE(height, 740);
 }
 
-// The file panel the application shows now, if any: GTK's own dialog, as no portal runs here.
-GtkWindow* shownFilePanel() {
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-        if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 // Both commands ask where to save the diagnostics; the report's status shows as a line between
 // them until it clears.
 TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTheReportsStatus) {
@@ -280,13 +267,14 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
         if (!labels.empty()) return;
         for (const char* action : {"save-diagnostics", "report-problem"}) {
             application.activate_action(action);
-            if (!view_test::iterateUntil([] { return shownFilePanel() != nullptr; })) break;
-            GtkWindow* panel = shownFilePanel();
+            if (!view_test::iterateUntil([] { return view_test::shownFilePanel() != nullptr; }))
+                break;
+            GtkWindow* panel = view_test::shownFilePanel();
             char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(panel));
             panelNames.push_back(name ? name : "");
             g_free(name);
             gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_CANCEL);
-            view_test::iterateUntil([] { return shownFilePanel() == nullptr; });
+            view_test::iterateUntil([] { return view_test::shownFilePanel() == nullptr; });
         }
         application.model()->health().problemReportStatus.assign(
             std::string(QuelvoModel::problemSavedLocally));

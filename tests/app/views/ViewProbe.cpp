@@ -267,4 +267,16 @@ bool sameColour(std::uint32_t a, std::uint32_t b) {
     return true;
 }
 
+GtkWindow* shownFilePanel() {
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+        g_object_unref(window);
+        if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace quelvo::view_test

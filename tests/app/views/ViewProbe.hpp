@@ -61,4 +61,7 @@ std::uint32_t pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, in
 // Each channel of the two colours (0xRRGGBB) within one step of the other's.
 bool sameColour(std::uint32_t a, std::uint32_t b);
 
+// The file panel shown now, if any: GTK's own dialog, as no portal runs in the test session.
+GtkWindow* shownFilePanel();
+
 }  // namespace quelvo::view_test
