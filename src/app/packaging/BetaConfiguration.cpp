@@ -36,11 +36,6 @@ bool sameHost(const std::string& a, const std::string& b) {
     return text::asciiLowercased(a) == text::asciiLowercased(b);
 }
 
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::optional<long long> decimal(const std::string& text) {
     long long value = 0;
     const char* end = text.data() + text.size();
@@ -84,7 +79,7 @@ bool validFeed(const std::optional<std::string>& text) {
     if (!url || url->scheme() != "https" || !url->host() || url->host()->empty()) return false;
     if (!hasNoExtras(*url)) return false;
     const std::string host = text::asciiLowercased(*url->host());
-    return host != "localhost" && host != "127.0.0.1" && !endsWith(host, ".invalid");
+    return host != "localhost" && host != "127.0.0.1" && !host.ends_with(".invalid");
 }
 
 bool newerBuild(const std::string& offered, const std::string& running) {
