@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace quelvo {
@@ -67,6 +69,18 @@ TEST(ManualExecutor, IsCurrentOnlyWhileRunningItsWork) {
     EXPECT_FALSE(executor.isCurrent());
     executor.runUntilIdle();
     EXPECT_TRUE(insideWork);
+}
+
+// A condition another thread turns true, posting nothing, ends the wait when it turns (not when
+// the hour is over).
+TEST(ManualExecutor, RunUntilSeesAConditionThatAnotherThreadTurnsTrue) {
+    ManualExecutor executor;
+    std::atomic<bool> arrived = false;
+    std::jthread elsewhere([&] {
+        std::this_thread::sleep_for(20ms);
+        arrived = true;
+    });
+    EXPECT_TRUE(executor.runUntil([&] { return arrived.load(); }, 1h));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ManualExecutor.hpp"
 
+#include <algorithm>
+
 namespace quelvo {
 
 ManualExecutor::ManualExecutor(Nanoseconds start) : now_(start) {}
@@ -90,6 +92,10 @@ bool ManualExecutor::waitForWork(std::chrono::milliseconds timeout) {
     });
 }
 
+namespace {
+constexpr std::chrono::milliseconds doneRecheck{5};
+}  // namespace
+
 bool ManualExecutor::runUntil(const std::function<bool()>& done,
                               std::chrono::milliseconds timeout) {
     const auto until = std::chrono::steady_clock::now() + timeout;
@@ -97,7 +103,8 @@ bool ManualExecutor::runUntil(const std::function<bool()>& done,
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return done();
-        if (waitForWork(left)) runUntilIdle();
+        // `done` may turn true on another thread that posts nothing here, so look again often.
+        if (waitForWork(std::min(left, doneRecheck))) runUntilIdle();
     }
     return true;
 }
