@@ -53,6 +53,14 @@ function(quelvo_add_test_library name source)
     ${CMAKE_CURRENT_SOURCE_DIR}/${source})
 endfunction()
 
+# Discovers the tests of `target` that match `patterns` with the properties after them.
+function(quelvo_discover_taking_turns target area patterns)
+  list(JOIN patterns ":" filter)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
+    PROPERTIES LABELS ${area} TIMEOUT 300 ${ARGN})
+endfunction()
+
 # One test program per folder of tests/ (or of tests/app/); its CTest label is the folder's own
 # name (the area), so `ctest -L <area>` runs one area alone.
 function(quelvo_add_test_area folder)
@@ -70,27 +78,36 @@ function(quelvo_add_test_area folder)
   quelvo_strict_warnings(${target})
   target_link_libraries(${target} PRIVATE QuelvoTestPeers ${ARGN} GTest::gmock QuelvoTestMain)
   quelvo_reuse_test_headers(${target} ${ARGN})
-  # Runs that measure ticks on real time (the whole program, live publishing with the real
-  # encoders or through a throttled link, going live within the recorder's two seconds to start,
-  # the media queue's 30 Hz schedule, a replay captured whole from the real engine's ring) run
-  # alone, as on an idle machine; so do the views that open popovers, which grab the one test
-  # display's pointer, and copy through its one clipboard, and
-  # the demo whose program is read back on every frame, the tests with an mDNS daemon of their
-  # own, whose daemons share one runtime folder where no mount namespace can be made (a chroot),
-  # and the scorekeeper browser, whose test site listens on the one port 443; everything else
-  # runs side by side.
-  set(alone
-    NearbyCamerasTest.* NearbyCamerasViewTest.* ProgramEndToEndTest.* ReplayEngineTest.*
-    ReplayPanelEngineTest.*
-    PublisherNginxTest.* PublisherCongestion.* GoLiveEndToEndTest.* SerialQueue.ThirtyHertz*
-    SerialQueue.LateWakeUp* OperatorMessageBarTest.* StatusInfoButtonTest.*
-    OverlaySectionsTest.TheDiagnosticsPopover* ZorvantaQuelvoAppTest.TheEditors*
-    ScorekeeperBrowserTest.*)
-  list(JOIN alone ":" alone)
+  # Tests that share one thing of the machine take turns with each other, and run beside all the
+  # rest:
+  # - runs that measure ticks on real time (the whole program, live publishing with the real
+  #   encoders or through a throttled link, going live within the recorder's two seconds to start,
+  #   the media queue's 30 Hz schedule, a replay captured whole from the real engine's ring) hold
+  #   cores of their own, in two lanes;
+  # - the views that open popovers, which grab the pointer, copy through the clipboard or read the
+  #   demo's program back on every frame, draw on a display of their own
+  #   (scripts/with-test-session starts it);
+  # - the tests with an mDNS daemon of their own, whose daemons share one runtime folder where no
+  #   mount namespace can be made (a chroot);
+  # - the scorekeeper browser, whose test site listens on the one port 443.
+  set(publishing_lane PublisherNginxTest.* PublisherCongestion.*)
+  set(program_lane ProgramEndToEndTest.* ReplayEngineTest.* ReplayPanelEngineTest.*
+    GoLiveEndToEndTest.* SerialQueue.ThirtyHertz* SerialQueue.LateWakeUp*)
+  set(grabbing OperatorMessageBarTest.* StatusInfoButtonTest.* OverlaySectionsTest.TheDiagnosticsPopover*
+    ZorvantaQuelvoAppTest.TheEditors*)
+  set(mdns NearbyCamerasTest.* NearbyCamerasViewTest.*)
+  set(port_443 ScorekeeperBrowserTest.*)
+  set(taking_turns ${publishing_lane} ${program_lane} ${grabbing} ${mdns} ${port_443})
+  list(JOIN taking_turns ":" taking_turns)
   gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST TEST_FILTER "-${alone}"
+    DISCOVERY_MODE PRE_TEST TEST_FILTER "-${taking_turns}"
     PROPERTIES LABELS ${area} TIMEOUT 300)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST TEST_FILTER "${alone}"
-    PROPERTIES LABELS ${area} TIMEOUT 300 RUN_SERIAL TRUE)
+  quelvo_discover_taking_turns(${target} ${area} "${publishing_lane}"
+    RESOURCE_LOCK real_time_publishing PROCESSORS 3)
+  quelvo_discover_taking_turns(${target} ${area} "${program_lane}"
+    RESOURCE_LOCK real_time_program PROCESSORS 3)
+  quelvo_discover_taking_turns(${target} ${area} "${grabbing}"
+    RESOURCE_LOCK display_of_its_own ENVIRONMENT QUELVO_TEST_DISPLAY_OF_ITS_OWN=1)
+  quelvo_discover_taking_turns(${target} ${area} "${mdns}" RESOURCE_LOCK mdns_runtime)
+  quelvo_discover_taking_turns(${target} ${area} "${port_443}" RESOURCE_LOCK port_443)
 endfunction()
