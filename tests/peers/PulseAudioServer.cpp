@@ -105,10 +105,11 @@ void PulseAudioServer::feed(const std::string& name, const std::vector<float>& s
         const ssize_t written = write(fd, bytes, left);
         if (written < 0) {
             // A source nobody records from stops reading its pipe: what it cannot take within
-            // a moment is dropped, as a microphone's sound is, rather than stalling the feeder.
+            // a second is dropped, as a microphone's sound is, rather than stalling the feeder.
+            // A daemon on a busy machine may take a good part of that second to read.
             if (errno == EAGAIN) {
                 pollfd writable{fd, POLLOUT, 0};
-                if (::poll(&writable, 1, 100) > 0) continue;
+                if (::poll(&writable, 1, 1000) > 0) continue;
                 break;
             }
             close(fd);
