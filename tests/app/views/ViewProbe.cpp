@@ -121,11 +121,20 @@ bool iterateUntil(const std::function<bool()>& done, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(seconds));
+    // `done` may turn true on another thread (a test server's log) that wakes no main loop, and
+    // the deadline must hold when nothing else arrives: a tick wakes the loop every few ms.
+    const guint tick = g_timeout_add(
+        5, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+    bool met = true;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            met = false;
+            break;
+        }
         g_main_context_iteration(nullptr, TRUE);
     }
-    return true;
+    g_source_remove(tick);
+    return met;
 }
 
 Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
