@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+
+#include <sys/socket.h>
 
 namespace quelvo::peers {
 namespace {
@@ -59,12 +62,21 @@ HttpsStandIn::HttpsStandIn(const std::vector<std::string>& hostNames, int port)
     server_->Patch(".*", handler);
     server_->Delete(".*", handler);
     server_->Options(".*", handler);
+    // Without the library's SO_REUSEPORT: a second stand-in on a fixed port held by another test
+    // would otherwise share its connections with it.
+    server_->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
     } else if (server_->bind_to_port("127.0.0.1", port)) {
         port_ = port;
     }
-    if (port_ <= 0) throw std::runtime_error("HTTPS stand-in: cannot bind to 127.0.0.1");
+    if (port_ <= 0) {
+        throw std::runtime_error("HTTPS stand-in: cannot bind to 127.0.0.1:" +
+                                 std::to_string(port));
+    }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop() before the server runs is lost and the listening thread never ends, so the
     // stand-in is only handed out once it runs.
