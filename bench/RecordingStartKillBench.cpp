@@ -3,8 +3,8 @@
 // start; then every file the manifest on disk lists is opened with ffprobe. Beside it, the same
 // kills at the same points after the change to its second segment. Per set of 20 runs: files
 // listed, files that open, their readable video frames, empty files left in the folder, movie
-// files made but not (yet) listed, runs
-// whose manifest was unreadable, and runs killed before any manifest was written.
+// files made but not (yet) listed, runs whose manifest was unreadable, and runs killed before
+// any manifest was written.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
