@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -120,8 +121,12 @@ struct Offer {
     bool grantsRealtime = true;
 };
 
-peers::BusServiceStandIn::Answer answerWith(const Offer& offer, std::mutex& mutex) {
-    return [&offer, &mutex](GVariant* arguments, GDBusMethodInvocation* invocation) {
+enum class Scheduling { pretended, real };
+
+// `real` makes the thread round-robin as RealtimeKit would, where this process may.
+peers::BusServiceStandIn::Answer answerWith(const Offer& offer, std::mutex& mutex,
+                                            Scheduling scheduling = Scheduling::pretended) {
+    return [&offer, &mutex, scheduling](GVariant* arguments, GDBusMethodInvocation* invocation) {
         std::lock_guard lock(mutex);
         const std::string method = g_dbus_method_invocation_get_method_name(invocation);
         if (method == "Get") {
@@ -134,6 +139,18 @@ peers::BusServiceStandIn::Answer answerWith(const Offer& offer, std::mutex& mute
         } else if (method == "MakeThreadRealtime" && !offer.grantsRealtime) {
             g_dbus_method_invocation_return_dbus_error(
                 invocation, "org.freedesktop.DBus.Error.AccessDenied", "not allowed");
+        } else if (method == "MakeThreadRealtime" && scheduling == Scheduling::real) {
+            guint64 thread = 0;
+            guint32 priority = 0;
+            g_variant_get(arguments, "(tu)", &thread, &priority);
+            const sched_param parameter{int(priority)};
+            if (::sched_setscheduler(pid_t(thread), SCHED_RR | SCHED_RESET_ON_FORK, &parameter) ==
+                0) {
+                g_dbus_method_invocation_return_value(invocation, nullptr);
+            } else {
+                g_dbus_method_invocation_return_dbus_error(
+                    invocation, "org.freedesktop.DBus.Error.AccessDenied", "not allowed");
+            }
         } else {
             g_dbus_method_invocation_return_value(invocation, nullptr);
         }
@@ -154,10 +171,11 @@ std::vector<std::string> callsSince(peers::BusServiceStandIn& service, std::size
     return texts;
 }
 
+// The hard limit; the soft one, which warns first, is half of it.
 rlim_t realtimeCpuTimeLimit() {
     rlimit limit{};
     ::getrlimit(RLIMIT_RTTIME, &limit);
-    EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+    EXPECT_EQ(limit.rlim_cur, limit.rlim_max / 2);
     return limit.rlim_max;
 }
 
@@ -243,6 +261,42 @@ TEST(ThreadPriorityTest, RealtimeKitGivesRoundRobinWithinItsBudget) {
         EXPECT_EQ(realtimeCpuTimeLimit(), c.limit);
         EXPECT_EQ(raised.log, c.label + c.log);
     }
+}
+
+// A real-time thread that never waits is made ordinary work at half its budget, before the
+// kernel kills the whole program at the full budget.
+TEST(ThreadPriorityTest, ARealTimeThreadThatNeverWaitsRunsAsOrdinaryWorkBeforeItsBudgetEnds) {
+    PrivateMessageBus bus(PrivateMessageBus::ServiceActivation::never);
+    std::mutex mutex;
+    const Offer offer{20, 200000, true};
+    peers::BusServiceStandIn service(bus.address(), "org.freedesktop.RealtimeKit1",
+                                     "/org/freedesktop/RealtimeKit1", realtimeKitWithBudget,
+                                     answerWith(offer, mutex, Scheduling::real));
+    ASSERT_TRUE(service.serving());
+    Grant grant = Grant::unchanged;
+    int policyAfter = -1;
+    testing::internal::CaptureStderr();
+    std::thread([&] {
+        grant = ThreadPriority::raiseThisThread("quelvo.spinning", ThreadPriority::Aim::realtime,
+                                                bus.address());
+        if (grant != Grant::realtimeKitRoundRobin) return;
+        // Spins without a system call that waits; bounded, so that a fault fails instead of
+        // hanging (the kernel's own limit ends it far sooner either way).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_RR &&
+               std::chrono::steady_clock::now() < end) {
+        }
+        policyAfter = ::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+    }).join();
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (grant != Grant::realtimeKitRoundRobin) {
+        GTEST_SKIP() << "this process may not schedule a thread round-robin";
+    }
+    EXPECT_EQ(policyAfter, SCHED_OTHER);
+    EXPECT_NE(log.find("a real-time thread ran past half its CPU-time budget without a wait: the "
+                       "real-time threads run as ordinary work again\n"),
+              std::string::npos)
+        << log;
 }
 
 // With nobody answering for RealtimeKit, CAP_SYS_NICE or else the user's limits decide what the

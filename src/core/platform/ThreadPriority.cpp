@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <gio/gio.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -54,13 +56,59 @@ std::optional<std::int64_t> realtimeKitProperty(GDBusConnection* bus, const char
     return number;
 }
 
+// The threads RealtimeKit made real-time, so that SIGXCPU can make them ordinary work again.
+constexpr std::size_t realtimeSlots = 16;
+std::atomic<pid_t> realtimeThreads[realtimeSlots];
+
+// A thread past the soft limit gets there because it has not waited for half its budget; at the
+// hard limit the kernel would kill the whole program, recording and all.
+void demoteRealtimeThreads(int) {
+    const sched_param ordinary{0};
+    for (auto& slot : realtimeThreads) {
+        const pid_t thread = slot.exchange(0);
+        if (thread != 0) ::sched_setscheduler(thread, SCHED_OTHER, &ordinary);
+    }
+    static constexpr char note[] =
+        "a real-time thread ran past half its CPU-time budget without a wait: the real-time "
+        "threads run as ordinary work again\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, note, sizeof note - 1);
+}
+
+// Cleared when the thread ends, so that a later thread with its id is never touched.
+struct RealtimeSlot {
+    std::atomic<pid_t>* slot = nullptr;
+    ~RealtimeSlot() {
+        if (slot) slot->store(0);
+    }
+};
+
+void noteRealtimeThread(pid_t thread) {
+    thread_local RealtimeSlot held;
+    if (held.slot) return;
+    for (auto& slot : realtimeThreads) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, thread)) {
+            held.slot = &slot;
+            return;
+        }
+    }
+}
+
 // RealtimeKit hands out real-time scheduling only to a process whose hard RLIMIT_RTTIME is
-// within its budget; soft and hard alike, so that a runaway thread is stopped at that budget.
+// within its budget. The soft limit, at half of it, warns first.
 bool limitRealtimeCpuTime(std::int64_t budgetMicroseconds) {
     rlimit limit{};
     if (budgetMicroseconds <= 0 || ::getrlimit(RLIMIT_RTTIME, &limit) != 0) return false;
     limit.rlim_max = std::min(limit.rlim_max, rlim_t(budgetMicroseconds));
-    limit.rlim_cur = limit.rlim_max;
+    limit.rlim_cur = limit.rlim_max / 2;
+    static std::once_flag handled;
+    std::call_once(handled, [] {
+        struct sigaction action {};
+        action.sa_handler = demoteRealtimeThreads;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGXCPU, &action, nullptr);
+    });
     return ::setrlimit(RLIMIT_RTTIME, &limit) == 0;
 }
 
@@ -69,9 +117,13 @@ bool askRealtimeKitForRoundRobin(GDBusConnection* bus, pid_t thread) {
     if (!highest || *highest < ThreadPriority::roundRobinPriority) return false;
     const auto budget = realtimeKitProperty(bus, "RTTimeUSecMax");
     if (!budget || !limitRealtimeCpuTime(*budget)) return false;
-    return callRealtimeKit(
-        bus, "MakeThreadRealtime",
-        g_variant_new("(tu)", guint64(thread), guint32(ThreadPriority::roundRobinPriority)));
+    if (!callRealtimeKit(
+            bus, "MakeThreadRealtime",
+            g_variant_new("(tu)", guint64(thread), guint32(ThreadPriority::roundRobinPriority)))) {
+        return false;
+    }
+    noteRealtimeThread(thread);
+    return true;
 }
 
 bool askRealtimeKitForNiceLevel(GDBusConnection* bus, pid_t thread) {
@@ -132,7 +184,7 @@ std::string describe(const std::string& label, ThreadPriority::Grant grant) {
             return fmt::format(
                 "{} runs round-robin at priority {} (RealtimeKit) with a budget of {} "
                 "microseconds between waits",
-                label, ThreadPriority::roundRobinPriority, budget.rlim_cur);
+                label, ThreadPriority::roundRobinPriority, budget.rlim_max);
         }
         case Grant::realtimeKit:
             return fmt::format("{} runs at nice level {} (RealtimeKit)", label,

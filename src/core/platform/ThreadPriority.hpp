@@ -7,8 +7,10 @@ namespace quelvo {
 // Runs the calling thread ahead of ordinary work, as the media queue and the encoders that feed
 // the outputs need on a busy machine: the desktop's RealtimeKit raises it where it answers, else
 // what this user's limits let setpriority or sched_setscheduler do, else it stays as it was.
-// Threads it starts afterwards inherit a nice level (not round-robin scheduling). The first time
-// a thread of a given label gets a given outcome, one line in the log says which.
+// Threads it starts afterwards inherit a nice level (not round-robin scheduling, after which they
+// start as ordinary work). A real-time thread that runs half its CPU-time budget without a wait
+// is made ordinary work again, before the kernel would kill the program at the full budget. The
+// first time a thread of a given label gets a given outcome, one line in the log says which.
 namespace ThreadPriority {
 
 // The nice level asked for: well ahead of ordinary work, within RealtimeKit's default floor.
