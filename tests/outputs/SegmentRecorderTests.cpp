@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "outputs/RecorderFixture.hpp"
 #include "peers/MediaProbe.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo::testing {
 namespace {
@@ -79,6 +84,26 @@ TEST_F(SegmentRecorderTest, StopBeforeAnyTickGivesACompleteEmptyRecording) {
 // Each segment's encoders are made and closed on a thread of their own. Had glibc raised its
 // mapping threshold when their big blocks were freed, the next ones would come from per-thread
 // arenas that never shrink back, and memory would grow at every segment change.
+// A real-time media thread's children start as ordinary work, as this test's thread is: the
+// writer raises itself before it opens the encoders, whose threads inherit its level.
+TEST_F(SegmentRecorderTest, TheWriterRunsAheadOfOrdinaryWorkWhateverStartedIt) {
+    bool raisable = false;
+    std::thread([&] { raisable = ::setpriority(PRIO_PROCESS, id_t(::gettid()), -10) == 0; }).join();
+    if (!raisable) GTEST_SKIP() << "this user may not lower a nice level";
+    ASSERT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), 0);
+    std::promise<int> niceLevel;
+    auto settings = fastSettings();
+    settings.writer.opening = [&niceLevel] {
+        niceLevel.set_value(::getpriority(PRIO_PROCESS, id_t(::gettid())));
+    };
+    auto recorder = makeRecorder(scratch / "session", 60, std::nullopt, settings);
+    recorder->append(pictures[0], peers::SyntheticProgram::audio(0), 0);
+    auto level = niceLevel.get_future();
+    ASSERT_EQ(level.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(level.get(), ThreadPriority::raisedNiceLevel);
+    EXPECT_TRUE(stop(*recorder).ok());
+}
+
 TEST_F(SegmentRecorderTest, LargeBlocksFreedByASegmentGoBackToTheSystem) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's own allocator leaves mallinfo2 empty";

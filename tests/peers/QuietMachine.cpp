@@ -12,7 +12,10 @@ namespace quelvo::peers {
 
 std::optional<std::string> tickCountingNeedsAQuietMachine() {
     ThreadPriority::Grant grant = ThreadPriority::Grant::unchanged;
-    std::thread([&] { grant = ThreadPriority::raiseThisThread("quelvo.test-probe"); }).join();
+    std::thread([&] {
+        grant =
+            ThreadPriority::raiseThisThread("quelvo.test-probe", ThreadPriority::Aim::niceLevel);
+    }).join();
     if (grant != ThreadPriority::Grant::unchanged) return std::nullopt;
     double load = 0;
     const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);

@@ -37,8 +37,8 @@ PublishStream::PublishStream(std::shared_ptr<RtmpClient> client, VideoEncoderFac
       log_(log),
       video_(videoFactory, log),
       encodeQueue_("quelvo.publish.encode") {
-    // The encoders it opens feed the viewers: ahead of ordinary work.
-    encodeQueue_.runAheadOfOrdinaryWork();
+    // The encoders it opens feed the viewers: ahead of ordinary work, their threads too.
+    encodeQueue_.runAheadOfOrdinaryWork(ThreadPriority::Aim::niceLevel);
 }
 
 PublishStream::~PublishStream() = default;

@@ -10,6 +10,7 @@
 #include "media/PCMBuffer.hpp"
 #include "outputs/encoding/FragmentedMovWriter.hpp"
 #include "platform/LargeBlocks.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 
@@ -123,6 +124,9 @@ SegmentWriter::~SegmentWriter() {
 }
 
 void SegmentWriter::run(const std::shared_ptr<State>& state) {
+    // A real-time media thread's children start as ordinary work; the encoders' threads inherit
+    // what this one gets.
+    ThreadPriority::raiseThisThread("quelvo.recording-writer", ThreadPriority::Aim::niceLevel);
     try {
         if (state->settings.opening) state->settings.opening();
         H264Encoder video(state->settings.video);

@@ -8,8 +8,6 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
-#include "platform/ThreadPriority.hpp"
-
 namespace quelvo {
 namespace {
 
@@ -36,8 +34,8 @@ struct SerialQueue::Repeating {
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), threads_(label_, 1) {}
 
-void SerialQueue::runAheadOfOrdinaryWork() {
-    post([label = label_] { ThreadPriority::raiseThisThread(label); });
+void SerialQueue::runAheadOfOrdinaryWork(ThreadPriority::Aim aim) {
+    post([label = label_, aim] { ThreadPriority::raiseThisThread(label, aim); });
 }
 
 void SerialQueue::post(Work work) {

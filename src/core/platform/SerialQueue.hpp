@@ -9,6 +9,7 @@
 
 #include "platform/Executor.hpp"
 #include "platform/IoThreads.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 
@@ -61,7 +62,7 @@ class SerialQueue final : public Executor {
     const std::string& label() const { return label_; }
 
     // Has the queue's thread run ahead of ordinary work (see ThreadPriority), first thing.
-    void runAheadOfOrdinaryWork();
+    void runAheadOfOrdinaryWork(ThreadPriority::Aim aim = ThreadPriority::Aim::realtime);
 
   private:
     struct Repeating;
