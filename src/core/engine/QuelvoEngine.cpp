@@ -452,18 +452,15 @@ void QuelvoEngine::State::setAmbient(float gainDB, bool muted, std::int64_t dela
     ambient_.delay.set(delayMS);
 }
 
-// The corner first, then the board, then the break screen, as one redraw.
-void QuelvoEngine::State::setScoreboard(const ScoreboardUpdate& update) {
-    const Scoreboard& board = update.board;
-    composer->update(update.placement);
-    composer->update(board);
-    composer->setBreakDetails(update.breakDetails);
-    if (!update.traceRevision) {
+// A board handed to the renderer with a revision is traced from here onto the air.
+void QuelvoEngine::State::markScoreboardRendered(const Scoreboard& board,
+                                                 std::optional<std::uint64_t> revision) {
+    if (!revision) {
         status_.scoreboardRendered.reset();
         return;
     }
     status_.scoreboardRendered = ScoreboardRenderTrace::make(
-        *update.traceRevision,
+        *revision,
         ScoreboardTraceValues::make(board.homeScore, board.awayScore, board.homeSets,
                                     board.awaySets, board.stage),
         board.enabled, board.controllerClock, wallClock_->now());
@@ -602,8 +599,14 @@ void QuelvoEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
     state_.post(&State::setAmbient, gainDB, muted, delayMS);
 }
 
+// The corner first, then the board, then the break screen: one redraw, in one task.
 void QuelvoEngine::setScoreboard(ScoreboardUpdate update) {
-    state_.post(&State::setScoreboard, std::move(update));
+    state_.post([update = std::move(update)](State& state) {
+        state.composer->update(update.placement);
+        state.composer->update(update.board);
+        state.composer->setBreakDetails(update.breakDetails);
+        state.markScoreboardRendered(update.board, update.traceRevision);
+    });
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {

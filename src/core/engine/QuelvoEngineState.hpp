@@ -35,7 +35,7 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
     void setPictureInPicture(const PictureInPicture& pip, CameraSlot inset);
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS);
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
-    void setScoreboard(const ScoreboardUpdate& update);
+    void markScoreboardRendered(const Scoreboard& board, std::optional<std::uint64_t> revision);
     void startRecording(const std::filesystem::path& root);
     void finishRecording(std::optional<QuelvoError> error, std::function<void()> completion);
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
