@@ -562,10 +562,6 @@ std::array<ProgramFrameStore, 3>& QuelvoEngine::cameraPreviews() {
     return monitors_->cameras;
 }
 
-ProgramPublishing& QuelvoEngine::publisher() {
-    return *publisher_;
-}
-
 void QuelvoEngine::setOnStatus(StatusCallback callback) {
     state_.post(&State::setOnStatus, std::move(callback));
 }

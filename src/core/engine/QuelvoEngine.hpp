@@ -90,7 +90,6 @@ class QuelvoEngine final : public EngineControl {
     // The finished program frame of each tick, and the newest frame of each camera slot.
     ProgramFrameStore& frames();
     std::array<ProgramFrameStore, 3>& cameraPreviews();
-    ProgramPublishing& publisher();
 
     void setOnStatus(StatusCallback callback) override;
     void start(ProgramInputs inputs) override;
