@@ -336,7 +336,7 @@ int soak(const Options& options) {
     Scoreboard board;
     board.homeScore = 21;
     board.awayScore = 14;
-    engine->setScoreboard(board, 1);
+    engine->setScoreboard({board, ScoreboardPlacement::bottomLeft, {}, 1});
     BroadcastBanner banner;
     banner.visible = true;
     banner.line1 = "Soak run";

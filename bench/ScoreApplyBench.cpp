@@ -25,26 +25,30 @@ class KeepingEngine final : public EngineControl {
     void setOnStatus(StatusCallback) override {}
     void start(ProgramInputs) override {}
     void stop(std::function<void()>) override {}
-    void startRecording(std::filesystem::path) override {}
-    void stopRecording(std::function<void()>) override {}
-    void setRecordingGame(std::optional<RecordingManifest::GameIdentity>) override {}
+    void select(ProgramInputs, bool) override {}
+    void cutCamera(CameraSlot) override {}
+    void setPictureInPicture(PictureInPicture, CameraSlot) override {}
     void setAudio(float, bool, bool, std::int64_t) override {}
     void setAmbient(float, bool, std::int64_t) override {}
-    void setPictureInPicture(PictureInPicture, CameraSlot) override {}
-    void setScoreboard(Scoreboard board, std::optional<std::uint64_t>) override {
-        last = std::move(board);
-    }
+    void setScoreboard(ScoreboardUpdate update) override { last = std::move(update.board); }
     void setScoreboardPlacement(ScoreboardPlacement) override {}
     void setBanner(BroadcastBanner) override {}
     void setBreakMessage(BreakMessage) override {}
     void setBreakDetails(BreakScreenDetails) override {}
-    void setPregame(bool, std::shared_ptr<ProgramFrameStore>,
-                    std::optional<HighlightPlaylist>) override {}
-    void clearClipPlayback() override {}
+    void startRecording(std::filesystem::path) override {}
+    void stopRecording(std::function<void()>) override {}
+    void setRecordingGame(std::optional<RecordingManifest::GameIdentity>) override {}
     void toggleClip(BroadcastClip, int) override {}
+    void clearClipPlayback() override {}
     void importBroadcastClip(std::filesystem::path, std::filesystem::path,
                              BroadcastClipPreparer::Completion) override {}
+    void setPregame(bool, std::shared_ptr<ProgramFrameStore>,
+                    std::optional<HighlightPlaylist>) override {}
+    void setHighlightGain(float) override {}
     void captureReplay(std::filesystem::path, ReplayOptions) override {}
+    void playReplay() override {}
+    void returnToLive() override {}
+    void resetReplay() override {}
     void importReplay(std::filesystem::path, std::filesystem::path,
                       std::function<void()>) override {}
 

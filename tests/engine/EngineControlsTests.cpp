@@ -240,5 +240,21 @@ TEST_F(EngineControlsTest, OverlayControlsReachTheRenderer) {
     EXPECT_EQ(composer->breakDetails[0].title, "Final");
 }
 
+TEST_F(EngineControlsTest, AScoreboardUpdateRedrawsCornerBoardAndBreakScreenInOneTask) {
+    ScoreboardUpdate update;
+    update.board.homeScore = 21;
+    update.placement = ScoreboardPlacement::topRight;
+    update.breakDetails.title = "Semifinal";
+    update.traceRevision = 7;
+    engine->setScoreboard(update);
+    EXPECT_EQ(executor->runUntilIdle(), 1u);
+    EXPECT_EQ(composer->placements,
+              std::vector<ScoreboardPlacement>{ScoreboardPlacement::topRight});
+    ASSERT_EQ(composer->scoreboards.size(), 1u);
+    EXPECT_EQ(composer->scoreboards[0].homeScore, 21);
+    ASSERT_EQ(composer->breakDetails.size(), 1u);
+    EXPECT_EQ(composer->breakDetails[0].title, "Semifinal");
+}
+
 }  // namespace
 }  // namespace quelvo

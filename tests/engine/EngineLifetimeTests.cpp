@@ -25,6 +25,12 @@ TEST_F(EngineLifetimeTest, ItSaysWhenItsStateIsGoneFromTheMediaExecutor) {
     EXPECT_NO_THROW(gone.get());
 }
 
+TEST_F(EngineLifetimeTest, AnEngineWithoutItsPartsIsRefusedOnTheCallersThread) {
+    customize = [](QuelvoEngine::Dependencies& dependencies) { dependencies.composer = nullptr; };
+    EXPECT_THROW(build(), std::invalid_argument);
+    EXPECT_EQ(executor->pendingCount(), 0u) << "no state was queued for making";
+}
+
 TEST_F(EngineLifetimeTest, AnEngineGoneDuringFinalizationLetsGoOfItsExecutor) {
     recorder->answerStopAtOnce = false;
     start();

@@ -271,7 +271,7 @@ TEST_F(TickPipelineTest, ScoreboardTraceFollowsWhatWentOnAir) {
     Scoreboard board;
     board.homeScore = 3;
     board.awayScore = 12;
-    engine->setScoreboard(board, 41);
+    engine->setScoreboard({board, ScoreboardPlacement::bottomLeft, {}, 41});
     renderThroughTick(3);
     EngineStatus status = current();
     ASSERT_TRUE(status.scoreboardComposited);
@@ -287,7 +287,7 @@ TEST_F(TickPipelineTest, ScoreboardTraceFollowsWhatWentOnAir) {
     EXPECT_FALSE(status.scoreboardInProgram);
     const auto shown = status.scoreboardComposited;
 
-    engine->setScoreboard(board, std::nullopt);
+    engine->setScoreboard({board, ScoreboardPlacement::bottomLeft, {}, std::nullopt});
     engine->cutCamera(CameraSlot::one);
     nextEvents(2);
     status = current();
@@ -296,7 +296,7 @@ TEST_F(TickPipelineTest, ScoreboardTraceFollowsWhatWentOnAir) {
     EXPECT_EQ(status.scoreboardComposited, shown);
 
     board.enabled = false;
-    engine->setScoreboard(board, 42);
+    engine->setScoreboard({board, ScoreboardPlacement::bottomLeft, {}, 42});
     nextEvents(1);
     EXPECT_FALSE(current().scoreboardInProgram);
     EXPECT_EQ(lastStatus().scoreboardComposited, shown) << "a hidden board is not composited";

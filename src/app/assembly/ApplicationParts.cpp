@@ -109,7 +109,7 @@ std::unique_ptr<ScorekeeperCoordination> ApplicationParts::makeScorekeeping(Exec
 ApplicationParts::~ApplicationParts() {
     model_.reset();
     // The capture layers, queues and encoders below are the engine's until its state is gone.
-    QuelvoEngineControl::release(engine_);
+    QuelvoEngine::release(engine_);
 }
 
 std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
@@ -119,7 +119,7 @@ std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
 }
 
-std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
+std::shared_ptr<QuelvoEngine> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
                          publisher_,
                          std::make_unique<ReplayBuffer>(),
@@ -128,7 +128,7 @@ std::shared_ptr<QuelvoEngineControl> ApplicationParts::makeEngine() {
                          ClipPlayer::factory(HighlightClipPlayer::factory(highlightDecoding_)),
                          std::make_shared<BroadcastClipImporter>(),
                          HighlightClipPlayer::factory(highlightDecoding_)};
-    return std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+    return EngineAssembly::make(std::move(parts));
 }
 
 }  // namespace quelvo

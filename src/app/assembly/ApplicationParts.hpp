@@ -6,8 +6,8 @@
 #include "assembly/LocalCameraPairing.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/RegisteredLocalCameras.hpp"
+#include "engine/QuelvoEngine.hpp"
 #include "model/OrganizationSetup.hpp"
-#include "model/QuelvoEngineControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
@@ -40,7 +40,7 @@ class ApplicationParts {
     ApplicationParts& operator=(const ApplicationParts&) = delete;
 
     const std::shared_ptr<QuelvoModel>& model() const { return model_; }
-    const std::shared_ptr<QuelvoEngineControl>& engine() const { return engine_; }
+    const std::shared_ptr<QuelvoEngine>& engine() const { return engine_; }
     // YouTube event control of the model's broadcast, for the views that obtain and end it.
     const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
     // What the new broadcast's organization page connects to the organization service with.
@@ -55,7 +55,7 @@ class ApplicationParts {
     const std::string& computerName() const { return computerName_; }
 
   private:
-    std::shared_ptr<QuelvoEngineControl> makeEngine();
+    std::shared_ptr<QuelvoEngine> makeEngine();
     std::shared_ptr<ProgramPublisher> makePublisher();
     std::unique_ptr<ScorekeeperCoordination> makeScorekeeping(Executor& main);
 
@@ -90,7 +90,7 @@ class ApplicationParts {
         std::make_shared<KeychainRelayCredentialStorage>();
     std::shared_ptr<YouTubeLifecycle> youtube_;
     std::shared_ptr<ProgramPublisher> publisher_ = makePublisher();
-    std::shared_ptr<QuelvoEngineControl> engine_;
+    std::shared_ptr<QuelvoEngine> engine_;
     std::shared_ptr<QuelvoModel> model_;
     std::unique_ptr<OrganizationConnections> organizations_;
     std::unique_ptr<LocalCameraPairing> cameraPairing_;

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <stop_token>
 
+#include "engine/EngineControl.hpp"
 #include "graphics/BroadcastBanner.hpp"
 #include "graphics/ScoreboardColorChoice.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/Published.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/Url.hpp"
+#include "engine/EngineControl.hpp"
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/EngineControl.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/UrlOpener.hpp"

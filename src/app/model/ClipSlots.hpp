@@ -7,9 +7,9 @@
 #include <set>
 
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"

@@ -54,7 +54,7 @@ void ContentControls::readStoredSettings() {
 void ContentControls::setScoreboard(Scoreboard board) {
     const bool turnedOn = board.enabled && !scoreboard_->enabled;
     scoreboard_.assign(std::move(board));
-    refreshScoreboardColor();
+    sendScoreboard();
     if (turnedOn) scoreRefreshRequested.emit();
 }
 
@@ -66,7 +66,7 @@ void ContentControls::clearScoreboard() {
 
 void ContentControls::setScoreboardColorChoice(ScoreboardColorChoice choice) {
     scoreboardColorChoice_.assign(choice);
-    refreshScoreboardColor();
+    sendScoreboard();
 }
 
 void ContentControls::setQuelvoScoreboardColor(const std::string& text) {
@@ -74,13 +74,13 @@ void ContentControls::setQuelvoScoreboardColor(const std::string& text) {
     if (!color) return;
     deps_.defaults.setString(colorKey, *color);
     quelvoScoreboardColor_.assign(*color);
-    refreshScoreboardColor();
+    sendScoreboard();
 }
 
 void ContentControls::setUppercaseScoreboardNames(bool on) {
     deps_.defaults.setBool(uppercaseKey, on);
     uppercaseScoreboardNames_.assign(on);
-    refreshScoreboardColor();
+    sendScoreboard();
 }
 
 void ContentControls::setPregameScreen(PregameScreen screen) {
@@ -142,7 +142,7 @@ ScoreboardStyle ContentControls::scoreboardStyle() const {
 
 void ContentControls::setScoreboardStyle(ScoreboardStyle style) {
     scoreboardPreferences.setStyle(rawValue(style), sportKey());
-    refreshScoreboardColor();
+    sendScoreboard();
     scoreboardPreferencesChanged.emit();
 }
 
@@ -176,7 +176,7 @@ ScoreboardTraceValues traceValuesOf(const Scoreboard& board) {
                                        board.awaySets, board.stage);
 }
 
-void ContentControls::refreshScoreboardColor() {
+void ContentControls::sendScoreboard() {
     Scoreboard styled = styledScoreboard();
     if (deps_.scoreboardDiagnostics) {
         ++traceRevision_;
@@ -184,11 +184,10 @@ void ContentControls::refreshScoreboardColor() {
             ScoreboardRenderTrace::make(traceRevision_, traceValuesOf(styled), styled.enabled,
                                         styled.controllerClock, deps_.wallClock.now());
     }
-    deps_.engine.setScoreboardPlacement(scoreboardPlacement());
     const auto revision =
         submittedTrace_ ? std::optional<std::uint64_t>(submittedTrace_->revision) : std::nullopt;
-    deps_.engine.setScoreboard(std::move(styled), revision);
-    deps_.engine.setBreakDetails(breakScreenDetails());
+    deps_.engine.setScoreboard(
+        {std::move(styled), scoreboardPlacement(), breakScreenDetails(), revision});
 }
 
 void ContentControls::loadScoreboardColors(ScoreboardColors colors) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "engine/ScoreboardRenderTrace.hpp"
 #include "graphics/BreakMessage.hpp"
 #include "graphics/BreakScreenDetails.hpp"
@@ -18,7 +19,6 @@
 #include "graphics/ScoreboardPreferences.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/EngineControl.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
 #include "platform/Clock.hpp"
@@ -113,8 +113,8 @@ class ContentControls {
     ScoreboardPlacement scoreboardPlacement() const;
     void setScoreboardPlacement(ScoreboardPlacement placement);
     Scoreboard styledScoreboard() const;
-    // Hands the styled board, its placement and the break details to the engine.
-    void refreshScoreboardColor();
+    // Hands the styled board, its placement and the break details to the engine, as one update.
+    void sendScoreboard();
     void loadScoreboardColors(ScoreboardColors colors);
     void applyInitialScoreboardVisibility();
     void useSportScoreboardDefaults();

@@ -53,7 +53,7 @@ void GameClockSources::setControllerClockPath(std::string path) {
     controllerClockSession = Uuid::random();
     if (ControllerClockReader* clock = reader()) clock->select(path, controllerClockSession);
     if (simulatedClockChosen()) configureSimulatedClock(true);
-    deps_.content.refreshScoreboardColor();
+    deps_.content.sendScoreboard();
 }
 
 void GameClockSources::configureSimulatedClock(bool reset) {
@@ -80,7 +80,7 @@ void GameClockSources::receive(const ControllerClockUpdate& update) {
     controllerClockStatus.assign(update.status);
     controllerClockWarning.assign(update.warning);
     content.controllerClockText.assign(update.text);
-    content.refreshScoreboardColor();
+    content.sendScoreboard();
 }
 
 }  // namespace quelvo

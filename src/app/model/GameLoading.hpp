@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "games/GameSession.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "platform/Executor.hpp"

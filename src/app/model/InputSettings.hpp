@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/CameraSlot.hpp"
+#include "engine/EngineControl.hpp"
 #include "engine/ProgramInputs.hpp"
 #include "graphics/PiPCorner.hpp"
 #include "media/VideoInputMode.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/DeviceCatalogue.hpp"
-#include "model/EngineControl.hpp"
 #include "model/InputApplicationState.hpp"
 #include "model/Published.hpp"
 #include "platform/CaptureDevice.hpp"

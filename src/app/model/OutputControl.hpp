@@ -9,12 +9,12 @@
 #include <sigc++/sigc++.h>
 
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "games/AdHocBroadcast.hpp"
 #include "games/GameSession.hpp"
 #include "games/PublishDestination.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"

@@ -317,7 +317,7 @@ Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     inputs_.appliedInputs = InputSettings::selectionOf(chosen);
     inputs_.updateAudio();
     inputs_.updatePiP();
-    content_.refreshScoreboardColor();
+    content_.sendScoreboard();
 }
 
 void QuelvoModel::record() {

@@ -10,6 +10,7 @@
 
 #include "diagnostics/DiagnosticRing.hpp"
 #include "diagnostics/ScoreQueueHealth.hpp"
+#include "engine/EngineControl.hpp"
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
@@ -23,7 +24,6 @@
 #include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/DeviceNotifications.hpp"
-#include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/GameLoaders.hpp"

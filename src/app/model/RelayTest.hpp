@@ -8,9 +8,9 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"

@@ -8,8 +8,8 @@
 
 #include <sigc++/sigc++.h>
 
+#include "engine/EngineControl.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/EngineControl.hpp"
 #include "model/FileChooser.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/Published.hpp"

@@ -4,10 +4,10 @@
 #include <stop_token>
 
 #include "base/Uuid.hpp"
+#include "engine/EngineControl.hpp"
 #include "games/LiveGame.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/EngineControl.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
@@ -67,8 +67,7 @@ class ScoringRehearsalLoop {
     Task<void> brand(QuelvoScoringRehearsal rehearsal, LiveGame game, Uuid revision,
                      std::stop_token stop);
     Task<void> follow(QuelvoScoringRehearsal rehearsal, Uuid revision, std::stop_token stop);
-    Task<LiveGame> loadScore(QuelvoScoringRehearsal rehearsal, Uuid revision,
-                             std::stop_token stop);
+    Task<LiveGame> loadScore(QuelvoScoringRehearsal rehearsal, Uuid revision, std::stop_token stop);
     Task<LiveGame> readScore(const QuelvoScoringRehearsal& rehearsal) const;
     void leaveAfterFailure();
 

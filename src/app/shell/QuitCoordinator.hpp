@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "model/EngineControl.hpp"
+#include "engine/EngineControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "platform/Executor.hpp"
 

@@ -129,7 +129,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
     if (resources_) {
         logos = {*resources_ / "icons" / "zorvanta-quelvo.png", *resources_ / "kq-logo.png"};
     }
-    QuelvoEngine& engine = parts_->engine()->engine();
+    QuelvoEngine& engine = *parts_->engine();
     window_->showWorkspace(
         *parts_->model(), parts_->scorekeeping(), parts_->youtube().get(),
         {engine.frames(), engine.cameraPreviews(),

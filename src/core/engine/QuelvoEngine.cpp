@@ -45,9 +45,19 @@ std::optional<std::string> refusalOf(const ProgramInputs& inputs, const ProgramI
     return std::nullopt;
 }
 
+// Refuses an engine without its media executor or any of its components, on the caller's thread.
+const QuelvoEngine::Dependencies& requireParts(const QuelvoEngine::Dependencies& d) {
+    if (!d.media || !d.makeCapture || !d.replayCapture || !d.makeReplayPlayback ||
+        !d.replayImport || !d.makeClipPlayout || !d.clipPreparer || !d.makeHighlightPlayback ||
+        !d.publisher || !d.composer || !d.makeRecording) {
+        throw std::invalid_argument("the engine needs its media executor and its components");
+    }
+    return d;
+}
+
 }  // namespace
 
-QuelvoEngine::State::State(Dependencies dependencies)
+QuelvoEngine::State::State(Dependencies dependencies, std::shared_ptr<Monitors> monitors)
     : publisher(std::move(dependencies.publisher)),
       composer(std::move(dependencies.composer)),
       media_(std::move(dependencies.media)),
@@ -61,12 +71,8 @@ QuelvoEngine::State::State(Dependencies dependencies)
       clipPreparer_(std::move(dependencies.clipPreparer)),
       makeHighlightPlayback_(std::move(dependencies.makeHighlightPlayback)),
       makeRecording_(std::move(dependencies.makeRecording)),
-      beginActivity_(std::move(dependencies.beginActivity)) {
-    if (!media_ || !makeCapture_ || !replayCapture_ || !makeReplayPlayback_ || !replayImport_ ||
-        !makeClipPlayout_ || !clipPreparer_ || !makeHighlightPlayback_ || !publisher || !composer ||
-        !makeRecording_) {
-        throw std::invalid_argument("the engine needs its media executor and its components");
-    }
+      beginActivity_(std::move(dependencies.beginActivity)),
+      monitors_(std::move(monitors)) {
     if (!clock_) clock_ = std::shared_ptr<const MonotonicClock>(media_, &media_->clock());
     if (!wallClock_) wallClock_ = std::make_shared<SystemWallClock>();
 }
@@ -100,10 +106,6 @@ void QuelvoEngine::State::assemble() {
             [this](const std::filesystem::path& root) { return recording_->sessionFolder(root); },
             [this] { return visualClipBusy(); },
         });
-}
-
-void QuelvoEngine::State::enqueue(std::function<void(State&)> work) {
-    WeakOwner(weak_from_this()).post(*media_, std::move(work));
 }
 
 ClipPlayout& QuelvoEngine::State::clipPlayout() {
@@ -318,7 +320,7 @@ void QuelvoEngine::State::stop(std::function<void()> completion) {
     clipPlayout().clearIssue();
     mirrorClips();
     takeWaitingScreenOff();
-    for (ProgramFrameStore& preview : cameraPreviews) preview.publish(nullptr);
+    for (ProgramFrameStore& preview : monitors_->cameras) preview.publish(nullptr);
     replay->end();
 
     status_.cameraHealthy = false;
@@ -450,9 +452,9 @@ void QuelvoEngine::State::setAmbient(float gainDB, bool muted, std::int64_t dela
     ambient_.delay.set(delayMS);
 }
 
-void QuelvoEngine::State::setScoreboard(const Scoreboard& board,
-                                        std::optional<std::uint64_t> revision) {
-    composer->update(board);
+// A board handed to the renderer with a revision is traced from here onto the air.
+void QuelvoEngine::State::markScoreboardRendered(const Scoreboard& board,
+                                                 std::optional<std::uint64_t> revision) {
     if (!revision) {
         status_.scoreboardRendered.reset();
         return;
@@ -528,30 +530,21 @@ void QuelvoEngine::State::setPregame(bool on, std::shared_ptr<ProgramFrameStore>
     report();
 }
 
-std::shared_ptr<QuelvoEngine::State> QuelvoEngine::State::make(
-    Dependencies dependencies, std::shared_ptr<std::promise<void>> gone) {
-    // Whichever thread lets go of the state last, it is destroyed on the media executor, where
-    // its parts run; work still queued for it finds it gone at once. The deleter lets go of the
-    // executor and the promise when it runs, as weak references to the state may wait in the
-    // executor's queue and keep the deleter.
-    auto release = [media = dependencies.media, gone = std::move(gone)](State* state) mutable {
-        std::exchange(media, nullptr)->post([state, gone = std::exchange(gone, nullptr)] {
-            delete state;
-            gone->set_value();
-        });
-    };
-    auto state = std::shared_ptr<State>(new State(std::move(dependencies)), std::move(release));
-    state->assemble();
-    return state;
-}
-
-QuelvoEngine::QuelvoEngine(Dependencies dependencies) {
-    auto gone = std::make_shared<std::promise<void>>();
-    stateGone_ = gone->get_future().share();
-    state_ = State::make(std::move(dependencies), std::move(gone));
+QuelvoEngine::QuelvoEngine(Dependencies dependencies)
+    : publisher_(requireParts(dependencies).publisher),
+      state_(dependencies.media, std::move(dependencies), monitors_) {
+    state_.post(&State::assemble);
 }
 
 QuelvoEngine::~QuelvoEngine() = default;
+
+void QuelvoEngine::release(std::shared_ptr<QuelvoEngine>& engine) {
+    if (!engine) return;
+    const std::shared_future<void> gone = engine->stateGone();
+    const bool last = engine.use_count() == 1;
+    engine.reset();
+    if (last) gone.wait();
+}
 
 std::vector<CaptureDevice> QuelvoEngine::videoDevices(CapturePlatform& platform) {
     return DeviceCapture::devices(platform, CaptureMediaType::video);
@@ -562,145 +555,129 @@ std::vector<CaptureDevice> QuelvoEngine::audioDevices(CapturePlatform& platform)
 }
 
 ProgramFrameStore& QuelvoEngine::frames() {
-    return state_->frames;
+    return monitors_->program;
 }
 
 std::array<ProgramFrameStore, 3>& QuelvoEngine::cameraPreviews() {
-    return state_->cameraPreviews;
-}
-
-ProgramPublishing& QuelvoEngine::publisher() {
-    return *state_->publisher;
+    return monitors_->cameras;
 }
 
 void QuelvoEngine::setOnStatus(StatusCallback callback) {
-    state_->enqueue([callback = std::move(callback)](State& state) mutable {
-        state.setOnStatus(std::move(callback));
-    });
+    state_.post(&State::setOnStatus, std::move(callback));
 }
 
 void QuelvoEngine::start(ProgramInputs inputs) {
-    state_->enqueue([inputs = std::move(inputs)](State& state) { state.start(inputs); });
+    state_.post(&State::start, std::move(inputs));
 }
 
 void QuelvoEngine::stop(std::function<void()> completion) {
-    state_->publisher->stop();
-    state_->enqueue([completion = std::move(completion)](State& state) mutable {
-        state.stop(std::move(completion));
-    });
+    publisher_->stop();
+    state_.post(&State::stop, std::move(completion));
 }
 
 void QuelvoEngine::select(ProgramInputs inputs, bool forceVideo) {
-    state_->enqueue([inputs = std::move(inputs), forceVideo](State& state) {
-        state.select(inputs, forceVideo);
-    });
+    state_.post(&State::select, std::move(inputs), forceVideo);
 }
 
 void QuelvoEngine::cutCamera(CameraSlot slot) {
-    state_->enqueue([slot](State& state) { state.cutCamera(slot); });
+    state_.post(&State::cutCamera, slot);
 }
 
 void QuelvoEngine::setPictureInPicture(PictureInPicture pip, CameraSlot inset) {
-    state_->enqueue([pip, inset](State& state) { state.setPictureInPicture(pip, inset); });
+    state_.post(&State::setPictureInPicture, pip, inset);
 }
 
 void QuelvoEngine::setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) {
-    state_->enqueue([=](State& state) { state.setAudio(gainDB, muted, testTone, delayMS); });
+    state_.post(&State::setAudio, gainDB, muted, testTone, delayMS);
 }
 
 void QuelvoEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) {
-    state_->enqueue([=](State& state) { state.setAmbient(gainDB, muted, delayMS); });
+    state_.post(&State::setAmbient, gainDB, muted, delayMS);
 }
 
-void QuelvoEngine::setScoreboard(Scoreboard scoreboard,
-                                 std::optional<std::uint64_t> traceRevision) {
-    state_->enqueue([scoreboard = std::move(scoreboard), traceRevision](State& state) {
-        state.setScoreboard(scoreboard, traceRevision);
+// The corner first, then the board, then the break screen: one redraw, in one task.
+void QuelvoEngine::setScoreboard(ScoreboardUpdate update) {
+    state_.post([update = std::move(update)](State& state) {
+        state.composer->update(update.placement);
+        state.composer->update(update.board);
+        state.composer->setBreakDetails(update.breakDetails);
+        state.markScoreboardRendered(update.board, update.traceRevision);
     });
 }
 
 void QuelvoEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
-    state_->enqueue([placement](State& state) { state.composer->update(placement); });
+    state_.post([placement](State& state) { state.composer->update(placement); });
 }
 
 void QuelvoEngine::setBanner(BroadcastBanner banner) {
-    state_->enqueue([banner = std::move(banner)](State& state) { state.composer->update(banner); });
+    state_.post([banner = std::move(banner)](State& state) { state.composer->update(banner); });
 }
 
 void QuelvoEngine::setBreakMessage(BreakMessage message) {
-    state_->enqueue([message](State& state) { state.composer->setBreakMessage(message); });
+    state_.post([message](State& state) { state.composer->setBreakMessage(message); });
 }
 
 void QuelvoEngine::setBreakDetails(BreakScreenDetails details) {
-    state_->enqueue(
+    state_.post(
         [details = std::move(details)](State& state) { state.composer->setBreakDetails(details); });
 }
 
 void QuelvoEngine::startRecording(std::filesystem::path root) {
-    state_->enqueue([root = std::move(root)](State& state) { state.startRecording(root); });
+    state_.post(&State::startRecording, std::move(root));
 }
 
 void QuelvoEngine::stopRecording(std::function<void()> completion) {
-    state_->enqueue([completion = std::move(completion)](State& state) mutable {
-        state.finishRecording(std::nullopt, std::move(completion));
-    });
+    state_.post(&State::finishRecording, std::nullopt, std::move(completion));
 }
 
 void QuelvoEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
-    state_->enqueue([game = std::move(game)](State& state) mutable {
-        state.setRecordingGame(std::move(game));
-    });
+    state_.post(&State::setRecordingGame, std::move(game));
 }
 
 void QuelvoEngine::toggleClip(BroadcastClip clip, int slot) {
-    state_->enqueue([clip = std::move(clip), slot](State& state) { state.toggleClip(clip, slot); });
+    state_.post(&State::toggleClip, std::move(clip), slot);
 }
 
 void QuelvoEngine::clearClipPlayback() {
-    state_->enqueue([](State& state) { state.clearClipPlayback(); });
+    state_.post(&State::clearClipPlayback);
 }
 
 void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
                                        BroadcastClipPreparer::Completion completion) {
-    state_->enqueue([source = std::move(source), root = std::move(root),
-                     completion = std::move(completion)](State& state) mutable {
-        state.importBroadcastClip(source, root, std::move(completion));
-    });
+    state_.post(&State::importBroadcastClip, std::move(source), std::move(root),
+                std::move(completion));
 }
 
 void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                               std::optional<HighlightPlaylist> playlist) {
-    state_->enqueue(
-        [on, source = std::move(source), playlist = std::move(playlist)](State& state) mutable {
-            state.setPregame(on, std::move(source), std::move(playlist));
-        });
+    state_.post(&State::setPregame, on, std::move(source), std::move(playlist));
 }
 
 void QuelvoEngine::setHighlightGain(float decibels) {
-    state_->enqueue([decibels](State& state) { state.highlights->setGain(decibels); });
+    state_.post([decibels](State& state) { state.highlights->setGain(decibels); });
 }
 
 void QuelvoEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
-    state_->enqueue(
+    state_.post(
         [root = std::move(root), options](State& state) { state.replay->capture(root, options); });
 }
 
 void QuelvoEngine::playReplay() {
-    state_->enqueue([](State& state) { state.replay->play(); });
+    state_.post([](State& state) { state.replay->play(); });
 }
 
 void QuelvoEngine::returnToLive() {
-    state_->enqueue([](State& state) { state.replay->returnToLive(); });
+    state_.post([](State& state) { state.replay->returnToLive(); });
 }
 
 void QuelvoEngine::resetReplay() {
-    state_->enqueue([](State& state) { state.replay->reset(); });
+    state_.post([](State& state) { state.replay->reset(); });
 }
 
 void QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
                                 std::function<void()> acknowledged) {
-    state_->enqueue([source = std::move(source), root = std::move(root),
-                     acknowledged = std::move(acknowledged)](State& state) mutable {
+    state_.post([source = std::move(source), root = std::move(root),
+                 acknowledged = std::move(acknowledged)](State& state) mutable {
         state.replay->importClip(source, root, std::move(acknowledged));
     });
 }

@@ -22,9 +22,11 @@ namespace quelvo {
 // tick in QuelvoEngineTick.cpp.
 class QuelvoEngine::State : public std::enable_shared_from_this<State> {
   public:
-    // `gone` is kept once the state was deleted, or broken when its deletion is dropped.
-    static std::shared_ptr<State> make(Dependencies dependencies,
-                                       std::shared_ptr<std::promise<void>> gone);
+    // Made on the media executor, which destroys it too.
+    State(Dependencies dependencies, std::shared_ptr<Monitors> monitors);
+    // Parts that hop back through the state need its weak self, which exists only once the
+    // state is owned: the engine's first call.
+    void assemble();
 
     void start(const ProgramInputs& inputs);
     void stop(std::function<void()> completion);
@@ -33,7 +35,7 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
     void setPictureInPicture(const PictureInPicture& pip, CameraSlot inset);
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS);
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS);
-    void setScoreboard(const Scoreboard& scoreboard, std::optional<std::uint64_t> revision);
+    void markScoreboardRendered(const Scoreboard& board, std::optional<std::uint64_t> revision);
     void startRecording(const std::filesystem::path& root);
     void finishRecording(std::optional<QuelvoError> error, std::function<void()> completion);
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game);
@@ -45,22 +47,12 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
                     std::optional<HighlightPlaylist> playlist);
     void setOnStatus(StatusCallback callback) { onStatus_ = std::move(callback); }
 
-    // Runs `work` on the media executor while the engine still exists.
-    void enqueue(std::function<void(State&)> work);
-
-    ProgramFrameStore frames;
-    std::array<ProgramFrameStore, 3> cameraPreviews;
     std::shared_ptr<ProgramPublishing> publisher;
     std::shared_ptr<ProgramComposer> composer;
     std::unique_ptr<HighlightPlayer> highlights;
     std::unique_ptr<ReplayControl> replay;
 
   private:
-    explicit State(Dependencies dependencies);
-    // Parts that hop back through the engine need its weak self, which exists only once the
-    // engine is owned.
-    void assemble();
-
     // Before a slot's first frame.
     static constexpr double noFrameYet = -std::numeric_limits<double>::infinity();
     // The single-precision value of 20 log10(0.05).
@@ -121,6 +113,7 @@ class QuelvoEngine::State : public std::enable_shared_from_this<State> {
     ProgramRecording::Factory makeRecording_;
     std::function<std::unique_ptr<ProgramActivity>()> beginActivity_;
     StatusCallback onStatus_;
+    std::shared_ptr<Monitors> monitors_;
 
     // Slot one with the commentary microphone, ambient, slot two, slot three: stop order.
     std::array<std::unique_ptr<MediaCapture>, 4> captures_;

@@ -141,7 +141,7 @@ void QuelvoEngine::State::renderFrame(double now) {
 
     const std::array<FrameRef, 3> sources = sourceFrames(frameTime, now);
     for (std::size_t slot = 0; slot < sources.size(); ++slot) {
-        cameraPreviews[slot].publish(sources[slot]);
+        monitors_->cameras[slot].publish(sources[slot]);
     }
     updateSignals(sources, now);
 
@@ -190,7 +190,7 @@ void QuelvoEngine::State::renderFrame(double now) {
         FrameRef picture = overlayReplay(composed, replayPicture);
         if (clip.picture) picture = clip.picture;
         if (!status_.pregame) picture = composer->renderBanner(picture);
-        frames.publish(picture);
+        monitors_->program.publish(picture);
         traceScoreboard(clip.picture || replayPicture);
         // One conversion a tick, shared by every encoder that takes the tick.
         const I420FrameRef i420 = recording_->recording() || publisher->active()

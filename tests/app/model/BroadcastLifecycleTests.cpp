@@ -121,10 +121,9 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
 
     EXPECT_EQ(harness.engine->calls[before],
               "start cam-1|mic-1|hd1080p50|||automatic|cam-3|automatic");
-    EXPECT_EQ(
-        harness.engine->callNamesFrom(before + 1),
-        (std::vector<std::string>{"setAudio", "setAmbient", "setPictureInPicture",
-                                  "setScoreboardPlacement", "setScoreboard", "setBreakDetails"}));
+    EXPECT_EQ(harness.engine->callNamesFrom(before + 1),
+              (std::vector<std::string>{"setAudio", "setAmbient", "setPictureInPicture",
+                                        "setScoreboard"}));
     EXPECT_EQ(inputs().appliedInputs,
               (std::vector<std::string>{"cam-1", "hd1080p50", "mic-1", "", "", "automatic", "cam-3",
                                         "automatic"}));

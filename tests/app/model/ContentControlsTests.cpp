@@ -93,11 +93,13 @@ TEST_F(ContentControlsTest, AnInvalidProductColourIsNeitherStoredNorApplied) {
     EXPECT_EQ(harness.engine->lastBoard->backgroundHex, "#A0B1C2");
 }
 
-TEST_F(ContentControlsTest, RefreshingHandsPlacementBoardAndBreakDetailsInThatOrder) {
+TEST_F(ContentControlsTest, SendingHandsPlacementBoardAndBreakDetailsInOneUpdate) {
     content().setUppercaseScoreboardNames(true);
-    const auto calls = callsOf([&] { content().refreshScoreboardColor(); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"setScoreboardPlacement bottomLeft", "setScoreboard",
-                                               "setBreakDetails"}));
+    const auto calls = callsOf([&] { content().sendScoreboard(); });
+    EXPECT_EQ(calls, std::vector<std::string>{"setScoreboard"});
+    EXPECT_EQ(harness.engine->lastPlacement, ScoreboardPlacement::bottomLeft);
+    EXPECT_EQ(harness.engine->lastBoard, content().styledScoreboard());
+    EXPECT_EQ(harness.engine->lastDetails, content().breakScreenDetails());
     EXPECT_EQ(harness.engine->lastTraceRevision, std::nullopt);
     EXPECT_EQ(harness.defaults->boolValue("quelvo.uppercaseScoreboardNames"), true);
 }
@@ -134,6 +136,8 @@ TEST_F(ContentControlsTest, StyleAndPlacementAreKeptPerSport) {
     content().setScoreboard(boardFor("WATER_POLO"));
     EXPECT_EQ(content().scoreboardStyle(), ScoreboardStyle::compact);
     EXPECT_EQ(content().scoreboardPlacement(), ScoreboardPlacement::topRight);
+    EXPECT_EQ(harness.engine->lastPlacement, ScoreboardPlacement::topRight)
+        << "sent with the board";
     EXPECT_EQ(harness.defaults->dictionaryValue("quelvo.scoreboardStylesBySport"),
               (StringDictionary{{"water_polo", "compact"}}));
 }
@@ -357,9 +361,9 @@ TEST_F(ContentControlsTest, CancellingAHighlightLoadKeepsThePlaylistsCount) {
 TEST_F(ContentControlsTest, DiagnosticsNumberEveryBoardHandedToTheRenderer) {
     harness.info = InfoDictionary(nlohmann::json{{"QuelvoReleaseChannel", "private-next-pilot"},
                                                  {"QuelvoScoreboardDiagnosticsEnabled", true}});
-    content().refreshScoreboardColor();
+    content().sendScoreboard();
     const auto first = harness.engine->lastTraceRevision;
-    content().refreshScoreboardColor();
+    content().sendScoreboard();
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(harness.engine->lastTraceRevision, *first + 1);
     EXPECT_EQ(content().submittedTrace()->revision, *first + 1);

@@ -9,9 +9,9 @@
 
 #include "ModelDoubles.hpp"
 #include "engine/EngineAssembly.hpp"
+#include "engine/QuelvoEngine.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/ProgramPublisherControl.hpp"
-#include "model/QuelvoEngineControl.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
@@ -92,7 +92,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // The capture card, the sound server and the publisher go only once the engine is gone.
     ~GoLiveEndToEndTest() override {
         model_.reset();
-        QuelvoEngineControl::release(engine);
+        QuelvoEngine::release(engine);
     }
 
     QuelvoModel& model() {
@@ -206,13 +206,12 @@ class GoLiveEndToEndTest : public ::testing::Test {
             RtmpClientConfiguration{.caFile = nginx.caCertificatePath(),
                                     .resolveEntry = RtmpClientConfiguration::ResolveEntry{
                                         ingestHost, 443, "127.0.0.1", portOf(nginx.rtmpsURL())}}});
-    std::shared_ptr<QuelvoEngineControl> engine =
-        std::make_shared<QuelvoEngineControl>(EngineAssembly::make(EngineAssembly{
-            CapturePlatform{video, audio, localCameras}, publisher,
-            std::make_unique<peers::IdleReplayBuffer>(),
-            [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
-            [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); }, imports,
-            [] { return std::shared_ptr<HighlightPlayback>(); }}));
+    std::shared_ptr<QuelvoEngine> engine = EngineAssembly::make(
+        EngineAssembly{CapturePlatform{video, audio, localCameras}, publisher,
+                       std::make_unique<peers::IdleReplayBuffer>(),
+                       [] { return std::shared_ptr<ReplayPlayback>(); }, imports,
+                       [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
+                       imports, [] { return std::shared_ptr<HighlightPlayback>(); }});
     // Loads the game by its code from the game service.
     void loadGame() {
         broadcast().gameCode.assign("52817");

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "model/QuelvoEngineControl.hpp"
+#include "engine/QuelvoEngine.hpp"
 #include "organization/OrganizationSettings.hpp"
 #include "relay/RelayPairingError.hpp"
 
@@ -46,15 +46,25 @@ void ScriptedEngine::setAmbient(float gainDB, bool muted, std::int64_t delayMS) 
     calls.push_back(fmt::format("setAmbient {:.4f} {} {}", gainDB, muted, delayMS));
 }
 
+void ScriptedEngine::select(ProgramInputs inputs, bool forceVideo) {
+    calls.push_back(fmt::format("select {}{}", inputs.video, forceVideo ? " forced" : ""));
+}
+
+void ScriptedEngine::cutCamera(CameraSlot slot) {
+    calls.push_back(fmt::format("cutCamera {}", CameraSlots::rawValue(slot)));
+}
+
 void ScriptedEngine::setPictureInPicture(PictureInPicture pip, CameraSlot camera) {
     calls.push_back(fmt::format("setPictureInPicture {} {} {}", pip.visible, rawValue(pip.corner),
                                 CameraSlots::rawValue(camera)));
 }
 
-void ScriptedEngine::setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) {
+void ScriptedEngine::setScoreboard(ScoreboardUpdate update) {
     calls.push_back("setScoreboard");
-    lastBoard = std::move(board);
-    lastTraceRevision = traceRevision;
+    lastBoard = std::move(update.board);
+    lastPlacement = update.placement;
+    lastDetails = std::move(update.breakDetails);
+    lastTraceRevision = update.traceRevision;
 }
 
 void ScriptedEngine::setScoreboardPlacement(ScoreboardPlacement placement) {
@@ -91,6 +101,10 @@ void ScriptedEngine::importBroadcastClip(std::filesystem::path source, std::file
                                          BroadcastClipPreparer::Completion completion) {
     calls.push_back(fmt::format("importBroadcastClip {} {}", source.string(), root.string()));
     clipImports.push_back(std::move(completion));
+}
+
+void ScriptedEngine::setHighlightGain(float decibels) {
+    calls.push_back(fmt::format("setHighlightGain {}", decibels));
 }
 
 void ScriptedEngine::captureReplay(std::filesystem::path root, ReplayOptions options) {
@@ -179,7 +193,7 @@ void ScriptedWebSource::previewDefault(BreakMessage message, BreakScreenDetails 
 ModelHarness::ModelHarness() = default;
 ModelHarness::~ModelHarness() {
     model_.reset();
-    QuelvoEngineControl::release(realEngine);
+    QuelvoEngine::release(realEngine);
     // A volume read the model started may still run on the worker, into this harness's record.
     settleWorkers();
 }

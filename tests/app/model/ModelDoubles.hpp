@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineControl.hpp"
 #include "games/GameRows.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/DeviceCatalogue.hpp"
-#include "model/EngineControl.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/QuelvoModel.hpp"
@@ -26,7 +26,7 @@
 #include "platform/ManualExecutor.hpp"
 
 namespace quelvo {
-class QuelvoEngineControl;
+class QuelvoEngine;
 }
 
 namespace quelvo::model_test {
@@ -46,8 +46,11 @@ class ScriptedEngine final : public EngineControl {
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) override;
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS) override;
+    void select(ProgramInputs inputs, bool forceVideo) override;
+    void cutCamera(CameraSlot slot) override;
     void setPictureInPicture(PictureInPicture pip, CameraSlot camera) override;
-    void setScoreboard(Scoreboard board, std::optional<std::uint64_t> traceRevision) override;
+    // Keeps the board, its placement, the break details and the revision of the one update.
+    void setScoreboard(ScoreboardUpdate update) override;
     void setScoreboardPlacement(ScoreboardPlacement placement) override;
     void setBanner(BroadcastBanner banner) override;
     void setBreakMessage(BreakMessage message) override;
@@ -59,7 +62,11 @@ class ScriptedEngine final : public EngineControl {
     // Keeps the completion for the test to call, as the engine would from its queue.
     void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
                              BroadcastClipPreparer::Completion completion) override;
+    void setHighlightGain(float decibels) override;
     void captureReplay(std::filesystem::path root, ReplayOptions options) override;
+    void playReplay() override { calls.push_back("playReplay"); }
+    void returnToLive() override { calls.push_back("returnToLive"); }
+    void resetReplay() override { calls.push_back("resetReplay"); }
     // Keeps the acknowledgement for the test to call.
     void importReplay(std::filesystem::path source, std::filesystem::path root,
                       std::function<void()> acknowledged) override;
@@ -76,6 +83,7 @@ class ScriptedEngine final : public EngineControl {
     std::vector<ProgramInputs> starts;
     std::function<void()> stopCompletion;
     std::optional<Scoreboard> lastBoard;
+    std::optional<ScoreboardPlacement> lastPlacement;
     std::vector<BroadcastBanner> banners;
     std::optional<RecordingManifest::GameIdentity> recordingGame;
     std::optional<std::uint64_t> lastTraceRevision;
@@ -395,7 +403,7 @@ struct ModelHarness {
     std::shared_ptr<DeviceCatalogue> catalogue;
     // In place of `engine` when set: the application's own engine. Its state reports to `main`
     // from the media thread, so the harness waits for that state to go before `main` does.
-    std::shared_ptr<QuelvoEngineControl> realEngine;
+    std::shared_ptr<QuelvoEngine> realEngine;
     std::shared_ptr<DeviceNotifications> deviceNotifications;
     ControllerClockReaderFactory clockReader;
     SchoolHealthReporterFactory healthReporter;

@@ -8,8 +8,8 @@
 
 #include "ModelDoubles.hpp"
 #include "engine/EngineAssembly.hpp"
+#include "engine/QuelvoEngine.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
-#include "model/QuelvoEngineControl.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/PrivateUserFolders.hpp"
@@ -92,12 +92,12 @@ class RealEngineTest : public ::testing::Test {
             imports,
             [] { return std::shared_ptr<HighlightPlayback>(); }};
         harness.engine.reset();
-        control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+        control = EngineAssembly::make(std::move(parts));
     }
     // The engine's media thread reports to the harness's executor, so the engine goes first.
     ~RealEngineTest() override {
         model_.reset();
-        QuelvoEngineControl::release(control);
+        QuelvoEngine::release(control);
     }
 
     QuelvoModel& model() {
@@ -156,7 +156,7 @@ class RealEngineTest : public ::testing::Test {
     };
     ModelHarness harness;
     std::filesystem::path recordingRoot = harness.recordingRoot;
-    std::shared_ptr<QuelvoEngineControl> control;
+    std::shared_ptr<QuelvoEngine> control;
     std::shared_ptr<QuelvoModel> model_;
 };
 

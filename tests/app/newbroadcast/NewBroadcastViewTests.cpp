@@ -366,7 +366,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_FALSE(workspace.checklist().get_visible());
     ASSERT_TRUE(view_test::pageShows(page, "#status", "revision 0"));
     ASSERT_TRUE(view_test::pageShows(page, "#home .name", "North"));
-    const ProgramFrameStore& program = slate->control->engine().frames();
+    const ProgramFrameStore& program = slate->control->frames();
     const std::vector<std::byte> unscored = scoreboardCorner(program);
     ASSERT_FALSE(unscored.empty());
     // Half a second of program later, nothing but a score would change there.

@@ -28,11 +28,11 @@ SlateEngine::SlateEngine() {
                          [](std::weak_ptr<Executor>) { return std::make_unique<peers::NoClips>(); },
                          clips,
                          [] { return std::shared_ptr<HighlightPlayback>(); }};
-    control = std::make_shared<QuelvoEngineControl>(EngineAssembly::make(std::move(parts)));
+    control = EngineAssembly::make(std::move(parts));
 }
 
 ProgramFeeds SlateEngine::feeds() {
-    QuelvoEngine& engine = control->engine();
+    QuelvoEngine& engine = *control;
     return {engine.frames(),
             engine.cameraPreviews(),
             [&engine](CameraSlot slot) { engine.cutCamera(slot); },

@@ -12,8 +12,8 @@
 
 #include "app/views/ViewProbe.hpp"
 #include "engine/ProgramFrameStore.hpp"
+#include "engine/QuelvoEngine.hpp"
 #include "media/FramePool.hpp"
-#include "model/QuelvoEngineControl.hpp"
 #include "peers/AbsentParts.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "window/ProgramFeeds.hpp"
@@ -64,7 +64,7 @@ class SlateEngine {
     peers::NoDevices<AudioCaptureDevice> audio;
     peers::NoLocalCameras localCameras;
     std::shared_ptr<peers::NoImports> clips = std::make_shared<peers::NoImports>();
-    std::shared_ptr<QuelvoEngineControl> control;
+    std::shared_ptr<QuelvoEngine> control;
 };
 
 // A binding over `value` that writes down each write, as `describe` gives it, in `events`.
