@@ -215,6 +215,21 @@ TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
     screenshot(*window, "workspace-minimum-running");
 }
 
+// The tiles under the picture are narrowest in the default and the minimum window: the
+// on-program caption still shows its state word whole.
+TEST_F(QuelvoWorkspaceTest, TheLiveCaptionShowsWholeAtTheDefaultAndTheMinimumSize) {
+    run();
+    const TileCaption& caption =
+        workspace->monitor().previewRow().camera(CameraSlot::one).caption();
+    ASSERT_EQ(caption.get_text(), "Camera 1 · LIVE");
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        layoutQuiet();
+        EXPECT_FALSE(caption.get_layout()->is_ellipsized()) << "shown at " << caption.scale();
+    }
+}
+
 TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
     EXPECT_EQ(workspace->footer().mode().get_text(),
               "NATIVE FIELD TEST · Direct YouTube · Confirm public return independently");
