@@ -57,8 +57,7 @@ void TopClip::measure_vfunc(Gtk::Orientation orientation, int forSize, int& mini
 }
 
 void TopClip::size_allocate_vfunc(int width, int height, int) {
-    hidden_ = std::clamp(hiddenHeight_(*this), 0, height);
-    window_->allocate(width, height, hidden_);
+    window_->allocate(width, height, std::clamp(hiddenHeight_(*this), 0, height));
 }
 
 }  // namespace quelvo

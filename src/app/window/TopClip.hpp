@@ -17,9 +17,6 @@ class TopClip : public Gtk::Widget {
     TopClip(Gtk::Widget& child, std::function<int(TopClip&)> hiddenHeight);
     ~TopClip() override;
 
-    // What the last allocation left out, between 0 and the whole height.
-    int hidden() const { return hidden_; }
-
   protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
@@ -31,7 +28,6 @@ class TopClip : public Gtk::Widget {
 
     std::unique_ptr<Window> window_;
     std::function<int(TopClip&)> hiddenHeight_;
-    int hidden_ = 0;
 };
 
 }  // namespace quelvo

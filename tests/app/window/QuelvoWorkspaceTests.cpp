@@ -231,7 +231,7 @@ TEST_F(QuelvoWorkspaceTest, TheLiveCaptionShowsWholeAtTheDefaultAndTheMinimumSiz
 }
 
 // The right-hand column stays put while the audio cards scroll with the sources: wherever they
-// are, none shows in the gap above the column or in the one below it, and none lies under it.
+// are, none shows or takes a click in the gap above the column or in the one below it.
 TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyScroll) {
     run();
     showAt(1120, 740);
@@ -254,6 +254,9 @@ TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyS
         for (const int y : {top - 4, bottom + 8}) {
             EXPECT_TRUE(sameColour(pixelAt(shot, middle, y), background))
                 << "at " << y << ": " << std::hex << pixelAt(shot, middle, y);
+            // Nor does a click there reach a card that is left out.
+            Gtk::Widget* clicked = workspace->pick(middle, y, Gtk::PickFlags::DEFAULT);
+            EXPECT_FALSE(clicked && clicked->is_ancestor(workspace->audioColumn())) << y;
         }
     }
     // Scrolled to the end, the last card still shows below the column.
