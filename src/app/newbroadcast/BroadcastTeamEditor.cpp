@@ -143,8 +143,9 @@ Gtk::Box& BroadcastTeamEditor::logoLine(const std::string& title) {
     removeLogo_.signal_clicked().connect(
         [this] { edit([](LocalTeamProfile& t) { t.logo.reset(); }); });
     column.append(removeLogo_);
-    column.append(
-        SheetParts::text("PNG or JPEG \u00B7 10 MB max", {"quelvo-caption-1", "quelvo-secondary"}));
+    logoHint_ =
+        &SheetParts::text("PNG or JPEG\u00A0\u00B7 10 MB max", {"quelvo-caption-1", "quelvo-secondary"});
+    column.append(*logoHint_);
     line.append(column);
     return line;
 }

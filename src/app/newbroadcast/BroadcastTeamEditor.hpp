@@ -37,6 +37,8 @@ class BroadcastTeamEditor : public Gtk::Box {
     const std::optional<std::string>& message() const { return message_; }
     const std::optional<std::string>& error() const { return error_; }
     const Gtk::Label& status() const { return status_; }
+    // "PNG or JPEG · 10 MB max" under the logo buttons.
+    Gtk::Label& logoHint() { return *logoHint_; }
     Gtk::ColorButton& primary() { return primary_; }
     Gtk::ColorButton& secondary() { return secondary_; }
     Gtk::Button& logoWell() { return well_; }
@@ -89,6 +91,7 @@ class BroadcastTeamEditor : public Gtk::Box {
     Gtk::Button save_;
     Gtk::Button forget_;
     Gtk::Label status_;
+    Gtk::Label* logoHint_ = nullptr;
     std::unique_ptr<ConfirmationDialog> removal_;
     bool showing_ = false;
 };

@@ -41,10 +41,6 @@ MonitorMediaTile::MonitorMediaTile() {
     glyph_.append(subtitle_);
     picture_.add_overlay(glyph_);
     area_.signalResized().connect(sigc::mem_fun(*this, &MonitorMediaTile::refreshGlyph));
-    title_.add_css_class("quelvo-caption-2");
-    title_.add_css_class("quelvo-tile-caption");
-    title_.set_single_line_mode(true);
-    title_.set_ellipsize(Pango::EllipsizeMode::END);
     for (const char* kind : {"photo", "waveform"}) {
         auto& mark = QuelvoSymbols::image(kind);
         mark.set_pixel_size(12);

@@ -4,6 +4,7 @@
 
 #include "window/MediaTileState.hpp"
 #include "window/PictureArea.hpp"
+#include "window/TileCaption.hpp"
 
 namespace quelvo {
 
@@ -37,7 +38,7 @@ class MonitorMediaTile : public Gtk::Button {
     Gtk::Image symbol_;
     Gtk::Label subtitle_;
     Gtk::Box captionRow_{Gtk::Orientation::HORIZONTAL, 4};
-    Gtk::Label title_;
+    TileCaption title_;
     Gtk::Box kinds_{Gtk::Orientation::HORIZONTAL, 4};
     bool hasImage_ = false;
     bool hasSymbol_ = false;

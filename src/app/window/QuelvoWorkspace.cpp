@@ -1,5 +1,7 @@
 #include "window/QuelvoWorkspace.hpp"
 
+#include <cmath>
+
 #include "model/UpdateSafety.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -25,6 +27,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       header_(model, clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model, feeds_, [this] { selectInputs(); }),
+      audioClip_(audioColumn_, [this](TopClip& audio) { return hiddenByColumn(audio); }),
       scoreboard_(model, view_),
       pictureInPicture_(model, view_),
       banners_(model, view_),
@@ -108,23 +111,26 @@ void QuelvoWorkspace::buildRows() {
     audioColumn_.append(ambientAudio_);
     audioColumn_.append(archivePanel_);
     rows_.attach(sources_, 0, 1, 2, 1);
-    rows_.attach(audioColumn_, 2, 1, 1, 1);
+    // The audio cards scroll with the sources but end above the right-hand column, which stays.
+    audioClip_.set_valign(Gtk::Align::START);
+    rows_.attach(audioClip_, 2, 1, 1, 1);
 
     content_.set_margin_start(int(WorkspaceGeometry::sidePadding));
     content_.set_margin_end(int(WorkspaceGeometry::sidePadding));
-    content_.set_margin_top(8);
+    content_.set_margin_top(int(WorkspaceGeometry::columnTop));
     content_.set_margin_bottom(24);
     content_.append(rows_);
     content_.append(footer_);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_child(content_);
+    scroller_.get_vadjustment()->signal_value_changed().connect(
+        [this] { audioClip_.queue_allocate(); });
     Accessibility::label(scroller_, "Broadcast workspace");
 }
 
 // The column stays at the top-right corner, one column wide, at the height it asks for that
-// width; what it measures feeds the spacer beside the monitor once the allocation is done.
-bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation) {
-    if (child != &rightColumn_) return false;
+// width, or at the panel's height for a scorekeeper.
+Gdk::Rectangle QuelvoWorkspace::columnPlace() {
     const bool scorekeeper = model_.broadcast().showScorekeeper.get();
     const auto geometry = WorkspaceGeometry::of(area_.get_width(), area_.get_height(),
                                                 columnHeight_.value(), scorekeeper);
@@ -132,18 +138,34 @@ bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& alloc
     int minimum = 0, natural = 0, ignored = 0;
     rightColumn_.measure(Gtk::Orientation::VERTICAL, width, minimum, natural, ignored, ignored);
     const int height = scorekeeper ? int(geometry.panel) : natural;
-    allocation = Gdk::Rectangle(area_.get_width() - int(WorkspaceGeometry::sidePadding) - width, 8,
-                                width, height);
-    if (!scorekeeper && columnHeight_.measure(height)) {
+    return Gdk::Rectangle(area_.get_width() - int(WorkspaceGeometry::sidePadding) - width,
+                          int(WorkspaceGeometry::columnTop), width, height);
+}
+
+// What the column measures feeds the spacer beside the monitor once the allocation is done.
+bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation) {
+    if (child != &rightColumn_) return false;
+    allocation = columnPlace();
+    if (!model_.broadcast().showScorekeeper.get() &&
+        columnHeight_.measure(allocation.get_height())) {
         Glib::signal_idle().connect_once(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight));
     }
     return true;
+}
+
+// The audio cards leave out what has scrolled above the column's bottom edge and one gap.
+int QuelvoWorkspace::hiddenByColumn(TopClip& audio) {
+    double x = 0, y = 0;
+    if (!audio.translate_coordinates(area_, 0, 0, x, y)) return 0;
+    const Gdk::Rectangle column = columnPlace();
+    return int(std::ceil(column.get_y() + column.get_height() + WorkspaceGeometry::gap - y));
 }
 
 void QuelvoWorkspace::applyColumnHeight() {
     const bool scorekeeper = model_.broadcast().showScorekeeper.get();
     const auto geometry = WorkspaceGeometry::of(0, 0, columnHeight_.value(), scorekeeper);
     spacer_.set_size_request(-1, int(geometry.spacer));
+    audioClip_.queue_allocate();
 }
 
 // Disabled while an update may install: a session runs and nothing blocks it.

@@ -22,6 +22,7 @@
 #include "window/ReplayPanel.hpp"
 #include "window/ScoreboardSection.hpp"
 #include "window/SourcesPanel.hpp"
+#include "window/TopClip.hpp"
 #include "window/WaitingSourceControls.hpp"
 #include "window/WindowHeader.hpp"
 #include "window/WorkspaceFooter.hpp"
@@ -74,7 +75,10 @@ class QuelvoWorkspace : public Gtk::Box {
 
   private:
     void buildRows();
+    // The right-hand column's place in the area under the header.
+    Gdk::Rectangle columnPlace();
     bool placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation);
+    int hiddenByColumn(TopClip& audio);
     void applyColumnHeight();
     void refreshSensitivity();
     void onGameChanged();
@@ -99,6 +103,7 @@ class QuelvoWorkspace : public Gtk::Box {
     Gtk::Box spacer_;
     Gtk::Box sources_{Gtk::Orientation::VERTICAL};
     Gtk::Box audioColumn_{Gtk::Orientation::VERTICAL, 16};
+    TopClip audioClip_;
     ScoreboardSection scoreboard_;
     PictureInPictureSection pictureInPicture_;
     BannerSection banners_;

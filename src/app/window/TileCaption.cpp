@@ -5,6 +5,25 @@
 
 namespace quelvo {
 
+namespace {
+
+Pango::AttrList scaledBy(double scale) {
+    Pango::AttrList attributes;
+    if (scale < 1) {
+        Pango::Attribute smaller = Pango::Attribute::create_attr_scale(scale);
+        attributes.insert(smaller);
+    }
+    return attributes;
+}
+
+int pixelWidth(const Glib::RefPtr<Pango::Layout>& layout) {
+    int width = 0, ignored = 0;
+    layout->get_pixel_size(width, ignored);
+    return width;
+}
+
+}  // namespace
+
 TileCaption::TileCaption() {
     add_css_class("quelvo-caption-2");
     add_css_class("quelvo-tile-caption");
@@ -21,14 +40,26 @@ double TileCaption::scaleToFit(int natural, int available) {
     return std::max(minimumScale, double(available) / natural);
 }
 
+// Glyphs do not shrink exactly in proportion: the proportional size is only where the search
+// starts, and it steps down until the text really fits.
+double TileCaption::fittingScale(int available) {
+    const auto layout = create_pango_layout(get_text());
+    double scale = scaleToFit(pixelWidth(layout), available);
+    while (scale > minimumScale) {
+        Pango::AttrList attributes = scaledBy(scale);
+        layout->set_attributes(attributes);
+        if (pixelWidth(layout) <= available) break;
+        scale = std::max(minimumScale, scale - scaleStep);
+    }
+    return scale;
+}
+
 // The new size is applied after the allocation, never inside it; the caption's width does not
 // depend on its size, so this settles at once.
 void TileCaption::size_allocate_vfunc(int width, int height, int baseline) {
     Gtk::Label::size_allocate_vfunc(width, height, baseline);
-    int natural = 0, ignored = 0;
-    create_pango_layout(get_text())->get_pixel_size(natural, ignored);
-    wanted_ = scaleToFit(natural, width);
-    if (std::abs(wanted_ - scale_) < 0.01 || pending_.connected()) return;
+    wanted_ = fittingScale(width);
+    if (std::abs(wanted_ - scale_) < scaleStep / 2 || pending_.connected()) return;
     pending_ = Glib::signal_idle().connect([this] {
         applyScale();
         return false;
@@ -37,11 +68,7 @@ void TileCaption::size_allocate_vfunc(int width, int height, int baseline) {
 
 void TileCaption::applyScale() {
     scale_ = wanted_;
-    Pango::AttrList attributes;
-    if (scale_ < 1) {
-        Pango::Attribute smaller = Pango::Attribute::create_attr_scale(scale_);
-        attributes.insert(smaller);
-    }
+    Pango::AttrList attributes = scaledBy(scale_);
     set_attributes(attributes);
 }
 

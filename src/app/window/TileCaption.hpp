@@ -21,6 +21,10 @@ class TileCaption : public Gtk::Label {
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
   private:
+    static constexpr double scaleStep = 0.01;
+
+    // The largest size within the limits at which the text fits `available`.
+    double fittingScale(int available);
     void applyScale();
 
     double scale_ = 1;

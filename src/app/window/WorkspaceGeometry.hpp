@@ -7,6 +7,8 @@ namespace quelvo {
 struct WorkspaceGeometry {
     static constexpr double sidePadding = 24;
     static constexpr double gap = 16;
+    // The rows and the right-hand column start this far below the message bar.
+    static constexpr double columnTop = 8;
     static constexpr double initialColumnHeight = 360;
     static constexpr double minimumPanelHeight = 360;
 

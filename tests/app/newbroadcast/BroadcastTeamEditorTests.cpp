@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/model/ModelDoubles.hpp"
@@ -313,6 +314,35 @@ TEST_F(BroadcastTeamEditorTest, LogoDataThatIsNoPictureShowsThePlaceholderAndCan
     EXPECT_FALSE(remove.get_visible());
     EXPECT_TRUE(editor->logoPlaceholder().get_visible());
     view_test::screenshot(*editor, "team-editor-empty");
+}
+
+// However narrow its column gets, the size hint never starts a line with its dot; what it reads,
+// with no-break spaces as spaces, is the hint itself.
+TEST_F(BroadcastTeamEditorTest, TheLogoHintKeepsItsDotWithTheWordsBefore) {
+    present();
+    const auto layout = editor->logoHint().get_layout()->copy();
+    std::string read = layout->get_text();
+    for (std::size_t at; (at = read.find("\u00A0")) != std::string::npos;) read.replace(at, 2, " ");
+    EXPECT_EQ(read, "PNG or JPEG \u00B7 10 MB max");
+    // From one line down to its widest word, below which any text breaks inside words.
+    int full = 0, narrowest = 0, ignored = 0;
+    layout->get_pixel_size(full, ignored);
+    const auto word = layout->copy();
+    std::istringstream words(layout->get_text());
+    for (std::string each; words >> each;) {
+        int width = 0;
+        word->set_text(each);
+        word->get_pixel_size(width, ignored);
+        narrowest = std::max(narrowest, width);
+    }
+    for (int width = full; width >= narrowest; --width) {
+        layout->set_width(width * PANGO_SCALE);
+        for (const auto& line : layout->get_const_lines()) {
+            const std::string shown = layout->get_text().substr(
+                std::size_t(line->get_start_index()), std::size_t(line->get_length()));
+            EXPECT_NE(shown.rfind("\u00B7", 0), 0u) << width << " px: \"" << shown << '"';
+        }
+    }
 }
 
 }  // namespace

@@ -288,6 +288,31 @@ TEST_F(MonitorMediaRowTest, TheWaitingTilesWordsStayInsideASmallPicture) {
     }
 }
 
+// Below the minimum window's row the captions shrink rather than lose their slot number.
+TEST_F(MonitorMediaRowTest, EveryCaptionShowsWholeInANarrowRow) {
+    window.set_default_size(420, 160);
+    std::vector<const Gtk::Label*> captions{&row->waiting().caption()};
+    for (int slot = 0; slot < ClipSlots::slotCount; ++slot) {
+        captions.push_back(&row->clip(slot).caption());
+    }
+    const auto whole = [&] {
+        for (const Gtk::Label* caption : captions) {
+            if (caption->get_layout()->is_ellipsized()) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(iterateUntil([&] { return row->get_width() <= 420; }));
+    // A caption takes its size a frame or two after its allocation.
+    int frames = 0;
+    const guint tick = row->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+        ++frames;
+        return true;
+    });
+    iterateUntil([&] { return frames >= 5; });
+    row->remove_tick_callback(tick);
+    EXPECT_TRUE(whole());
+}
+
 TEST_F(MonitorMediaRowTest, ChoosingTheSelectedBreakMessageChangesNothing) {
     WaitingSourceControls controls(harness.model());
     window.unset_child();

@@ -215,6 +215,60 @@ TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
     screenshot(*window, "workspace-minimum-running");
 }
 
+// The tiles under the picture are narrowest in the default and the minimum window: the
+// on-program caption still shows its state word whole.
+TEST_F(QuelvoWorkspaceTest, TheLiveCaptionShowsWholeAtTheDefaultAndTheMinimumSize) {
+    run();
+    const TileCaption& caption =
+        workspace->monitor().previewRow().camera(CameraSlot::one).caption();
+    ASSERT_EQ(caption.get_text(), "Camera 1 · LIVE");
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        layoutQuiet();
+        EXPECT_FALSE(caption.get_layout()->is_ellipsized()) << "shown at " << caption.scale();
+    }
+}
+
+// The right-hand column stays put while the audio cards scroll with the sources: wherever they
+// are, none shows or takes a click in the gap above the column or in the one below it.
+TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyScroll) {
+    run();
+    showAt(1120, 740);
+    const std::uint32_t background = 0x090f1a;
+    const auto adjustment = workspace->scroller().get_vadjustment();
+    const double end = adjustment->get_upper() - adjustment->get_page_size();
+    ASSERT_GT(end, 300);
+    // The column's outline and padding lie outside its content box.
+    graphene_rect_t column;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(workspace->rightColumn().gobj()),
+                                          GTK_WIDGET(workspace->gobj()), &column));
+    const int middle = int(column.origin.x + column.size.width / 2);
+    const int top = int(column.origin.y);
+    const int bottom = int(column.origin.y + column.size.height);
+    for (double offset = 0; offset < end + 40; offset += 40) {
+        SCOPED_TRACE(offset);
+        adjustment->set_value(std::min(offset, end));
+        layoutQuiet();
+        const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
+        for (const int y : {top - 4, bottom + 8}) {
+            EXPECT_TRUE(sameColour(pixelAt(shot, middle, y), background))
+                << "at " << y << ": " << std::hex << pixelAt(shot, middle, y);
+            // Nor does a click there reach a card that is left out.
+            Gtk::Widget* clicked = workspace->pick(middle, y, Gtk::PickFlags::DEFAULT);
+            EXPECT_FALSE(clicked && clicked->is_ancestor(workspace->audioColumn())) << y;
+        }
+    }
+    // Scrolled to the end, the last card still shows below the column.
+    Gtk::Widget& last = workspace->archive();
+    double lastX = 0, lastY = 0;
+    ASSERT_TRUE(last.translate_coordinates(*workspace, 0, 0, lastX, lastY));
+    const int lastBottom = int(lastY) + last.get_height();
+    ASSERT_GT(lastBottom - 12, bottom + 16);
+    const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
+    EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
+}
+
 TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
     EXPECT_EQ(workspace->footer().mode().get_text(),
               "NATIVE FIELD TEST · Direct YouTube · Confirm public return independently");
