@@ -83,7 +83,8 @@ function(quelvo_add_test_area folder)
   # - runs that measure ticks on real time (the whole program, live publishing with the real
   #   encoders or through a throttled link, going live within the recorder's two seconds to start,
   #   the media queue's 30 Hz schedule, a replay captured whole from the real engine's ring) hold
-  #   cores of their own, in two lanes;
+  #   five of ctest's slots each, in two lanes, so that the rest of the suite beside them keeps the
+  #   machine below its size;
   # - the views that open popovers, which grab the pointer, copy through the clipboard or read the
   #   demo's program back on every frame, draw on a display of their own
   #   (scripts/with-test-session starts it);
@@ -103,9 +104,9 @@ function(quelvo_add_test_area folder)
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${taking_turns}"
     PROPERTIES LABELS ${area} TIMEOUT 300)
   quelvo_discover_taking_turns(${target} ${area} "${publishing_lane}"
-    RESOURCE_LOCK real_time_publishing PROCESSORS 3)
+    RESOURCE_LOCK real_time_publishing PROCESSORS 5)
   quelvo_discover_taking_turns(${target} ${area} "${program_lane}"
-    RESOURCE_LOCK real_time_program PROCESSORS 3)
+    RESOURCE_LOCK real_time_program PROCESSORS 5)
   quelvo_discover_taking_turns(${target} ${area} "${grabbing}"
     RESOURCE_LOCK display_of_its_own ENVIRONMENT QUELVO_TEST_DISPLAY_OF_ITS_OWN=1)
   quelvo_discover_taking_turns(${target} ${area} "${mdns}" RESOURCE_LOCK mdns_runtime)

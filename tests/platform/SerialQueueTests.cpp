@@ -138,14 +138,20 @@ TEST(SerialQueue, CancelledWorkNeverRuns) {
     std::atomic<int> cancelledRuns{0};
     std::atomic<int> repeatRuns{0};
 
+    // The queue is held until the delayed work is cancelled and its time has passed, so that a
+    // slow test thread cannot let it run before the cancel.
+    std::promise<void> lift;
+    queue.post([held = lift.get_future().share()] { held.wait(); });
     TimerHandle delayed = queue.postAt(start + 20ms, [&] { ++cancelledRuns; });
+    delayed.cancel();
+    std::this_thread::sleep_for(25ms);
+    lift.set_value();
     TimerHandle selfCancelling;
     runOnQueue(queue, [&] {
         selfCancelling = queue.repeat(start, 5ms, 1ms, [&] {
             if (++repeatRuns == 3) selfCancelling.cancel();
         });
     });
-    delayed.cancel();
     std::atomic<int> otherRuns{0};
     TimerHandle other = queue.repeat(start, 5ms, 1ms, [&] { ++otherRuns; });
     while (otherRuns.load() < 2) std::this_thread::yield();
