@@ -90,7 +90,8 @@ TEST_F(SegmentRecorderTest, TheWriterRunsAheadOfOrdinaryWorkWhateverStartedIt) {
     bool raisable = false;
     std::thread([&] { raisable = ::setpriority(PRIO_PROCESS, id_t(::gettid()), -10) == 0; }).join();
     if (!raisable) GTEST_SKIP() << "this user may not lower a nice level";
-    ASSERT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), 0);
+    // From ordinary work, whatever level the suite was started at.
+    ASSERT_EQ(::setpriority(PRIO_PROCESS, id_t(::gettid()), 0), 0);
     std::promise<int> niceLevel;
     auto settings = fastSettings();
     settings.writer.opening = [&niceLevel] {

@@ -326,7 +326,10 @@ TEST(ThreadPriorityTest, WithoutRealtimeKitTakesWhatTheLimitsAllow) {
          "user's limits allow more\n"},
     };
     PrivateMessageBus bus(PrivateMessageBus::ServiceActivation::never);
-    ASSERT_EQ(::getpriority(PRIO_PROCESS, 0), 0) << "the test starts at nice level 0";
+    // The cases start from ordinary work, whatever level the suite was started at.
+    if (::getpriority(PRIO_PROCESS, 0) != 0 && ::setpriority(PRIO_PROCESS, 0, 0) != 0) {
+        GTEST_SKIP() << "needs nice level 0, and this user may not return to it";
+    }
     std::string notTried;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
