@@ -9,6 +9,14 @@
 
 #include "CountingAllocator.hpp"
 #include "app/model/ModelDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/RecordingList.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 

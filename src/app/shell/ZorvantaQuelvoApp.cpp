@@ -4,7 +4,12 @@
 
 #include <csignal>
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
 #include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "style/QuelvoTheme.hpp"

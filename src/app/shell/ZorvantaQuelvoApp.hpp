@@ -11,6 +11,8 @@
 #include "assembly/DesktopUrlOpener.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "platform/GLibMainExecutor.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
 #include "shell/QuelvoAboutView.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "shell/QuelvoMenuBar.hpp"

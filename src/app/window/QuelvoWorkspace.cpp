@@ -1,5 +1,10 @@
 #include "window/QuelvoWorkspace.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
+#include "model/RecordingList.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "model/UpdateSafety.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

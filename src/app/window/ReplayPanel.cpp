@@ -1,5 +1,7 @@
 #include "window/ReplayPanel.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ReplayControls.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/FileDrop.hpp"

@@ -1,5 +1,7 @@
 #include "window/WorkspaceSheets.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "storage/QuelvoStorageView.hpp"
 #include "window/BroadcastSettingsView.hpp"
 #include "window/ConfirmationDialog.hpp"

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "app/model/ModelDoubles.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
 #include "peers/SerialDeviceFolder.hpp"
 
 namespace quelvo::model_test {

@@ -4,6 +4,10 @@
 
 #include "ModelDoubles.hpp"
 #include "model/AdHocBroadcastStart.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
 namespace {

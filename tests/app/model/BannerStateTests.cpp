@@ -4,6 +4,9 @@
 
 #include "ModelDoubles.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BannerState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -4,7 +4,11 @@
 
 #include "ModelDoubles.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -4,6 +4,9 @@
 
 #include "ModelDoubles.hpp"
 #include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {

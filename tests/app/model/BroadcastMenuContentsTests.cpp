@@ -4,6 +4,7 @@
 
 #include "ModelDoubles.hpp"
 #include "model/BroadcastMenuContents.hpp"
+#include "model/BroadcastState.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -5,7 +5,11 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -4,6 +4,9 @@
 
 #include "ModelDoubles.hpp"
 #include "base/PregameURL.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

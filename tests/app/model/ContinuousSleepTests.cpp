@@ -6,6 +6,7 @@
 
 #include "app/model/ModelDoubles.hpp"
 #include "platform/ManualExecutor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelDoubles.hpp"
+#include "model/CaptureAuthorizations.hpp"
 #include "model/FirstRunChecklist.hpp"
 #include "model/FirstRunDecision.hpp"
 

@@ -2,6 +2,12 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,8 +2,14 @@
 
 #include "ModelDoubles.hpp"
 #include "base/PregameURL.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/DefaultsStore.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -6,8 +6,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "model/BroadcastState.hpp"
+#include "model/EngineControl.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/InputSettings.hpp"
 #include "model/QuelvoEngineControl.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RelayTestPairing.hpp"
+#include "model/ReplayControls.hpp"
 #include "organization/OrganizationSettings.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo::model_test {

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "ModelDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/OperatorMessages.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -5,6 +5,13 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

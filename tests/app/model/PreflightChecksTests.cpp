@@ -6,7 +6,14 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

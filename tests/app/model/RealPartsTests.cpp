@@ -8,8 +8,14 @@
 
 #include "ModelDoubles.hpp"
 #include "engine/EngineAssembly.hpp"
+#include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/InputSettings.hpp"
 #include "model/QuelvoEngineControl.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/PrivateUserFolders.hpp"
@@ -17,6 +23,8 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -5,6 +5,10 @@
 
 #include "ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 

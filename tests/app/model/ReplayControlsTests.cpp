@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "ModelDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/TemporaryFolder.hpp"
 

@@ -10,6 +10,7 @@
 #include "app/model/ModelDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "graphics/ScoreboardColors.hpp"
+#include "model/FileChooser.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {

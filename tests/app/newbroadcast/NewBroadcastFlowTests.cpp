@@ -6,7 +6,10 @@
 
 #include "app/model/ModelDoubles.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/NewBroadcastFlow.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo::model_test {
 namespace {

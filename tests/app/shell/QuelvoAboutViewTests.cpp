@@ -7,6 +7,7 @@
 #include "../model/ModelDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "shell/QuelvoAboutView.hpp"
 #include "style/QuelvoTheme.hpp"
 

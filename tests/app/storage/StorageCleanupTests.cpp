@@ -10,6 +10,11 @@
 #include "SavedSessions.hpp"
 #include "app/model/ModelDoubles.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/RecordingTrash.hpp"
+#include "model/StorageCleanup.hpp"
 #include "peers/ScratchDisk.hpp"
 
 namespace quelvo::storage_test {

@@ -5,8 +5,11 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "UpdateFixtures.hpp"
+#include "model/BroadcastState.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
 #include "updates/QuelvoUpdater.hpp"
 
 namespace quelvo::updates_test {

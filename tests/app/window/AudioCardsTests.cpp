@@ -4,6 +4,7 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/InputSettings.hpp"
 #include "window/AmbientAudioCard.hpp"
 #include "window/CommentaryAudioCard.hpp"
 

@@ -3,6 +3,9 @@
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/WebPregameSource.hpp"
 #include "window/BroadcastSettingsView.hpp"
 
 namespace quelvo::window_test {

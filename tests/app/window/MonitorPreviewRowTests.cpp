@@ -2,6 +2,8 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
 #include "window/MonitorPreviewRow.hpp"
 
 namespace quelvo::window_test {

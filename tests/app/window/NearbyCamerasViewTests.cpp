@@ -11,6 +11,8 @@
 #include "cameras/CameraPairingVault.hpp"
 #include "cameras/LocalCameraApproval.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
 #include "peers/AvahiDaemon.hpp"
 #include "peers/CameraPhonePeer.hpp"
 #include "peers/SecretStoreTest.hpp"

@@ -5,6 +5,9 @@
 #include "../model/ModelDoubles.hpp"
 #include "ClipboardReading.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/OperatorMessages.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/OperatorMessageBar.hpp"
 

@@ -8,6 +8,9 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
 #include "window/Accessibility.hpp"
 #include "window/QuelvoWorkspace.hpp"
 #include "window/WidgetUpdates.hpp"

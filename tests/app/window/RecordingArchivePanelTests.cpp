@@ -4,6 +4,7 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/AudioReadout.hpp"
 #include "window/RecordingArchivePanel.hpp"

@@ -2,7 +2,11 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/QuietMachine.hpp"

@@ -5,6 +5,7 @@
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "healthhistory/BroadcastHealthJournal.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/GameFilesSheet.hpp"
 

@@ -5,6 +5,8 @@
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "base/InternetDate.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"

@@ -2,6 +2,8 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/SourcesPanel.hpp"
 
 namespace quelvo::window_test {

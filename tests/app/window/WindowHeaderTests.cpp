@@ -5,6 +5,7 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "window/WindowHeader.hpp"
 
 namespace quelvo::window_test {

@@ -2,6 +2,8 @@
 
 #include "../model/ModelDoubles.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "storage/QuelvoStorageView.hpp"
 #include "window/BroadcastConfirmation.hpp"
 #include "window/ConfirmationDialog.hpp"

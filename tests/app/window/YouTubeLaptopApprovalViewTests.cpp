@@ -10,6 +10,7 @@
 #include "peers/SecretStoreTest.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/Task.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 
 namespace quelvo::window_test {
