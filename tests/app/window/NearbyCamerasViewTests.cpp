@@ -62,11 +62,18 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     }
 
     void open() {
-        view = std::make_unique<NearbyCamerasView>(harness.main, inputs(), registry,
-                                                   NearbyCameraPairing::over(environment));
+        view = std::make_unique<NearbyCamerasView>(search(), pairing());
         view->signalDismiss().connect([this] { ++dismissed; });
         window.set_child(*view);
         window.present();
+    }
+
+    std::unique_ptr<NearbyCameras> search() {
+        return std::make_unique<NearbyCameras>(harness.main);
+    }
+    std::unique_ptr<NearbyCameraPairing> pairing() {
+        return std::make_unique<NearbyCameraPairing>(harness.main, inputs(), registry,
+                                                     NearbyCameraPairing::over(environment));
     }
 
     // A phone answering pairing, advertised as the camera "Bench Phone".
@@ -252,8 +259,7 @@ TEST_F(NearbyCamerasViewTest, TheMainWindowsSheetPairsTheAdvertisedPhone) {
     window.present();
     WorkspaceSheets sheets(
         harness.model(), nullptr, state, [this] { return &window; }, [] { return true; }, nullptr,
-        WorkspaceSheets::CameraPairing{harness.main, registry,
-                                       NearbyCameraPairing::over(environment)});
+        WorkspaceSheets::CameraPairing{[this] { return search(); }, [this] { return pairing(); }});
     auto sheetView = [&]() -> NearbyCamerasView* {
         auto* sheet = dynamic_cast<ModalSheet*>(sheets.presenter().shown());
         return sheet ? dynamic_cast<NearbyCamerasView*>(&sheet->content()) : nullptr;
