@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CountingAllocator.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
 #include "peers/SerialDeviceFolder.hpp"

@@ -7,7 +7,8 @@
 #include <future>
 #include <sstream>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
+#include "app/model/ScriptedEngine.hpp"
 #include "base/JsonWriter.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "graphics/GameScoreboard.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastState.hpp"

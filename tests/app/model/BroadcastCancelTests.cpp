@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
+#include "ScriptedPublisher.hpp"
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

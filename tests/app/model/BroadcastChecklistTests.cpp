@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

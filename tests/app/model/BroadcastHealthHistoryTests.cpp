@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"

@@ -4,7 +4,8 @@
 #include <sstream>
 #include <thread>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"

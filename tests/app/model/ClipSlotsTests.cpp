@@ -3,7 +3,8 @@
 #include <climits>
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/PregameURL.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/Task.hpp"
 

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 
-#include "ModelDoubles.hpp"
+#include "DeviceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/DeviceCapturePermission.hpp"
 #include "model/InputSettings.hpp"

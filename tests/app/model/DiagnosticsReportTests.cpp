@@ -5,7 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
 #include "model/BroadcastState.hpp"

@@ -7,7 +7,7 @@
 #include <future>
 #include <mutex>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
 #include "model/GameClockSources.hpp"

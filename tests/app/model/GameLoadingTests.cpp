@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "model/BroadcastState.hpp"

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"

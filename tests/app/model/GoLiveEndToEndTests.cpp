@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "ModelDoubles.hpp"
+#include "DeviceDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"

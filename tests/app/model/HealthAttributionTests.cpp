@@ -2,8 +2,9 @@
 
 #include <thread>
 
+#include "GameServiceDoubles.hpp"
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/LiveScoreLoop.hpp"

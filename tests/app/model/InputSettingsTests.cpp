@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "platform/DefaultsStore.hpp"

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"

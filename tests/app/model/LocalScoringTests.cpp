@@ -3,7 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameRows.hpp"

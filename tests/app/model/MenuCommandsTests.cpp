@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/FileChooser.hpp"
 #include "model/FirstRunDecision.hpp"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/PregameURL.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"

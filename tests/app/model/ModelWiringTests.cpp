@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/OperatorMessages.hpp"

@@ -4,7 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "model/BroadcastState.hpp"

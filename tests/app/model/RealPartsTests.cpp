@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelDoubles.hpp"
+#include "HeldThumbnails.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
@@ -135,7 +137,7 @@ class RealEngineTest : public ::testing::Test {
                 harness.chooser,
                 harness.revealed,
                 harness.trash,
-                harness.thumbnails.loader()};
+                std::bind_front(&HeldThumbnails::read, &harness.thumbnails)};
             dependencies.storageReader = storageReader;
             dependencies.recordingRoot = recordingRoot;
             dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

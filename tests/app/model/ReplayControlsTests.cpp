@@ -2,7 +2,9 @@
 
 #include <thread>
 
-#include "ModelDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/ChildProcess.hpp"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/model/ScoringCoordinatorHarness.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "OrganizationDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/DesktopDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "graphics/ScoreboardColors.hpp"
 #include "model/FileChooser.hpp"

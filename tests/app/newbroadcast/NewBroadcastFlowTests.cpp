@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/NewBroadcastFlow.hpp"

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/scorekeeper/WebViewProbe.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "app/window/WindowDoubles.hpp"

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/scorekeeper/ScoringAccessFixture.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "model/BroadcastState.hpp"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/DesktopDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"

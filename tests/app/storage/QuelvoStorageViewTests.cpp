@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "SavedSessions.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "model/BroadcastState.hpp"

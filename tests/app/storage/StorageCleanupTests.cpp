@@ -8,7 +8,7 @@
 #include <string>
 
 #include "SavedSessions.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"

@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "UpdateFixtures.hpp"
 #include "model/BroadcastState.hpp"
 #include "packaging/BetaConfiguration.hpp"

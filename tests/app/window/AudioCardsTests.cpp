@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
 #include "model/InputSettings.hpp"
 #include "window/AmbientAudioCard.hpp"

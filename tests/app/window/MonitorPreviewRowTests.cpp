@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"

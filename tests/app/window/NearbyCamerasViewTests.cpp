@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "base/Ed25519.hpp"
 #include "cameras/CameraPairingVault.hpp"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "ClipboardReading.hpp"
 #include "WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/GameServiceDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "healthhistory/BroadcastHealthJournal.hpp"
 #include "model/RecordingList.hpp"

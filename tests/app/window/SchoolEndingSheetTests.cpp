@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/GameServiceDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/OrganizationDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "base/InternetDate.hpp"
 #include "model/BroadcastState.hpp"

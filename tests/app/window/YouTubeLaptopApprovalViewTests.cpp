@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/OrganizationDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
