@@ -5,6 +5,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
+#include "model/ReplayControls.hpp"
 #include "model/UpdateSafety.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -38,7 +39,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       waitingControls_(model),
       commentaryAudio_(model),
       ambientAudio_(model),
-      replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
+      replayPanel_(model.broadcast(), model.replays(), view_, feeds_,
+                   ReplayPlayerView::standardPlayback()),
       archivePanel_(model, view_),
       footer_(model),
       checklist_(model, youtube, checklistActions()),

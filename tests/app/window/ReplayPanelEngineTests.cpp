@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
@@ -38,7 +38,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
-        panel = std::make_unique<ReplayPanel>(*model_, view, *feeds,
+        panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->replays(), view, *feeds,
                                               ReplayPlayerView::standardPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
