@@ -8,7 +8,15 @@
 #include <vector>
 
 #include "CountingAllocator.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/RecordingList.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 

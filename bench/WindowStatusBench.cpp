@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/window/WindowDoubles.hpp"
 #include "window/QuelvoWorkspace.hpp"
 

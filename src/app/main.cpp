@@ -2,6 +2,7 @@
 
 #include "packaging/ResourceFolder.hpp"
 #include "packaging/SelfCheckLaunch.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "shell/ZorvantaQuelvoApp.hpp"
 #include "window/TimingLog.hpp"
 

@@ -11,16 +11,20 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/CaptureDeviceNotifications.hpp"
 #include "model/DeviceCapturePermission.hpp"
+#include "model/FileChooser.hpp"
+#include "model/GameLoaders.hpp"
 #include "model/ProgramPublisherControl.hpp"
+#include "model/QuelvoModelDependencies.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
-#include "platform/UserFolders.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "replays/ClipPlayer.hpp"
 #include "replays/HighlightClipPlayer.hpp"
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
-#include "scorekeeper/LocalScorekeeper.hpp"
+#include "scorekeeper/LocalScorekeeperFiles.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
 #include "web/WebKitPregameSource.hpp"
 
@@ -71,7 +75,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
     dependencies.openScoringStore = [](const std::filesystem::path& root, std::string rules) {
         return std::make_shared<ScriptedLocalScoringStore>(root, std::move(rules));
     };
-    dependencies.scorekeeperResources = LocalScorekeeper::resources();
+    dependencies.scorekeeperResources = LocalScorekeeperFiles::installed();
     dependencies.clockReader = ControllerClockInputReader::factory(serialDevices_);
     dependencies.healthReporter = [this, &main, build](std::filesystem::path outbox) {
         return std::make_shared<SchoolHealthReporter>(SchoolHealthReporter::Dependencies{
@@ -90,19 +94,24 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         *wallClock_,
         {},
         computerName_});
-    scorekeeping_ = makeScorekeeping(main);
 }
 
 // Device approvals and organization approvals are each kept in their own part of the keyring.
-std::unique_ptr<ScorekeeperCoordination> ApplicationParts::makeScorekeeping(Executor& main) {
+QuelvoScoringCoordinator::Dependencies ApplicationParts::scoringDependencies(Executor& main) {
     QuelvoScoringCoordinator::Dependencies dependencies =
         QuelvoScoringCoordinator::standardDependencies(scoringTransport_, main, *relayCredentials_,
                                                        *wallClock_);
     dependencies.organizationStorage = organizationStorage_.get();
-    const std::filesystem::path websiteData =
-        UserFolders::dataFolder() / "Zorvanta Quelvo" / "Scorekeeper";
-    return std::make_unique<ScorekeeperCoordination>(model_->info(), *defaults_, main,
-                                                     websiteData.string(), std::move(dependencies));
+    return dependencies;
+}
+
+std::unique_ptr<NearbyCameras> ApplicationParts::searchNearbyCameras() const {
+    return std::make_unique<NearbyCameras>(model_->main());
+}
+
+std::unique_ptr<NearbyCameraPairing> ApplicationParts::pairNearbyCamera() const {
+    return std::make_unique<NearbyCameraPairing>(
+        model_->main(), model_->inputs(), LocalCameraRegistry::shared(), cameraPairing_->connect());
 }
 
 // The model goes first: it holds the engine and the folders of this object.

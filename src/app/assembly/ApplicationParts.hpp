@@ -7,8 +7,11 @@
 #include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/RegisteredLocalCameras.hpp"
 #include "engine/QuelvoEngine.hpp"
+#include "model/FileChooser.hpp"
+#include "model/NearbyCameraPairing.hpp"
 #include "model/OrganizationSetup.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/QuelvoScoringCoordinator.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
@@ -16,6 +19,7 @@
 #include "platform/Clock.hpp"
 #include "platform/FileDefaultsStore.hpp"
 #include "platform/HttpsTransport.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "platform/PulseAudioDirectory.hpp"
 #include "platform/SerialQueue.hpp"
 #include "platform/SystemDescription.hpp"
@@ -25,7 +29,6 @@
 #include "platform/WorkerPool.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayPairingModel.hpp"
-#include "scorekeeper/ScorekeeperCoordination.hpp"
 
 namespace quelvo {
 
@@ -45,10 +48,13 @@ class ApplicationParts {
     const std::shared_ptr<YouTubeLifecycle>& youtube() const { return youtube_; }
     // What the new broadcast's organization page connects to the organization service with.
     const OrganizationConnections& organizations() const { return *organizations_; }
-    // How the nearby cameras sheet pairs phone cameras.
-    const LocalCameraPairing& cameraPairing() const { return *cameraPairing_; }
-    // The main window's scoring coordinator and the embedded scorekeeper's browser.
-    ScorekeeperCoordination& scorekeeping() { return *scorekeeping_; }
+    // A new search of the local network for phone cameras, and a new pairing of one into the
+    // model's inputs: the nearby cameras sheet's for one presentation.
+    std::unique_ptr<NearbyCameras> searchNearbyCameras() const;
+    std::unique_ptr<NearbyCameraPairing> pairNearbyCamera() const;
+    // What the main window's scoring coordinator reaches the scoring service and the keyring
+    // through, on `main`.
+    QuelvoScoringCoordinator::Dependencies scoringDependencies(Executor& main);
     // The Device Approval window's model, the same for the whole run.
     RelayPairingModel& relayPairing() { return *relayPairing_; }
     // This computer's name as the system gives it; empty when it gives none.
@@ -57,7 +63,6 @@ class ApplicationParts {
   private:
     std::shared_ptr<QuelvoEngine> makeEngine();
     std::shared_ptr<ProgramPublisher> makePublisher();
-    std::unique_ptr<ScorekeeperCoordination> makeScorekeeping(Executor& main);
 
     SystemMonotonicClock hostClock_;
     std::shared_ptr<SystemWallClock> wallClock_ = std::make_shared<SystemWallClock>();
@@ -95,7 +100,6 @@ class ApplicationParts {
     std::unique_ptr<OrganizationConnections> organizations_;
     std::unique_ptr<LocalCameraPairing> cameraPairing_;
     std::unique_ptr<RelayPairingModel> relayPairing_;
-    std::unique_ptr<ScorekeeperCoordination> scorekeeping_;
 };
 
 }  // namespace quelvo

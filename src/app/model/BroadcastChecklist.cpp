@@ -1,5 +1,7 @@
 #include "model/BroadcastChecklist.hpp"
 
+#include "model/YouTubeControl.hpp"
+
 namespace quelvo {
 
 BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube) {

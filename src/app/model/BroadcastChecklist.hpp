@@ -4,10 +4,11 @@
 #include <string>
 
 #include "model/NextAction.hpp"
-#include "model/YouTubeControl.hpp"
 #include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
+
+class YouTubeControl;
 
 // What the broadcast checklist shows of the loaded broadcast's state, as first-match rules over
 // one reading of the model.

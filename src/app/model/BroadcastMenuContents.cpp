@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "model/BroadcastState.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo {
 

@@ -2,6 +2,7 @@
 
 #include "base/Text.hpp"
 #include "base/Url.hpp"
+#include "model/BroadcastState.hpp"
 
 namespace quelvo {
 

@@ -2,6 +2,9 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/LocalDateText.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo {
 

@@ -1,7 +1,10 @@
 #include "model/FirstRunChecklist.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
 #include "model/FirstRunDecision.hpp"
+#include "platform/DefaultsStore.hpp"
 
 namespace quelvo {
 

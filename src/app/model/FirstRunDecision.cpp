@@ -1,6 +1,9 @@
 #include "model/FirstRunDecision.hpp"
 
+#include "model/BroadcastState.hpp"
 #include "model/UpdateSafety.hpp"
+#include "platform/DefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 

@@ -1,7 +1,10 @@
 #include "model/MenuCommands.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 

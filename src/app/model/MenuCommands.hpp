@@ -7,6 +7,7 @@
 #include <sigc++/sigc++.h>
 
 #include "model/BroadcastMenuContents.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
 

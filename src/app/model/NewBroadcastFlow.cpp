@@ -16,8 +16,16 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/RelayTest.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringDestination.hpp"
 #include "scoring/LocalScoringDocument.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 

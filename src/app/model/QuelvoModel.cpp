@@ -8,12 +8,64 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
+#include "diagnostics/ScoreQueueHealth.hpp"
+#include "engine/EngineControl.hpp"
 #include "graphics/GameScoreboard.hpp"
-#include "model/BroadcastChecklist.hpp"
+#include "model/AdHocBroadcastStart.hpp"
+#include "model/BannerState.hpp"
+#include "model/BroadcastCancel.hpp"
+#include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
+#include "model/CapturePermission.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
+#include "model/ControllerClockReader.hpp"
+#include "model/DeviceCatalogue.hpp"
+#include "model/DeviceNotifications.hpp"
+#include "model/FileChooser.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/HealthReporting.hpp"
+#include "model/InputSettings.hpp"
+#include "model/ItemRevealer.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/PublisherControl.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RecordingList.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/RecordingTrash.hpp"
+#include "model/RelayTest.hpp"
+#include "model/RelayTestPairing.hpp"
+#include "model/ReplayControls.hpp"
 #include "model/ScopedFlag.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
+#include "model/ScoringRehearsals.hpp"
+#include "model/StorageCleanup.hpp"
+#include "model/UrlOpener.hpp"
+#include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
+#include "model/YouTubeEventControl.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
+#include "platform/DefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/PowerState.hpp"
+#include "platform/Task.hpp"
 #include "platform/UserFolders.hpp"
+#include "platform/WorkerPool.hpp"
+#include "scoring/LocalScoringDestination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 namespace {
@@ -85,6 +137,18 @@ PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& depe
     };
 }
 
+bool adHocOffered(const InfoDictionary& info) {
+    return info.boolean("QuelvoAdHocEnabled").value_or(true);
+}
+
+bool embeddedScoring(const InfoDictionary& info) {
+    return info.boolean("QuelvoEmbeddedScoringEnabled").value_or(false);
+}
+
+bool layoutPreview(const InfoDictionary& info) {
+    return info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
+}
+
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -97,52 +161,133 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
     return model;
 }
 
+// Declared in the order they are made: each takes only parts made before it, or holds one it
+// calls later.
+struct QuelvoModel::Parts {
+    Parts(Dependencies dependencies, QuelvoModel& model);
+
+    Dependencies deps;
+    RelayTestSetup relaySetup;
+    BroadcastState broadcast;
+    InputSettings inputs;
+    ContentControls content;
+    RecordingStorageState storage;
+    StorageCleanup cleanup;
+    BannerState banner;
+    LiveScoreLoop scores;
+    GameLoading loading;
+    ScoringRehearsalLoop rehearsal;
+    YouTubeControl youtube;
+    PreflightChecks checks;
+    OutputControl output;
+    ClipSlots clips;
+    ReplayControls replays;
+    GameClockSources clocks;
+    RecordingList recordings;
+    ScoringRehearsals rehearsals;
+    HealthAttribution health;
+    DiagnosticRing diagnostics;
+    ScoreboardFreezeMarks freezeMarks;
+    PowerState power;
+    CaptureAuthorizations captureAuthorizations;
+    BroadcastHealthHistory healthHistory;
+    LocalScoring localScoring;
+    OperatorMessages messages;
+    AdHocBroadcastStart adHocStart;
+    BroadcastCancel cancel;
+    RelayTest relay;
+
+  private:
+    static BroadcastHealthHistory::Readings readingsOf(QuelvoModel& model);
+};
+
+QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
+    : deps(std::move(dependencies)),
+      relaySetup(RelayTestSetup::read(deps.relayPairing.get(), deps.info)),
+      broadcast(relaySetup.testMode()),
+      inputs(*deps.engine, *deps.defaults, *deps.devices, broadcast),
+      content({deps.main, *deps.engine, *deps.defaults, *deps.pregame, broadcast,
+               *deps.continuousClock, *deps.wallClock,
+               deps.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
+                   deps.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
+      storage(deps.main, deps.workers, deps.storageReader, deps.recordingRoot),
+      cleanup({deps.main, deps.workers, storage, broadcast, content, deps.trash}),
+      banner({deps.main, *deps.engine, content, *deps.continuousClock}),
+      scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
+              content.diagnosticsEnabled()}),
+      loading({deps.main, *deps.engine, broadcast, content, scores, banner, deps.loaders}),
+      rehearsal({deps.main, *deps.engine, broadcast, content, scores, rehearsals, deps.loaders}),
+      youtube({deps.main, broadcast, *deps.youtube, *deps.wallClock, *deps.publisher}),
+      checks({deps.main, broadcast, inputs, content, storage, scores, youtube,
+              layoutPreview(deps.info), adHocOffered(deps.info),
+              relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
+              relayChecksOf(deps, relay)}),
+      output({deps.main, *deps.engine, *deps.publisher, broadcast, content, storage, scores,
+              youtube, checks, *deps.wallClock, relaySetup.configuration.has_value(),
+              adHocStartOf(deps, adHocStart), relayStartOf(deps, relay)}),
+      clips({deps.main, deps.workers, *deps.engine, broadcast, content, deps.recordingRoot,
+             deps.fileChooser}),
+      replays({deps.main, deps.workers, *deps.engine, broadcast, deps.fileChooser, deps.revealer,
+               thumbnailLoaderOf(deps), deps.recordingRoot}),
+      clocks({deps.main, content, deps.clockReader, content.diagnosticsEnabled()}),
+      recordings(deps.main, deps.workers, deps.recordingRoot),
+      health({deps.main, broadcast, scores, rehearsals, deps.info, deps.healthReporter,
+              deps.healthJournal}),
+      power(deps.workers, deps.main.clock()),
+      healthHistory({deps.main, broadcast, health, inputs, storage, readingsOf(model)}),
+      localScoring({deps.main, broadcast, content, deps.info, *deps.urlOpener, *deps.wallClock,
+                    deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
+                    deps.fileChooser, adHocOffered(deps.info), embeddedScoring(deps.info)}),
+      messages({deps.main, broadcast, inputs, content, storage, clocks, health, localScoring,
+                output, youtube}),
+      adHocStart({output, broadcast, inputs, *deps.publisher}),
+      cancel({deps.main, *deps.engine, *deps.pregame, broadcast, inputs, output, *deps.urlOpener,
+              StreamingEndpoints::fromInfo(deps.info), [&model] { model.cleanup(); },
+              [this] { recordings.refreshRecordings(); }}),
+      relay({deps.main, *deps.engine, *deps.publisher, broadcast, inputs, content, storage, loading,
+             output, *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
+
+// Read only once the model is made.
+BroadcastHealthHistory::Readings QuelvoModel::Parts::readingsOf(QuelvoModel& model) {
+    return {[&model](WallTime now) { return model.diagnostics(now); },
+            [&model](double at) { return model.healthOperations(at); },
+            [&model] { return model.scores_.diagnostics(); },
+            [&model] { return model.scoreboardDiagnosticSnapshot(model.wallClock().now()); },
+            [&model] { return model.power_.current(); }};
+}
+
 QuelvoModel::QuelvoModel(Dependencies dependencies)
-    : deps_(std::move(dependencies)),
-      relaySetup_(RelayTestSetup::read(deps_.relayPairing.get(), deps_.info)),
-      broadcast_(relaySetup_.testMode()),
-      inputs_(*deps_.engine, *deps_.defaults, *deps_.devices, broadcast_),
-      content_({deps_.main, *deps_.engine, *deps_.defaults, *deps_.pregame, broadcast_,
-                *deps_.continuousClock, *deps_.wallClock,
-                deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
-                    deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
-      storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
-      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, content_, deps_.trash}),
-      banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
-      scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
-               content_.diagnosticsEnabled()}),
-      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      rehearsal_(
-          {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
-      youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
-      checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
-               isLayoutPreview(), adHocEnabled(), relaySetup_.configuration.has_value(),
-               relaySetup_.configurationInvalid, relayChecksOf(deps_, relay_)}),
-      output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
-               youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
-               adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
-      clips_({deps_.main, deps_.workers, *deps_.engine, broadcast_, content_, deps_.recordingRoot,
-              deps_.fileChooser}),
-      replays_({deps_.main, deps_.workers, *deps_.engine, broadcast_, deps_.fileChooser,
-                deps_.revealer, thumbnailLoaderOf(deps_), deps_.recordingRoot}),
-      clocks_({deps_.main, content_, deps_.clockReader, content_.diagnosticsEnabled()}),
-      recordings_(deps_.main, deps_.workers, deps_.recordingRoot),
-      health_({deps_.main, broadcast_, scores_, rehearsals_, deps_.info, deps_.healthReporter,
-               deps_.healthJournal}),
-      power_(deps_.workers, deps_.main.clock()),
-      healthHistory_({deps_.main, broadcast_, health_, inputs_, storage_, healthHistoryReadings()}),
-      localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
-                     *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
-                     deps_.localScoringStore, deps_.fileChooser, adHocEnabled(),
-                     embeddedScoringEnabled()}),
-      messages_({deps_.main, broadcast_, inputs_, content_, storage_, clocks_, health_,
-                 localScoring_, output_, youtube_}),
-      adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
-      cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
-               *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); },
-               [this] { recordings_.refreshRecordings(); }}),
-      relay_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, inputs_, content_, storage_,
-              loading_, output_, *deps_.continuousClock, deps_.relayPairing.get(), relaySetup_}) {}
+    : parts_(std::make_unique<Parts>(std::move(dependencies), *this)),
+      deps_(parts_->deps),
+      relaySetup_(parts_->relaySetup),
+      broadcast_(parts_->broadcast),
+      inputs_(parts_->inputs),
+      content_(parts_->content),
+      storage_(parts_->storage),
+      cleanup_(parts_->cleanup),
+      banner_(parts_->banner),
+      scores_(parts_->scores),
+      loading_(parts_->loading),
+      rehearsal_(parts_->rehearsal),
+      youtube_(parts_->youtube),
+      checks_(parts_->checks),
+      output_(parts_->output),
+      clips_(parts_->clips),
+      replays_(parts_->replays),
+      clocks_(parts_->clocks),
+      recordings_(parts_->recordings),
+      rehearsals_(parts_->rehearsals),
+      health_(parts_->health),
+      diagnostics_(parts_->diagnostics),
+      freezeMarks_(parts_->freezeMarks),
+      power_(parts_->power),
+      captureAuthorizations_(parts_->captureAuthorizations),
+      healthHistory_(parts_->healthHistory),
+      localScoring_(parts_->localScoring),
+      messages_(parts_->messages),
+      adHocStart_(parts_->adHocStart),
+      cancel_(parts_->cancel),
+      relay_(parts_->relay) {}
 
 QuelvoModel::~QuelvoModel() {
     deviceWatch_.reset();
@@ -566,15 +711,75 @@ bool QuelvoModel::openLink(const std::optional<Url>& page) {
 }
 
 bool QuelvoModel::adHocEnabled() const {
-    return deps_.info.boolean("QuelvoAdHocEnabled").value_or(true);
+    return adHocOffered(deps_.info);
 }
 
 bool QuelvoModel::embeddedScoringEnabled() const {
-    return deps_.info.boolean("QuelvoEmbeddedScoringEnabled").value_or(false);
+    return embeddedScoring(deps_.info);
 }
 
 bool QuelvoModel::isLayoutPreview() const {
-    return deps_.info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
+    return layoutPreview(deps_.info);
+}
+
+void QuelvoModel::cancelBroadcast() {
+    cancel_.cancelBroadcast();
+}
+
+void QuelvoModel::openYouTubeStudio() {
+    cancel_.openYouTubeStudio();
+}
+
+void QuelvoModel::acceptScoringRehearsalScore(LiveGame game) {
+    rehearsal_.acceptScore(std::move(game));
+}
+
+void QuelvoModel::clearScoringRehearsal() {
+    rehearsal_.clear();
+}
+
+Executor& QuelvoModel::main() const {
+    return deps_.main;
+}
+
+const InfoDictionary& QuelvoModel::info() const {
+    return deps_.info;
+}
+
+const GameLoaders& QuelvoModel::loaders() const {
+    return deps_.loaders;
+}
+
+void QuelvoModel::setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health) {
+    scoreQueueHealth_ = std::move(health);
+}
+
+WebPregameSource& QuelvoModel::pregame() {
+    return *deps_.pregame;
+}
+
+const WebPregameSource& QuelvoModel::pregame() const {
+    return *deps_.pregame;
+}
+
+const WallClock& QuelvoModel::wallClock() const {
+    return *deps_.wallClock;
+}
+
+DefaultsStore& QuelvoModel::defaults() {
+    return *deps_.defaults;
+}
+
+bool QuelvoModel::checklistFinished() const {
+    return broadcast_.checklistFinished();
+}
+
+bool QuelvoModel::checklistBusy() const {
+    return broadcast_.checklistBusy();
+}
+
+bool QuelvoModel::canStartYouTube() const {
+    return youtube_.canStartYouTube();
 }
 
 // A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a

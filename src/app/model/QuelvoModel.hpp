@@ -7,64 +7,68 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
-#include "diagnostics/DiagnosticRing.hpp"
-#include "diagnostics/ScoreQueueHealth.hpp"
-#include "engine/EngineControl.hpp"
-#include "model/AdHocBroadcastStart.hpp"
-#include "model/BannerState.hpp"
-#include "model/BroadcastCancel.hpp"
 #include "model/BroadcastChecklist.hpp"
-#include "model/BroadcastHealthHistory.hpp"
-#include "model/BroadcastState.hpp"
-#include "model/CaptureAuthorizations.hpp"
-#include "model/CapturePermission.hpp"
-#include "model/ClipSlots.hpp"
-#include "model/ContentControls.hpp"
-#include "model/ControllerClockReader.hpp"
-#include "model/DeviceCatalogue.hpp"
-#include "model/DeviceNotifications.hpp"
-#include "model/FileChooser.hpp"
-#include "model/GameClockSources.hpp"
-#include "model/GameLoaders.hpp"
-#include "model/GameLoading.hpp"
-#include "model/HealthAttribution.hpp"
-#include "model/HealthReporting.hpp"
-#include "model/InputSettings.hpp"
-#include "model/ItemRevealer.hpp"
-#include "model/LiveScoreLoop.hpp"
-#include "model/LocalScoring.hpp"
 #include "model/NextAction.hpp"
-#include "model/OperatorMessages.hpp"
-#include "model/OutputControl.hpp"
-#include "model/PreflightChecks.hpp"
-#include "model/PublisherControl.hpp"
-#include "model/RecordingList.hpp"
-#include "model/RecordingStorageState.hpp"
-#include "model/RecordingTrash.hpp"
-#include "model/RelayTest.hpp"
-#include "model/RelayTestPairing.hpp"
-#include "model/ReplayControls.hpp"
-#include "model/ScoreboardFreezeMarks.hpp"
-#include "model/ScoringRehearsalLoop.hpp"
-#include "model/ScoringRehearsals.hpp"
-#include "model/StorageCleanup.hpp"
-#include "model/UrlOpener.hpp"
-#include "model/WebPregameSource.hpp"
-#include "model/YouTubeControl.hpp"
-#include "model/YouTubeEventControl.hpp"
-#include "organization/QuelvoOrganizationGame.hpp"
+#include "organization/QuelvoOrganizationScope.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
 #include "platform/Clock.hpp"
-#include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
-#include "platform/InfoDictionary.hpp"
-#include "platform/PowerState.hpp"
-#include "platform/Task.hpp"
-#include "platform/WorkerPool.hpp"
-#include "scoring/LocalScoringDestination.hpp"
-#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
+
+class AdHocBroadcast;
+class AdHocBroadcastStart;
+class BannerState;
+class BroadcastCancel;
+class BroadcastHealthHistory;
+class BroadcastState;
+class ClipSlots;
+class ContentControls;
+class DefaultsStore;
+class DeviceWatch;
+class DiagnosticRing;
+class GameClockSources;
+class GameLoading;
+class HealthAttribution;
+class InfoDictionary;
+class InputSettings;
+class LiveScoreLoop;
+class LocalScoring;
+class OperatorMessages;
+class OutputControl;
+class PowerState;
+class PreflightChecks;
+class RecordingList;
+class RecordingStorageState;
+class RelayTest;
+class ReplayControls;
+class ScoreQueueHealth;
+class ScoreboardFreezeMarks;
+class ScoringRehearsalLoop;
+class StorageCleanup;
+class Url;
+class Uuid;
+class WebPregameSource;
+class YouTubeControl;
+enum class CaptureMediaType;
+struct BetaDiagnosticReport;
+struct CaptureAuthorizations;
+struct DiagnosticSample;
+struct EngineStatus;
+struct GameLoaders;
+struct LiveGame;
+struct LocalScoringDestination;
+struct ProgramInputs;
+struct QuelvoHealthOperations;
+struct QuelvoOrganizationGame;
+struct RelayTestSetup;
+struct ScoreboardDiagnosticSnapshot;
+struct ScoringRehearsals;
+struct StoredBroadcast;
+template <typename T>
+class Task;
 
 // The application's one model: what every view reads and calls. Its state is kept in parts
 // (broadcast state, inputs and audio, content controls, recording storage); the operations that
@@ -73,52 +77,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
   public:
     using NextAction = quelvo::NextAction;
 
-    struct Dependencies {
-        Executor& main;
-        WorkerPool& workers;
-        std::shared_ptr<EngineControl> engine;
-        std::shared_ptr<PublisherControl> publisher;
-        std::shared_ptr<DeviceCatalogue> devices;
-        std::shared_ptr<DefaultsStore> defaults;
-        InfoDictionary info;
-        RecordingStorageState::StorageReader storageReader;
-        std::shared_ptr<CapturePermission> permission;
-        std::shared_ptr<UrlOpener> urlOpener;
-        std::shared_ptr<WebPregameSource> pregame;
-        GameLoaders loaders;
-        std::shared_ptr<YouTubeEventControl> youtube;
-        std::shared_ptr<const WallClock> wallClock;
-        std::shared_ptr<const ContinuousClock> continuousClock;
-        std::filesystem::path recordingRoot;
-        // Reads the build's cloud relay test and serves it; none, the build has no relay test.
-        // A build that carries one loads nothing but that test.
-        std::shared_ptr<RelayTestPairing> relayPairing = nullptr;
-        // Lists the capture devices at once.
-        bool discoverDevices = true;
-        // The bodies of the ad-hoc start and of the relay test's checks and start; unset, the
-        // model's own.
-        OutputControl::AdHocStart adHocStart = nullptr;
-        OutputControl::RelayStart relayStart = nullptr;
-        PreflightChecks::RelayChecks relayChecks = nullptr;
-        // Unset, no panel opens.
-        std::shared_ptr<FileChooser> fileChooser = nullptr;
-        // Where "Show files", the saved replay and cleanup go; unset, none is used.
-        std::shared_ptr<ItemRevealer> revealer = nullptr;
-        std::shared_ptr<RecordingTrash> trash = nullptr;
-        // Reads replay thumbnails; the real reader on the workers when unset.
-        ReplayControls::ThumbnailLoader loadThumbnail = nullptr;
-        // Unset, none of these exists: the clock reader, capture-device notifications, the
-        // school health reporter and the broadcast health journal.
-        ControllerClockReaderFactory clockReader = nullptr;
-        std::shared_ptr<DeviceNotifications> deviceNotifications = nullptr;
-        SchoolHealthReporterFactory healthReporter = nullptr;
-        BroadcastHealthJournalFactory healthJournal = nullptr;
-        // The local scoring store, else opened on first use with `openScoringStore` from the
-        // local scorekeeper's resources; without either there is no local scoring.
-        std::shared_ptr<LocalScoringStore> localScoringStore = nullptr;
-        LocalScoringStoreFactory openScoringStore = nullptr;
-        std::optional<std::filesystem::path> scorekeeperResources = std::nullopt;
-    };
+    struct Dependencies;
 
     // How often the diagnostic timer takes a sample, with device discovery on.
     static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
@@ -210,8 +169,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const RelayTestSetup& relaySetup() const { return relaySetup_; }
 
     // Stops the program for good and clears the setup when it is safe to forget the broadcast.
-    void cancelBroadcast() { cancel_.cancelBroadcast(); }
-    void openYouTubeStudio() { cancel_.openYouTubeStudio(); }
+    void cancelBroadcast();
+    void openYouTubeStudio();
 
     // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
     // assignment of the organization game named by the scores part.
@@ -223,8 +182,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // build's own, and reads its score; nothing happens while a broadcast is loaded or output
     // runs, or without embedded scoring.
     void openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal = std::nullopt);
-    void acceptScoringRehearsalScore(LiveGame game) { rehearsal_.acceptScore(std::move(game)); }
-    void clearScoringRehearsal() { rehearsal_.clear(); }
+    void acceptScoringRehearsalScore(LiveGame game);
+    void clearScoringRehearsal();
     // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
     void createAdHoc(const AdHocBroadcast& broadcast);
     // Reopens a saved local game as a new ad-hoc broadcast sent to `destination`; with
@@ -258,17 +217,15 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool isLayoutPreview() const;
     bool canShowScorekeeper() const;
     // Where everything of the model runs; views hand results back through it.
-    Executor& main() const { return deps_.main; }
-    const InfoDictionary& info() const { return deps_.info; }
-    const GameLoaders& loaders() const { return deps_.loaders; }
+    Executor& main() const;
+    const InfoDictionary& info() const;
+    const GameLoaders& loaders() const;
     // The embedded scorekeeper's queue reports, read into every health sample.
-    void setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health) {
-        scoreQueueHealth_ = std::move(health);
-    }
-    WebPregameSource& pregame() { return *deps_.pregame; }
-    const WebPregameSource& pregame() const { return *deps_.pregame; }
-    const WallClock& wallClock() const { return *deps_.wallClock; }
-    DefaultsStore& defaults() { return *deps_.defaults; }
+    void setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health);
+    WebPregameSource& pregame();
+    const WebPregameSource& pregame() const;
+    const WallClock& wallClock() const;
+    DefaultsStore& defaults();
 
     // The operator's readiness, once the checks have passed on ready inputs and nothing runs;
     // where the school ends the event and no approval is known, `manualEnding` says whether the
@@ -284,8 +241,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool canApplyInputs() const;
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
-    bool checklistFinished() const { return broadcast_.checklistFinished(); }
-    bool checklistBusy() const { return broadcast_.checklistBusy(); }
+    bool checklistFinished() const;
+    bool checklistBusy() const;
     BroadcastChecklist::Snapshot checklistSnapshot() const;
     int checklistPhase() const;
     bool checklistViewerAvailable() const;
@@ -293,7 +250,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // The next action as the checklist offers it.
     NextAction checklistAction() const;
 
-    bool canStartYouTube() const { return youtube_.canStartYouTube(); }
+    bool canStartYouTube() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
@@ -312,41 +269,44 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     Nanoseconds uptime() const;
     std::optional<ScoreboardDiagnosticSnapshot> scoreboardDiagnosticSnapshot(WallTime now) const;
     BetaDiagnosticReport diagnostics(WallTime now) const;
-    BroadcastHealthHistory::Readings healthHistoryReadings();
 
-    Dependencies deps_;
-    RelayTestSetup relaySetup_;
-    BroadcastState broadcast_;
-    InputSettings inputs_;
-    ContentControls content_;
-    RecordingStorageState storage_;
-    StorageCleanup cleanup_;
-    BannerState banner_;
-    LiveScoreLoop scores_;
-    GameLoading loading_;
-    ScoringRehearsalLoop rehearsal_;
-    YouTubeControl youtube_;
-    PreflightChecks checks_;
-    OutputControl output_;
-    ClipSlots clips_;
-    ReplayControls replays_;
-    GameClockSources clocks_;
-    RecordingList recordings_;
-    ScoringRehearsals rehearsals_;
-    HealthAttribution health_;
-    DiagnosticRing diagnostics_;
-    ScoreboardFreezeMarks freezeMarks_;
+    struct Parts;
+
+    // The parts live together, made and destroyed in one order; the names below are theirs.
+    std::unique_ptr<Parts> parts_;
+    Dependencies& deps_;
+    const RelayTestSetup& relaySetup_;
+    BroadcastState& broadcast_;
+    InputSettings& inputs_;
+    ContentControls& content_;
+    RecordingStorageState& storage_;
+    StorageCleanup& cleanup_;
+    BannerState& banner_;
+    LiveScoreLoop& scores_;
+    GameLoading& loading_;
+    ScoringRehearsalLoop& rehearsal_;
+    YouTubeControl& youtube_;
+    PreflightChecks& checks_;
+    OutputControl& output_;
+    ClipSlots& clips_;
+    ReplayControls& replays_;
+    GameClockSources& clocks_;
+    RecordingList& recordings_;
+    ScoringRehearsals& rehearsals_;
+    HealthAttribution& health_;
+    DiagnosticRing& diagnostics_;
+    ScoreboardFreezeMarks& freezeMarks_;
     // Read through a cache that refreshes itself.
-    mutable PowerState power_;
-    CaptureAuthorizations captureAuthorizations_;
-    BroadcastHealthHistory healthHistory_;
-    LocalScoring localScoring_;
-    OperatorMessages messages_;
+    PowerState& power_;
+    CaptureAuthorizations& captureAuthorizations_;
+    BroadcastHealthHistory& healthHistory_;
+    LocalScoring& localScoring_;
+    OperatorMessages& messages_;
+    AdHocBroadcastStart& adHocStart_;
+    BroadcastCancel& cancel_;
+    RelayTest& relay_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
-    AdHocBroadcastStart adHocStart_;
-    BroadcastCancel cancel_;
-    RelayTest relay_;
     std::shared_ptr<const ScoreQueueHealth> scoreQueueHealth_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;

@@ -4,7 +4,31 @@
 #include <functional>
 #include <utility>
 
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
 #include "diagnostics/HealthOperationsSnapshot.hpp"
+#include "diagnostics/ScoreQueueHealth.hpp"
+#include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
+#include "model/FileChooser.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/HealthReporting.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/ReplayControls.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
+#include "model/ScoringRehearsals.hpp"
+#include "model/YouTubeControl.hpp"
+#include "platform/PowerState.hpp"
 #include "platform/SystemDescription.hpp"
 
 // The model's diagnostics: its samples, the problem report and the support file, and the
@@ -139,14 +163,6 @@ BetaDiagnosticReport QuelvoModel::diagnostics() const {
     BetaDiagnosticReport report = diagnostics(now);
     report.samples = diagnostics_.reportSamples(takeDiagnosticSample(now));
     return report;
-}
-
-BroadcastHealthHistory::Readings QuelvoModel::healthHistoryReadings() {
-    return {[this](WallTime now) { return diagnostics(now); },
-            [this](double at) { return healthOperations(at); },
-            [this] { return scores_.diagnostics(); },
-            [this] { return scoreboardDiagnosticSnapshot(deps_.wallClock->now()); },
-            [this] { return power_.current(); }};
 }
 
 void QuelvoModel::exportDiagnostics() {

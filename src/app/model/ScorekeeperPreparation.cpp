@@ -3,6 +3,12 @@
 #include <exception>
 #include <utility>
 
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/ScoringRehearsals.hpp"
+#include "platform/Task.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 
 namespace quelvo {
@@ -25,8 +31,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
         broadcast.scoringRehearsalSelected.changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         broadcast.showScorekeeper.changed().connect([this] { onShowScorekeeper(); }),
-        model.localScoring().localScoringGameID.changed().connect(
-            [this] { onLocalGameChanged(); }),
+        model.localScoring().localScoringGameID.changed().connect([this] { onLocalGameChanged(); }),
     };
 }
 

@@ -9,6 +9,7 @@
 #include <sigc++/connection.h>
 
 #include "base/Uuid.hpp"
+#include "games/SchoolRecordReader.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/QuelvoScoringCoordinator.hpp"
 #include "organization/QuelvoScoringRehearsal.hpp"
@@ -58,8 +59,7 @@ class ScorekeeperPreparation {
                                 const std::optional<QuelvoScoringRehearsal>& rehearsal) const;
     // Asks for the school's branding where it may, then shows and opens the page.
     void present(Presentation presentation);
-    void finishPresentation(const Presentation& presentation,
-                            const ScorekeeperBranding& branding);
+    void finishPresentation(const Presentation& presentation, const ScorekeeperBranding& branding);
     bool stillWanted(const Presentation& presentation) const;
     void open(const std::optional<QuelvoScoringRehearsal>& rehearsal);
     void onGameChanged();

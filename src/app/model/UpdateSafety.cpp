@@ -1,4 +1,9 @@
 #include "model/UpdateSafety.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
+#include "model/ReplayControls.hpp"
+#include "model/WebPregameSource.hpp"
 
 namespace quelvo {
 

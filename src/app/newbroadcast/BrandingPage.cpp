@@ -1,5 +1,6 @@
 #include "newbroadcast/BrandingPage.hpp"
 
+#include "model/FileChooser.hpp"
 #include "newbroadcast/SheetParts.hpp"
 
 namespace quelvo {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "model/FileChooser.hpp"
 #include "model/NewBroadcastFlow.hpp"
 #include "newbroadcast/BroadcastTeamEditor.hpp"
 

@@ -6,6 +6,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/Text.hpp"
 #include "graphics/ScoreboardColors.hpp"
+#include "model/FileChooser.hpp"
 #include "newbroadcast/SheetParts.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"

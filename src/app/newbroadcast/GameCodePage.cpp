@@ -1,5 +1,6 @@
 #include "newbroadcast/GameCodePage.hpp"
 
+#include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "newbroadcast/SheetParts.hpp"
 #include "window/Accessibility.hpp"

@@ -1,5 +1,6 @@
 #include "newbroadcast/NewBroadcastView.hpp"
 
+#include "model/OperatorMessages.hpp"
 #include "newbroadcast/BrandingPage.hpp"
 #include "newbroadcast/DestinationPage.hpp"
 #include "newbroadcast/EventPage.hpp"

@@ -1,5 +1,6 @@
 #include "newbroadcast/ResetPage.hpp"
 
+#include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "newbroadcast/SheetParts.hpp"
 

@@ -8,7 +8,6 @@
 
 #include "base/QuelvoError.hpp"
 #include "base/Url.hpp"
-#include "packaging/ResourceFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/URLLoadingError.hpp"
 #include "scorekeeper/LocalScorekeeperFiles.hpp"
@@ -99,12 +98,6 @@ struct LocalScorekeeper::Signals {
     }
 };
 
-std::optional<std::filesystem::path> LocalScorekeeper::resources() {
-    const std::optional<std::filesystem::path> folder = ResourceFolder::find();
-    if (!folder) return std::nullopt;
-    return LocalScorekeeperFiles::in(*folder);
-}
-
 std::string LocalScorekeeper::pageAddress(const Uuid& game) {
     return std::string(LocalScorekeeperFiles::scheme) + "://" + LocalScorekeeperFiles::host + "/" +
            LocalScorekeeperFiles::entry + "#" + routeOf(game);
@@ -121,7 +114,8 @@ void LocalScorekeeper::open(const Uuid& id, LocalScoringStore& store,
                             WebKitNetworkSession* session, Saved onSaved) {
     if (gameID_ == id && web_.get()) return;
     close();
-    const std::optional<std::filesystem::path> root = resources ? resources : this->resources();
+    const std::optional<std::filesystem::path> root =
+        resources ? resources : LocalScorekeeperFiles::installed();
     if (!root) {
         issue_.assign(std::string(missingText));
         return;

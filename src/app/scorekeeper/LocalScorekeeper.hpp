@@ -39,8 +39,6 @@ class LocalScorekeeper {
     // Takes the game's document (JSON text) after every saved command.
     using Saved = std::function<void(const std::string& document)>;
 
-    // The "LocalScorekeeper" folder of the program's resources, when it holds the page.
-    static std::optional<std::filesystem::path> resources();
     // The page's address for `game`.
     static std::string pageAddress(const Uuid& game);
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/Url.hpp"
+#include "packaging/ResourceFolder.hpp"
 
 namespace quelvo {
 
@@ -25,6 +26,12 @@ std::optional<std::filesystem::path> LocalScorekeeperFiles::in(
     std::error_code error;
     if (!std::filesystem::is_regular_file(folder / entry, error)) return std::nullopt;
     return folder;
+}
+
+std::optional<std::filesystem::path> LocalScorekeeperFiles::installed() {
+    const std::optional<std::filesystem::path> folder = ResourceFolder::find();
+    if (!folder) return std::nullopt;
+    return in(*folder);
 }
 
 LocalScorekeeperFiles::Resolved LocalScorekeeperFiles::resolve(const std::filesystem::path& root,

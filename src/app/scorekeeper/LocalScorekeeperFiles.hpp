@@ -26,6 +26,8 @@ class LocalScorekeeperFiles {
 
     // The local scorekeeper's folder in the program's resources, when it holds its page.
     static std::optional<std::filesystem::path> in(const std::filesystem::path& resources);
+    // The same folder among this program's own resources.
+    static std::optional<std::filesystem::path> installed();
 
     // The file `address` names in `root`, with its links resolved.
     static Resolved resolve(const std::filesystem::path& root, std::string_view address);

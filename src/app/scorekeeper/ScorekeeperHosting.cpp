@@ -1,4 +1,7 @@
 #include "scorekeeper/ScorekeeperHosting.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 #include <exception>
 #include <utility>
@@ -28,8 +31,8 @@ ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordinati
 
 ScorekeeperHosting::~ScorekeeperHosting() {
     localGame_.disconnect();
-    for (Gtk::Widget* panel : {static_cast<Gtk::Widget*>(&localPanel_),
-                               static_cast<Gtk::Widget*>(&devicePanel_)}) {
+    for (Gtk::Widget* panel :
+         {static_cast<Gtk::Widget*>(&localPanel_), static_cast<Gtk::Widget*>(&devicePanel_)}) {
         if (panel->get_parent()) remove(*panel);
     }
 }

@@ -10,6 +10,7 @@
 #include "scorekeeper/LocalScorekeeperPanel.hpp"
 #include "scorekeeper/QuelvoDeviceScorekeeperPanel.hpp"
 #include "scorekeeper/ScorekeeperCoordination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 

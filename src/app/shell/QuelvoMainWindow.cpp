@@ -5,6 +5,7 @@
 #include "newbroadcast/NewBroadcastView.hpp"
 #include "organization/QuelvoOrganizationSetupView.hpp"
 #include "packaging/BetaConfiguration.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "updates/InstallTree.hpp"
 #include "window/ModalSheet.hpp"
 

@@ -1,5 +1,7 @@
 #include "shell/QuitCoordinator.hpp"
 
+#include "engine/EngineControl.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/UpdateSafety.hpp"
 
 namespace quelvo {

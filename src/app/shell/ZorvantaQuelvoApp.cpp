@@ -4,7 +4,13 @@
 
 #include <csignal>
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/UserFolders.hpp"
+#include "platform/WorkerPool.hpp"
 #include "shell/NativeFileChooser.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "style/QuelvoTheme.hpp"
@@ -106,6 +112,7 @@ void ZorvantaQuelvoApp::onContentShown() {
         TimingLog::mark("window-shown");
         parts_ = std::make_unique<ApplicationParts>(
             main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
+        makeScorekeeping();
         TimingLog::mark("parts");
         quit_.attach(parts_->model(), parts_->engine());
         attachUpdater();
@@ -123,6 +130,16 @@ void ZorvantaQuelvoApp::onContentShown() {
     }
 }
 
+// Its browser keeps the scorekeeper's website data apart from any other program's.
+void ZorvantaQuelvoApp::makeScorekeeping() {
+    QuelvoModel& model = *parts_->model();
+    const std::filesystem::path websiteData =
+        UserFolders::dataFolder() / "Zorvanta Quelvo" / "Scorekeeper";
+    scorekeeping_ = std::make_unique<ScorekeeperCoordination>(model.info(), model.defaults(), main_,
+                                                              websiteData.string(),
+                                                              parts_->scoringDependencies(main_));
+}
+
 // The logo is the installed icon, else the packaged logo beside the icons folder.
 void ZorvantaQuelvoApp::showWorkspace() {
     std::vector<std::filesystem::path> logos;
@@ -131,13 +148,13 @@ void ZorvantaQuelvoApp::showWorkspace() {
     }
     QuelvoEngine& engine = *parts_->engine();
     window_->showWorkspace(
-        *parts_->model(), parts_->scorekeeping(), parts_->youtube().get(),
+        *parts_->model(), *scorekeeping_, parts_->youtube().get(),
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
         logos,
-        WorkspaceSheets::CameraPairing{main_, LocalCameraRegistry::shared(),
-                                       parts_->cameraPairing().connect()},
+        WorkspaceSheets::CameraPairing{[this] { return parts_->searchNearbyCameras(); },
+                                       [this] { return parts_->pairNearbyCamera(); }},
         [this] { openDeviceApproval(); }, &parts_->organizations());
 }
 
@@ -213,6 +230,7 @@ void ZorvantaQuelvoApp::releaseParts() {
     updater_.reset();
     updateWorkers_.reset();
     updateTransport_.reset();
+    scorekeeping_.reset();
     parts_.reset();
 }
 

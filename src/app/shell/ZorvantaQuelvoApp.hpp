@@ -11,6 +11,9 @@
 #include "assembly/DesktopUrlOpener.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "platform/GLibMainExecutor.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
+#include "scorekeeper/ScorekeeperCoordination.hpp"
 #include "shell/QuelvoAboutView.hpp"
 #include "shell/QuelvoMainWindow.hpp"
 #include "shell/QuelvoMenuBar.hpp"
@@ -62,6 +65,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void confirmQuit(const QuitCoordinator::QuitAlert& alert, std::function<void(bool)> answer);
     void onStopping();
     void onContentShown();
+    void makeScorekeeping();
     void showWorkspace();
     void attachUpdater();
     void followAbout();
@@ -72,6 +76,8 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     std::optional<std::filesystem::path> resources_;
     std::vector<std::string> arguments_;
     std::unique_ptr<ApplicationParts> parts_;
+    // The main window's scoring coordinator and the embedded scorekeeper's browser.
+    std::unique_ptr<ScorekeeperCoordination> scorekeeping_;
     std::unique_ptr<HttpsTransport> updateTransport_;
     std::unique_ptr<WorkerPool> updateWorkers_;
     std::unique_ptr<QuelvoUpdater> updater_;

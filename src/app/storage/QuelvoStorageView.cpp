@@ -1,6 +1,10 @@
 #include "storage/QuelvoStorageView.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/StorageCleanup.hpp"
 #include "storage/StorageStyle.hpp"
 #include "style/EscapeKey.hpp"
 #include "style/SelectableText.hpp"

@@ -1,5 +1,6 @@
 #include "storage/StorageSummaryRow.hpp"
 
+#include "model/RecordingStorageState.hpp"
 #include "storage/StorageStyle.hpp"
 #include "style/QuelvoSymbols.hpp"
 

@@ -1,7 +1,9 @@
 #include "updates/QuelvoUpdater.hpp"
 
+#include "model/BroadcastState.hpp"
 #include "model/UpdateSafety.hpp"
 #include "packaging/BetaConfiguration.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 

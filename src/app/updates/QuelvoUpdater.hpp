@@ -12,6 +12,7 @@
 #include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
 #include "updates/SoftwareUpdater.hpp"
 
 namespace quelvo {

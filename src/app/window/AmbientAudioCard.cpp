@@ -1,5 +1,7 @@
 #include "window/AmbientAudioCard.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/AudioReadout.hpp"
 #include "window/ModelWatch.hpp"
 

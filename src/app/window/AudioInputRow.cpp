@@ -1,5 +1,7 @@
 #include "window/AudioInputRow.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/SourceRowParts.hpp"
 #include "window/SourcesPanelState.hpp"
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "base/Text.hpp"
+#include "model/BannerState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 

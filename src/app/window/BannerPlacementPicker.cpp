@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Text.hpp"
+#include "model/BannerState.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "graphics/BroadcastBanner.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/PlacementCell.hpp"
 

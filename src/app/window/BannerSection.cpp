@@ -1,5 +1,6 @@
 #include "window/BannerSection.hpp"
 
+#include "model/BannerState.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {

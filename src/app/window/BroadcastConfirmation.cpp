@@ -1,6 +1,8 @@
 #include "window/BroadcastConfirmation.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/YouTubeControl.hpp"
 #include "window/ProviderName.hpp"
 
 namespace quelvo {

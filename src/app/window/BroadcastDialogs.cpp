@@ -1,5 +1,8 @@
 #include "window/BroadcastDialogs.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/OutputControl.hpp"
+#include "model/RecordingList.hpp"
 #include "window/ConfirmationDialog.hpp"
 
 namespace quelvo {

@@ -2,6 +2,9 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/YouTubeControl.hpp"
 #include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

@@ -1,5 +1,6 @@
 #include "window/CameraPreviewTile.hpp"
 
+#include "platform/WorkerPool.hpp"
 #include "window/Accessibility.hpp"
 #include "window/TileParts.hpp"
 #include "window/WidgetUpdates.hpp"

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "platform/WorkerPool.hpp"
 #include "window/CameraTileState.hpp"
 #include "window/PictureArea.hpp"
 #include "window/ProgramPreview.hpp"

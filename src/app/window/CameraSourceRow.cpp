@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/SourceRowParts.hpp"

@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include "engine/CameraSlot.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/SourceChips.hpp"
 

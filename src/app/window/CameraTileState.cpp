@@ -1,4 +1,6 @@
 #include "window/CameraTileState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 
 namespace quelvo {
 

@@ -1,5 +1,7 @@
 #include "window/CommentaryAudioCard.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/Accessibility.hpp"
 #include "window/AudioReadout.hpp"
 #include "window/ModelWatch.hpp"

@@ -1,6 +1,12 @@
 #include "window/CompactBroadcastChecklist.hpp"
 
 #include "base/LocalDateText.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "style/SelectableText.hpp"
 #include "window/Accessibility.hpp"

@@ -1,6 +1,9 @@
 #include "window/FirstRunView.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/CaptureAuthorizations.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "platform/DefaultsStore.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

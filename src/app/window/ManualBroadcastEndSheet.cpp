@@ -1,6 +1,9 @@
 #include "window/ManualBroadcastEndSheet.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/OutputControl.hpp"
+#include "model/YouTubeControl.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/SheetParts.hpp"
 

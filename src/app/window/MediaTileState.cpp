@@ -1,4 +1,7 @@
 #include "window/MediaTileState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
 
 namespace quelvo {
 

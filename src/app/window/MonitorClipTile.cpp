@@ -1,5 +1,7 @@
 #include "window/MonitorClipTile.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "window/FileDrop.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/TileParts.hpp"

@@ -1,5 +1,8 @@
 #include "window/MonitorMediaRow.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {

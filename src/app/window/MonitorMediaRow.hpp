@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "model/ClipSlots.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/ClipThumbnails.hpp"
 #include "window/MonitorClipTile.hpp"

@@ -1,5 +1,8 @@
 #include "window/MonitorPreviewRow.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
 #include "window/ModelWatch.hpp"
 
 namespace quelvo {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/QuelvoModel.hpp"
+#include "platform/WorkerPool.hpp"
 #include "window/AudioPreviewTile.hpp"
 #include "window/CameraPreviewTile.hpp"
 #include "window/ProgramFeeds.hpp"

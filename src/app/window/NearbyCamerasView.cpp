@@ -21,12 +21,11 @@ void wrapping(Gtk::Label& label, std::initializer_list<const char*> classes) {
 
 }  // namespace
 
-NearbyCamerasView::NearbyCamerasView(Executor& main, InputSettings& inputs,
-                                     LocalCameraRegistry& registry,
-                                     NearbyCameraPairing::Connect connect)
+NearbyCamerasView::NearbyCamerasView(std::unique_ptr<NearbyCameras> nearby,
+                                     std::unique_ptr<NearbyCameraPairing> pairing)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 18),
-      nearby_(main),
-      pairing_(main, inputs, registry, std::move(connect)) {
+      nearby_(std::move(nearby)),
+      pairing_(std::move(pairing)) {
     set_margin(28);
     set_size_request(sheetWidth, -1);
     set_halign(Gtk::Align::START);
@@ -83,73 +82,73 @@ NearbyCamerasView::NearbyCamerasView(Executor& main, InputSettings& inputs,
 
     phones_.property_selected().signal_changed().connect([this] { onPhoneChosen(); });
     slots_.property_selected().signal_changed().connect([this] { onSlotChosen(); });
-    same_.signal_clicked().connect([this] { pairing_.answerCodeCheck(true); });
-    different_.signal_clicked().connect([this] { pairing_.answerCodeCheck(false); });
+    same_.signal_clicked().connect([this] { pairing_->answerCodeCheck(true); });
+    different_.signal_clicked().connect([this] { pairing_->answerCodeCheck(false); });
     cancel_.signal_clicked().connect([this] { cancel(); });
-    connect_.signal_clicked().connect([this] { pairing_.connect(nearby_.cameras()); });
-    nearby_.changed().connect(sigc::mem_fun(*this, &NearbyCamerasView::refresh));
-    pairing_.changed().connect(sigc::mem_fun(*this, &NearbyCamerasView::refresh));
-    pairing_.paired().connect([this] { dismiss_.emit(); });
-    signal_map().connect([this] { nearby_.start(); });
+    connect_.signal_clicked().connect([this] { pairing_->connect(nearby_->cameras()); });
+    nearby_->changed().connect(sigc::mem_fun(*this, &NearbyCamerasView::refresh));
+    pairing_->changed().connect(sigc::mem_fun(*this, &NearbyCamerasView::refresh));
+    pairing_->paired().connect([this] { dismiss_.emit(); });
+    signal_map().connect([this] { nearby_->start(); });
     signal_unmap().connect([this] {
-        pairing_.cancel();
-        nearby_.stop();
+        pairing_->cancel();
+        nearby_->stop();
     });
     refresh();
 }
 
 void NearbyCamerasView::cancel() {
-    pairing_.cancel();
+    pairing_->cancel();
     dismiss_.emit();
 }
 
 void NearbyCamerasView::refresh() {
-    const bool listed = !nearby_.cameras().empty();
-    const bool busy = pairing_.busy();
-    status_.set_text(nearby_.message());
+    const bool listed = !nearby_->cameras().empty();
+    const bool busy = pairing_->busy();
+    status_.set_text(nearby_->message());
     fillPhones();
     pickers_.set_visible(listed);
     hint_.set_visible(!listed);
     phones_.set_sensitive(!busy);
     slots_.set_sensitive(!busy);
-    approval_.set_text(pairing_.approvalMessage());
-    approval_.set_visible(!pairing_.approvalMessage().empty());
-    const bool showCode = busy && !pairing_.verification().empty();
-    code_.set_text(pairing_.verification());
+    approval_.set_text(pairing_->approvalMessage());
+    approval_.set_visible(!pairing_->approvalMessage().empty());
+    const bool showCode = busy && !pairing_->verification().empty();
+    code_.set_text(pairing_->verification());
     code_.set_visible(showCode);
     codeHint_.set_visible(showCode);
-    codeCheck_.set_visible(pairing_.awaitingCodeCheck());
+    codeCheck_.set_visible(pairing_->awaitingCodeCheck());
     connect_.set_label(busy ? "Waiting for phone…" : "Connect Camera");
-    connect_.set_sensitive(pairing_.canConnect(nearby_.cameras()));
+    connect_.set_sensitive(pairing_->canConnect(nearby_->cameras()));
 }
 
 // The phone menu follows the list; filling it never writes the operator's choice.
 void NearbyCamerasView::fillPhones() {
     std::vector<std::string> ids;
-    for (const auto& camera : nearby_.cameras()) ids.push_back(camera.id);
+    for (const auto& camera : nearby_->cameras()) ids.push_back(camera.id);
     filling_ = true;
     if (ids != shownIDs_) {
         std::vector<Glib::ustring> names{"Choose camera"};
-        for (const auto& camera : nearby_.cameras()) names.emplace_back(camera.name);
+        for (const auto& camera : nearby_->cameras()) names.emplace_back(camera.name);
         phoneNames_->splice(0, phoneNames_->get_n_items(), names);
         shownIDs_ = ids;
     }
-    const auto at = std::find(ids.begin(), ids.end(), pairing_.selected());
+    const auto at = std::find(ids.begin(), ids.end(), pairing_->selected());
     phones_.set_selected(at == ids.end() ? 0 : static_cast<guint>(at - ids.begin()) + 1);
-    slots_.set_selected(static_cast<guint>(CameraSlots::index(pairing_.slot())));
+    slots_.set_selected(static_cast<guint>(CameraSlots::index(pairing_->slot())));
     filling_ = false;
 }
 
 void NearbyCamerasView::onPhoneChosen() {
     if (filling_) return;
     const guint index = phones_.get_selected();
-    pairing_.select(index == 0 || index > shownIDs_.size() ? std::string() : shownIDs_[index - 1]);
+    pairing_->select(index == 0 || index > shownIDs_.size() ? std::string() : shownIDs_[index - 1]);
 }
 
 void NearbyCamerasView::onSlotChosen() {
     if (filling_) return;
     const guint index = slots_.get_selected();
-    if (index < CameraSlots::allCases.size()) pairing_.setSlot(CameraSlots::allCases[index]);
+    if (index < CameraSlots::allCases.size()) pairing_->setSlot(CameraSlots::allCases[index]);
 }
 
 }  // namespace quelvo

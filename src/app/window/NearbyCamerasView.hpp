@@ -2,12 +2,11 @@
 
 #include <gtkmm.h>
 
+#include <memory>
+
 #include "base/LinuxPlaces.hpp"
-#include "cameras/LocalCameraRegistry.hpp"
 #include "cameras/NearbyCameras.hpp"
-#include "model/InputSettings.hpp"
 #include "model/NearbyCameraPairing.hpp"
-#include "platform/Executor.hpp"
 
 namespace quelvo {
 
@@ -24,14 +23,15 @@ class NearbyCamerasView : public Gtk::Box {
         "Video only. Mixer audio stays unchanged. Remembered " + linuxPlaces::computers +
         " reconnect without entering a code; keep camera mode open on the phone.";
 
-    NearbyCamerasView(Executor& main, InputSettings& inputs, LocalCameraRegistry& registry,
-                      NearbyCameraPairing::Connect connect);
+    // `nearby` searches only while the sheet is on screen; `pairing` is this presentation's.
+    NearbyCamerasView(std::unique_ptr<NearbyCameras> nearby,
+                      std::unique_ptr<NearbyCameraPairing> pairing);
 
     // Cancel, Escape, or a finished pairing: the presenter closes the sheet.
     sigc::signal<void()>& signalDismiss() { return dismiss_; }
 
-    const NearbyCameras& nearby() const { return nearby_; }
-    const NearbyCameraPairing& pairing() const { return pairing_; }
+    const NearbyCameras& nearby() const { return *nearby_; }
+    const NearbyCameraPairing& pairing() const { return *pairing_; }
 
   private:
     void refresh();
@@ -40,8 +40,8 @@ class NearbyCamerasView : public Gtk::Box {
     void onSlotChosen();
     void cancel();
 
-    NearbyCameras nearby_;
-    NearbyCameraPairing pairing_;
+    std::unique_ptr<NearbyCameras> nearby_;
+    std::unique_ptr<NearbyCameraPairing> pairing_;
     Gtk::Label title_{"Nearby Cameras"};
     Gtk::Label status_;
     Gtk::Box pickers_{Gtk::Orientation::VERTICAL, 10};

@@ -1,5 +1,7 @@
 #include "window/PictureInPictureSection.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 

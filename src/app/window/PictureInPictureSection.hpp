@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/CameraSlot.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/OverlayDisclosureRow.hpp"
 #include "window/PiPPlacementPicker.hpp"

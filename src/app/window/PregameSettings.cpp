@@ -1,5 +1,8 @@
 #include "window/PregameSettings.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/WebPregameSource.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/QuelvoModel.hpp"
+#include "model/WebPregameSource.hpp"
 #include "window/ProgramPreview.hpp"
 
 namespace quelvo {

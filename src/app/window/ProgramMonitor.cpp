@@ -1,5 +1,6 @@
 #include "window/ProgramMonitor.hpp"
 
+#include "model/BroadcastState.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "model/ContentControls.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 

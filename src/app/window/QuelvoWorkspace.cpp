@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
+#include "model/RecordingList.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/ReplayControls.hpp"
 #include "model/UpdateSafety.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
@@ -36,7 +42,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       waitingControls_(model),
       commentaryAudio_(model),
       ambientAudio_(model),
-      replayPanel_(model, view_, feeds_, ReplayPlayerView::standardPlayback()),
+      replayPanel_(model.broadcast(), model.replays(), view_, feeds_,
+                   ReplayPlayerView::standardPlayback()),
       archivePanel_(model, view_),
       footer_(model),
       checklist_(model, youtube, checklistActions()),

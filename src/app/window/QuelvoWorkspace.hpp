@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/OperatorMessages.hpp"
 #include "model/QuelvoModel.hpp"
 #include "platform/Clock.hpp"
 #include "window/AmbientAudioCard.hpp"

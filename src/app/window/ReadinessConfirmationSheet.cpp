@@ -1,5 +1,8 @@
 #include "window/ReadinessConfirmationSheet.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/YouTubeControl.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/QuelvoCard.hpp"
 #include "window/SheetParts.hpp"

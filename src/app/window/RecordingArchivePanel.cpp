@@ -1,6 +1,8 @@
 #include "window/RecordingArchivePanel.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/RecordingList.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/AudioTileState.hpp"

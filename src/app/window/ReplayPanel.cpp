@@ -1,5 +1,7 @@
 #include "window/ReplayPanel.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ReplayControls.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/FileDrop.hpp"
@@ -23,16 +25,17 @@ std::optional<ReplayPreview::Clip> clipOf(const ReplayStatus& replay) {
 
 }  // namespace
 
-ReplayPanel::ReplayPanel(QuelvoModel& model, WorkspaceViewState& view, const ProgramFeeds& feeds,
+ReplayPanel::ReplayPanel(BroadcastState& broadcast, ReplayControls& replays,
+                         WorkspaceViewState& view, const ProgramFeeds& feeds,
                          ReplayPlayerView::Playback playback)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      model_(model),
+      broadcast_(broadcast),
+      replays_(replays),
       view_(view),
       feeds_(feeds),
       playback_(std::move(playback)),
-      optionsView_(
-          {[this] { return model_.replays().replayOptions.get(); },
-           [this](ReplayOptions options) { model_.replays().replayOptions.assign(options); }}) {
+      optionsView_({[this] { return replays_.replayOptions.get(); },
+                    [this](ReplayOptions options) { replays_.replayOptions.assign(options); }}) {
     add_css_class("quelvo-replay-panel");
     append(header());
     append(box());
@@ -50,10 +53,9 @@ ReplayPanel::ReplayPanel(QuelvoModel& model, WorkspaceViewState& view, const Pro
     append(replayCaption_);
     watchDrops();
 
-    const BroadcastState& broadcast = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status,
-              model.replays().replayOptions, view.clipDropTargeted);
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), model.replays().replayThumbnail);
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status, replays.replayOptions,
+              view.clipDropTargeted);
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), replays.replayThumbnail);
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followOptionsRequest), view.showReplayOptions);
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followPreviewRequest), view.showReplayPreview);
     refresh();
@@ -91,8 +93,8 @@ Gtk::Box& ReplayPanel::header() {
 }
 
 void ReplayPanel::buildClipMenu() {
-    actions_->add_action("load", [this] { model_.replays().chooseReplayFile(); });
-    reveal_ = actions_->add_action("reveal", [this] { model_.replays().revealReplay(); });
+    actions_->add_action("load", [this] { replays_.chooseReplayFile(); });
+    reveal_ = actions_->add_action("reveal", [this] { replays_.revealReplay(); });
     insert_action_group("replay", actions_);
     auto menu = Gio::Menu::create();
     menu->append("Load video or image…", "replay.load");
@@ -153,8 +155,8 @@ void ReplayPanel::watchDrops() {
 }
 
 void ReplayPanel::refresh() {
-    const EngineStatus& status = model_.broadcast().status.get();
-    state_ = ReplayPanelState::of(status, model_.replays().replayOptions.get());
+    const EngineStatus& status = broadcast_.status.get();
+    state_ = ReplayPanelState::of(status, replays_.replayOptions.get());
     optionsLabel_.set_text(state_.optionsLabel);
     options_.set_sensitive(state_.menusEnabled);
     clipMenu_.set_sensitive(state_.menusEnabled);
@@ -181,7 +183,7 @@ void ReplayPanel::refresh() {
 }
 
 void ReplayPanel::showThumbnail() {
-    const auto& thumbnail = model_.replays().replayThumbnail.get();
+    const auto& thumbnail = replays_.replayThumbnail.get();
     if (thumbnail) {
         thumbnail_.set_paintable(textureOf(*thumbnail));
     } else {
@@ -199,7 +201,7 @@ void ReplayPanel::actPrimary() {
             feeds_.playReplay();
             return;
         case ReplayPanelState::Action::capture:
-            model_.replays().captureReplay();
+            replays_.captureReplay();
             return;
     }
 }
@@ -225,7 +227,7 @@ void ReplayPanel::presentPreview() {
     sheet_ = std::make_shared<ReplayPreviewSheet>(playback_, [this] {
         if (view_.showReplayPreview.get()) view_.showReplayPreview.assign(false);
     });
-    sheet_->showClip(clipOf(model_.broadcast().status->replay));
+    sheet_->showClip(clipOf(broadcast_.status->replay));
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) sheet_->set_transient_for(*window);
     sheet_->present();
 }
@@ -251,7 +253,7 @@ bool ReplayPanel::acceptDrop(const Glib::ValueBase& value) {
 // on GIO's own threads.
 void ReplayPanel::importDropped(const Glib::RefPtr<Gio::File>& file) {
     if (!FileDrop::isLocal(file)) {
-        model_.broadcast().setNotice(std::string(dropRefusal));
+        broadcast_.setNotice(std::string(dropRefusal));
         return;
     }
     if (dropCheck_) dropCheck_->cancel();
@@ -269,10 +271,10 @@ void ReplayPanel::checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result,
         if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     }
     if (!info || info->get_file_type() != Gio::FileType::REGULAR) {
-        model_.broadcast().setNotice(std::string(dropRefusal));
+        broadcast_.setNotice(std::string(dropRefusal));
         return;
     }
-    model_.replays().importReplay(file->get_path());
+    replays_.importReplay(file->get_path());
 }
 
 }  // namespace quelvo

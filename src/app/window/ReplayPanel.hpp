@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "model/QuelvoModel.hpp"
 #include "window/ProgramFeeds.hpp"
 #include "window/ReplayOptionsView.hpp"
 #include "window/ReplayPanelState.hpp"
@@ -13,6 +12,9 @@
 #include "window/WorkspaceViewState.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class ReplayControls;
 
 // The "REPLAY" section of the monitor card: capture, play, return to live and reset of the
 // instant replay, the next capture's options, loading or dropping a clip or still, the local
@@ -23,8 +25,8 @@ class ReplayPanel : public Gtk::Box {
     static constexpr const char* dropRefusal =
         "Drop one JPG/PNG image or local video up to 30 seconds.";
 
-    ReplayPanel(QuelvoModel& model, WorkspaceViewState& view, const ProgramFeeds& feeds,
-                ReplayPlayerView::Playback playback);
+    ReplayPanel(BroadcastState& broadcast, ReplayControls& replays, WorkspaceViewState& view,
+                const ProgramFeeds& feeds, ReplayPlayerView::Playback playback);
     ~ReplayPanel() override;
 
     const ReplayPanelState& state() const { return state_; }
@@ -61,7 +63,8 @@ class ReplayPanel : public Gtk::Box {
     void importDropped(const Glib::RefPtr<Gio::File>& file);
     void checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result, Glib::RefPtr<Gio::File> file);
 
-    QuelvoModel& model_;
+    BroadcastState& broadcast_;
+    ReplayControls& replays_;
     WorkspaceViewState& view_;
     const ProgramFeeds& feeds_;
     ReplayPlayerView::Playback playback_;

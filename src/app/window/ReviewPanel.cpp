@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "healthhistory/BroadcastHealthJournal.hpp"
+#include "model/RecordingList.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

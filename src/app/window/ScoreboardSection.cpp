@@ -1,5 +1,11 @@
 #include "window/ScoreboardSection.hpp"
 
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/WidgetUpdates.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/ContentControls.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"
 

@@ -1,5 +1,7 @@
 #include "window/SourcesPanel.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ModelWatch.hpp"

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/CameraSlot.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/AudioInputRow.hpp"
 #include "window/CameraSourceRow.hpp"

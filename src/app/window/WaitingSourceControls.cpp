@@ -1,5 +1,7 @@
 #include "window/WaitingSourceControls.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/Accessibility.hpp"
 #include "window/ChipFlowLayout.hpp"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/BreakMessage.hpp"
 #include "model/QuelvoModel.hpp"
 #include "window/SourceSelectionChip.hpp"
 

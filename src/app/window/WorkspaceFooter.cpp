@@ -1,6 +1,7 @@
 #include "window/WorkspaceFooter.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
 #include "window/ModelWatch.hpp"
 #include "window/PlatformWording.hpp"
 #include "window/ProviderName.hpp"

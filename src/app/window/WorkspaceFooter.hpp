@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 
 namespace quelvo {

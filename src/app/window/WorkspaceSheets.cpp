@@ -1,5 +1,7 @@
 #include "window/WorkspaceSheets.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "storage/QuelvoStorageView.hpp"
 #include "window/BroadcastSettingsView.hpp"
 #include "window/ConfirmationDialog.hpp"
@@ -87,8 +89,7 @@ void WorkspaceSheets::addSheets() {
 // A new search and a new attempt for every presentation.
 SheetPresenter::Open WorkspaceSheets::nearbyCamerasSheet() {
     return sheetOf([this](std::function<void()> dismiss) {
-        auto view = std::make_unique<NearbyCamerasView>(cameras_->main, model_.inputs(),
-                                                        cameras_->registry, cameras_->connect);
+        auto view = std::make_unique<NearbyCamerasView>(cameras_->search(), cameras_->pairing());
         view->signalDismiss().connect(std::move(dismiss));
         return view;
     });

@@ -22,11 +22,11 @@ namespace quelvo {
 // sheets until their views exist.
 class WorkspaceSheets {
   public:
-    // What the nearby cameras sheet pairs phones through.
+    // What the nearby cameras sheet searches the local network with and pairs a phone through,
+    // made anew for each presentation.
     struct CameraPairing {
-        Executor& main;
-        LocalCameraRegistry& registry;
-        NearbyCameraPairing::Connect connect;
+        std::function<std::unique_ptr<NearbyCameras>()> search;
+        std::function<std::unique_ptr<NearbyCameraPairing>()> pairing;
     };
 
     // `parent` is the main window, once there is one; without `youtube` the YouTube actions do

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
 #include "peers/SerialDeviceFolder.hpp"
 
 namespace quelvo::model_test {

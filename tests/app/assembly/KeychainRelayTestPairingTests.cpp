@@ -7,9 +7,15 @@
 #include <future>
 #include <sstream>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
+#include "app/model/ScriptedEngine.hpp"
 #include "base/JsonWriter.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
+#include "model/RelayTestPairing.hpp"
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"
 #include "peers/HttpsStandIn.hpp"
@@ -17,7 +23,10 @@
 #include "peers/RtmpStep.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/DefaultsStore.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayDeviceVault.hpp"
 #include "relay/RelayFixtures.hpp"

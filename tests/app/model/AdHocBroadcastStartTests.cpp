@@ -2,8 +2,14 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "model/AdHocBroadcastStart.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,8 +2,11 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BannerState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,9 +2,17 @@
 
 #include <fmt/format.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
+#include "ScriptedPublisher.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,8 +2,11 @@
 
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {

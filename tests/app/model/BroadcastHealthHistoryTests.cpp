@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
+#include "model/StorageCleanup.hpp"
 #include "model/UpdateSafety.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

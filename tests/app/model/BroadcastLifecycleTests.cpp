@@ -4,7 +4,13 @@
 #include <sstream>
 #include <thread>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastMenuContents.hpp"
+#include "model/BroadcastState.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
 
 namespace quelvo::model_test {

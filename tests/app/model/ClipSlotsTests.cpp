@@ -3,9 +3,14 @@
 #include <climits>
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
+#include "model/ContentControls.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/CompactChecklistState.hpp"
 
 namespace quelvo::model_test {

@@ -2,8 +2,12 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/PregameURL.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "platform/ManualExecutor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

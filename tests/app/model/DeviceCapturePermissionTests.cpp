@@ -2,11 +2,15 @@
 
 #include <cerrno>
 
-#include "ModelDoubles.hpp"
+#include "DeviceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/DeviceCapturePermission.hpp"
+#include "model/InputSettings.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/RecordedV4l2Io.hpp"
 #include "platform/PulseAudioDirectory.hpp"
+#include "platform/Task.hpp"
 #include "platform/V4l2VideoDirectory.hpp"
 
 namespace quelvo::model_test {

@@ -5,8 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/FileChooser.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/CaptureAuthorizations.hpp"
 #include "model/FirstRunChecklist.hpp"
 #include "model/FirstRunDecision.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingStorageState.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -7,8 +7,12 @@
 #include <future>
 #include <mutex>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/ContentControls.hpp"
+#include "model/ControllerClockReader.hpp"
+#include "model/GameClockSources.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "platform/SerialQueue.hpp"
 
 namespace quelvo::model_test {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -3,8 +3,15 @@
 #include <atomic>
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "peers/GameServiceStandIn.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -126,16 +133,17 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
     game["team_score"] = 6;
     standIn.addGame(game);
     const std::string school = QuelvoScoringRehearsal::rehearsalSchoolID.lowerText();
-    harness.info = InfoDictionary(json{
-        {"QuelvoReleaseChannel", "local-pilot"},
-        {"QuelvoEmbeddedScoringEnabled", true},
-        {"QuelvoOrganizationConnectionsEnabled", true},
-        {"QuelvoOrganizationScopes", json::array({{{"organization", "Rehearsal High"},
-                                                   {"kind", "schools"},
-                                                   {"resourceID", school},
-                                                   {"server", "https://org.example.test"}}})},
-        {"QuelvoScoringRehearsal",
-         {{"gameID", practiceGame}, {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
+    harness.info = InfoDictionary(
+        json{{"QuelvoReleaseChannel", "local-pilot"},
+             {"QuelvoEmbeddedScoringEnabled", true},
+             {"QuelvoOrganizationConnectionsEnabled", true},
+             {"QuelvoOrganizationScopes", json::array({{{"organization", "Rehearsal High"},
+                                                        {"kind", "schools"},
+                                                        {"resourceID", school},
+                                                        {"server", "https://org.example.test"}}})},
+             {"QuelvoScoringRehearsal",
+              {{"gameID", practiceGame},
+               {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
     harness.model().openScoringRehearsal();
     ASSERT_TRUE(harness.settleUntil([&] {
         return !broadcast().gameLoading.get() && harness.engine->lastBoard &&

@@ -2,9 +2,15 @@
 
 #include <thread>
 
+#include "GameServiceDoubles.hpp"
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/ScoringRehearsals.hpp"
 #include "model/UpdateSafety.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "model/HealthReporting.hpp"
 #include "peers/TemporaryFolder.hpp"
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "platform/DefaultsStore.hpp"
 
 namespace quelvo::model_test {
 namespace {

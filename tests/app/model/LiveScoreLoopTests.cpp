@@ -2,9 +2,16 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -3,14 +3,21 @@
 #include <functional>
 #include <map>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameRows.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/LocalScoring.hpp"
 #include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringDestination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/FileChooser.hpp"
 #include "model/FirstRunDecision.hpp"
+#include "model/HealthAttribution.hpp"
 #include "model/MenuCommands.hpp"
 #include "model/QuelvoLinks.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/PregameURL.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/DefaultsStore.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

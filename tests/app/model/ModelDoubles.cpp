@@ -1,13 +1,24 @@
-#include "ModelDoubles.hpp"
+#include "HeldThumbnails.hpp"
+#include "ModelHarness.hpp"
+#include "OrganizationDoubles.hpp"
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/QuelvoEngine.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/InputSettings.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RelayTestPairing.hpp"
+#include "model/ReplayControls.hpp"
 #include "organization/OrganizationSettings.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo::model_test {
@@ -169,10 +180,8 @@ void HeldFileChooser::chooseFile(Request request, Choice choice) {
     choices.push_back(std::move(choice));
 }
 
-ReplayControls::ThumbnailLoader HeldThumbnails::loader() {
-    return [this](std::filesystem::path file, bool still) {
-        return reads.call(file.string() + (still ? " still" : ""));
-    };
+Task<ReplayThumbnail> HeldThumbnails::read(std::filesystem::path file, bool still) {
+    return reads.call(file.string() + (still ? " still" : ""));
 }
 
 void ScriptedWebSource::load(const std::string& text) {
@@ -363,13 +372,14 @@ QuelvoModel& ModelHarness::model() {
         recordingRoot,
         relayPairingOf(),
         discoverDevices,
-        adHocStart,
-        relayStart,
-        relayChecks,
+        nullptr,
+        nullptr,
+        nullptr,
         chooser,
         revealed,
         trash,
-        realThumbnails ? nullptr : thumbnails.loader()};
+        realThumbnails ? ReplayControls::ThumbnailLoader()
+                       : std::bind_front(&HeldThumbnails::read, &thumbnails)};
     dependencies.clockReader = clockReader;
     dependencies.deviceNotifications = deviceNotifications;
     dependencies.healthReporter = healthReporter;
@@ -377,6 +387,7 @@ QuelvoModel& ModelHarness::model() {
     dependencies.localScoringStore = localScoringStore;
     dependencies.openScoringStore = openScoringStore;
     dependencies.scorekeeperResources = scorekeeperResources;
+    if (arrange) arrange(dependencies);
     model_ = QuelvoModel::create(std::move(dependencies));
     return *model_;
 }

@@ -4,12 +4,18 @@
 #include <fstream>
 
 #include "HealthDoubles.hpp"
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "diagnostics/DiagnosticRing.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/CaptureDeviceNotifications.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/PulseAudioDirectory.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {

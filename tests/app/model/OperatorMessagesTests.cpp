@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/OperatorMessages.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {

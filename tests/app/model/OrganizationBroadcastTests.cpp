@@ -4,8 +4,17 @@
 #include <tuple>
 #include <vector>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

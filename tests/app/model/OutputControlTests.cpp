@@ -3,8 +3,20 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
+#include "ScriptedPublisher.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/YouTubeControl.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -490,11 +502,13 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     std::vector<std::string> started;
     std::optional<OutputControl::StartTicket> ticket;
     HeldCalls<int> bodyWait;
-    harness.adHocStart = [&](AdHocBroadcast adHoc, PublishDestination destination,
-                             OutputControl::StartTicket given) -> Task<void> {
-        started.push_back(adHoc.title() + " " + destination.server());
-        ticket = given;
-        co_await bodyWait.call("body");
+    harness.arrange = [&](QuelvoModel::Dependencies& dependencies) {
+        dependencies.adHocStart = [&](AdHocBroadcast adHoc, PublishDestination destination,
+                                      OutputControl::StartTicket given) -> Task<void> {
+            started.push_back(adHoc.title() + " " + destination.server());
+            ticket = given;
+            co_await bodyWait.call("body");
+        };
     };
     model().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
@@ -530,9 +544,11 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     harness.relayTestMode = true;
     std::vector<std::string> checked;
     HeldCalls<int> bodyWait;
-    harness.relayChecks = [&](RelayResolvedSession session, Uuid revision) -> Task<void> {
-        checked.push_back(session.code + " " + revision.lowerText());
-        co_await bodyWait.call("body");
+    harness.arrange = [&](QuelvoModel::Dependencies& dependencies) {
+        dependencies.relayChecks = [&](RelayResolvedSession session, Uuid revision) -> Task<void> {
+            checked.push_back(session.code + " " + revision.lowerText());
+            co_await bodyWait.call("body");
+        };
     };
     broadcast().relaySession.assign(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
@@ -558,11 +574,13 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     std::vector<Uuid> revisions;
     std::optional<OutputControl::StartTicket> ticket;
     HeldCalls<int> bodyWait;
-    harness.relayStart = [&](RelayResolvedSession, Uuid revision,
-                             OutputControl::StartTicket given) -> Task<void> {
-        revisions.push_back(revision);
-        ticket = given;
-        co_await bodyWait.call("body");
+    harness.arrange = [&](QuelvoModel::Dependencies& dependencies) {
+        dependencies.relayStart = [&](RelayResolvedSession, Uuid revision,
+                                      OutputControl::StartTicket given) -> Task<void> {
+            revisions.push_back(revision);
+            ticket = given;
+            co_await bodyWait.call("body");
+        };
     };
     broadcast().relaySession.assign(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});

@@ -4,9 +4,17 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -6,10 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelDoubles.hpp"
+#include "HeldThumbnails.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "engine/QuelvoEngine.hpp"
+#include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/InputSettings.hpp"
+#include "model/QuelvoModelDependencies.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/PrivateUserFolders.hpp"
@@ -17,6 +25,8 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileDefaultsStore.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -127,7 +137,7 @@ class RealEngineTest : public ::testing::Test {
                 harness.chooser,
                 harness.revealed,
                 harness.trash,
-                harness.thumbnails.loader()};
+                std::bind_front(&HeldThumbnails::read, &harness.thumbnails)};
             dependencies.storageReader = storageReader;
             dependencies.recordingRoot = recordingRoot;
             dependencies.healthJournal = [](BroadcastHealthJournal::Completion onFailure) {

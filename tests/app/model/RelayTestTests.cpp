@@ -3,8 +3,14 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "ModelDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "RelayDoubles.hpp"
+#include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
 

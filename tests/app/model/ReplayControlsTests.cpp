@@ -2,7 +2,11 @@
 
 #include <thread>
 
-#include "ModelDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
+#include "ScriptedEngine.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/TemporaryFolder.hpp"
 

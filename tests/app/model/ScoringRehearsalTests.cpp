@@ -2,8 +2,18 @@
 
 #include <chrono>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "HeldCalls.hpp"
+#include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameLoaders.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/ScoringRehearsals.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "relay/RelayPairingError.hpp"
 
 namespace quelvo::model_test {
@@ -167,8 +177,10 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
          [](HeldCalls<LiveGame>& scores) {
              scores.fail(std::make_exception_ptr(QuelvoError("The game service is unavailable.")));
          }},
-        {"another game", [](HeldCalls<LiveGame>& scores) { scores.reply(gameOf(gameID, "water_polo")); }},
-        {"another sport", [](HeldCalls<LiveGame>& scores) { scores.reply(gameOf(waterPolo, "volleyball")); }},
+        {"another game",
+         [](HeldCalls<LiveGame>& scores) { scores.reply(gameOf(gameID, "water_polo")); }},
+        {"another sport",
+         [](HeldCalls<LiveGame>& scores) { scores.reply(gameOf(waterPolo, "volleyball")); }},
     };
     for (const auto& [name, answer] : cases) {
         ModelHarness each;
@@ -196,12 +208,14 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
 TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
     const std::vector<std::pair<std::string, std::function<void(ModelHarness&)>>> cases = {
         {"a running program", [](ModelHarness& h) { h.report(h.healthyStatus()); }},
-        {"a recording", [](ModelHarness& h) {
+        {"a recording",
+         [](ModelHarness& h) {
              EngineStatus status;
              status.recording = true;
              h.report(status);
          }},
-        {"a publisher that is not idle", [](ModelHarness& h) {
+        {"a publisher that is not idle",
+         [](ModelHarness& h) {
              PublisherStatus status;
              status.state = "connecting";
              h.reportPublisher(status);

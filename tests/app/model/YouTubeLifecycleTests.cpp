@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "ModelDoubles.hpp"
+#include "GameServiceDoubles.hpp"
+#include "ModelHarness.hpp"
+#include "OrganizationDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "peers/YouTubeControlStandIn.hpp"
 #include "platform/BoundedHTTPTransfer.hpp"
+#include "platform/Task.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "youtube/YouTubeControlSettings.hpp"
 

@@ -8,9 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/DesktopDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "graphics/ScoreboardColors.hpp"
+#include "model/FileChooser.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {

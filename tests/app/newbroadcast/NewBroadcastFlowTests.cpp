@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/NewBroadcastFlow.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo::model_test {
 namespace {

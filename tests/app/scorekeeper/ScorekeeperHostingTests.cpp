@@ -8,9 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/GameServiceDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/scorekeeper/ScoringAccessFixture.hpp"
 #include "app/views/ViewProbe.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 
 namespace quelvo {
@@ -68,8 +72,8 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
     // The sheet's approval view confirms the saved approval, and the page the operator asked
     // for opens at once.
     ASSERT_TRUE(view_test::iterateUntil([&] { return coordinator.ready().get(); }, 30));
-    ASSERT_TRUE(view_test::iterateUntil(
-        [&] { return scoring->browser().webView().get() != nullptr; }, 30));
+    ASSERT_TRUE(
+        view_test::iterateUntil([&] { return scoring->browser().webView().get() != nullptr; }, 30));
     EXPECT_EQ(std::string(webkit_web_view_get_uri(scoring->browser().webView().get())),
               ScorekeeperNavigation::gameURL(game, ScorekeeperNavigation::liveHost).text());
     view_test::drainEvents();

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/DesktopDoubles.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "shell/QuelvoAboutView.hpp"
 #include "style/QuelvoTheme.hpp"
 

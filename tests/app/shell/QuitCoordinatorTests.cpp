@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "../model/HealthDoubles.hpp"
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
+#include "model/BroadcastState.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "shell/QuitCoordinator.hpp"

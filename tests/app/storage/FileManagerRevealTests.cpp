@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/DesktopDoubles.hpp"
 #include "peers/BusServiceStandIn.hpp"
 #include "peers/PrivateMessageBus.hpp"
 

@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "SavedSessions.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/StorageCleanup.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "storage/QuelvoStorageView.hpp"
 

@@ -8,8 +8,13 @@
 #include <string>
 
 #include "SavedSessions.hpp"
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/RecordingStorageState.hpp"
+#include "model/RecordingTrash.hpp"
+#include "model/StorageCleanup.hpp"
 #include "peers/ScratchDisk.hpp"
 
 namespace quelvo::storage_test {

@@ -2,8 +2,9 @@
 
 #include <optional>
 
-#include "app/model/ModelDoubles.hpp"
+#include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "storage/StorageSummaryRow.hpp"
 
 namespace quelvo::storage_test {

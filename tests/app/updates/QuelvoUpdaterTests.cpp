@@ -3,10 +3,13 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "UpdateFixtures.hpp"
+#include "model/BroadcastState.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "peers/HttpsStandIn.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "platform/WorkerPool.hpp"
 #include "updates/QuelvoUpdater.hpp"
 
 namespace quelvo::updates_test {

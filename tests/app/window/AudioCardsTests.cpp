@@ -2,8 +2,10 @@
 
 #include <limits>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
+#include "model/InputSettings.hpp"
 #include "window/AmbientAudioCard.hpp"
 #include "window/CommentaryAudioCard.hpp"
 

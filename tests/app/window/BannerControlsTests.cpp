@@ -2,6 +2,7 @@
 
 #include "OverlayViewTest.hpp"
 #include "base/Text.hpp"
+#include "model/BannerState.hpp"
 #include "window/BannerControls.hpp"
 
 namespace quelvo::window_test {

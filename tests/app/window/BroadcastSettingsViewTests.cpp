@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/WebPregameSource.hpp"
 #include "window/BroadcastSettingsView.hpp"
 
 namespace quelvo::window_test {

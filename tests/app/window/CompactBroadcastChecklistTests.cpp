@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "window/CompactBroadcastChecklist.hpp"
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/FirstRunDecision.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "window/FirstRunView.hpp"
 
 namespace quelvo::window_test {

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "window/MonitorMediaRow.hpp"

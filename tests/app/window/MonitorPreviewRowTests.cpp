@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
 #include "window/MonitorPreviewRow.hpp"
 
 namespace quelvo::window_test {

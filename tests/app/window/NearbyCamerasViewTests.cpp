@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "base/Ed25519.hpp"
 #include "cameras/CameraPairingVault.hpp"
 #include "cameras/LocalCameraApproval.hpp"
 #include "cameras/LocalCameraRegistry.hpp"
+#include "model/ContentControls.hpp"
+#include "model/InputSettings.hpp"
 #include "peers/AvahiDaemon.hpp"
 #include "peers/CameraPhonePeer.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -60,11 +62,18 @@ class NearbyCamerasViewTest : public peers::SecretStoreTest {
     }
 
     void open() {
-        view = std::make_unique<NearbyCamerasView>(harness.main, inputs(), registry,
-                                                   NearbyCameraPairing::over(environment));
+        view = std::make_unique<NearbyCamerasView>(search(), pairing());
         view->signalDismiss().connect([this] { ++dismissed; });
         window.set_child(*view);
         window.present();
+    }
+
+    std::unique_ptr<NearbyCameras> search() {
+        return std::make_unique<NearbyCameras>(harness.main);
+    }
+    std::unique_ptr<NearbyCameraPairing> pairing() {
+        return std::make_unique<NearbyCameraPairing>(harness.main, inputs(), registry,
+                                                     NearbyCameraPairing::over(environment));
     }
 
     // A phone answering pairing, advertised as the camera "Bench Phone".
@@ -250,8 +259,7 @@ TEST_F(NearbyCamerasViewTest, TheMainWindowsSheetPairsTheAdvertisedPhone) {
     window.present();
     WorkspaceSheets sheets(
         harness.model(), nullptr, state, [this] { return &window; }, [] { return true; }, nullptr,
-        WorkspaceSheets::CameraPairing{harness.main, registry,
-                                       NearbyCameraPairing::over(environment)});
+        WorkspaceSheets::CameraPairing{[this] { return search(); }, [this] { return pairing(); }});
     auto sheetView = [&]() -> NearbyCamerasView* {
         auto* sheet = dynamic_cast<ModalSheet*>(sheets.presenter().shown());
         return sheet ? dynamic_cast<NearbyCamerasView*>(&sheet->content()) : nullptr;

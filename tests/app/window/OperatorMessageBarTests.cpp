@@ -2,9 +2,12 @@
 
 #include <chrono>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "ClipboardReading.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/OperatorMessages.hpp"
 #include "style/QuelvoSymbols.hpp"
 #include "window/OperatorMessageBar.hpp"
 

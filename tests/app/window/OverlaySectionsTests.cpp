@@ -1,6 +1,13 @@
 #include <chrono>
 
 #include "OverlayViewTest.hpp"
+#include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BannerState.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
+#include "model/GameClockSources.hpp"
+#include "model/ScoreboardFreezeMarks.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "window/BannerSection.hpp"
 #include "window/PictureInPictureSection.hpp"
 #include "window/ScoreboardSection.hpp"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileDefaultsStore.hpp"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/PictureInPictureSection.hpp"
 
 namespace quelvo::window_test {

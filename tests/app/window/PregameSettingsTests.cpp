@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "OverlayViewTest.hpp"
+#include "graphics/PregameScreen.hpp"
+#include "model/ContentControls.hpp"
 #include "window/PregameSettings.hpp"
 
 namespace quelvo::window_test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "window/ProgramMonitor.hpp"
 

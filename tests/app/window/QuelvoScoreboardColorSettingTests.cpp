@@ -1,6 +1,8 @@
 #include <limits>
 
 #include "OverlayViewTest.hpp"
+#include "graphics/ScoreboardColors.hpp"
+#include "model/ContentControls.hpp"
 #include "window/QuelvoScoreboardColorSetting.hpp"
 
 namespace quelvo::window_test {

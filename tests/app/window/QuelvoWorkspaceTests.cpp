@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/GameServiceDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
 #include "window/Accessibility.hpp"
 #include "window/QuelvoWorkspace.hpp"
 #include "window/WidgetUpdates.hpp"

@@ -2,8 +2,10 @@
 
 #include <limits>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/AudioReadout.hpp"
 #include "window/RecordingArchivePanel.hpp"

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/MediaProbe.hpp"
 #include "peers/QuietMachine.hpp"
@@ -34,7 +38,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
-        panel = std::make_unique<ReplayPanel>(*model_, view, *feeds,
+        panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->replays(), view, *feeds,
                                               ReplayPlayerView::standardPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ReplayControls.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/ReplayPanel.hpp"
 
@@ -27,8 +30,9 @@ class ReplayPanelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        panel = std::make_unique<ReplayPanel>(harness.model(), view, programFeeds,
-                                              ReplayPlayerView::standardPlayback());
+        panel =
+            std::make_unique<ReplayPanel>(harness.model().broadcast(), harness.model().replays(),
+                                          view, programFeeds, ReplayPlayerView::standardPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

@@ -2,9 +2,10 @@
 
 #include <fstream>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
 #include "healthhistory/BroadcastHealthJournal.hpp"
+#include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "window/GameFilesSheet.hpp"
 

@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/GameServiceDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/OrganizationDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "base/InternetDate.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"

@@ -1,4 +1,5 @@
 #include "OverlayViewTest.hpp"
+#include "model/ContentControls.hpp"
 #include "window/ScoreboardColorControls.hpp"
 
 namespace quelvo::window_test {

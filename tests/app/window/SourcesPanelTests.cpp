@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "window/SourcesPanel.hpp"
 
 namespace quelvo::window_test {

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <fstream>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/ModelHarness.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "window/WindowHeader.hpp"
 
 namespace quelvo::window_test {

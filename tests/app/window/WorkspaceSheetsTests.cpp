@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/GameServiceDoubles.hpp"
+#include "../model/ModelHarness.hpp"
+#include "../model/ScriptedEngine.hpp"
+#include "../model/ScriptedPublisher.hpp"
 #include "WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "storage/QuelvoStorageView.hpp"
 #include "window/BroadcastConfirmation.hpp"
 #include "window/ConfirmationDialog.hpp"

@@ -4,12 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../model/ModelDoubles.hpp"
+#include "../model/OrganizationDoubles.hpp"
 #include "WindowDoubles.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/SecretStoreTest.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/Outcome.hpp"
+#include "platform/Task.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 
 namespace quelvo::window_test {

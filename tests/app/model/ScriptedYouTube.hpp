@@ -1,0 +1,22 @@
+#pragma once
+
+#include "HeldCalls.hpp"
+#include "model/YouTubeEventControl.hpp"
+
+namespace quelvo::model_test {
+
+// YouTube event control as a test sets it, with each status read held until answered.
+class ScriptedYouTube final : public YouTubeEventControl {
+  public:
+    bool supportsYouTubeControl() const override { return supports; }
+    bool schoolYouTubeEndControl() const override { return schoolEnds; }
+    bool hasClient() const override { return client; }
+    Task<YouTubeControlState> status() override { return statuses.call("status"); }
+
+    bool supports = false;
+    bool schoolEnds = false;
+    bool client = false;
+    HeldCalls<YouTubeControlState> statuses;
+};
+
+}  // namespace quelvo::model_test
