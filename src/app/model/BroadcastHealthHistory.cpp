@@ -82,8 +82,8 @@ BroadcastHealthSample BroadcastHealthHistory::takeSample(WallTime now, Nanosecon
 }
 
 std::optional<std::int64_t> BroadcastHealthHistory::freeDiskBytes() const {
-    if (!deps_.storage.storageChecked.get()) return std::nullopt;
-    return deps_.storage.storageSpace->availableBytes;
+    if (!deps_.storage.storageChecked().get()) return std::nullopt;
+    return deps_.storage.storageSpace()->availableBytes;
 }
 
 void BroadcastHealthHistory::finish(WallTime now, const std::string& state) {

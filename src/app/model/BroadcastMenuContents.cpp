@@ -82,7 +82,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
-    s.checklistBusy = b.checklistBusy();
+    s.checklistBusy = model.checklistBusy();
     s.engineRunning = b.status->running;
     s.engineRecording = b.status->recording;
     s.engineFinalizing = b.status->finalizing;

@@ -42,9 +42,9 @@ class ClipSlots {
     ClipSlots(const ClipSlots&) = delete;
     ClipSlots& operator=(const ClipSlots&) = delete;
 
-    Published<Slots> clipSlots;
+    Published<Slots, Unowned> clipSlots;
     // The slots whose import is under way.
-    Published<std::set<int>> clipImports;
+    Published<std::set<int>, Unowned> clipImports;
     // Names the current set of slots: an import that finds it renewed fills nothing.
     Uuid clipSlotRevision = Uuid::random();
 

@@ -97,11 +97,9 @@ void GameLoading::resetForLoad() {
     Scoreboard hidden = deps_.content.scoreboard().get();
     hidden.enabled = false;
     deps_.content.setScoreboard(std::move(hidden));
-    broadcast.preflightConfirmed.assign(false);
     broadcast.gameLoading.assign(true);
     broadcast.setNotice(std::nullopt);
-    broadcast.checksPassed.assign(false);
-    broadcast.setCheckResult(BroadcastState::checksPending);
+    deps_.checks.reset(PreflightChecks::checksPending);
     broadcast.scoreStatus.assign("Loading\u2026");
 }
 

@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "base/Uuid.hpp"
+#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "engine/ScoreboardTraceValues.hpp"
 #include "games/GameSession.hpp"
 #include "games/OpponentBranding.hpp"
@@ -14,7 +15,6 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/Published.hpp"
-#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
@@ -45,7 +45,7 @@ class LiveScoreLoop {
     LiveScoreLoop(const LiveScoreLoop&) = delete;
     LiveScoreLoop& operator=(const LiveScoreLoop&) = delete;
 
-    Published<bool> refreshingScore;
+    const Published<bool>& refreshingScore() const { return refreshingScore_; }
     // When the last score was applied: the date for display, and the main executor's clock,
     // which alone ages it.
     std::optional<WallTime> lastScoreAt;
@@ -91,6 +91,7 @@ class LiveScoreLoop {
     void cancelScoreRefresh();
 
   private:
+    Published<bool, LiveScoreLoop> refreshingScore_;
     Task<void> manualRefresh(GameSession session, std::optional<QuelvoOrganizationScope> scope,
                              Uuid revision, std::stop_token stop);
     Task<LiveGame> readScore(const GameSession& session,

@@ -61,7 +61,7 @@ class LocalScoring {
     LocalScoring(const LocalScoring&) = delete;
     LocalScoring& operator=(const LocalScoring&) = delete;
 
-    Published<std::optional<Uuid>> localScoringGameID;
+    Published<std::optional<Uuid>, Unowned> localScoringGameID;
 
     bool localScoringAvailable() const;
     // The document of an ad-hoc sports broadcast's local game, when local scoring is available

@@ -113,7 +113,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.publisherStatus.changed(),
                                          &b.busy.changed(),
                                          &b.gameLoading.changed(),
-                                         &b.checksRunning.changed(),
+                                         &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
                                          &b.outputStarting.changed(),
                                          &b.updateSessionActive.changed(),
@@ -128,8 +128,8 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.youtubeState.changed(),
                                          &b.youtubeStatusChecking.changed(),
                                          &b.youtubeCheckedAt.changed(),
-                                         &b.checksPassed.changed(),
-                                         &b.preflightConfirmed.changed(),
+                                         &model_.checks().checksPassed().changed(),
+                                         &model_.checks().preflightConfirmed().changed(),
                                          &b.archiveWasStarted.changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));

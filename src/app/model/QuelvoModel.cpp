@@ -42,14 +42,6 @@ std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
     return microphones;
 }
 
-Published<bool>& busyFlag(QuelvoModel& model) {
-    return model.broadcast().busy;
-}
-
-Published<bool>& applyingFlag(QuelvoModel& model) {
-    return model.broadcast().applyingInputs;
-}
-
 ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
     if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
     WorkerPool& workers = dependencies.workers;
@@ -107,17 +99,18 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                 deps_.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                     deps_.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
       storage_(deps_.main, deps_.workers, deps_.storageReader, deps_.recordingRoot),
-      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, content_, deps_.trash}),
       banner_({deps_.main, *deps_.engine, content_, *deps_.continuousClock}),
       scores_({deps_.main, broadcast_, content_, deps_.loaders, *deps_.wallClock,
                content_.diagnosticsEnabled()}),
-      loading_({deps_.main, *deps_.engine, broadcast_, content_, scores_, banner_, deps_.loaders}),
-      rehearsal_(
-          {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
       youtube_({deps_.main, broadcast_, *deps_.youtube, *deps_.wallClock, *deps_.publisher}),
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), adHocEnabled(), relaySetup_.configuration.has_value(),
                relaySetup_.configurationInvalid, relayChecksOf(deps_, relay_)}),
+      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, checks_, content_, deps_.trash}),
+      loading_({deps_.main, *deps_.engine, broadcast_, checks_, content_, scores_, banner_,
+                deps_.loaders}),
+      rehearsal_(
+          {deps_.main, *deps_.engine, broadcast_, content_, scores_, rehearsals_, deps_.loaders}),
       output_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, content_, storage_, scores_,
                youtube_, checks_, *deps_.wallClock, relaySetup_.configuration.has_value(),
                adHocStartOf(deps_, adHocStart_), relayStartOf(deps_, relay_)}),
@@ -136,13 +129,14 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                      deps_.localScoringStore, deps_.fileChooser, adHocEnabled(),
                      embeddedScoringEnabled()}),
       messages_({deps_.main, broadcast_, inputs_, content_, storage_, clocks_, health_,
-                 localScoring_, output_, youtube_}),
+                 localScoring_, output_, checks_, youtube_}),
       adHocStart_({output_, broadcast_, inputs_, *deps_.publisher}),
-      cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_,
+      cancel_({deps_.main, *deps_.engine, *deps_.pregame, broadcast_, inputs_, output_, checks_,
                *deps_.urlOpener, StreamingEndpoints::fromInfo(deps_.info), [this] { cleanup(); },
                [this] { recordings_.refreshRecordings(); }}),
       relay_({deps_.main, *deps_.engine, *deps_.publisher, broadcast_, inputs_, content_, storage_,
-              loading_, output_, *deps_.continuousClock, deps_.relayPairing.get(), relaySetup_}) {}
+              loading_, checks_, output_, *deps_.continuousClock, deps_.relayPairing.get(),
+              relaySetup_}) {}
 
 QuelvoModel::~QuelvoModel() {
     deviceWatch_.reset();
@@ -258,8 +252,7 @@ void QuelvoModel::connect() {
         broadcast_.setNotice("Finish or dismiss the update before starting the program.");
         return;
     }
-    if (broadcast_.busy.get() || broadcast_.outputStarting.get() ||
-        broadcast_.checksRunning.get()) {
+    if (broadcast_.busy.get() || broadcast_.outputStarting.get() || checks_.checksRunning().get()) {
         return;
     }
     if (auto conflict = inputConflict()) {
@@ -269,9 +262,7 @@ void QuelvoModel::connect() {
     broadcast_.busy.assign(true);
     broadcast_.applyingInputs.assign(true);
     broadcast_.setNotice(std::nullopt);
-    broadcast_.setCheckResult(BroadcastState::checksPending);
-    broadcast_.checksPassed.assign(false);
-    broadcast_.preflightConfirmed.assign(false);
+    checks_.reset(PreflightChecks::checksPending);
     spawnTask(applyInputs(inputs_.programInputs()));
 }
 
@@ -299,8 +290,11 @@ Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
 
 // Past each await the model is still there: its going stops the task first.
 Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
-    ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
-    ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
+    ScopedFlag<QuelvoModel> busy(weak_from_this(),
+                                 [](QuelvoModel& model) { model.broadcast_.busy.assign(false); });
+    ScopedFlag<QuelvoModel> applying(weak_from_this(), [](QuelvoModel& model) {
+        model.broadcast_.applyingInputs.assign(false);
+    });
     std::vector<std::string> cameras = capturedCameras(chosen);
     if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
@@ -326,7 +320,7 @@ void QuelvoModel::record() {
         return;
     }
     if (broadcast_.updateSessionActive.get()) return;
-    if (content_.highlightLoading.get()) {
+    if (content_.highlightLoading().get()) {
         broadcast_.setNotice("Finish loading highlights, or cancel loading, before recording.");
         return;
     }
@@ -355,7 +349,7 @@ void QuelvoModel::stop() {
 }
 
 void QuelvoModel::cleanup() {
-    if (!broadcast_.canResetBroadcast()) {
+    if (!canResetBroadcast()) {
         broadcast_.setNotice(
             "Stop output, finalize the archive, and stop the program before clearing the "
             "session.");
@@ -391,7 +385,7 @@ void QuelvoModel::cleanup() {
     relay_.forget();
 
     broadcast_.gameCode.assign("");
-    broadcast_.preflightConfirmed.assign(false);
+    checks_.withdraw();
 
     content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
@@ -402,8 +396,7 @@ void QuelvoModel::cleanup() {
     broadcast_.archiveWasStarted.assign(false);
     inputs_.setPipVisibility(false);
 
-    broadcast_.checksPassed.assign(false);
-    broadcast_.setCheckResult(BroadcastState::checksPending);
+    checks_.reset(PreflightChecks::checksPending);
 
     broadcast_.scoreStatus.assign("No game loaded");
     broadcast_.brandingStatus.assign("");
@@ -428,7 +421,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
     const bool isPrivate = rehearsal.has_value();
     if (!rehearsal) rehearsal = rehearsals_.current();
     if (!rehearsal || !embeddedScoringEnabled() || relaySetup_.testMode() ||
-        broadcast_.hasLoadedSession() || !broadcast_.canResetBroadcast()) {
+        broadcast_.hasLoadedSession() || !canResetBroadcast()) {
         return;
     }
     const EngineStatus& engine = broadcast_.status.get();
@@ -438,7 +431,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 }
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
-    if (broadcast_.assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
+    if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
         broadcast_.scoringRehearsalSelected.get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
@@ -471,8 +464,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     if (!adHocEnabled() && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    if (relaySetup_.testMode() || !broadcast_.canResetBroadcast() ||
-        broadcast_.hasLoadedSession()) {
+    if (relaySetup_.testMode() || !canResetBroadcast() || broadcast_.hasLoadedSession()) {
         throw QuelvoError(
             "Reset the existing broadcast first. Stop output, recording and program before "
             "resetting.");
@@ -515,8 +507,8 @@ std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document)
 void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
                                      bool startFresh,
                                      std::optional<std::int64_t> expectedRevision) {
-    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() ||
-        !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() || !canResetBroadcast() ||
+        broadcast_.hasLoadedSession()) {
         throw QuelvoError("Finish the current broadcast before opening a saved local game.");
     }
     LocalScoringStore& store = localScoring_.scoringStore();
@@ -585,19 +577,23 @@ bool QuelvoModel::canShowScorekeeper() const {
             localScoring_.localScoringGameID->has_value());
 }
 
+bool QuelvoModel::canResetBroadcast() const {
+    return !broadcast_.status->running && !assignmentLocked() && !broadcast_.busy.get();
+}
+
 void QuelvoModel::confirmReadiness(bool manualEnding) {
     BroadcastState& b = broadcast_;
-    if (!b.checksPassed.get() || !inputs_.inputsReady() || b.checklistBusy()) return;
+    if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
     if (youtube_.endingNotConnected()) b.manualYouTubeEndingAccepted.assign(manualEnding);
-    b.preflightConfirmed.assign(true);
+    checks_.confirm();
 }
 
 bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = broadcast_.status.get();
     if (!status.running) return false;
     if (broadcast_.busy.get() || status.finalizing || broadcast_.outputStarting.get() ||
-        broadcast_.checksRunning.get() || broadcast_.updateSessionActive.get()) {
+        checks_.checksRunning().get() || broadcast_.updateSessionActive.get()) {
         return false;
     }
     const InputApplicationState application = inputs_.inputApplication();
@@ -624,7 +620,7 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
 }
 
 BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_);
+    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_, checks_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();
     return s;
@@ -649,7 +645,7 @@ QuelvoModel::NextAction QuelvoModel::checklistAction() const {
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
-    if (b.checklistBusy()) return NextAction::reviewSettings;
+    if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = b.youtubeState.get();
     const auto finish = [&] {
@@ -670,9 +666,9 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     if (!b.isLocalOnly()) {
         if (!status.running) return NextAction::startProgram;
         if (!inputs_.inputsReady()) return NextAction::selectInputs;
-        if (!b.checksPassed.get()) return NextAction::runChecks;
+        if (!checks_.checksPassed().get()) return NextAction::runChecks;
         if (!b.archiveWasStarted.get() && !status.recording) return NextAction::startRecording;
-        if (!b.preflightConfirmed.get() || youtube_.needsSchoolEndingChoice()) {
+        if (!checks_.preflightConfirmed().get() || youtube_.needsSchoolEndingChoice()) {
             return NextAction::confirmReadiness;
         }
         if (youtube_.supportsYouTubeControl() && !youtube_.schoolYouTubeEndControl() &&

@@ -285,7 +285,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
     bool checklistFinished() const { return broadcast_.checklistFinished(); }
-    bool checklistBusy() const { return broadcast_.checklistBusy(); }
+    bool checklistBusy() const { return checks_.checklistBusy(); }
+    bool assignmentLocked() const { return checks_.assignmentLocked(); }
+    // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
+    bool canResetBroadcast() const;
     BroadcastChecklist::Snapshot checklistSnapshot() const;
     int checklistPhase() const;
     bool checklistViewerAvailable() const;
@@ -320,13 +323,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     InputSettings inputs_;
     ContentControls content_;
     RecordingStorageState storage_;
-    StorageCleanup cleanup_;
     BannerState banner_;
     LiveScoreLoop scores_;
-    GameLoading loading_;
-    ScoringRehearsalLoop rehearsal_;
     YouTubeControl youtube_;
     PreflightChecks checks_;
+    StorageCleanup cleanup_;
+    GameLoading loading_;
+    ScoringRehearsalLoop rehearsal_;
     OutputControl output_;
     ClipSlots clips_;
     ReplayControls replays_;

@@ -106,8 +106,8 @@ std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSna
     source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
     source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
     source.controllerClockPath = clocks_.controllerClockPath().get();
-    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks.get();
-    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark.get();
+    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks().get();
+    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark().get();
     return ScoreboardDiagnosticSnapshot::take(source, toSeconds(uptime()), now);
 }
 
@@ -128,10 +128,10 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
 }
 
 std::optional<std::int64_t> QuelvoModel::freeRecordingDiskGB() const {
-    if (!storage_.storageChecked.get() || !storage_.storageSpace->availableBytes) {
+    if (!storage_.storageChecked().get() || !storage_.storageSpace()->availableBytes) {
         return std::nullopt;
     }
-    return *storage_.storageSpace->availableBytes / 1'000'000'000;
+    return *storage_.storageSpace()->availableBytes / 1'000'000'000;
 }
 
 BetaDiagnosticReport QuelvoModel::diagnostics() const {

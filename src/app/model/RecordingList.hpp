@@ -22,7 +22,7 @@ class RecordingList {
     RecordingList(const RecordingList&) = delete;
     RecordingList& operator=(const RecordingList&) = delete;
 
-    Published<std::vector<std::filesystem::path>> recordings;
+    Published<std::vector<std::filesystem::path>, Unowned> recordings;
 
     void refreshRecordings();
 

@@ -25,8 +25,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
         broadcast.scoringRehearsalSelected.changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         broadcast.showScorekeeper.changed().connect([this] { onShowScorekeeper(); }),
-        model.localScoring().localScoringGameID.changed().connect(
-            [this] { onLocalGameChanged(); }),
+        model.localScoring().localScoringGameID.changed().connect([this] { onLocalGameChanged(); }),
     };
 }
 
@@ -107,7 +106,7 @@ ScorekeeperPreparation::Presentation ScorekeeperPreparation::presentationOf(
     } else if (session && session->sports) {
         presentation.schoolID = session->sports->schoolId;
     }
-    presentation.primary = model_.content().teamScoreboardColors->primary();
+    presentation.primary = model_.content().teamScoreboardColors()->primary();
     if (session) presentation.logo = session->game.team.logoUrl;
     return presentation;
 }
@@ -175,7 +174,7 @@ void ScorekeeperPreparation::open(const std::optional<QuelvoScoringRehearsal>& r
         return;
     }
     coordinator_.open(model_.broadcast().gameSession.get());
-    if (!coordinator_.ready().get()) coordinator_.showApproval().assign(true);
+    coordinator_.requestApprovalUnlessReady();
 }
 
 }  // namespace quelvo

@@ -8,6 +8,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -30,6 +31,7 @@ class StorageCleanup {
         WorkerPool& workers;
         RecordingStorageState& space;
         const BroadcastState& broadcast;
+        const PreflightChecks& checks;
         const ContentControls& content;
         std::shared_ptr<RecordingTrash> trash;
     };
@@ -40,12 +42,20 @@ class StorageCleanup {
     StorageCleanup& operator=(const StorageCleanup&) = delete;
 
     // Newest first, as the last listing found them.
-    Published<std::vector<StoredBroadcast>> storedBroadcasts;
-    Published<bool> storageScanning;
+    const Published<std::vector<StoredBroadcast>>& storedBroadcasts() const {
+        return storedBroadcasts_;
+    }
+    const Published<bool>& storageScanning() const { return storageScanning_; }
     // A cleanup's checks and moves are under way.
-    Published<bool> storageCleaning;
-    Published<std::optional<std::string>> storageScanError;
-    Published<std::optional<std::string>> storageActionMessage;
+    const Published<bool>& storageCleaning() const { return storageCleaning_; }
+    const Published<std::optional<std::string>>& storageScanError() const {
+        return storageScanError_;
+    }
+    const Published<std::optional<std::string>>& storageActionMessage() const {
+        return storageActionMessage_;
+    }
+    // The operator has read the last action's message.
+    void dismissActionMessage() { storageActionMessage_.assign(std::nullopt); }
 
     // True while anything could be writing to the recording folder.
     bool storageCleanupBlocked() const;
@@ -57,6 +67,11 @@ class StorageCleanup {
     void trashStoredBroadcasts(std::vector<StoredBroadcast> broadcasts);
 
   private:
+    Published<std::optional<std::string>, StorageCleanup> storageActionMessage_;
+    Published<std::optional<std::string>, StorageCleanup> storageScanError_;
+    Published<bool, StorageCleanup> storageCleaning_;
+    Published<bool, StorageCleanup> storageScanning_;
+    Published<std::vector<StoredBroadcast>, StorageCleanup> storedBroadcasts_;
     void publishListing(Outcome<std::vector<StoredBroadcast>> listing);
     Task<std::string> cleanUp(std::vector<StoredBroadcast> broadcasts);
     void finishCleanup(Outcome<std::string> message);

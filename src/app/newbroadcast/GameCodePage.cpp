@@ -13,7 +13,7 @@ GameCodePage::GameCodePage(NewBroadcastFlow& flow, ClipboardWriter clipboard) : 
         "Your game details, scoreboard and assigned destination will load together.",
         {"quelvo-secondary"}));
 
-    Published<std::string>& typed = flow.model().broadcast().gameCode;
+    Published<std::string, Unowned>& typed = flow.model().broadcast().gameCode;
     code_.set_placeholder_text("00000");
     code_.set_text(typed.get());
     code_.set_size_request(116, 34);

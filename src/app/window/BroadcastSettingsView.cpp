@@ -105,8 +105,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
               b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
-              b.updateSessionActive, b.gameLoading, b.checksRunning, b.outputStarting,
-              b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
+              b.updateSessionActive, b.gameLoading, model_.checks().checksRunning(),
+              b.outputStarting, b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
               model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
@@ -173,7 +173,7 @@ void BroadcastSettingsView::refresh() {
     uppercase_.set_active(model_.content().uppercaseScoreboardNames().get());
     provider_.set_visible(b.hasLoadedSession() && !b.isLocalOnly() && !b.relayTestMode());
     provider_.set_label(std::string(b.isNFHS() ? "NFHS Console" : "YouTube Studio") + " ↗");
-    setupGuide_.set_sensitive(!b.status->running && !b.assignmentLocked() &&
+    setupGuide_.set_sensitive(!b.status->running && !model_.assignmentLocked() &&
                               !b.updateSessionActive.get());
     const auto destination = b.destination();
     const auto connection = destination

@@ -192,7 +192,8 @@ void CompactBroadcastChecklist::watchModel() {
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
     refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              b.checksRunning, b.youtubeBusy, b.gameLoading, b.checksPassed, b.preflightConfirmed,
+              model_.checks().checksRunning(), b.youtubeBusy, b.gameLoading,
+              model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
               b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive,
@@ -286,7 +287,7 @@ void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snap
     WidgetUpdates::label(primary_, CompactChecklistState::primaryTitle(s));
     primary_.set_sensitive(!CompactChecklistState::primaryDisabled(s));
     newBroadcast_.set_visible(c.finished);
-    newBroadcast_.set_sensitive(!c.busy && model_.broadcast().canResetBroadcast());
+    newBroadcast_.set_sensitive(!c.busy && model_.canResetBroadcast());
     end_.set_visible(!c.youtubeEndConfirmed && (!c.idle() || c.broadcastWasStarted));
     WidgetUpdates::label(end_, c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
     WidgetUpdates::tooltip(end_, c.verifiedLifecycle

@@ -72,7 +72,7 @@ MediaTileState MediaTileState::waiting(const QuelvoModel& model) {
     const ReplayStatus& replay = status.replay;
     MediaTileState state;
     state.title = "Waiting";
-    state.subtitle = model.content().waitingRequested.get()
+    state.subtitle = model.content().waitingRequested().get()
                          ? "Loading\u2026"
                          : std::string(quelvo::title(model.content().breakMessage().get()));
     state.symbol = "tv";

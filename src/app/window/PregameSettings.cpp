@@ -49,14 +49,14 @@ PregameSettings::PregameSettings(QuelvoModel& model)
 
     const auto redraw = sigc::mem_fun(*this, &PregameSettings::refresh);
     const ContentControls& content = model_.content();
-    refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested,
+    refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested(),
               model_.broadcast().status, model_.broadcast().updateSessionActive, source_.ready(),
               source_.loading());
     refresh();
 }
 
 bool PregameSettings::locked() const {
-    return model_.broadcast().status->pregame || model_.content().waitingRequested.get() ||
+    return model_.broadcast().status->pregame || model_.content().waitingRequested().get() ||
            model_.broadcast().updateSessionActive.get();
 }
 
@@ -81,7 +81,7 @@ void PregameSettings::refresh() {
     preview_.set_label(loading ? "Loading\u2026" : "Preview page");
     preview_.set_sensitive(!loading && !onProgram && !updating && !content.pregameURL()->empty());
     close_.set_visible(ready || loading);
-    close_.set_sensitive(!onProgram && !content.waitingRequested.get());
+    close_.set_sensitive(!onProgram && !content.waitingRequested().get());
     showPreview(webpage && ready);
     updating_ = false;
 }

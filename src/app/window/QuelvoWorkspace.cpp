@@ -177,7 +177,9 @@ void QuelvoWorkspace::showColumn() {
 }
 
 CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
-    const auto raise = [](Published<bool>& flag) { return [&flag] { flag.assign(true); }; };
+    const auto raise = [](Published<bool, Unowned>& flag) {
+        return [&flag] { flag.assign(true); };
+    };
     return {
         [this] {
             if (model_.checklistFinished()) {

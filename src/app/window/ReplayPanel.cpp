@@ -31,8 +31,8 @@ ReplayPanel::ReplayPanel(QuelvoModel& model, WorkspaceViewState& view, const Pro
       feeds_(feeds),
       playback_(std::move(playback)),
       optionsView_(
-          {[this] { return model_.replays().replayOptions.get(); },
-           [this](ReplayOptions options) { model_.replays().replayOptions.assign(options); }}) {
+          {[this] { return model_.replays().replayOptions().get(); },
+           [this](ReplayOptions options) { model_.replays().setReplayOptions(options); }}) {
     add_css_class("quelvo-replay-panel");
     append(header());
     append(box());
@@ -52,8 +52,8 @@ ReplayPanel::ReplayPanel(QuelvoModel& model, WorkspaceViewState& view, const Pro
 
     const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status,
-              model.replays().replayOptions, view.clipDropTargeted);
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), model.replays().replayThumbnail);
+              model.replays().replayOptions(), view.clipDropTargeted);
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), model.replays().replayThumbnail());
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followOptionsRequest), view.showReplayOptions);
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followPreviewRequest), view.showReplayPreview);
     refresh();
@@ -154,7 +154,7 @@ void ReplayPanel::watchDrops() {
 
 void ReplayPanel::refresh() {
     const EngineStatus& status = model_.broadcast().status.get();
-    state_ = ReplayPanelState::of(status, model_.replays().replayOptions.get());
+    state_ = ReplayPanelState::of(status, model_.replays().replayOptions().get());
     optionsLabel_.set_text(state_.optionsLabel);
     options_.set_sensitive(state_.menusEnabled);
     clipMenu_.set_sensitive(state_.menusEnabled);
@@ -181,7 +181,7 @@ void ReplayPanel::refresh() {
 }
 
 void ReplayPanel::showThumbnail() {
-    const auto& thumbnail = model_.replays().replayThumbnail.get();
+    const auto& thumbnail = model_.replays().replayThumbnail().get();
     if (thumbnail) {
         thumbnail_.set_paintable(textureOf(*thumbnail));
     } else {

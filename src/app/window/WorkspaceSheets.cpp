@@ -109,7 +109,7 @@ SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
 // clearing really emptied the setup.
 void WorkspaceSheets::startNextBroadcast() {
     const BroadcastState& b = model_.broadcast();
-    if (!model_.checklistFinished() || !b.canResetBroadcast()) return;
+    if (!model_.checklistFinished() || !model_.canResetBroadcast()) return;
     model_.cleanup();
     if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
 }

@@ -201,7 +201,7 @@ TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExpo
 TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnosticsOn) {
     harness.report(recordingIn(recording.path()));
     model().markScoreboardFreeze();
-    EXPECT_EQ(model().freezeMarks().scoreboardFreezeMarks.get(), 0);
+    EXPECT_EQ(model().freezeMarks().scoreboardFreezeMarks().get(), 0);
     EXPECT_EQ(lines(recording.path()).size(), 2u);
 
     QuelvoModel& diagnosing = [&]() -> QuelvoModel& {
@@ -214,7 +214,7 @@ TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnost
     const std::size_t ringBefore = diagnosing.diagnosticSamples().samples().size();
     diagnosing.markScoreboardFreeze();
     diagnosing.markScoreboardFreeze();
-    EXPECT_EQ(diagnosing.freezeMarks().scoreboardFreezeMarks.get(), 2);
+    EXPECT_EQ(diagnosing.freezeMarks().scoreboardFreezeMarks().get(), 2);
     const auto& ring = diagnosing.diagnosticSamples().samples();
     ASSERT_EQ(ring.size(), ringBefore + 2);
     EXPECT_EQ(ring.back().operations, std::nullopt);

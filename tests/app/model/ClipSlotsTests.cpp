@@ -214,11 +214,11 @@ TEST_F(ClipSlotsTest, OnlyAnAudioClipPlaysDuringAReplayAndOnlyAPictureEndsTheWai
         << "an empty slot is playable, though toggling it does nothing";
     EXPECT_TRUE(harness.engineCallsOf([&] { clips().toggleClip(3); }).empty());
 
-    harness.model().content().waitingRequested.assign(true);
+    setForTest(harness.model().content().waitingRequested(), true);
     clips().toggleClip(0);
-    EXPECT_TRUE(harness.model().content().waitingRequested.get());
+    EXPECT_TRUE(harness.model().content().waitingRequested().get());
     clips().toggleClip(2);
-    EXPECT_FALSE(harness.model().content().waitingRequested.get());
+    EXPECT_FALSE(harness.model().content().waitingRequested().get());
     EXPECT_EQ(harness.engine->callsStartingWith("toggleClip").size(), 2u);
 }
 

@@ -83,7 +83,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     EXPECT_EQ(board.homeLogo, LogoFile({1, 2, 3}));
     EXPECT_FALSE(board.awayLogo.has_value());
     EXPECT_FALSE(board.stale);
-    EXPECT_EQ(model().content().teamScoreboardColors->primary(), "#112233");
+    EXPECT_EQ(model().content().teamScoreboardColors()->primary(), "#112233");
 }
 
 TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
@@ -126,7 +126,7 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
         const Scoreboard& board = fresh.model().content().scoreboard().get();
         EXPECT_EQ(board.away, c.away);
         EXPECT_EQ(board.home, "TIGERS");
-        EXPECT_FALSE(fresh.model().content().teamScoreboardColors->primary().has_value());
+        EXPECT_FALSE(fresh.model().content().teamScoreboardColors()->primary().has_value());
         EXPECT_FALSE(fresh.model().broadcast().gameLoading.get());
     }
 }
@@ -253,7 +253,7 @@ TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
     run();
     EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
     EXPECT_FALSE(broadcast().latestGame.get());
-    EXPECT_FALSE(model().scores().refreshingScore.get());
+    EXPECT_FALSE(model().scores().refreshingScore().get());
     EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
 }
 
@@ -270,7 +270,8 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
                   "This test build accepts only isolated Kestrels code 40619. No production "
                   "broadcast was contacted.");
         EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
-        EXPECT_EQ(state.checkResult().get(), BroadcastState::relayChecksPending);
+        EXPECT_EQ(harness.model().checks().checkResult().get(),
+                  PreflightChecks::relayChecksPending);
         EXPECT_FALSE(state.adHocSession.get());
         EXPECT_EQ(harness.games.resolves.pending(), 0u);
     }

@@ -97,8 +97,8 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
     LiveScoreLoop& scores = harness.model().scores();
     // Counted as they end: a loopback read can finish inside the very advance that starts it.
     int readsEnded = 0;
-    scores.refreshingScore.changed().connect([&] {
-        if (!scores.refreshingScore.get()) ++readsEnded;
+    scores.refreshingScore().changed().connect([&] {
+        if (!scores.refreshingScore().get()) ++readsEnded;
     });
     for (int read = 1; read <= 2; ++read) {
         harness.main.advance(LiveScoreLoop::readGap);
@@ -126,16 +126,17 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
     game["team_score"] = 6;
     standIn.addGame(game);
     const std::string school = QuelvoScoringRehearsal::rehearsalSchoolID.lowerText();
-    harness.info = InfoDictionary(json{
-        {"QuelvoReleaseChannel", "local-pilot"},
-        {"QuelvoEmbeddedScoringEnabled", true},
-        {"QuelvoOrganizationConnectionsEnabled", true},
-        {"QuelvoOrganizationScopes", json::array({{{"organization", "Rehearsal High"},
-                                                   {"kind", "schools"},
-                                                   {"resourceID", school},
-                                                   {"server", "https://org.example.test"}}})},
-        {"QuelvoScoringRehearsal",
-         {{"gameID", practiceGame}, {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
+    harness.info = InfoDictionary(
+        json{{"QuelvoReleaseChannel", "local-pilot"},
+             {"QuelvoEmbeddedScoringEnabled", true},
+             {"QuelvoOrganizationConnectionsEnabled", true},
+             {"QuelvoOrganizationScopes", json::array({{{"organization", "Rehearsal High"},
+                                                        {"kind", "schools"},
+                                                        {"resourceID", school},
+                                                        {"server", "https://org.example.test"}}})},
+             {"QuelvoScoringRehearsal",
+              {{"gameID", practiceGame},
+               {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
     harness.model().openScoringRehearsal();
     ASSERT_TRUE(harness.settleUntil([&] {
         return !broadcast().gameLoading.get() && harness.engine->lastBoard &&

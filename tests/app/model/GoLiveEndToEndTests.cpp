@@ -111,6 +111,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     bool settle(const std::function<bool()>& done) { return harness.main.runUntil(done, 30s); }
     // Lets virtual time pass in small steps while real work goes on, until `done` holds.
     bool advanceUntil(const std::function<bool()>& done) {
@@ -150,8 +151,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
                    status.audioHealthy;
         }));
         model().checks().runChecks();
-        ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
-        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+        ASSERT_TRUE(settle([&] { return !checks().checksRunning().get(); }));
+        ASSERT_TRUE(checks().checksPassed().get()) << checks().checkResult().get();
     }
     // The same, then confirms readiness: nothing blocks sending.
     void applyAndCheck() {

@@ -44,7 +44,7 @@ TEST_F(LiveScoreLoopTest, ReadsStartThreeSecondsAfterTheEndOfTheLast) {
     advance(1ns);
     ASSERT_EQ(reads().pending(), 1u);
     EXPECT_EQ(reads().argument(), gameID);
-    EXPECT_TRUE(scores().refreshingScore.get());
+    EXPECT_TRUE(scores().refreshingScore().get());
     EXPECT_FALSE(scores().canRefreshScore());
 
     // A refresh asked for during the read sends nothing more.
@@ -54,7 +54,7 @@ TEST_F(LiveScoreLoopTest, ReadsStartThreeSecondsAfterTheEndOfTheLast) {
     EXPECT_EQ(reads().arguments.size(), 1u);
     reads().reply(scored(45, 40));
     harness.main.runUntilIdle();
-    EXPECT_FALSE(scores().refreshingScore.get());
+    EXPECT_FALSE(scores().refreshingScore().get());
     EXPECT_EQ(scores().diagnostics().lastRequestMS, 2500);
 
     // 2.5 s of reading and 3 s of rest: starts 5.5 s apart.
@@ -154,7 +154,7 @@ TEST_F(LiveScoreLoopTest, ClearingDuringAReadDropsItsResultAndEndsTheLoop) {
     harness.main.runUntilIdle();
     EXPECT_EQ(broadcast().scoreStatus.get(), "No game loaded");
     EXPECT_FALSE(broadcast().latestGame.get());
-    EXPECT_FALSE(scores().refreshingScore.get());
+    EXPECT_FALSE(scores().refreshingScore().get());
     EXPECT_EQ(scores().diagnostics(), ScoreUpdateDiagnostics());
     advance(30s);
     EXPECT_EQ(reads().arguments.size(), 1u);

@@ -429,7 +429,7 @@ std::vector<std::string> ModelHarness::engineCallsOf(const std::function<void()>
 void ModelHarness::makeReadyToSend(const GameSession& session) {
     loadCode(session.game.broadcastCode.value_or(""), session);
     runWithAppliedInputs();
-    model().broadcast().checksPassed.assign(true);
+    setForTest(model().checks().checksPassed(), true);
     model().confirmReadiness(false);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/PublishedTestAccess.hpp"
 #include "games/GameRows.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/DeviceCatalogue.hpp"
@@ -163,8 +164,8 @@ class ScriptedWebSource final : public WebPregameSource {
     const Published<bool>& loading() const override { return loadingFlag; }
     std::shared_ptr<ProgramFrameStore> frames() override { return store; }
 
-    Published<bool> readyFlag;
-    Published<bool> loadingFlag;
+    Published<bool, Unowned> readyFlag;
+    Published<bool, Unowned> loadingFlag;
     std::shared_ptr<ProgramFrameStore> store = std::make_shared<ProgramFrameStore>();
     std::vector<std::string> calls;
 };

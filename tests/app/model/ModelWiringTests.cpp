@@ -149,7 +149,7 @@ TEST_F(ModelWiringTest, WithoutDeviceDiscoveryNoDeviceIsListedAndNoSampleTimed) 
     harness.discoverDevices = false;
     model();
     harness.main.advance(60s);
-    EXPECT_EQ(model().inputs().videos->size(), 0u);
+    EXPECT_EQ(model().inputs().videos()->size(), 0u);
     EXPECT_EQ(model().diagnosticSamples().samples().size(), 0u);
     EXPECT_EQ(health.journal, nullptr);
 }
@@ -186,7 +186,7 @@ class DeviceObserverTest : public ::testing::Test {
     }
     std::vector<std::string> audioIDs() {
         std::vector<std::string> ids;
-        for (const CaptureDevice& device : harness.model().inputs().audios.get()) {
+        for (const CaptureDevice& device : harness.model().inputs().audios().get()) {
             ids.push_back(device.id);
         }
         return ids;

@@ -236,9 +236,9 @@ TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
     harness.recordingRoot = volume->path() / "Videos" / "Zorvanta Quelvo";
     QuelvoModel& model = harness.model();
     // The real reader walks up from a folder that does not exist yet.
-    model.storage().storageSpace.assign(RecordingStorageSpace::read(harness.recordingRoot));
-    ASSERT_TRUE(model.storage().storageSpace->availableBytes.has_value());
-    harness.freeBytes = model.storage().storageSpace->availableBytes;
+    setForTest(model.storage().storageSpace(), RecordingStorageSpace::read(harness.recordingRoot));
+    ASSERT_TRUE(model.storage().storageSpace()->availableBytes.has_value());
+    harness.freeBytes = model.storage().storageSpace()->availableBytes;
     model.record();
     ASSERT_TRUE(harness.settleUntil([&] { return model.broadcast().notice()->has_value(); }));
     const std::string notice = *model.broadcast().notice().get();
@@ -273,16 +273,16 @@ TEST(RecordingSpaceTest, AHangingVolumeReadNeverHoldsUpTheMainExecutor) {
     harness.main.post([&] { ran = true; });
     harness.main.runUntilIdle();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(model.storage().storageChecked.get());
-    EXPECT_TRUE(model.storage().storageRefreshing.get());
+    EXPECT_FALSE(model.storage().storageChecked().get());
+    EXPECT_TRUE(model.storage().storageRefreshing().get());
 
     release.set_value();
     ASSERT_TRUE(harness.settleUntil([&] {
         return !harness.engine->callsStartingWith("startRecording").empty() &&
-               !model.storage().storageRefreshing.get();
+               !model.storage().storageRefreshing().get();
     }));
     EXPECT_EQ(harness.readRoots().size(), 2u);
-    EXPECT_TRUE(model.storage().storageChecked.get());
+    EXPECT_TRUE(model.storage().storageChecked().get());
 }
 
 }  // namespace

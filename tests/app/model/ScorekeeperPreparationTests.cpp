@@ -37,7 +37,8 @@ GameSession schoolSession(const Uuid& id) {
 
 QuelvoScoringRehearsal rehearsalOf(const Uuid& schoolID) {
     return {game,
-            {"North High", {QuelvoOrganizationBinding::Kind::schools, schoolID},
+            {"North High",
+             {QuelvoOrganizationBinding::Kind::schools, schoolID},
              *Url::parse("https://org.example.test")},
             "quelvo-score-a.preview.zorvanta.invalid"};
 }
@@ -60,11 +61,11 @@ class ScorekeeperPreparationTest : public QuelvoScoringCoordinatorTest {
         make(info);
         preparation = std::make_unique<ScorekeeperPreparation>(
             harness.model(), *coordinator, harness.main,
-            ScorekeeperPreparation::LocalPage{
-                [this](const Uuid& id, LocalScoringStore& store) {
-                    localOpened.push_back(id.lowerText() + " " + store.root().string());
-                },
-                [this] { ++localClosed; }});
+            ScorekeeperPreparation::LocalPage{[this](const Uuid& id, LocalScoringStore& store) {
+                                                  localOpened.push_back(id.lowerText() + " " +
+                                                                        store.root().string());
+                                              },
+                                              [this] { ++localClosed; }});
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     HeldGameService& games() { return harness.games; }
@@ -103,16 +104,15 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"team colour wins over the school's", "#112233",
-         "#112233 " + std::string(teamLogo)},
+        {"team colour wins over the school's", "#112233", "#112233 " + std::string(teamLogo)},
         {"the school's colour without a team colour", std::nullopt,
          "#AA0000 " + std::string(teamLogo)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         prepareOver(deviceInfo());
-        harness.model().content().teamScoreboardColors.assign(
-            ScoreboardColors(c.teamColour, std::nullopt));
+        setForTest(harness.model().content().teamScoreboardColors(),
+                   ScoreboardColors(c.teamColour, std::nullopt));
         broadcast().gameSession.assign(schoolSession(game));
         browser.calls.clear();
         show();
@@ -133,7 +133,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         EXPECT_EQ(pagesOpened, 0);
         preparation.reset();
         broadcast().showScorekeeper.assign(false);
-        coordinator->showApproval().assign(false);
+        coordinator->approvalClosed();
     }
 }
 
@@ -154,15 +154,13 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         std::function<void(BroadcastState&)> move;
     };
     const std::vector<Case> cases{
-        {"the scorekeeper hidden",
-         [](BroadcastState& b) { b.showScorekeeper.assign(false); }},
+        {"the scorekeeper hidden", [](BroadcastState& b) { b.showScorekeeper.assign(false); }},
         {"another game loaded",
          [](BroadcastState& b) {
              b.gameSession.assign(schoolSession(secondGame));
              b.showScorekeeper.assign(true);
          }},
-        {"a rehearsal chosen",
-         [](BroadcastState& b) { b.scoringRehearsalSelected.assign(true); }},
+        {"a rehearsal chosen", [](BroadcastState& b) { b.scoringRehearsalSelected.assign(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -185,7 +183,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         broadcast().showScorekeeper.assign(false);
         broadcast().scoringRehearsalSelected.assign(false);
         broadcast().gameSession.assign(std::nullopt);
-        coordinator->showApproval().assign(false);
+        coordinator->approvalClosed();
         browser.calls.clear();
     }
 }
@@ -279,11 +277,11 @@ TEST_F(ScorekeeperPreparationTest, TheBrowserActionOpensTheRehearsalsPageOrTheLo
     broadcast().scoringRehearsalSelected.assign(false);
     broadcast().gameSession.assign(schoolSession(secondGame));
     preparation->openInBrowser();
-    EXPECT_EQ(harness.urls->opened,
-              (std::vector<std::string>{
-                  "https://live.zorvanta.invalid/game/" + game.lowerText() + "/scorekeeper",
-                  "https://live.zorvanta.invalid/game/" + secondGame.lowerText() +
-                      "/scorekeeper"}));
+    EXPECT_EQ(
+        harness.urls->opened,
+        (std::vector<std::string>{
+            "https://live.zorvanta.invalid/game/" + game.lowerText() + "/scorekeeper",
+            "https://live.zorvanta.invalid/game/" + secondGame.lowerText() + "/scorekeeper"}));
 }
 
 }  // namespace

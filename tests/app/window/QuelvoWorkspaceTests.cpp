@@ -307,7 +307,7 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
 // The menu's request is taken at once and answered with the window's confirmation or sheet.
 TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
     WorkspaceViewState& view = workspace->viewState();
-    const std::pair<BroadcastMenuRequest, Published<bool>*> cases[] = {
+    const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
         {BroadcastMenuRequest::reviewFiles, &view.showFiles},
         {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
         {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
@@ -343,7 +343,7 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     EXPECT_EQ(std::string(next.get_label()), "Run checks");
     ASSERT_TRUE(next.get_sensitive());
     click(next);
-    EXPECT_TRUE(harness.model().broadcast().checksRunning.get());
+    EXPECT_TRUE(harness.model().checks().checksRunning().get());
     EXPECT_EQ(std::string(next.get_label()), "Running checks…");
 }
 

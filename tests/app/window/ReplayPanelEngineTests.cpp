@@ -79,7 +79,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
 
 TEST_F(ReplayPanelEngineTest, AReplayCapturedFromThePanelPreviewsOffAirThenPlaysAndReturns) {
     start();
-    model_->replays().replayOptions.assign({Duration::five, Speed::half});
+    model_->replays().setReplayOptions({Duration::five, Speed::half});
     ASSERT_TRUE(settle([&] { return panel->primary().is_sensitive(); }));
     EXPECT_EQ(panel->replayCaption().get_text(),
               "Capture broadcast or drop a video (30s max) or JPG/PNG");

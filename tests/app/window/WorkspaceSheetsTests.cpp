@@ -198,7 +198,7 @@ TEST_F(WorkspaceSheetsTest, AConfirmationShowsItsWordsAndOnlyItsConfirmingButton
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), 1u);
 
-    const std::vector<std::pair<Published<bool>*, const char*>> others = {
+    const std::vector<std::pair<Published<bool, Unowned>*, const char*>> others = {
         {&view.confirmGoLive, "dialog-go-live"},
         {&view.confirmCancelBroadcast, "dialog-cancel-broadcast"},
         {&view.confirmYouTubeStart, "dialog-youtube-start"},
@@ -265,7 +265,7 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
 TEST_F(WorkspaceSheetsTest, EachSheetsWindowIsTitledByItsHeading) {
     build();
     BroadcastState& b = harness.model().broadcast();
-    const std::vector<std::pair<Published<bool>*, std::string>> sheetsAndHeadings = {
+    const std::vector<std::pair<Published<bool, Unowned>*, std::string>> sheetsAndHeadings = {
         {&view.showFiles, "Game files"},
         {&b.showStorage, "Recording storage"},
         {&b.showBroadcastSettings, "Broadcast settings"},
@@ -377,19 +377,20 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
     EXPECT_TRUE(sheet->endingMethod().get_visible());
     EXPECT_EQ(sheet->confirm().get_label(), "Confirmed — ready");
     BroadcastState& b = harness.model().broadcast();
-    b.checksPassed.assign(true);
+    const PreflightChecks& checks = harness.model().checks();
+    setForTest(checks.checksPassed(), true);
     ASSERT_TRUE(sheet->confirm().get_sensitive());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-readiness");
     // While the model is busy it does not take the confirmation: the sheet stays.
     b.busy.assign(true);
     click(sheet->confirm());
-    EXPECT_FALSE(b.preflightConfirmed.get());
+    EXPECT_FALSE(checks.preflightConfirmed().get());
     EXPECT_TRUE(view.showReadinessConfirmation.get());
     EXPECT_EQ(content<ReadinessConfirmationSheet>(), sheet);
     b.busy.assign(false);
     click(sheet->confirm());
-    EXPECT_TRUE(b.preflightConfirmed.get());
+    EXPECT_TRUE(checks.preflightConfirmed().get());
     EXPECT_FALSE(view.showReadinessConfirmation.get());
     EXPECT_EQ(shown(), nullptr);
 }
