@@ -26,16 +26,16 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive,
+               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
                b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showStorage,
-               b.showFirstRun, b.showScorekeeper, b.broadcastMenuRequest, b.gameSession,
-               b.adHocSession, b.relaySession, b.relaySecondsRemaining, b.gameCode,
-               b.scoringRehearsalSelected, b.latestGame, b.scoreStatus, b.brandingStatus,
-               b.youtubeState, b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
+               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
+               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
+               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
+               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
+               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
                b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
-               b.dismissedOperatorMessages, b.clipImports, b.healthHistoryActive,
-               b.healthHistorySaving, b.notice());
+               b.dismissedOperatorMessages, b.clipImports, b.notice());
+    observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),
                checks.preflightConfirmed(), checks.checkResult(), checks.checkFeedback());
@@ -55,7 +55,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                clocks.simulatedClockInterrupted(), clocks.simulatedClockLooping(),
                clocks.simulatedClockStartSeconds());
     const HealthAttribution& health = model.health();
-    observeAll(observers, seen, model.recordings().recordings, health.problemReportStatus,
+    observeAll(observers, seen, model.recordings().recordings(), health.problemReportStatus,
                health.remoteHealthIssue(), health.healthHistoryIssue,
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());

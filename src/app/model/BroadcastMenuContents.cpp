@@ -65,7 +65,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     const auto& adHoc = b.adHocSession.get();
     Snapshot s;
     s.problemReportStatus = model.health().problemReportStatus.get();
-    s.commandsLocked = b.updateSessionActive.get() && !UpdateSafety::of(model).any();
+    s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
     s.hasWatchURL = b.watchURL().has_value();
     s.hasAdHoc = adHoc.has_value();
     s.offlineSample = adHoc && adHoc->isDemo();

@@ -43,7 +43,9 @@ class BroadcastState {
     Published<bool, Unowned> applyingInputs;
     Published<bool, Unowned> outputStarting;
     Published<bool, Unowned> youtubeBusy;
-    Published<bool, Unowned> updateSessionActive;
+    // The updater checks, downloads or installs: nothing may start meanwhile.
+    const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
+    void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
     Published<bool, Unowned> gameLoading;
     Published<bool, Unowned> broadcastWasStarted;
     Published<bool, Unowned> archiveWasStarted;
@@ -51,8 +53,6 @@ class BroadcastState {
     Published<bool, Unowned> youtubeEndConfirmed;
     Published<bool, Unowned> showBroadcastSettings;
     Published<bool, Unowned> showAbout;
-    // Presents the "Recording storage" sheet.
-    Published<bool, Unowned> showStorage;
     Published<bool, Unowned> showFirstRun;
     // The embedded scorekeeper shows in place of the broadcast checklist.
     Published<bool, Unowned> showScorekeeper;
@@ -63,7 +63,9 @@ class BroadcastState {
     Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
     Published<std::optional<RelayResolvedSession>, Unowned> relaySession;
     Published<std::optional<int>, Unowned> relaySecondsRemaining;
-    Published<std::string, Unowned> gameCode;
+    // The game code typed or taken for the broadcast to load.
+    const Published<std::string>& gameCode() const { return gameCode_; }
+    void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
     Published<bool, Unowned> scoringRehearsalSelected;
     // The game of the last score read.
     Published<std::optional<LiveGame>, Unowned> latestGame;
@@ -88,9 +90,6 @@ class BroadcastState {
 
     // Replay files being imported into clip slots.
     Published<std::vector<std::filesystem::path>, Unowned> clipImports;
-    // A broadcast health history is being kept, and is being written to its files.
-    Published<bool, Unowned> healthHistoryActive;
-    Published<bool, Unowned> healthHistorySaving;
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.
@@ -136,6 +135,8 @@ class BroadcastState {
     sigc::signal<void()> youtubeControlReset;
 
   private:
+    Published<bool, BroadcastState> updateSessionActive_;
+    Published<std::string, BroadcastState> gameCode_;
     bool relayTestMode_;
     Published<std::optional<std::string>, BroadcastState> notice_;
 };

@@ -214,7 +214,7 @@ void ContentControls::useSportScoreboardDefaults() {
 
 void ContentControls::togglePregame() {
     const EngineStatus& status = deps_.broadcast.status.get();
-    if (deps_.broadcast.updateSessionActive.get() || !status.running) return;
+    if (deps_.broadcast.updateSessionActive().get() || !status.running) return;
     if (waitingRequested_.get()) {
         cancelWaitingRequest();
         return;
@@ -286,7 +286,7 @@ void ContentControls::cancelWaitingRequest() {
 }
 
 void ContentControls::previewPregame() {
-    if (deps_.broadcast.updateSessionActive.get() || deps_.broadcast.status->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
     switch (pregameScreen_.get()) {
         case PregameScreen::quelvo:
             deps_.pregame.previewDefault(breakMessage_.get(), breakScreenDetails());

@@ -132,17 +132,17 @@ class ContentControls {
     void forgetHighlightPlaylist();
 
   private:
-    Published<std::string, ContentControls> highlightLoadMessage_{noPlaylistMessage};
-    Published<bool, ContentControls> highlightLoading_;
-    Published<std::optional<HighlightPlaylist>, ContentControls> highlightPlaylist_;
-    Published<bool, ContentControls> waitingRequested_;
-    Published<ScoreboardColors, ContentControls> teamScoreboardColors_;
     std::optional<std::string> sportKey() const;
     void takePregameOff();
     void putPregameOn();
     Task<void> waitForPage();
     void readStoredSettings();
 
+    Published<std::string, ContentControls> highlightLoadMessage_{noPlaylistMessage};
+    Published<bool, ContentControls> highlightLoading_;
+    Published<std::optional<HighlightPlaylist>, ContentControls> highlightPlaylist_;
+    Published<bool, ContentControls> waitingRequested_;
+    Published<ScoreboardColors, ContentControls> teamScoreboardColors_;
     Dependencies deps_;
     Published<Scoreboard, ContentControls> scoreboard_;
     Published<ScoreboardColorChoice, ContentControls> scoreboardColorChoice_{

@@ -60,19 +60,18 @@ class GameClockSources {
     std::optional<double> clockReceivedUptime;
 
   private:
-    Published<int, GameClockSources> simulatedClockStartSeconds_{480};
-    Published<bool, GameClockSources> simulatedClockLooping_{true};
-    Published<bool, GameClockSources> simulatedClockInterrupted_;
-    Published<bool, GameClockSources> simulatedClockRunning_;
-    Published<std::optional<std::string>, GameClockSources> controllerClockWarning_;
-
-    Published<std::string, GameClockSources> controllerClockStatus_{off};
     bool acceptsPath(const std::string& path);
     bool simulatedClockChosen() const;
     // Made on first use; none without a factory.
     ControllerClockReader* reader();
     void receive(const ControllerClockUpdate& update);
 
+    Published<int, GameClockSources> simulatedClockStartSeconds_{480};
+    Published<bool, GameClockSources> simulatedClockLooping_{true};
+    Published<bool, GameClockSources> simulatedClockInterrupted_;
+    Published<bool, GameClockSources> simulatedClockRunning_;
+    Published<std::optional<std::string>, GameClockSources> controllerClockWarning_;
+    Published<std::string, GameClockSources> controllerClockStatus_{off};
     Dependencies deps_;
     Published<std::string, GameClockSources> controllerClockPath_;
     std::shared_ptr<ControllerClockReader> reader_;

@@ -115,7 +115,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
     }
     GameSession session = std::move(resolved).value();
     show(session, code);
-    if (scope) deps_.broadcast.gameCode.assign(session.game.broadcastCode.value_or(""));
+    if (scope) deps_.broadcast.setGameCode(session.game.broadcastCode.value_or(""));
     // Another organization's broadcast gets no directory, unless it publishes to NFHS.
     const bool directory = !scope || scope->binding.resourceId == organization::fixtureSchoolID ||
                            session.destination.provider() == BroadcastProvider::nfhs;

@@ -59,10 +59,10 @@ class HealthAttribution {
     BroadcastHealthJournal* healthJournal();
 
   private:
-    Published<std::optional<std::string>, HealthAttribution> remoteHealthIssue_;
     std::optional<QuelvoOrganizationScope> rehearsalScope() const;
     std::vector<QuelvoOrganizationScope> configuredScopes() const;
 
+    Published<std::optional<std::string>, HealthAttribution> remoteHealthIssue_;
     Dependencies deps_;
     std::shared_ptr<SchoolHealthReporter> reporter_;
     std::shared_ptr<BroadcastHealthJournal> journal_;

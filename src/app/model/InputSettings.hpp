@@ -106,15 +106,14 @@ class InputSettings {
     std::string commentaryNote() const;
 
   private:
-    Published<std::vector<CaptureDevice>, InputSettings> audios_;
-
-    Published<std::vector<CaptureDevice>, InputSettings> videos_;
     void cameraChoiceChanged();
     void storeDelay(const std::string& role, const std::string& input, std::int64_t value);
     std::int64_t defaultCommentaryDelay() const;
     bool appliedEntryEquals(std::size_t position, const std::string& id) const;
     bool signalHealthy(CameraSlot slot) const;
 
+    Published<std::vector<CaptureDevice>, InputSettings> audios_;
+    Published<std::vector<CaptureDevice>, InputSettings> videos_;
     EngineControl& engine_;
     DefaultsStore& defaults_;
     DeviceCatalogue& devices_;

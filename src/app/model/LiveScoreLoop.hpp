@@ -91,7 +91,6 @@ class LiveScoreLoop {
     void cancelScoreRefresh();
 
   private:
-    Published<bool, LiveScoreLoop> refreshingScore_;
     Task<void> manualRefresh(GameSession session, std::optional<QuelvoOrganizationScope> scope,
                              Uuid revision, std::stop_token stop);
     Task<LiveGame> readScore(const GameSession& session,
@@ -102,6 +101,7 @@ class LiveScoreLoop {
     void finishRead(const Uuid& readID);
     std::int64_t millisecondsSince(Nanoseconds started) const;
 
+    Published<bool, LiveScoreLoop> refreshingScore_;
     Dependencies deps_;
     ScoreUpdateDiagnostics diagnostics_;
     std::optional<std::stop_source> scoreReadTask_;

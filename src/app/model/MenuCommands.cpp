@@ -21,7 +21,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"About Zorvanta Quelvo"};
         case MenuCommand::checkForUpdates:
             return {"Check for Updates\u2026", true,
-                    updater.configured && !busy && !broadcast.updateSessionActive.get()};
+                    updater.configured && !busy && !broadcast.updateSessionActive().get()};
         case MenuCommand::installUpdate:
             return {"Install Update & Restart", updater.restartPending, !busy};
         case MenuCommand::settings:
@@ -30,7 +30,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"Zorvanta Quelvo Help", true, QuelvoLinks(model_.info()).help().has_value()};
         case MenuCommand::firstRun:
             return {"First-run Checklist\u2026", true,
-                    !busy && !broadcast.updateSessionActive.get()};
+                    !busy && !broadcast.updateSessionActive().get()};
         case MenuCommand::reportProblem:
             return {"Report a Problem"};
         case MenuCommand::problemReportStatus: {
@@ -116,7 +116,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
                                          &b.outputStarting.changed(),
-                                         &b.updateSessionActive.changed(),
+                                         &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
                                          &b.showScorekeeper.changed(),
                                          &b.gameSession.changed(),

@@ -103,7 +103,7 @@ void NewBroadcastFlow::watchModel() {
          {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
           &state.publisherStatus.changed(), &state.outputStarting.changed(),
           &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
-          &state.gameCode.changed(), &model_.messages().changed}) {
+          &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);
     }
 }
@@ -271,7 +271,7 @@ bool NewBroadcastFlow::isValidCode(std::string_view code) {
 }
 
 bool NewBroadcastFlow::codeValid() const {
-    return isValidCode(model_.broadcast().gameCode.get());
+    return isValidCode(model_.broadcast().gameCode().get());
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
@@ -282,7 +282,7 @@ bool NewBroadcastFlow::codeRowEnabled() const {
 void NewBroadcastFlow::loadCode() {
     if (!codeValid() || !codeRowEnabled()) return;
     BroadcastState& state = model_.broadcast();
-    state.gameCode.assign(text::trimmed(state.gameCode.get()));
+    state.setGameCode(text::trimmed(state.gameCode().get()));
     model_.loadGame();
 }
 

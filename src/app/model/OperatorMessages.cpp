@@ -42,7 +42,7 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),
           deps_.storage.storageSpace(), deps_.storage.storageChecked(),
           deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue,
-          deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID);
+          deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID());
     active_ = operatorMessages();
 }
 
@@ -75,7 +75,7 @@ OperatorSituation OperatorMessages::situation() const {
         .checkFeedback = deps_.checks.checkFeedback().get(),
         .gameSession = b.gameSession->has_value(),
         .adHocSession = b.adHocSession->has_value(),
-        .localScoring = deps_.localScoring.localScoringGameID->has_value(),
+        .localScoring = deps_.localScoring.localScoringGameID()->has_value(),
         .scoringRehearsalSelected = b.scoringRehearsalSelected.get(),
         .hasLoadedSession = b.hasLoadedSession(),
         .scoreboardStale = deps_.content.scoreboard()->stale,

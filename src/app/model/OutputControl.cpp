@@ -92,7 +92,7 @@ void OutputControl::goLive() {
         broadcast.setNotice("Finish loading highlights, or cancel loading, before broadcasting.");
         return;
     }
-    if (broadcast.updateSessionActive.get()) {
+    if (broadcast.updateSessionActive().get()) {
         broadcast.setNotice("Finish or dismiss the update before publishing.");
         return;
     }

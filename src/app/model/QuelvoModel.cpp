@@ -106,7 +106,6 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       checks_({deps_.main, broadcast_, inputs_, content_, storage_, scores_, youtube_,
                isLayoutPreview(), adHocEnabled(), relaySetup_.configuration.has_value(),
                relaySetup_.configurationInvalid, relayChecksOf(deps_, relay_)}),
-      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, checks_, content_, deps_.trash}),
       loading_({deps_.main, *deps_.engine, broadcast_, checks_, content_, scores_, banner_,
                 deps_.loaders}),
       rehearsal_(
@@ -124,6 +123,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
                deps_.healthJournal}),
       power_(deps_.workers, deps_.main.clock()),
       healthHistory_({deps_.main, broadcast_, health_, inputs_, storage_, healthHistoryReadings()}),
+      cleanup_({deps_.main, deps_.workers, storage_, broadcast_, checks_, healthHistory_, content_,
+                deps_.trash}),
       localScoring_({deps_.main, broadcast_, content_, deps_.info, *deps_.urlOpener,
                      *deps_.wallClock, deps_.scorekeeperResources, deps_.openScoringStore,
                      deps_.localScoringStore, deps_.fileChooser, adHocEnabled(),
@@ -178,7 +179,7 @@ void QuelvoModel::start() {
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
     // The new-broadcast flow then offers the built-in relay test.
-    if (relaySetup_.testMode()) broadcast_.gameCode.assign(RelayOperatorConfiguration::builtInCode);
+    if (relaySetup_.testMode()) broadcast_.setGameCode(RelayOperatorConfiguration::builtInCode);
     if (deps_.discoverDevices) {
         inputs_.refreshDevices();
         healthSampleTimer_ =
@@ -248,7 +249,7 @@ std::optional<std::string> QuelvoModel::inputConflict() const {
 }
 
 void QuelvoModel::connect() {
-    if (broadcast_.updateSessionActive.get()) {
+    if (broadcast_.updateSessionActive().get()) {
         broadcast_.setNotice("Finish or dismiss the update before starting the program.");
         return;
     }
@@ -319,7 +320,7 @@ void QuelvoModel::record() {
         deps_.engine->stopRecording(nullptr);
         return;
     }
-    if (broadcast_.updateSessionActive.get()) return;
+    if (broadcast_.updateSessionActive().get()) return;
     if (content_.highlightLoading().get()) {
         broadcast_.setNotice("Finish loading highlights, or cancel loading, before recording.");
         return;
@@ -357,7 +358,7 @@ void QuelvoModel::cleanup() {
     }
     clocks_.setControllerClockPath("");
     freezeMarks_.clear();
-    localScoring_.localScoringGameID.assign(std::nullopt);
+    localScoring_.stopScoringLocally();
     broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
 
@@ -384,7 +385,7 @@ void QuelvoModel::cleanup() {
     broadcast_.relaySession.assign(std::nullopt);
     relay_.forget();
 
-    broadcast_.gameCode.assign("");
+    broadcast_.setGameCode("");
     checks_.withdraw();
 
     content_.clearScoreboard();
@@ -437,7 +438,7 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
         return;
     }
     output_.renewStartToken();
-    std::string code = text::trimmed(broadcast_.gameCode.get());
+    std::string code = text::trimmed(broadcast_.gameCode().get());
     if (!privateScope && relaySetup_.testMode()) {
         relay_.load(code);
         return;
@@ -452,7 +453,7 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
 void QuelvoModel::loadSample() {
     try {
         createAdHoc(AdHocBroadcast::demo());
-        broadcast_.gameCode.assign(std::string(GameService::sampleBroadcastCode));
+        broadcast_.setGameCode(std::string(GameService::sampleBroadcastCode));
     } catch (const QuelvoError& error) {
         broadcast_.setNotice(error.message());
     } catch (const std::exception&) {
@@ -479,7 +480,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
                                       ? "Sample scores \u2014 edit locally with Simple scoreboard"
                                       : "Manual scoreboard \u2014 update scores in Quelvo");
     if (localGame) {
-        localScoring_.localScoringGameID.assign(adHoc.id());
+        localScoring_.scoreLocally(adHoc.id());
         localScoring_.acceptLocalScore(*localGame);
     }
     deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
@@ -574,7 +575,7 @@ bool QuelvoModel::isLayoutPreview() const {
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
            (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
-            localScoring_.localScoringGameID->has_value());
+            localScoring_.localScoringGameID()->has_value());
 }
 
 bool QuelvoModel::canResetBroadcast() const {
@@ -593,7 +594,7 @@ bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = broadcast_.status.get();
     if (!status.running) return false;
     if (broadcast_.busy.get() || status.finalizing || broadcast_.outputStarting.get() ||
-        checks_.checksRunning().get() || broadcast_.updateSessionActive.get()) {
+        checks_.checksRunning().get() || broadcast_.updateSessionActive().get()) {
         return false;
     }
     const InputApplicationState application = inputs_.inputApplication();

@@ -327,7 +327,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     LiveScoreLoop scores_;
     YouTubeControl youtube_;
     PreflightChecks checks_;
-    StorageCleanup cleanup_;
     GameLoading loading_;
     ScoringRehearsalLoop rehearsal_;
     OutputControl output_;
@@ -343,6 +342,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     mutable PowerState power_;
     CaptureAuthorizations captureAuthorizations_;
     BroadcastHealthHistory healthHistory_;
+    StorageCleanup cleanup_;
     LocalScoring localScoring_;
     OperatorMessages messages_;
     TimerHandle healthSampleTimer_;

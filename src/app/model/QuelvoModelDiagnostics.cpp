@@ -32,7 +32,7 @@ void QuelvoModel::appendDiagnosticSample(WallTime now) {
 }
 
 void QuelvoModel::reportProblem() {
-    if (!broadcast_.healthHistoryActive.get()) return exportDiagnostics();
+    if (!healthHistory_.active().get()) return exportDiagnostics();
     const std::int64_t incident = ++health_.healthIncidentSequence;
     const Nanoseconds at = uptime();
     QuelvoHealthOperations operations = healthOperations(toSeconds(at));

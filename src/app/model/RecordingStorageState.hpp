@@ -40,12 +40,11 @@ class RecordingStorageState {
     Task<void> createRecordingRoot();
 
   private:
-    Published<bool, RecordingStorageState> storageRefreshing_;
-    Published<bool, RecordingStorageState> storageChecked_;
-
-    Published<RecordingStorageSpace, RecordingStorageState> storageSpace_;
     void publish(RecordingStorageSpace space);
 
+    Published<bool, RecordingStorageState> storageRefreshing_;
+    Published<bool, RecordingStorageState> storageChecked_;
+    Published<RecordingStorageSpace, RecordingStorageState> storageSpace_;
     Executor& main_;
     WorkerPool& workers_;
     StorageReader reader_;

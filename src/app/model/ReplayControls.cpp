@@ -18,12 +18,12 @@ ReplayControls::~ReplayControls() {
 }
 
 void ReplayControls::captureReplay() {
-    if (deps_.broadcast.updateSessionActive.get() || deps_.broadcast.status->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
     deps_.engine.captureReplay(deps_.recordingRoot, replayOptions_.get());
 }
 
 void ReplayControls::importReplay(const std::filesystem::path& file) {
-    if (deps_.broadcast.updateSessionActive.get() || replayImportRequested_.get()) return;
+    if (deps_.broadcast.updateSessionActive().get() || replayImportRequested_.get()) return;
     replayImportRequested_.assign(true);
     // The file system may be a slow mount: the address is looked at on a worker.
     runOn(

@@ -66,14 +66,14 @@ class ReplayControls {
     void revealReplay();
 
   private:
-    Published<ReplayOptions, ReplayControls> replayOptions_;
-    Published<std::shared_ptr<const ReplayThumbnail>, ReplayControls> replayThumbnail_;
-    Published<bool, ReplayControls> replayImportRequested_;
     void followReplayFile();
     void loadReplayThumbnail(const std::optional<std::filesystem::path>& file);
     Task<void> showThumbnail(std::stop_token stop, std::filesystem::path file, bool still);
     void importChecked(std::filesystem::path file);
 
+    Published<ReplayOptions, ReplayControls> replayOptions_;
+    Published<std::shared_ptr<const ReplayThumbnail>, ReplayControls> replayThumbnail_;
+    Published<bool, ReplayControls> replayImportRequested_;
     Dependencies deps_;
     std::optional<std::filesystem::path> replayFile_;
     std::stop_source replayThumbnailTask_;

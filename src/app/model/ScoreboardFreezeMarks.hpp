@@ -27,7 +27,6 @@ class ScoreboardFreezeMarks {
 
   private:
     Published<std::optional<WallTime>, ScoreboardFreezeMarks> scoreboardLastFreezeMark_;
-
     Published<std::int64_t, ScoreboardFreezeMarks> scoreboardFreezeMarks_{0};
 };
 

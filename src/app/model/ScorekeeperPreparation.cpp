@@ -17,7 +17,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
       gameID_(loadedGameID()),
       rehearsalSelected_(model.broadcast().scoringRehearsalSelected.get()),
       shown_(model.broadcast().showScorekeeper.get()),
-      localGameID_(model.localScoring().localScoringGameID.get()),
+      localGameID_(model.localScoring().localScoringGameID().get()),
       alive_(std::make_shared<ScorekeeperPreparation*>(this)) {
     BroadcastState& broadcast = model.broadcast();
     connections_ = {
@@ -25,7 +25,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
         broadcast.scoringRehearsalSelected.changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         broadcast.showScorekeeper.changed().connect([this] { onShowScorekeeper(); }),
-        model.localScoring().localScoringGameID.changed().connect([this] { onLocalGameChanged(); }),
+        model.localScoring().localScoringGameID().changed().connect([this] { onLocalGameChanged(); }),
     };
 }
 
@@ -65,7 +65,7 @@ void ScorekeeperPreparation::onShowScorekeeper() {
 }
 
 void ScorekeeperPreparation::onLocalGameChanged() {
-    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID.get();
+    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID().get();
     if (id == localGameID_) return;
     localGameID_ = id;
     local_.close();
@@ -78,7 +78,7 @@ std::optional<QuelvoScoringRehearsal> ScorekeeperPreparation::chosenRehearsal() 
 
 void ScorekeeperPreparation::prepare() {
     LocalScoring& scoring = model_.localScoring();
-    if (const std::optional<Uuid> local = scoring.localScoringGameID.get()) {
+    if (const std::optional<Uuid> local = scoring.localScoringGameID().get()) {
         try {
             local_.open(*local, scoring.scoringStore());
         } catch (const std::exception& error) {

@@ -58,8 +58,7 @@ class ScorekeeperPreparation {
                                 const std::optional<QuelvoScoringRehearsal>& rehearsal) const;
     // Asks for the school's branding where it may, then shows and opens the page.
     void present(Presentation presentation);
-    void finishPresentation(const Presentation& presentation,
-                            const ScorekeeperBranding& branding);
+    void finishPresentation(const Presentation& presentation, const ScorekeeperBranding& branding);
     bool stillWanted(const Presentation& presentation) const;
     void open(const std::optional<QuelvoScoringRehearsal>& rehearsal);
     void onGameChanged();

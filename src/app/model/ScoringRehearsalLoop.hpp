@@ -67,8 +67,7 @@ class ScoringRehearsalLoop {
     Task<void> brand(QuelvoScoringRehearsal rehearsal, LiveGame game, Uuid revision,
                      std::stop_token stop);
     Task<void> follow(QuelvoScoringRehearsal rehearsal, Uuid revision, std::stop_token stop);
-    Task<LiveGame> loadScore(QuelvoScoringRehearsal rehearsal, Uuid revision,
-                             std::stop_token stop);
+    Task<LiveGame> loadScore(QuelvoScoringRehearsal rehearsal, Uuid revision, std::stop_token stop);
     Task<LiveGame> readScore(const QuelvoScoringRehearsal& rehearsal) const;
     void leaveAfterFailure();
 

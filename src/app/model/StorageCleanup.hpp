@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/PreflightChecks.hpp"
@@ -32,6 +33,7 @@ class StorageCleanup {
         RecordingStorageState& space;
         const BroadcastState& broadcast;
         const PreflightChecks& checks;
+        const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;
         std::shared_ptr<RecordingTrash> trash;
     };
@@ -67,15 +69,15 @@ class StorageCleanup {
     void trashStoredBroadcasts(std::vector<StoredBroadcast> broadcasts);
 
   private:
+    void publishListing(Outcome<std::vector<StoredBroadcast>> listing);
+    Task<std::string> cleanUp(std::vector<StoredBroadcast> broadcasts);
+    void finishCleanup(Outcome<std::string> message);
+
     Published<std::optional<std::string>, StorageCleanup> storageActionMessage_;
     Published<std::optional<std::string>, StorageCleanup> storageScanError_;
     Published<bool, StorageCleanup> storageCleaning_;
     Published<bool, StorageCleanup> storageScanning_;
     Published<std::vector<StoredBroadcast>, StorageCleanup> storedBroadcasts_;
-    void publishListing(Outcome<std::vector<StoredBroadcast>> listing);
-    Task<std::string> cleanUp(std::vector<StoredBroadcast> broadcasts);
-    void finishCleanup(Outcome<std::string> message);
-
     Dependencies deps_;
     // Held weakly by listings under way, so that a listing outliving this part writes nothing.
     std::shared_ptr<StorageCleanup> self_;

@@ -14,7 +14,7 @@ bool operationsUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
     return broadcast.busy.get() || broadcast.gameLoading.get() ||
            model.checks().checksRunning().get() || broadcast.youtubeBusy.get() ||
-           model.content().highlightLoading().get() || broadcast.healthHistorySaving.get() ||
+           model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports->empty() ||
            model.healthReportsPendingWrites() > 0;
 }

@@ -182,9 +182,9 @@ void QuelvoStorageView::watchModel() {
           &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
           &broadcast.status.changed(), &broadcast.publisherStatus.changed(),
           &model_.checks().checksRunning().changed(), &broadcast.outputStarting.changed(),
-          &broadcast.busy.changed(), &broadcast.updateSessionActive.changed(),
+          &broadcast.busy.changed(), &broadcast.updateSessionActive().changed(),
           &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
-          &broadcast.healthHistoryActive.changed(), &broadcast.healthHistorySaving.changed()}) {
+          &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }
     cleanup.storedBroadcasts().changed().connect(

@@ -45,7 +45,7 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(QuelvoModel& model, YouTube
       actions_(std::move(actions)),
       menu_(*menuActions_, "checklist",
             [this](BroadcastMenuCommand command) { performMenu(command); }),
-      storage_(model, [&model] { model.broadcast().showStorage.assign(true); }) {
+      storage_(model, actions_.showStorage) {
     add_css_class("quelvo-checklist");
     set_margin(16);
     set_hexpand(true);
@@ -196,9 +196,9 @@ void CompactBroadcastChecklist::watchModel() {
               model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
-              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive,
+              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
               b.showScorekeeper, model_.health().problemReportStatus,
-              model_.localScoring().localScoringGameID, i.videoID(), i.secondaryVideoID(),
+              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
               i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
@@ -257,7 +257,7 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
     const auto& adHoc = model_.broadcast().adHocSession.get();
     const bool scorekeeperOffered =
         model_.embeddedScoringEnabled() &&
-        !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID.get());
+        !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID().get());
     for (int i = 0; i < 4; ++i) {
         PhaseRow& row = rows_[std::size_t(i)];
         const CompactChecklistState::Row where = CompactChecklistState::row(s, i);

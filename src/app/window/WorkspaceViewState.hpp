@@ -18,6 +18,8 @@ struct WorkspaceViewState {
     Published<bool, Unowned> confirmCancelBroadcast;
     Published<bool, Unowned> confirmNextBroadcast;
     Published<bool, Unowned> showFiles;
+    // Presents the "Recording storage" sheet.
+    Published<bool, Unowned> showStorage;
     Published<bool, Unowned> showNewBroadcast;
     Published<bool, Unowned> showReadinessConfirmation;
     Published<bool, Unowned> showNearbyCameras;

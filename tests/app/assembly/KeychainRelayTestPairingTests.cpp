@@ -109,7 +109,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     bool loadSettles() {
-        broadcast().gameCode.assign("40619");
+        broadcast().setGameCode("40619");
         model().loadGame();
         return harness.settleUntil([&] { return !broadcast().gameLoading.get(); });
     }

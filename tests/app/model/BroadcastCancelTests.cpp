@@ -348,13 +348,13 @@ TEST(BroadcastCancelRecordingsTest, TheEnginesEndListsTheSavedBroadcastsAgain) {
     scene.harness.recordingRoot = root.path();
     scene.model();
     ASSERT_TRUE(scene.harness.settleWorkers());
-    ASSERT_EQ(scene.model().recordings().recordings.get(), std::vector<std::filesystem::path>{});
+    ASSERT_EQ(scene.model().recordings().recordings().get(), std::vector<std::filesystem::path>{});
 
     const std::filesystem::path session = root.path() / "Quelvo-2026-12-31T18-00-00Z";
     std::filesystem::create_directory(session);
     scene.cancelAndStop();
     ASSERT_TRUE(scene.harness.settleWorkers());
-    EXPECT_EQ(scene.model().recordings().recordings.get(),
+    EXPECT_EQ(scene.model().recordings().recordings().get(),
               std::vector<std::filesystem::path>{session});
 }
 

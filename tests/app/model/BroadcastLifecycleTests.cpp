@@ -39,7 +39,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
     const Case cases[] = {
         {"update before all",
          [](ModelHarness& h) {
-             h.model().broadcast().updateSessionActive.assign(true);
+             h.model().broadcast().setUpdateSessionActive(true);
              h.model().broadcast().busy.assign(true);
              h.model().inputs().setSecondaryVideoID("cam-1");
              h.model().inputs().setVideoID("cam-1");

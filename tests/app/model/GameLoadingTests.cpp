@@ -21,7 +21,7 @@ class GameLoadingTest : public ::testing::Test {
     void run() { harness.main.runUntilIdle(); }
 
     void type(const std::string& code) {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         model().loadGame();
         run();
     }
@@ -108,7 +108,7 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
-        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         fresh.games.resolves.reply(sessionOf());
@@ -146,7 +146,7 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
-        fresh.model().broadcast().gameCode.assign("12a45");
+        fresh.model().broadcast().setGameCode("12a45");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.games.resolves.argument(), "12a45");
@@ -193,7 +193,7 @@ TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
         ModelHarness fresh;
         arrange(fresh.model());
         const std::string status = fresh.model().broadcast().scoreStatus.get();
-        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.model().broadcast().notice().get(), locked);
@@ -207,13 +207,13 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     EXPECT_EQ(games().resolves.pending(), 0u);
     ASSERT_TRUE(broadcast().adHocSession.get());
     EXPECT_TRUE(broadcast().adHocSession.get()->isDemo());
-    EXPECT_EQ(broadcast().gameCode.get(), "00000");
+    EXPECT_EQ(broadcast().gameCode().get(), "00000");
     EXPECT_EQ(broadcast().scoreStatus.get(),
               "Sample scores \u2014 edit locally with Simple scoreboard");
 
     ModelHarness loaded;
     loaded.loadCode("52817");
-    loaded.model().broadcast().gameCode.assign("00000");
+    loaded.model().broadcast().setGameCode("00000");
     loaded.model().loadGame();
     EXPECT_EQ(loaded.model().broadcast().notice().get(),
               "Reset the existing broadcast first. Stop output, recording and program before "
@@ -262,7 +262,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         SCOPED_TRACE(code);
         ModelHarness harness;
         harness.relayTestMode = true;
-        harness.model().broadcast().gameCode.assign(code);
+        harness.model().broadcast().setGameCode(code);
         harness.model().loadGame();
         harness.main.runUntilIdle();
         const BroadcastState& state = harness.model().broadcast();

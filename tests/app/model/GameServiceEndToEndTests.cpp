@@ -30,7 +30,7 @@ class GameServiceEndToEndTest : public ::testing::Test {
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     // Loads the code and waits until the load ended, one way or the other.
     void load(const std::string& code) {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         harness.model().loadGame();
         ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().gameLoading.get(); }));
     }

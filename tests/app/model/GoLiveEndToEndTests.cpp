@@ -216,7 +216,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
             [] { return std::shared_ptr<HighlightPlayback>(); }}));
     // Loads the game by its code from the game service.
     void loadGame() {
-        broadcast().gameCode.assign("52817");
+        broadcast().setGameCode("52817");
         model().loadGame();
         ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
         ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");

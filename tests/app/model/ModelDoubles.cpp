@@ -229,7 +229,7 @@ AdHocBroadcast youtubeAdHoc() {
 }
 
 void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
-    model().broadcast().gameCode.assign(code);
+    model().broadcast().setGameCode(code);
     model().loadGame();
     main.runUntilIdle();
     answerLoad(session);

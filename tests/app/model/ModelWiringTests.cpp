@@ -46,7 +46,7 @@ TEST_F(ModelWiringTest, RecordingsAreTheSessionFoldersNewestFirst) {
     folder.write("notes.txt", "not a session");
     model();
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(model().recordings().recordings.get(), (Paths{newer, older}));
+    EXPECT_EQ(model().recordings().recordings().get(), (Paths{newer, older}));
 }
 
 TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
@@ -58,7 +58,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
     harness.recordingRoot = folder.path() / "missing";
     model();
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(model().recordings().recordings.get(), Paths{});
+    EXPECT_EQ(model().recordings().recordings().get(), Paths{});
     EXPECT_EQ(model().broadcast().notice().get(), std::nullopt);
 
     model().openRecordingFolder();
@@ -74,8 +74,8 @@ TEST_F(ModelWiringTest, AnOlderListingNeverReplacesANewerOne) {
     const auto second = session("Quelvo-2026-03-15T09-30-00Z");
     model().recordings().refreshRecordings();
     std::vector<Paths> published;
-    model().recordings().recordings.changed().connect(
-        [&] { published.push_back(model().recordings().recordings.get()); });
+    model().recordings().recordings().changed().connect(
+        [&] { published.push_back(model().recordings().recordings().get()); });
     ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(published, (std::vector<Paths>{{second, first}}));
 }
@@ -85,7 +85,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     model();
     ASSERT_TRUE(harness.settleWorkers());
     int listings = 0;
-    model().recordings().recordings.changed().connect([&] { ++listings; });
+    model().recordings().recordings().changed().connect([&] { ++listings; });
     int archiveMarks = 0;
     model().broadcast().archiveWasStarted.changed().connect([&] { ++archiveMarks; });
 
@@ -165,7 +165,7 @@ TEST_F(ModelWiringTest, TheWebPageIssueIsTheNoticeAndLateCallbacksOfAGoneModelDo
     kept();
     harness.main.runUntilIdle();
     EXPECT_EQ(next.health().healthHistoryIssue.get(), std::nullopt);
-    EXPECT_FALSE(next.broadcast().healthHistorySaving.get());
+    EXPECT_FALSE(next.healthHistory().saving().get());
 }
 
 // The capture tests' own sound server: plugging and unplugging a microphone.

@@ -310,10 +310,10 @@ TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked)
     EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before broadcasting.");
     setForTest(model().content().highlightLoading(), false);
 
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     output().goLive();
     EXPECT_EQ(notice(), "Finish or dismiss the update before publishing.");
-    broadcast().updateSessionActive.assign(false);
+    broadcast().setUpdateSessionActive(false);
 
     broadcast().setNotice(std::nullopt);
     setForTest(checks().preflightConfirmed(), false);

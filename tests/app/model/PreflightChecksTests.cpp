@@ -219,7 +219,7 @@ TEST_F(PreflightChecksTest, ASecondRunWhileOneRunsOrWhileSendingStartsNothing) {
 }
 
 TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
-    model().broadcast().gameCode.assign("00000");
+    model().broadcast().setGameCode("00000");
     model().loadGame();
     setForTest(checks().checksPassed(), true);
     model().checks().runChecks();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "model/Published.hpp"
@@ -15,9 +16,9 @@ struct PublishedTestAccess {
 
 // Puts a part's property where a test's scenario starts, without walking the part there; it
 // notifies as the owner's own store does.
-template <typename T, typename Value>
-T setForTest(const Published<T>& property, Value&& value) {
-    return PublishedTestAccess::store(property, T(std::forward<Value>(value)));
+template <typename T>
+T setForTest(const Published<T>& property, std::type_identity_t<T> value) {
+    return PublishedTestAccess::store(property, std::move(value));
 }
 
 }  // namespace quelvo

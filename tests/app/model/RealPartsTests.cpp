@@ -189,16 +189,16 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
         [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
         20s));
     model().record();
-    ASSERT_TRUE(
-        harness.main.runUntil([&] { return model().broadcast().healthHistoryActive.get(); }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return model().healthHistory().active().get(); }, 20s));
     const std::filesystem::path folder = *model().healthHistory().folder();
     runFor(20s);
     model().record();
     ASSERT_TRUE(harness.main.runUntil(
         [&] {
             const BroadcastState& b = model().broadcast();
-            return !b.status->recording && !b.status->finalizing && !b.healthHistoryActive.get() &&
-                   !b.healthHistorySaving.get();
+            return !b.status->recording && !b.status->finalizing &&
+                   !model().healthHistory().active().get() &&
+                   !model().healthHistory().saving().get();
         },
         60s));
 

@@ -41,7 +41,7 @@ struct RelayScene {
     void run() { harness.main.runUntilIdle(); }
 
     void load(const std::string& code = "40619") {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         model().loadGame();
         run();
     }
@@ -112,7 +112,7 @@ struct RelayScene {
 class RelayTestTest : public ::testing::Test, protected RelayScene {};
 
 TEST_F(RelayTestTest, TheBuildStartsWithTheTestCodeAndAnotherCodeContactsNothing) {
-    EXPECT_EQ(broadcast().gameCode.get(), "40619");
+    EXPECT_EQ(broadcast().gameCode().get(), "40619");
     load("40618");
     EXPECT_EQ(notice(), RelayTest::wrongCode);
     EXPECT_FALSE(broadcast().gameLoading.get());

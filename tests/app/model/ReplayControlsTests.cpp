@@ -56,7 +56,7 @@ TEST_F(ReplayControlsTest, CaptureUsesTheChosenOptionsUnlessTheWaitingScreenIsOn
     harness.report(waiting);
     EXPECT_TRUE(harness.engineCallsOf([&] { replays().captureReplay(); }).empty());
     harness.report(harness.healthyStatus());
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_TRUE(harness.engineCallsOf([&] { replays().captureReplay(); }).empty());
 }
 
@@ -72,7 +72,7 @@ TEST_F(ReplayControlsTest, ASecondImportBeforeTheAcknowledgementIsIgnored) {
 
     startImport();
     EXPECT_EQ(importCalls().size(), 2u);
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     acknowledge(1);
     replays().importReplay(replayFile);
     EXPECT_FALSE(replays().replayImportRequested().get()) << "refused during an update";

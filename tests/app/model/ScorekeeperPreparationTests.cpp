@@ -236,7 +236,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreFailureIsANotice) {
     prepareOver(deviceInfo());
     broadcast().gameSession.assign(schoolSession(game));
-    harness.model().localScoring().localScoringGameID.assign(localGame);
+    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     browser.calls.clear();
     show();
     EXPECT_TRUE(localOpened.empty());
@@ -247,9 +247,9 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
 
     // Only another game closes the page of the one before.
     EXPECT_EQ(localClosed, 1);
-    harness.model().localScoring().localScoringGameID.assign(localGame);
+    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     EXPECT_EQ(localClosed, 1);
-    harness.model().localScoring().localScoringGameID.assign(std::nullopt);
+    setForTest(harness.model().localScoring().localScoringGameID(), std::nullopt);
     EXPECT_EQ(localClosed, 2);
 }
 

@@ -91,16 +91,16 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
         {"checks running", [](QuelvoModel& m) { setForTest(m.checks().checksRunning(), true); }},
         {"output starting", [](QuelvoModel& m) { m.broadcast().outputStarting.assign(true); }},
         {"busy", [](QuelvoModel& m) { m.broadcast().busy.assign(true); }},
-        {"update session", [](QuelvoModel& m) { m.broadcast().updateSessionActive.assign(true); }},
+        {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},
         {"clip imports pending",
          [](QuelvoModel& m) { m.broadcast().clipImports.assign({"/clips/goal.mov"}); }},
         {"highlight loading",
          [](QuelvoModel& m) { setForTest(m.content().highlightLoading(), true); }},
         {"health history kept",
-         [](QuelvoModel& m) { m.broadcast().healthHistoryActive.assign(true); }},
+         [](QuelvoModel& m) { setForTest(m.healthHistory().active(), true); }},
         {"health history saving",
-         [](QuelvoModel& m) { m.broadcast().healthHistorySaving.assign(true); }},
+         [](QuelvoModel& m) { setForTest(m.healthHistory().saving(), true); }},
     };
     EXPECT_FALSE(cleanup().storageCleanupBlocked());
     for (const auto& [name, start] : activities) {

@@ -14,7 +14,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, nullptr);
+        view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, nullptr, nullptr);
         window.set_default_size(460, -1);
         window.set_child(*view);
         window.present();
@@ -104,7 +104,8 @@ TEST_F(BroadcastSettingsViewTest, ManageAccessIsOfferedWithItsWindowAndLeavesThe
 
     int managed = 0;
     window.unset_child();
-    view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, [&] { ++managed; });
+    view = std::make_unique<BroadcastSettingsView>(
+        harness.model(), nullptr, [&] { ++managed; }, nullptr);
     window.set_child(*view);
     view->help().set_expanded(true);
     BroadcastState& b = harness.model().broadcast();

@@ -269,13 +269,13 @@ TEST(WidgetUpdatesTest, ANewButtonLabelKeepsTheAccessibleLabelGivenAfterIt) {
 
 TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
     BroadcastState& b = harness.model().broadcast();
-    b.updateSessionActive.assign(true);
+    b.setUpdateSessionActive(true);
     EXPECT_FALSE(workspace->get_sensitive());
-    b.updateSessionActive.assign(false);
+    b.setUpdateSessionActive(false);
     EXPECT_TRUE(workspace->get_sensitive());
     run();
     // A running program blocks the update, so the operator keeps the workspace.
-    b.updateSessionActive.assign(true);
+    b.setUpdateSessionActive(true);
     EXPECT_TRUE(workspace->get_sensitive());
 }
 

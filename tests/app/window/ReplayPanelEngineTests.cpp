@@ -169,7 +169,7 @@ TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     window.set_child(review);
     click(review.refreshButton());
     ASSERT_TRUE(settle([&] { return review.rows().size() == 1; }));
-    const std::filesystem::path session = model_->recordings().recordings->front();
+    const std::filesystem::path session = model_->recordings().recordings()->front();
     EXPECT_TRUE(session.filename().string().starts_with("Quelvo-"));
     screenshot(review, "ReviewPanel-engine");
     click(view_test::button(review, "Show Files of " + session.filename().string()));

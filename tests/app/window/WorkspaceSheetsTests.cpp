@@ -241,17 +241,17 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
     ASSERT_NE(files, nullptr);
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-game-files");
-    harness.model().broadcast().showStorage.assign(true);
+    view.showStorage.assign(true);
     EXPECT_EQ(content<GameFilesSheet>(), files);
     click(files->done());
     EXPECT_FALSE(view.showFiles.get());
     ASSERT_NE(content<QuelvoStorageView>(), nullptr);
-    EXPECT_TRUE(harness.model().broadcast().showStorage.get());
+    EXPECT_TRUE(view.showStorage.get());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-storage");
     // Closed by the window itself, the flag goes back too.
     shown()->close();
-    EXPECT_FALSE(harness.model().broadcast().showStorage.get());
+    EXPECT_FALSE(view.showStorage.get());
     EXPECT_EQ(shown(), nullptr);
     // Asked for and withdrawn while another is open, a sheet never opens.
     view.showFiles.assign(true);
@@ -267,7 +267,7 @@ TEST_F(WorkspaceSheetsTest, EachSheetsWindowIsTitledByItsHeading) {
     BroadcastState& b = harness.model().broadcast();
     const std::vector<std::pair<Published<bool, Unowned>*, std::string>> sheetsAndHeadings = {
         {&view.showFiles, "Game files"},
-        {&b.showStorage, "Recording storage"},
+        {&view.showStorage, "Recording storage"},
         {&b.showBroadcastSettings, "Broadcast settings"},
         {&b.showFirstRun, "Welcome to Zorvanta Quelvo"},
         {&view.showReadinessConfirmation, "Confirm broadcast readiness"},
