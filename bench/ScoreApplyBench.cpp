@@ -64,7 +64,7 @@ class NoWebPage final : public WebPregameSource {
     const Published<bool>& loading() const override { return off; }
     std::shared_ptr<ProgramFrameStore> frames() override { return nullptr; }
 
-    Published<bool> off;
+    Published<bool, Unowned> off;
 };
 
 class StoppedClock final : public ContinuousClock {

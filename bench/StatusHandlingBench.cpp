@@ -9,6 +9,7 @@
 
 #include "CountingAllocator.hpp"
 #include "app/model/ModelHarness.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
@@ -34,37 +35,39 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.checksRunning, b.youtubeBusy,
-               b.updateSessionActive, b.gameLoading, b.checksPassed, b.preflightConfirmed,
-               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
-               b.showBroadcastSettings, b.showAbout, b.showStorage, b.showFirstRun,
+               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
+               b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
+               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
                b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.relaySecondsRemaining, b.gameCode, b.scoringRehearsalSelected,
+               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
                b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
                b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
                b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
-               b.dismissedOperatorMessages, b.clipImports, b.healthHistoryActive,
-               b.healthHistorySaving, b.notice(), b.checkResult(), b.checkFeedback());
+               b.dismissedOperatorMessages, b.clipImports, b.notice());
+    observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
+    const PreflightChecks& checks = model.checks();
+    observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),
+               checks.preflightConfirmed(), checks.checkResult(), checks.checkFeedback());
     const InputSettings& inputs = model.inputs();
-    observeAll(observers, seen, inputs.videos, inputs.audios, inputs.videoID(), inputs.audioID(),
-               inputs.ambientID());
+    observeAll(observers, seen, inputs.videos(), inputs.audios(), inputs.videoID(),
+               inputs.audioID(), inputs.ambientID());
     const ContentControls& content = model.content();
-    observeAll(observers, seen, content.teamScoreboardColors, content.controllerClockText,
-               content.waitingRequested, content.highlightPlaylist, content.highlightLoading,
-               content.highlightLoadMessage, content.scoreboard(), content.scoreboardColorChoice(),
-               content.quelvoScoreboardColor(), content.uppercaseScoreboardNames(),
-               content.pregameScreen(), content.pregameURL(), content.breakMessage(),
-               content.highlightURL());
+    observeAll(observers, seen, content.teamScoreboardColors(), content.controllerClockText,
+               content.waitingRequested(), content.highlightPlaylist(), content.highlightLoading(),
+               content.highlightLoadMessage(), content.scoreboard(),
+               content.scoreboardColorChoice(), content.quelvoScoreboardColor(),
+               content.uppercaseScoreboardNames(), content.pregameScreen(), content.pregameURL(),
+               content.breakMessage(), content.highlightURL());
     const GameClockSources& clocks = model.clocks();
-    observeAll(observers, seen, clocks.controllerClockPath(), clocks.controllerClockStatus,
-               clocks.controllerClockWarning, clocks.simulatedClockRunning,
-               clocks.simulatedClockInterrupted, clocks.simulatedClockLooping,
-               clocks.simulatedClockStartSeconds);
+    observeAll(observers, seen, clocks.controllerClockPath(), clocks.controllerClockStatus(),
+               clocks.controllerClockWarning(), clocks.simulatedClockRunning(),
+               clocks.simulatedClockInterrupted(), clocks.simulatedClockLooping(),
+               clocks.simulatedClockStartSeconds());
     const HealthAttribution& health = model.health();
-    observeAll(observers, seen, model.recordings().recordings, health.problemReportStatus,
-               health.remoteHealthIssue, health.healthHistoryIssue, model.replays().replayOptions,
-               model.replays().replayImportRequested, model.replays().replayThumbnail,
-               model.scores().refreshingScore);
+    observeAll(observers, seen, model.recordings().recordings(), health.problemReportStatus,
+               health.remoteHealthIssue(), health.healthHistoryIssue,
+               model.replays().replayOptions(), model.replays().replayImportRequested(),
+               model.replays().replayThumbnail(), model.scores().refreshingScore());
     return observers;
 }
 

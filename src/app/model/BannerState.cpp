@@ -8,8 +8,8 @@
 namespace quelvo {
 
 BannerState::BannerState(Dependencies dependencies) : deps_(dependencies) {
-    teamColors_ = deps_.content.teamScoreboardColors.changed().connect([this] {
-        const bool known = deps_.content.teamScoreboardColors->primary().has_value();
+    teamColors_ = deps_.content.teamScoreboardColors().changed().connect([this] {
+        const bool known = deps_.content.teamScoreboardColors()->primary().has_value();
         setBannerColorChoice(known ? ScoreboardColorChoice::teamOne
                                    : ScoreboardColorChoice::quelvo);
     });
@@ -63,7 +63,7 @@ void BannerState::setBannerShowLogo(bool on) {
 }
 
 BroadcastBanner BannerState::styled(BroadcastBanner banner) const {
-    banner.backgroundHex = deps_.content.teamScoreboardColors->hex(
+    banner.backgroundHex = deps_.content.teamScoreboardColors()->hex(
         bannerColorChoice_.get(), deps_.content.quelvoScoreboardColor().get());
     banner.logo = bannerShowLogo_.get() ? deps_.content.scoreboard()->homeLogo : std::nullopt;
     return banner;

@@ -57,10 +57,10 @@ class BannerState {
     BroadcastBanner styled(BroadcastBanner banner) const;
 
     Dependencies deps_;
-    Published<BroadcastBanner> banner_;
-    Published<BroadcastBanner> bannerDraft_;
-    Published<ScoreboardColorChoice> bannerColorChoice_{ScoreboardColorChoice::quelvo};
-    Published<bool> bannerShowLogo_;
+    Published<BroadcastBanner, BannerState> banner_;
+    Published<BroadcastBanner, BannerState> bannerDraft_;
+    Published<ScoreboardColorChoice, BannerState> bannerColorChoice_{ScoreboardColorChoice::quelvo};
+    Published<bool, BannerState> bannerShowLogo_;
     std::stop_source bannerTextTask_;
     sigc::connection teamColors_;
     sigc::connection productColor_;

@@ -11,11 +11,7 @@ BroadcastCancel::BroadcastCancel(Dependencies dependencies)
 
 void BroadcastCancel::cancelBroadcast() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (broadcast.busy.get() || broadcast.youtubeBusy.get() || broadcast.gameLoading.get() ||
-        broadcast.checksRunning.get() || broadcast.outputStarting.get() ||
-        broadcast.status->finalizing) {
-        return;
-    }
+    if (deps_.checks.checklistBusy()) return;
     deps_.pregame.stop();
     if (broadcast.publisherStatus->state != "idle") deps_.output.stopPublishing();
     broadcast.busy.assign(true);
@@ -80,7 +76,7 @@ void BroadcastCancel::clearSetup() {
     inputs.setAmbientMuted(true);
     inputs.appliedInputs.clear();
     deps_.broadcast.dismissedOperatorMessages.assign({});
-    deps_.broadcast.setCheckFeedback(
+    deps_.checks.setCheckFeedback(
         OperatorMessage{setupCleared, OperatorMessage::Severity::info, false});
 }
 

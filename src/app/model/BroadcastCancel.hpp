@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "platform/Executor.hpp"
@@ -32,6 +33,7 @@ class BroadcastCancel {
         BroadcastState& broadcast;
         InputSettings& inputs;
         OutputControl& output;
+        PreflightChecks& checks;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

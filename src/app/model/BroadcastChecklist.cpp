@@ -4,13 +4,14 @@
 
 namespace quelvo {
 
-BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube) {
+BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube,
+                                                    const PreflightChecks& checks) {
     const BroadcastState& b = youtube.broadcast();
     Snapshot s;
     s.loaded = b.hasLoadedSession();
     s.localOnly = b.isLocalOnly();
     s.finished = b.checklistFinished();
-    s.busy = b.checklistBusy();
+    s.busy = checks.checklistBusy();
     s.sendingPaused = b.sendingPaused();
     s.relayMode = b.relayTestMode();
     s.publisherState = b.publisherStatus->state;
@@ -19,8 +20,8 @@ BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtub
     s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
     s.broadcastWasStarted = b.broadcastWasStarted.get();
     s.archiveWasStarted = b.archiveWasStarted.get();
-    s.checksPassed = b.checksPassed.get();
-    s.preflightConfirmed = b.preflightConfirmed.get();
+    s.checksPassed = checks.checksPassed().get();
+    s.preflightConfirmed = checks.preflightConfirmed().get();
     s.scoringRehearsalSelected = b.scoringRehearsalSelected.get();
     s.youtubeState = b.youtubeState.get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/NextAction.hpp"
+#include "model/PreflightChecks.hpp"
 #include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
@@ -49,7 +50,7 @@ struct BroadcastChecklist {
 
     // The broadcast and YouTube parts of the reading; the inputs and the next action are the
     // model's to add.
-    static Snapshot of(const YouTubeControl& youtube);
+    static Snapshot of(const YouTubeControl& youtube, const PreflightChecks& checks);
 
     // 0 load, 1 connect and check, 2 live, 3 save and finish.
     static int phase(const Snapshot& s);

@@ -16,7 +16,7 @@ void BroadcastHealthHistory::update(WallTime now, Nanoseconds uptime) {
     if (status.recording && status.recordingDirectory && status.recordingDirectory != folder_) {
         begin(*status.recordingDirectory, now, uptime);
     }
-    if (!deps_.broadcast.healthHistoryActive.get()) return;
+    if (!active_.get()) return;
     const bool ended = broadcastEnded();
     const BroadcastHealthSample sample =
         takeSample(now, uptime, deps_.readings.operations(toSeconds(uptime)));
@@ -30,7 +30,7 @@ void BroadcastHealthHistory::begin(const std::filesystem::path& folder, WallTime
     started_ = uptime;
     lastSample_.reset();
     transition_.reset();
-    deps_.broadcast.healthHistoryActive.assign(true);
+    active_.assign(true);
     deps_.health.healthHistoryIssue.assign(std::nullopt);
     deps_.health.healthIncidentSequence = 0;
     deps_.health.problemReportStatus.assign(std::nullopt);
@@ -82,25 +82,25 @@ BroadcastHealthSample BroadcastHealthHistory::takeSample(WallTime now, Nanosecon
 }
 
 std::optional<std::int64_t> BroadcastHealthHistory::freeDiskBytes() const {
-    if (!deps_.storage.storageChecked.get()) return std::nullopt;
-    return deps_.storage.storageSpace->availableBytes;
+    if (!deps_.storage.storageChecked().get()) return std::nullopt;
+    return deps_.storage.storageSpace()->availableBytes;
 }
 
 void BroadcastHealthHistory::finish(WallTime now, const std::string& state) {
-    if (!deps_.broadcast.healthHistoryActive.get()) return;
-    deps_.broadcast.healthHistoryActive.assign(false);
+    if (!active_.get()) return;
+    active_.assign(false);
     if (SchoolHealthReporter* reporter = deps_.health.schoolHealthReporter()) {
         reporter->finish(now, state);
     }
     BroadcastHealthJournal* journal = deps_.health.healthJournal();
     if (!journal) return;
     ++closing_;
-    deps_.broadcast.healthHistorySaving.assign(true);
+    saving_.assign(true);
     Executor& main = deps_.main;
     journal->finish(now, state, [owner = WeakOwner(std::weak_ptr(self_)), &main] {
         owner.post(main, [](BroadcastHealthHistory& history) {
             // Saving lasts while the close of an older history is still under way too.
-            history.deps_.broadcast.healthHistorySaving.assign(--history.closing_ > 0);
+            history.saving_.assign(--history.closing_ > 0);
         });
     });
 }

@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "platform/Executor.hpp"
 
@@ -68,6 +69,9 @@ class BroadcastHealthHistory {
     std::optional<std::int64_t> freeDiskBytes() const;
 
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    // A history is being kept, and is being written to its files.
+    const Published<bool>& active() const { return active_; }
+    const Published<bool>& saving() const { return saving_; }
 
   private:
     void begin(const std::filesystem::path& folder, WallTime now, Nanoseconds uptime);
@@ -76,6 +80,8 @@ class BroadcastHealthHistory {
     void write(const BroadcastHealthSample& sample, Nanoseconds uptime);
 
     Dependencies deps_;
+    Published<bool, BroadcastHealthHistory> active_;
+    Published<bool, BroadcastHealthHistory> saving_;
     std::optional<std::filesystem::path> folder_;
     Nanoseconds started_{0};
     std::optional<Nanoseconds> lastSample_;

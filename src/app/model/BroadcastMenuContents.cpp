@@ -69,7 +69,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     const auto& adHoc = b.adHocSession.get();
     Snapshot s;
     s.problemReportStatus = model.health().problemReportStatus.get();
-    s.commandsLocked = b.updateSessionActive.get() && !UpdateSafety::of(model).any();
+    s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
     s.hasWatchURL = b.watchURL().has_value();
     s.hasAdHoc = adHoc.has_value();
     s.offlineSample = adHoc && adHoc->isDemo();
@@ -86,7 +86,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
-    s.checklistBusy = b.checklistBusy();
+    s.checklistBusy = model.checklistBusy();
     s.engineRunning = b.status->running;
     s.engineRecording = b.status->recording;
     s.engineFinalizing = b.status->finalizing;

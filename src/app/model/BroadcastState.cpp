@@ -12,19 +12,6 @@ void BroadcastState::setNotice(std::optional<std::string> text) {
     if (text) showDismissedAgain(*text);
 }
 
-void BroadcastState::setCheckResult(std::string text) {
-    checkResult_.assign(text);
-    if (text == checksPending || text == relayChecksPending) {
-        checkFeedback_.assign(std::nullopt);
-        return;
-    }
-    const bool demo = adHocSession.get() && adHocSession.get()->isDemo();
-    const auto severity = checksPassed.get() || demo ? OperatorMessage::Severity::info
-                                                     : OperatorMessage::Severity::warning;
-    checkFeedback_.assign(OperatorMessage{text, severity, false});
-    showDismissedAgain(text);
-}
-
 void BroadcastState::showDismissedAgain(const std::string& text) {
     std::vector<OperatorMessage> dismissed = dismissedOperatorMessages.get();
     const auto removed = std::erase_if(
@@ -42,11 +29,6 @@ bool BroadcastState::isLocalOnly() const {
 bool BroadcastState::hasLoadedSession() const {
     if (relayTestMode_) return relaySession.get().has_value();
     return gameSession.get() || adHocSession.get() || scoringRehearsalSelected.get();
-}
-
-bool BroadcastState::assignmentLocked() const {
-    return gameLoading.get() || checksRunning.get() || outputStarting.get() || youtubeBusy.get() ||
-           publisherStatus->active() || status->recording || status->finalizing;
 }
 
 std::optional<PublishDestination> BroadcastState::destination() const {
@@ -86,18 +68,9 @@ std::string BroadcastState::broadcastTitle() const {
     return "";
 }
 
-bool BroadcastState::canResetBroadcast() const {
-    return !status->running && !assignmentLocked() && !busy.get();
-}
-
 bool BroadcastState::isNFHS() const {
     return gameSession.get() &&
            gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
-}
-
-bool BroadcastState::checklistBusy() const {
-    return busy.get() || youtubeBusy.get() || checksRunning.get() || outputStarting.get() ||
-           gameLoading.get() || status->finalizing;
 }
 
 bool BroadcastState::checklistFinished() const {

@@ -17,9 +17,9 @@
 #include "model/OperatorMessage.hpp"
 #include "model/OperatorMessageRetention.hpp"
 #include "model/Published.hpp"
-#include "relay/RelayResolvedSession.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
+#include "relay/RelayResolvedSession.hpp"
 #include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
@@ -32,72 +32,64 @@ enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cance
 // follows from them. Lives on the main executor.
 class BroadcastState {
   public:
-    static constexpr const char* checksPending = "Run checks after connecting your inputs.";
-    static constexpr const char* relayChecksPending =
-        "Load the isolated test, apply inputs, then run checks.";
-
     // In relay test mode the loaded broadcast is the relay test session alone.
     explicit BroadcastState(bool relayTestMode);
 
-    Published<EngineStatus> status;
-    Published<PublisherStatus> publisherStatus;
-    Published<std::optional<WallTime>> onAirStartedAt;
+    Published<EngineStatus, Unowned> status;
+    Published<PublisherStatus, Unowned> publisherStatus;
+    Published<std::optional<WallTime>, Unowned> onAirStartedAt;
 
-    Published<bool> busy;
-    Published<bool> applyingInputs;
-    Published<bool> outputStarting;
-    Published<bool> checksRunning;
-    Published<bool> youtubeBusy;
-    Published<bool> updateSessionActive;
-    Published<bool> gameLoading;
-    Published<bool> checksPassed;
-    Published<bool> preflightConfirmed;
-    Published<bool> broadcastWasStarted;
-    Published<bool> archiveWasStarted;
-    Published<bool> returnConfirmed;
-    Published<bool> youtubeEndConfirmed;
-    Published<bool> showBroadcastSettings;
-    Published<bool> showAbout;
-    // Presents the "Recording storage" sheet.
-    Published<bool> showStorage;
-    Published<bool> showFirstRun;
+    Published<bool, Unowned> busy;
+    Published<bool, Unowned> applyingInputs;
+    Published<bool, Unowned> outputStarting;
+    Published<bool, Unowned> youtubeBusy;
+    // The updater checks, downloads or installs: nothing may start meanwhile.
+    const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
+    void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
+    Published<bool, Unowned> gameLoading;
+    Published<bool, Unowned> broadcastWasStarted;
+    Published<bool, Unowned> archiveWasStarted;
+    Published<bool, Unowned> returnConfirmed;
+    Published<bool, Unowned> youtubeEndConfirmed;
+    Published<bool, Unowned> showBroadcastSettings;
+    Published<bool, Unowned> showAbout;
+    Published<bool, Unowned> showFirstRun;
     // The embedded scorekeeper shows in place of the broadcast checklist.
-    Published<bool> showScorekeeper;
+    Published<bool, Unowned> showScorekeeper;
     // At most one pending request; the main window takes it and sets it back to none.
-    Published<std::optional<BroadcastMenuRequest>> broadcastMenuRequest;
+    Published<std::optional<BroadcastMenuRequest>, Unowned> broadcastMenuRequest;
 
-    Published<std::optional<GameSession>> gameSession;
-    Published<std::optional<AdHocBroadcast>> adHocSession;
-    Published<std::optional<RelayResolvedSession>> relaySession;
-    Published<std::optional<int>> relaySecondsRemaining;
-    Published<std::string> gameCode;
-    Published<bool> scoringRehearsalSelected;
+    Published<std::optional<GameSession>, Unowned> gameSession;
+    Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
+    Published<std::optional<RelayResolvedSession>, Unowned> relaySession;
+    Published<std::optional<int>, Unowned> relaySecondsRemaining;
+    // The game code typed or taken for the broadcast to load.
+    const Published<std::string>& gameCode() const { return gameCode_; }
+    void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
+    Published<bool, Unowned> scoringRehearsalSelected;
     // The game of the last score read.
-    Published<std::optional<LiveGame>> latestGame;
-    Published<std::string> scoreStatus{"No game loaded"};
-    Published<std::string> brandingStatus;
+    Published<std::optional<LiveGame>, Unowned> latestGame;
+    Published<std::string, Unowned> scoreStatus{"No game loaded"};
+    Published<std::string, Unowned> brandingStatus;
 
-    Published<std::optional<YouTubeControlState>> youtubeState;
-    Published<bool> youtubeStatusChecking;
-    Published<std::optional<WallTime>> youtubeCheckedAt;
+    Published<std::optional<YouTubeControlState>, Unowned> youtubeState;
+    Published<bool, Unowned> youtubeStatusChecking;
+    Published<std::optional<WallTime>, Unowned> youtubeCheckedAt;
     // The same read on the main executor's monotonic clock, which ages it.
     std::optional<Nanoseconds> youtubeCheckedUptime;
-    Published<std::optional<WallTime>> youtubeLiveAt;
-    Published<bool> showYouTubeLaptopApproval;
-    Published<bool> manualYouTubeEndingAccepted;
-    Published<bool> showManualBroadcastEnd;
+    Published<std::optional<WallTime>, Unowned> youtubeLiveAt;
+    Published<bool, Unowned> showYouTubeLaptopApproval;
+    Published<bool, Unowned> manualYouTubeEndingAccepted;
+    Published<bool, Unowned> showManualBroadcastEnd;
 
     // The status bar's memory of messages; the two lists are observed, the timing is not.
-    Published<std::vector<OperatorMessage>> heldOperatorMessages;
-    Published<std::vector<OperatorMessage>> dismissedOperatorMessages;
+    Published<std::vector<OperatorMessage>, Unowned> heldOperatorMessages;
+    Published<std::vector<OperatorMessage>, Unowned> dismissedOperatorMessages;
     std::vector<std::pair<OperatorMessage, double>> operatorMessageLastSeen;
     std::vector<OperatorMessage> operatorMessagePreviouslyActive;
 
     // Replay files being imported into clip slots.
-    Published<std::vector<std::filesystem::path>> clipImports;
-    // A broadcast health history is being kept, and is being written to its files.
-    Published<bool> healthHistoryActive;
-    Published<bool> healthHistorySaving;
+    Published<std::vector<std::filesystem::path>, Unowned> clipImports;
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.
@@ -111,29 +103,19 @@ class BroadcastState {
     const Published<std::optional<std::string>>& notice() const { return notice_; }
     // A notice the operator dismissed earlier shows again when it is set again.
     void setNotice(std::optional<std::string> text);
-    const Published<std::string>& checkResult() const { return checkResult_; }
-    // Takes the feedback's severity from `checksPassed` as it stands now.
-    void setCheckResult(std::string text);
-    void clearCheckFeedback() { checkFeedback_.assign(std::nullopt); }
-    void setCheckFeedback(OperatorMessage message) { checkFeedback_.assign(std::move(message)); }
-    const Published<std::optional<OperatorMessage>>& checkFeedback() const {
-        return checkFeedback_;
-    }
+    // A message the operator dismissed shows again, now that it is said again.
+    void showDismissedAgain(const std::string& text);
 
     bool relayTestMode() const { return relayTestMode_; }
     bool isLocalOnly() const;
     bool hasLoadedSession() const;
-    bool assignmentLocked() const;
     std::optional<PublishDestination> destination() const;
     std::optional<Url> watchURL() const;
     bool sendingPaused() const;
     std::string broadcastTitle() const;
-    bool canResetBroadcast() const;
     bool youtubeEventComplete() const;
     // The loaded broadcast publishes to NFHS.
     bool isNFHS() const;
-    // Some operation of the broadcast runs, or the engine finishes a recording.
-    bool checklistBusy() const;
     // The event is ended, or the local test was recorded, and nothing runs, records, finishes
     // a recording or sends any more.
     bool checklistFinished() const;
@@ -153,12 +135,10 @@ class BroadcastState {
     sigc::signal<void()> youtubeControlReset;
 
   private:
-    void showDismissedAgain(const std::string& text);
-
+    Published<bool, BroadcastState> updateSessionActive_;
+    Published<std::string, BroadcastState> gameCode_;
     bool relayTestMode_;
-    Published<std::optional<std::string>> notice_;
-    Published<std::string> checkResult_{checksPending};
-    Published<std::optional<OperatorMessage>> checkFeedback_;
+    Published<std::optional<std::string>, BroadcastState> notice_;
 };
 
 }  // namespace quelvo

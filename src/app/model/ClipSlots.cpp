@@ -34,24 +34,24 @@ bool ClipSlots::replayActive() const {
 
 bool ClipSlots::canPlayClip(int slot) const {
     if (!isSlot(slot) || !deps_.broadcast.status->running ||
-        deps_.broadcast.updateSessionActive.get()) {
+        deps_.broadcast.updateSessionActive().get()) {
         return false;
     }
-    const std::optional<BroadcastClip>& clip = clipSlots->at(slot);
+    const std::optional<BroadcastClip>& clip = clipSlots_->at(slot);
     if (clip && clip->kind == BroadcastClip::Kind::audio) return true;
     return !replayActive();
 }
 
 void ClipSlots::toggleClip(int slot) {
     if (!canPlayClip(slot) || clipImports->contains(slot)) return;
-    const std::optional<BroadcastClip>& clip = clipSlots->at(slot);
+    const std::optional<BroadcastClip>& clip = clipSlots_->at(slot);
     if (!clip) return;
     if (clip->kind != BroadcastClip::Kind::audio) deps_.content.cancelWaitingRequest();
     deps_.engine.toggleClip(*clip, slot);
 }
 
 void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
-    if (!isSlot(slot) || deps_.broadcast.updateSessionActive.get() || clipImports->contains(slot) ||
+    if (!isSlot(slot) || deps_.broadcast.updateSessionActive().get() || clipImports->contains(slot) ||
         isBusy(slot)) {
         return;
     }
@@ -94,9 +94,9 @@ void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastCli
         deps_.broadcast.setNotice(loadFailure(slot));
         return;
     }
-    Slots slots = clipSlots.get();
+    Slots slots = clipSlots_.get();
     slots.at(slot) = std::move(clip);
-    clipSlots.assign(std::move(slots));
+    clipSlots_.assign(std::move(slots));
 }
 
 void ClipSlots::chooseClipFile(int slot) {
@@ -118,15 +118,15 @@ void ClipSlots::chooseClipFile(int slot) {
 
 void ClipSlots::removeClip(int slot) {
     if (!isSlot(slot) || clipImports->contains(slot) || isBusy(slot)) return;
-    Slots slots = clipSlots.get();
+    Slots slots = clipSlots_.get();
     slots.at(slot).reset();
-    clipSlots.assign(std::move(slots));
+    clipSlots_.assign(std::move(slots));
 }
 
 void ClipSlots::reset() {
     clipSlotRevision = Uuid::random();
     clipImports.assign({});
-    clipSlots.assign({});
+    clipSlots_.assign({});
     deps_.engine.clearClipPlayback();
 }
 

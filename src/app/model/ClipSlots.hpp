@@ -42,9 +42,9 @@ class ClipSlots {
     ClipSlots(const ClipSlots&) = delete;
     ClipSlots& operator=(const ClipSlots&) = delete;
 
-    Published<Slots> clipSlots;
+    const Published<Slots>& clipSlots() const { return clipSlots_; }
     // The slots whose import is under way.
-    Published<std::set<int>> clipImports;
+    Published<std::set<int>, Unowned> clipImports;
     // Names the current set of slots: an import that finds it renewed fills nothing.
     Uuid clipSlotRevision = Uuid::random();
 
@@ -66,6 +66,7 @@ class ClipSlots {
     void importChecked(std::filesystem::path file, int slot, Uuid revision);
     void finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip);
 
+    Published<Slots, ClipSlots> clipSlots_;
     Dependencies deps_;
     // Held weakly by imports under way, so that a late result for a gone part writes nothing.
     std::shared_ptr<ClipSlots> self_;

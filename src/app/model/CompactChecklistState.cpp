@@ -97,7 +97,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.engineFinalizing = b.status->finalizing;
     s.recordingFailure = b.status->recordingFailure;
     s.youtubeBusy = b.youtubeBusy.get();
-    s.checksRunning = b.checksRunning.get();
+    s.checksRunning = model.checks().checksRunning().get();
     s.applyingInputs = b.applyingInputs.get();
     s.modelBusy = b.busy.get();
     s.outputStarting = b.outputStarting.get();

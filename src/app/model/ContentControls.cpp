@@ -113,7 +113,7 @@ std::vector<ScoreboardColorChoice> ContentControls::scoreboardColorChoices() con
     const BroadcastState& broadcast = deps_.broadcast;
     const bool teamColors =
         broadcast.gameSession.get() ||
-        (broadcast.adHocSession.get() && teamScoreboardColors->primary().has_value());
+        (broadcast.adHocSession.get() && teamScoreboardColors_->primary().has_value());
     if (teamColors) {
         return {ScoreboardColorChoice::teamOne, ScoreboardColorChoice::teamTwo,
                 ScoreboardColorChoice::quelvo};
@@ -124,9 +124,9 @@ std::vector<ScoreboardColorChoice> ContentControls::scoreboardColorChoices() con
 
 bool ContentControls::scoreboardColorAvailable(ScoreboardColorChoice choice) const {
     if (choice == ScoreboardColorChoice::teamOne)
-        return teamScoreboardColors->primary().has_value();
+        return teamScoreboardColors_->primary().has_value();
     if (choice == ScoreboardColorChoice::teamTwo) {
-        return teamScoreboardColors->secondary().has_value();
+        return teamScoreboardColors_->secondary().has_value();
     }
     return true;
 }
@@ -165,9 +165,9 @@ Scoreboard ContentControls::styledScoreboard() const {
         styled.away = text::uppercased(styled.away);
     }
     styled.backgroundHex =
-        teamScoreboardColors->hex(scoreboardColorChoice_.get(), quelvoScoreboardColor_.get());
+        teamScoreboardColors_->hex(scoreboardColorChoice_.get(), quelvoScoreboardColor_.get());
     styled.style = scoreboardStyle();
-    if (teamScoreboardColors->primary()) styled.homePrimaryHex = teamScoreboardColors->primary();
+    if (teamScoreboardColors_->primary()) styled.homePrimaryHex = teamScoreboardColors_->primary();
     return styled;
 }
 
@@ -192,7 +192,7 @@ void ContentControls::sendScoreboard() {
 
 void ContentControls::loadScoreboardColors(ScoreboardColors colors) {
     const bool known = colors.primary().has_value();
-    teamScoreboardColors.assign(std::move(colors));
+    teamScoreboardColors_.assign(std::move(colors));
     setScoreboardColorChoice(known ? ScoreboardColorChoice::teamOne
                                    : ScoreboardColorChoice::quelvo);
 }
@@ -213,8 +213,8 @@ void ContentControls::useSportScoreboardDefaults() {
 
 void ContentControls::togglePregame() {
     const EngineStatus& status = deps_.broadcast.status.get();
-    if (deps_.broadcast.updateSessionActive.get() || !status.running) return;
-    if (waitingRequested.get()) {
+    if (deps_.broadcast.updateSessionActive().get() || !status.running) return;
+    if (waitingRequested_.get()) {
         cancelWaitingRequest();
         return;
     }
@@ -225,7 +225,7 @@ void ContentControls::togglePregame() {
     }
     if (status.replay.preparing || status.replay.capturing || status.replay.saving) return;
     if (pregameScreen_.get() != PregameScreen::webpage || deps_.pregame.ready().get()) {
-        if (pregameScreen_.get() == PregameScreen::playlist && !highlightPlaylist.get()) {
+        if (pregameScreen_.get() == PregameScreen::playlist && !highlightPlaylist_.get()) {
             deps_.broadcast.showBroadcastSettings.assign(true);
             return;
         }
@@ -237,7 +237,7 @@ void ContentControls::togglePregame() {
         return;
     }
     previewPregame();
-    waitingRequested.assign(true);
+    waitingRequested_.assign(true);
     waitingTask_ = std::stop_source();
     spawn(
         deps_.main, waitForPage(), [](Outcome<void>) {}, waitingTask_.get_token());
@@ -253,7 +253,7 @@ void ContentControls::putPregameOn() {
     const PregameScreen screen = pregameScreen_.get();
     deps_.engine.setPregame(
         true, screen == PregameScreen::webpage ? deps_.pregame.frames() : nullptr,
-        screen == PregameScreen::playlist ? highlightPlaylist.get() : std::nullopt);
+        screen == PregameScreen::playlist ? highlightPlaylist_.get() : std::nullopt);
 }
 
 // Cancelled through `waitingTask_`, which this part stops before it goes: past each sleep the
@@ -266,12 +266,12 @@ Task<void> ContentControls::waitForPage() {
             co_return;
         }
         if (deps_.pregame.ready().get()) {
-            waitingRequested.assign(false);
+            waitingRequested_.assign(false);
             togglePregame();
             co_return;
         }
         if (deps_.pregame.loading().get() && checks < waitingChecks) continue;
-        waitingRequested.assign(false);
+        waitingRequested_.assign(false);
         // The page may still come up on its own later; it must not then be on hand as ready.
         deps_.pregame.stop();
         deps_.broadcast.setNotice(waitingScreenFailed);
@@ -281,11 +281,11 @@ Task<void> ContentControls::waitForPage() {
 
 void ContentControls::cancelWaitingRequest() {
     waitingTask_.request_stop();
-    waitingRequested.assign(false);
+    waitingRequested_.assign(false);
 }
 
 void ContentControls::previewPregame() {
-    if (deps_.broadcast.updateSessionActive.get() || deps_.broadcast.status->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
     switch (pregameScreen_.get()) {
         case PregameScreen::quelvo:
             deps_.pregame.previewDefault(breakMessage_.get(), breakScreenDetails());
@@ -319,16 +319,16 @@ void ContentControls::cancelHighlightLoad() {
     highlightLoadRevision = Uuid::random();
     highlightTask.request_stop();
     highlightTask = std::stop_source();
-    highlightLoading.assign(false);
-    const auto& playlist = highlightPlaylist.get();
-    highlightLoadMessage.assign(playlist ? std::to_string(playlist->clips.size()) + " clips ready"
-                                         : std::string(noPlaylistMessage));
+    highlightLoading_.assign(false);
+    const auto& playlist = highlightPlaylist_.get();
+    highlightLoadMessage_.assign(playlist ? std::to_string(playlist->clips.size()) + " clips ready"
+                                          : std::string(noPlaylistMessage));
 }
 
 void ContentControls::forgetHighlightPlaylist() {
     cancelHighlightLoad();
-    highlightPlaylist.assign(std::nullopt);
-    highlightLoadMessage.assign(noPlaylistMessage);
+    highlightPlaylist_.assign(std::nullopt);
+    highlightLoadMessage_.assign(noPlaylistMessage);
 }
 
 }  // namespace quelvo

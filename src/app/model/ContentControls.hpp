@@ -65,13 +65,17 @@ class ContentControls {
     ContentControls& operator=(const ContentControls&) = delete;
 
     ScoreboardPreferences scoreboardPreferences;
-    Published<ScoreboardColors> teamScoreboardColors;
+    const Published<ScoreboardColors>& teamScoreboardColors() const {
+        return teamScoreboardColors_;
+    }
     // The controller clock's text as the board shows it.
-    Published<std::optional<std::string>> controllerClockText;
-    Published<bool> waitingRequested;
-    Published<std::optional<HighlightPlaylist>> highlightPlaylist;
-    Published<bool> highlightLoading;
-    Published<std::string> highlightLoadMessage{noPlaylistMessage};
+    Published<std::optional<std::string>, Unowned> controllerClockText;
+    const Published<bool>& waitingRequested() const { return waitingRequested_; }
+    const Published<std::optional<HighlightPlaylist>>& highlightPlaylist() const {
+        return highlightPlaylist_;
+    }
+    const Published<bool>& highlightLoading() const { return highlightLoading_; }
+    const Published<std::string>& highlightLoadMessage() const { return highlightLoadMessage_; }
     // Names the highlight load under way; a load that finds it replaced is outdated.
     Uuid highlightLoadRevision = Uuid::random();
     std::stop_source highlightTask;
@@ -134,15 +138,21 @@ class ContentControls {
     Task<void> waitForPage();
     void readStoredSettings();
 
+    Published<std::string, ContentControls> highlightLoadMessage_{noPlaylistMessage};
+    Published<bool, ContentControls> highlightLoading_;
+    Published<std::optional<HighlightPlaylist>, ContentControls> highlightPlaylist_;
+    Published<bool, ContentControls> waitingRequested_;
+    Published<ScoreboardColors, ContentControls> teamScoreboardColors_;
     Dependencies deps_;
-    Published<Scoreboard> scoreboard_;
-    Published<ScoreboardColorChoice> scoreboardColorChoice_{ScoreboardColorChoice::quelvo};
-    Published<std::string> quelvoScoreboardColor_;
-    Published<bool> uppercaseScoreboardNames_;
-    Published<PregameScreen> pregameScreen_{PregameScreen::quelvo};
-    Published<std::string> pregameURL_;
-    Published<BreakMessage> breakMessage_{BreakMessage::startingSoon};
-    Published<std::string> highlightURL_;
+    Published<Scoreboard, ContentControls> scoreboard_;
+    Published<ScoreboardColorChoice, ContentControls> scoreboardColorChoice_{
+        ScoreboardColorChoice::quelvo};
+    Published<std::string, ContentControls> quelvoScoreboardColor_;
+    Published<bool, ContentControls> uppercaseScoreboardNames_;
+    Published<PregameScreen, ContentControls> pregameScreen_{PregameScreen::quelvo};
+    Published<std::string, ContentControls> pregameURL_;
+    Published<BreakMessage, ContentControls> breakMessage_{BreakMessage::startingSoon};
+    Published<std::string, ContentControls> highlightURL_;
     std::stop_source waitingTask_;
     std::uint64_t traceRevision_ = 0;
     std::optional<ScoreboardRenderTrace> submittedTrace_;

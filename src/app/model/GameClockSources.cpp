@@ -42,12 +42,12 @@ ControllerClockReader* GameClockSources::reader() {
 void GameClockSources::setControllerClockPath(std::string path) {
     if (path == controllerClockPath_.get() || !acceptsPath(path)) return;
     controllerClockPath_.assign(path);
-    simulatedClockRunning.assign(false);
-    simulatedClockInterrupted.assign(false);
+    simulatedClockRunning_.assign(false);
+    simulatedClockInterrupted_.assign(false);
     deps_.content.controllerClockText.assign(std::nullopt);
-    controllerClockWarning.assign(std::nullopt);
+    controllerClockWarning_.assign(std::nullopt);
     clockReceivedUptime.reset();
-    controllerClockStatus.assign(path.empty() ? off : waiting);
+    controllerClockStatus_.assign(path.empty() ? off : waiting);
     // The session changes before the reader hears of the choice, so that its late updates of
     // the old one fail the session check.
     controllerClockSession = Uuid::random();
@@ -58,13 +58,13 @@ void GameClockSources::setControllerClockPath(std::string path) {
 
 void GameClockSources::configureSimulatedClock(bool reset) {
     if (!simulatedClockChosen()) return;
-    simulatedClockStartSeconds.assign(
-        std::clamp(simulatedClockStartSeconds.get(), 0, maxStartSeconds));
+    simulatedClockStartSeconds_.assign(
+        std::clamp(simulatedClockStartSeconds_.get(), 0, maxStartSeconds));
     const std::optional<int> resetSeconds =
-        reset ? std::optional<int>(simulatedClockStartSeconds.get()) : std::nullopt;
+        reset ? std::optional<int>(simulatedClockStartSeconds_.get()) : std::nullopt;
     if (ControllerClockReader* clock = reader()) {
-        clock->configureSimulator(simulatedClockRunning.get(), simulatedClockInterrupted.get(),
-                                  simulatedClockLooping.get(), resetSeconds);
+        clock->configureSimulator(simulatedClockRunning_.get(), simulatedClockInterrupted_.get(),
+                                  simulatedClockLooping_.get(), resetSeconds);
     }
 }
 
@@ -73,12 +73,12 @@ void GameClockSources::receive(const ControllerClockUpdate& update) {
     clockReceivedUptime = update.receivedUptime;
     ContentControls& content = deps_.content;
     if (content.controllerClockText.get() == update.text &&
-        controllerClockStatus.get() == update.status &&
-        controllerClockWarning.get() == update.warning) {
+        controllerClockStatus_.get() == update.status &&
+        controllerClockWarning_.get() == update.warning) {
         return;
     }
-    controllerClockStatus.assign(update.status);
-    controllerClockWarning.assign(update.warning);
+    controllerClockStatus_.assign(update.status);
+    controllerClockWarning_.assign(update.warning);
     content.controllerClockText.assign(update.text);
     content.sendScoreboard();
 }

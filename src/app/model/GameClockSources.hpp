@@ -43,12 +43,18 @@ class GameClockSources {
     // Applies the simulated clock's settings, from the start value when `reset`.
     void configureSimulatedClock(bool reset);
 
-    Published<std::string> controllerClockStatus{off};
-    Published<std::optional<std::string>> controllerClockWarning;
-    Published<bool> simulatedClockRunning;
-    Published<bool> simulatedClockInterrupted;
-    Published<bool> simulatedClockLooping{true};
-    Published<int> simulatedClockStartSeconds{480};
+    const Published<std::string>& controllerClockStatus() const { return controllerClockStatus_; }
+    const Published<std::optional<std::string>>& controllerClockWarning() const {
+        return controllerClockWarning_;
+    }
+    const Published<bool>& simulatedClockRunning() const { return simulatedClockRunning_; }
+    void setSimulatedClockRunning(bool value) { simulatedClockRunning_.assign(value); }
+    const Published<bool>& simulatedClockInterrupted() const { return simulatedClockInterrupted_; }
+    void setSimulatedClockInterrupted(bool value) { simulatedClockInterrupted_.assign(value); }
+    const Published<bool>& simulatedClockLooping() const { return simulatedClockLooping_; }
+    void setSimulatedClockLooping(bool value) { simulatedClockLooping_.assign(value); }
+    const Published<int>& simulatedClockStartSeconds() const { return simulatedClockStartSeconds_; }
+    void setSimulatedClockStartSeconds(int value) { simulatedClockStartSeconds_.assign(value); }
     // Names the current choice; updates of an earlier one are dropped.
     Uuid controllerClockSession = Uuid::random();
     std::optional<double> clockReceivedUptime;
@@ -60,8 +66,14 @@ class GameClockSources {
     ControllerClockReader* reader();
     void receive(const ControllerClockUpdate& update);
 
+    Published<int, GameClockSources> simulatedClockStartSeconds_{480};
+    Published<bool, GameClockSources> simulatedClockLooping_{true};
+    Published<bool, GameClockSources> simulatedClockInterrupted_;
+    Published<bool, GameClockSources> simulatedClockRunning_;
+    Published<std::optional<std::string>, GameClockSources> controllerClockWarning_;
+    Published<std::string, GameClockSources> controllerClockStatus_{off};
     Dependencies deps_;
-    Published<std::string> controllerClockPath_;
+    Published<std::string, GameClockSources> controllerClockPath_;
     std::shared_ptr<ControllerClockReader> reader_;
     // Held weakly by the reader's deliveries.
     std::shared_ptr<GameClockSources> self_;

@@ -97,11 +97,9 @@ void GameLoading::resetForLoad() {
     Scoreboard hidden = deps_.content.scoreboard().get();
     hidden.enabled = false;
     deps_.content.setScoreboard(std::move(hidden));
-    broadcast.preflightConfirmed.assign(false);
     broadcast.gameLoading.assign(true);
     broadcast.setNotice(std::nullopt);
-    broadcast.checksPassed.assign(false);
-    broadcast.setCheckResult(BroadcastState::checksPending);
+    deps_.checks.reset(PreflightChecks::checksPending);
     broadcast.scoreStatus.assign("Loading\u2026");
 }
 
@@ -117,7 +115,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
     }
     GameSession session = std::move(resolved).value();
     show(session, code);
-    if (scope) deps_.broadcast.gameCode.assign(session.game.broadcastCode.value_or(""));
+    if (scope) deps_.broadcast.setGameCode(session.game.broadcastCode.value_or(""));
     // Another organization's broadcast gets no directory, unless it publishes to NFHS.
     const bool directory = !scope || scope->binding.resourceId == organization::fixtureSchoolID ||
                            session.destination.provider() == BroadcastProvider::nfhs;

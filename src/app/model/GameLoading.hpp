@@ -12,6 +12,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/PreflightChecks.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -32,6 +33,7 @@ class GameLoading {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        PreflightChecks& checks;
         ContentControls& content;
         LiveScoreLoop& scores;
         BannerState& banner;

@@ -63,7 +63,7 @@ SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
     reporter_->scopes = configuredScopes();
     const WeakOwner<HealthAttribution> owner(self_);
     reporter_->issue = owner.bind([](HealthAttribution& health, std::optional<std::string> text) {
-        health.remoteHealthIssue.assign(std::move(text));
+        health.remoteHealthIssue_.assign(std::move(text));
     });
     reporter_->incidentStatus = owner.bind([](HealthAttribution& health, std::string text) {
         health.problemReportStatus.assign(text);

@@ -40,9 +40,11 @@ class HealthAttribution {
     HealthAttribution(const HealthAttribution&) = delete;
     HealthAttribution& operator=(const HealthAttribution&) = delete;
 
-    Published<std::optional<std::string>> problemReportStatus;
-    Published<std::optional<std::string>> remoteHealthIssue;
-    Published<std::optional<std::string>> healthHistoryIssue;
+    Published<std::optional<std::string>, Unowned> problemReportStatus;
+    const Published<std::optional<std::string>>& remoteHealthIssue() const {
+        return remoteHealthIssue_;
+    }
+    Published<std::optional<std::string>, Unowned> healthHistoryIssue;
     // Problem reports made in the current broadcast health history.
     std::int64_t healthIncidentSequence = 0;
 
@@ -60,6 +62,7 @@ class HealthAttribution {
     std::optional<QuelvoOrganizationScope> rehearsalScope() const;
     std::vector<QuelvoOrganizationScope> configuredScopes() const;
 
+    Published<std::optional<std::string>, HealthAttribution> remoteHealthIssue_;
     Dependencies deps_;
     std::shared_ptr<SchoolHealthReporter> reporter_;
     std::shared_ptr<BroadcastHealthJournal> journal_;

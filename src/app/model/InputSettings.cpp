@@ -151,8 +151,8 @@ void InputSettings::refreshDevices() {
     devices_.retainLocalCameras({videoID_.get(), secondaryVideoID_.get(), thirdVideoID_.get()});
     std::vector<CaptureDevice> cameras = devices_.videoDevices();
     for (CaptureDevice& camera : devices_.localCameras()) cameras.push_back(std::move(camera));
-    videos.assign(std::move(cameras));
-    audios.assign(devices_.audioDevices());
+    videos_.assign(std::move(cameras));
+    audios_.assign(devices_.audioDevices());
 }
 
 void InputSettings::restoreDelays() {
@@ -166,8 +166,8 @@ void InputSettings::restoreDelays() {
 
 // This capture card with this sound card is known to deliver its picture 200 ms late.
 std::int64_t InputSettings::defaultCommentaryDelay() const {
-    const std::string camera = deviceName(videos.get(), videoID_.get());
-    const std::string microphone = deviceName(audios.get(), audioID_.get());
+    const std::string camera = deviceName(videos_.get(), videoID_.get());
+    const std::string microphone = deviceName(audios_.get(), audioID_.get());
     const bool latePicture = camera.find("UltraStudio Recorder 3G") != std::string::npos;
     return latePicture && microphone == "USB Audio CODEC" ? 200 : 0;
 }

@@ -29,8 +29,8 @@ class InputSettings {
     InputSettings(EngineControl& engine, DefaultsStore& defaults, DeviceCatalogue& devices,
                   const BroadcastState& broadcast);
 
-    Published<std::vector<CaptureDevice>> videos;
-    Published<std::vector<CaptureDevice>> audios;
+    const Published<std::vector<CaptureDevice>>& videos() const { return videos_; }
+    const Published<std::vector<CaptureDevice>>& audios() const { return audios_; }
     // What `connect` last handed to the engine, in the order of `inputSelection`.
     std::vector<std::string> appliedInputs;
 
@@ -112,30 +112,32 @@ class InputSettings {
     bool appliedEntryEquals(std::size_t position, const std::string& id) const;
     bool signalHealthy(CameraSlot slot) const;
 
+    Published<std::vector<CaptureDevice>, InputSettings> audios_;
+    Published<std::vector<CaptureDevice>, InputSettings> videos_;
     EngineControl& engine_;
     DefaultsStore& defaults_;
     DeviceCatalogue& devices_;
     const BroadcastState& broadcast_;
     bool restoringDelays_ = false;
 
-    Published<std::string> videoID_;
-    Published<VideoInputMode> videoMode_{VideoInputMode::automatic};
-    Published<std::string> secondaryVideoID_;
-    Published<VideoInputMode> secondaryVideoMode_{VideoInputMode::automatic};
-    Published<std::string> thirdVideoID_;
-    Published<VideoInputMode> thirdVideoMode_{VideoInputMode::automatic};
-    Published<CameraSlot> pipCamera_{CameraSlot::two};
-    Published<bool> pipVisible_;
-    Published<PiPCorner> pipCorner_{PiPCorner::topRight};
-    Published<std::string> audioID_;
-    Published<std::string> ambientID_;
-    Published<double> gain_{0.0};
-    Published<bool> muted_;
-    Published<bool> testTone_;
-    Published<std::int64_t> delayMS_{0};
-    Published<double> ambientGain_{defaultAmbientGain};
-    Published<bool> ambientMuted_{true};
-    Published<std::int64_t> ambientDelayMS_{0};
+    Published<std::string, InputSettings> videoID_;
+    Published<VideoInputMode, InputSettings> videoMode_{VideoInputMode::automatic};
+    Published<std::string, InputSettings> secondaryVideoID_;
+    Published<VideoInputMode, InputSettings> secondaryVideoMode_{VideoInputMode::automatic};
+    Published<std::string, InputSettings> thirdVideoID_;
+    Published<VideoInputMode, InputSettings> thirdVideoMode_{VideoInputMode::automatic};
+    Published<CameraSlot, InputSettings> pipCamera_{CameraSlot::two};
+    Published<bool, InputSettings> pipVisible_;
+    Published<PiPCorner, InputSettings> pipCorner_{PiPCorner::topRight};
+    Published<std::string, InputSettings> audioID_;
+    Published<std::string, InputSettings> ambientID_;
+    Published<double, InputSettings> gain_{0.0};
+    Published<bool, InputSettings> muted_;
+    Published<bool, InputSettings> testTone_;
+    Published<std::int64_t, InputSettings> delayMS_{0};
+    Published<double, InputSettings> ambientGain_{defaultAmbientGain};
+    Published<bool, InputSettings> ambientMuted_{true};
+    Published<std::int64_t, InputSettings> ambientDelayMS_{0};
 };
 
 }  // namespace quelvo

@@ -58,7 +58,7 @@ Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
     const Uuid readID = Uuid::random();
     scoreReadID_ = readID;
     std::stop_source& readStop = scoreReadTask_.emplace();
-    refreshingScore.assign(true);
+    refreshingScore_.assign(true);
     const Nanoseconds started = countReadStart(scope ? ScoreUpdateDiagnostics::Route::approvedSchool
                                                      : ScoreUpdateDiagnostics::Route::publicScore);
 
@@ -136,7 +136,7 @@ void LiveScoreLoop::finishRead(const Uuid& readID) {
     if (scoreReadID_ != readID) return;
     scoreReadTask_.reset();
     scoreReadID_.reset();
-    refreshingScore.assign(false);
+    refreshingScore_.assign(false);
     scoreReadStartedUptime.reset();
 }
 
@@ -179,7 +179,7 @@ bool LiveScoreLoop::lastScoreFresh() const {
 
 bool LiveScoreLoop::canRefreshScore() const {
     return deps_.broadcast.gameSession.get() && !deps_.broadcast.gameLoading.get() &&
-           !refreshingScore.get();
+           !refreshingScore_.get();
 }
 
 void LiveScoreLoop::requestScoreRefresh() {
@@ -203,7 +203,7 @@ void LiveScoreLoop::cancelScoreRefresh() {
     if (scoreReadTask_) scoreReadTask_->request_stop();
     scoreReadTask_.reset();
     scoreReadID_.reset();
-    refreshingScore.assign(false);
+    refreshingScore_.assign(false);
     scoreReadStartedUptime.reset();
     scoreLastSuccessUptime.reset();
     receivedScoreboardValues.reset();

@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "base/Uuid.hpp"
+#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "engine/ScoreboardTraceValues.hpp"
 #include "games/GameSession.hpp"
 #include "games/OpponentBranding.hpp"
@@ -14,7 +15,6 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/Published.hpp"
-#include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
@@ -45,7 +45,7 @@ class LiveScoreLoop {
     LiveScoreLoop(const LiveScoreLoop&) = delete;
     LiveScoreLoop& operator=(const LiveScoreLoop&) = delete;
 
-    Published<bool> refreshingScore;
+    const Published<bool>& refreshingScore() const { return refreshingScore_; }
     // When the last score was applied: the date for display, and the main executor's clock,
     // which alone ages it.
     std::optional<WallTime> lastScoreAt;
@@ -101,6 +101,7 @@ class LiveScoreLoop {
     void finishRead(const Uuid& readID);
     std::int64_t millisecondsSince(Nanoseconds started) const;
 
+    Published<bool, LiveScoreLoop> refreshingScore_;
     Dependencies deps_;
     ScoreUpdateDiagnostics diagnostics_;
     std::optional<std::stop_source> scoreReadTask_;

@@ -89,7 +89,7 @@ LocalScoringStore& LocalScoring::scoringStore() {
 }
 
 void LocalScoring::acceptLocalScore(std::string_view payload) {
-    const std::optional<Uuid>& gameID = localScoringGameID.get();
+    const std::optional<Uuid>& gameID = localScoringGameID_.get();
     if (!gameID) return;
     // The page is outside input: it is read with the one strict reader.
     const JsonNode document = parseJson(payload, maxPayloadBytes, JsonKeys::snakeCase);
@@ -118,7 +118,7 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
 }
 
 void LocalScoring::archiveLocalScore() {
-    const std::optional<Uuid>& gameID = localScoringGameID.get();
+    const std::optional<Uuid>& gameID = localScoringGameID_.get();
     const EngineStatus& status = deps_.broadcast.status.get();
     if (!gameID || !status.recordingDirectory || !(status.recording || status.finalizing)) return;
     try {
@@ -129,7 +129,7 @@ void LocalScoring::archiveLocalScore() {
 }
 
 void LocalScoring::exportLocalScoring() {
-    const std::optional<Uuid> gameID = localScoringGameID.get();
+    const std::optional<Uuid> gameID = localScoringGameID_.get();
     if (!gameID || !deps_.fileChooser) return;
     FileChooser::Request request{"Export the scoring record",
                                  {"application/json"},

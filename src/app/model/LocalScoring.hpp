@@ -61,7 +61,10 @@ class LocalScoring {
     LocalScoring(const LocalScoring&) = delete;
     LocalScoring& operator=(const LocalScoring&) = delete;
 
-    Published<std::optional<Uuid>> localScoringGameID;
+    // The local game the loaded broadcast scores, or none.
+    const Published<std::optional<Uuid>>& localScoringGameID() const { return localScoringGameID_; }
+    void scoreLocally(const Uuid& gameID) { localScoringGameID_.assign(gameID); }
+    void stopScoringLocally() { localScoringGameID_.assign(std::nullopt); }
 
     bool localScoringAvailable() const;
     // The document of an ad-hoc sports broadcast's local game, when local scoring is available
@@ -86,6 +89,7 @@ class LocalScoring {
     nlohmann::json newGameOf(const AdHocBroadcast& broadcast, BroadcastSport sport) const;
     std::optional<Url> livePage(const std::string& suffix) const;
 
+    Published<std::optional<Uuid>, LocalScoring> localScoringGameID_;
     Dependencies deps_;
     // Held weakly by the export panel's answer.
     std::shared_ptr<LocalScoring> self_;

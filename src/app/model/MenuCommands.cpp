@@ -24,7 +24,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"About Zorvanta Quelvo"};
         case MenuCommand::checkForUpdates:
             return {"Check for Updates\u2026", true,
-                    updater.configured && !busy && !broadcast.updateSessionActive.get()};
+                    updater.configured && !busy && !broadcast.updateSessionActive().get()};
         case MenuCommand::installUpdate:
             return {"Install Update & Restart", updater.restartPending, !busy};
         case MenuCommand::settings:
@@ -33,7 +33,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"Zorvanta Quelvo Help", true, QuelvoLinks(model_.info()).help().has_value()};
         case MenuCommand::firstRun:
             return {"First-run Checklist\u2026", true,
-                    !busy && !broadcast.updateSessionActive.get()};
+                    !busy && !broadcast.updateSessionActive().get()};
         case MenuCommand::reportProblem:
             return {"Report a Problem"};
         case MenuCommand::problemReportStatus: {
@@ -116,10 +116,10 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.publisherStatus.changed(),
                                          &b.busy.changed(),
                                          &b.gameLoading.changed(),
-                                         &b.checksRunning.changed(),
+                                         &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
                                          &b.outputStarting.changed(),
-                                         &b.updateSessionActive.changed(),
+                                         &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
                                          &b.showScorekeeper.changed(),
                                          &b.gameSession.changed(),
@@ -131,8 +131,8 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.youtubeState.changed(),
                                          &b.youtubeStatusChecking.changed(),
                                          &b.youtubeCheckedAt.changed(),
-                                         &b.checksPassed.changed(),
-                                         &b.preflightConfirmed.changed(),
+                                         &model_.checks().checksPassed().changed(),
+                                         &model_.checks().preflightConfirmed().changed(),
                                          &b.archiveWasStarted.changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));

@@ -110,8 +110,8 @@ void NewBroadcastFlow::watchModel() {
     for (sigc::signal<void()>* signal :
          {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
           &state.publisherStatus.changed(), &state.outputStarting.changed(),
-          &state.checksRunning.changed(), &state.youtubeBusy.changed(), &state.gameCode.changed(),
-          &model_.messages().changed}) {
+          &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
+          &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);
     }
 }
@@ -221,7 +221,7 @@ bool NewBroadcastFlow::createCardShown() const {
 }
 
 bool NewBroadcastFlow::createCardEnabled() const {
-    return offlineSampleShown() && model_.broadcast().canResetBroadcast();
+    return offlineSampleShown() && model_.canResetBroadcast();
 }
 
 bool NewBroadcastFlow::offlineSampleShown() const {
@@ -279,18 +279,18 @@ bool NewBroadcastFlow::isValidCode(std::string_view code) {
 }
 
 bool NewBroadcastFlow::codeValid() const {
-    return isValidCode(model_.broadcast().gameCode.get());
+    return isValidCode(model_.broadcast().gameCode().get());
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
     const BroadcastState& state = model_.broadcast();
-    return !state.assignmentLocked() && !state.busy.get() && !state.gameLoading.get();
+    return !model_.assignmentLocked() && !state.busy.get() && !state.gameLoading.get();
 }
 
 void NewBroadcastFlow::loadCode() {
     if (!codeValid() || !codeRowEnabled()) return;
     BroadcastState& state = model_.broadcast();
-    state.gameCode.assign(text::trimmed(state.gameCode.get()));
+    state.setGameCode(text::trimmed(state.gameCode().get()));
     model_.loadGame();
 }
 
@@ -309,7 +309,7 @@ std::vector<QuelvoOrganizationScope> NewBroadcastFlow::scopesOfChosenKind() cons
 }
 
 bool NewBroadcastFlow::switchingLocked() const {
-    return model_.broadcast().assignmentLocked() || model_.broadcast().status->running;
+    return model_.assignmentLocked() || model_.broadcast().status->running;
 }
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
@@ -430,7 +430,7 @@ std::optional<std::string> NewBroadcastFlow::forwardTitle() const {
 
 bool NewBroadcastFlow::forwardEnabled() const {
     const BroadcastState& state = model_.broadcast();
-    if (!forwardTitle() || !state.canResetBroadcast() || state.gameLoading.get()) return false;
+    if (!forwardTitle() || !model_.canResetBroadcast() || state.gameLoading.get()) return false;
     return route_ != Route::saved || savedID_.has_value();
 }
 
@@ -500,7 +500,7 @@ void NewBroadcastFlow::prepareSavedGame() {
 }
 
 bool NewBroadcastFlow::resetEnabled() const {
-    return model_.broadcast().canResetBroadcast();
+    return model_.canResetBroadcast();
 }
 
 void NewBroadcastFlow::askReset() {

@@ -33,16 +33,16 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const BroadcastState& b = deps_.broadcast;
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
-    watch(watched_, slot, b.status, b.publisherStatus, b.notice(), b.checkFeedback(), b.gameSession,
-          b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.scoreStatus,
+    watch(watched_, slot, b.status, b.publisherStatus, b.notice(), deps_.checks.checkFeedback(),
+          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.scoreStatus,
           b.youtubeEndConfirmed, b.archiveWasStarted, b.broadcastWasStarted, b.outputStarting,
           b.youtubeState, b.youtubeCheckedAt, b.heldOperatorMessages, b.dismissedOperatorMessages);
     watch(watched_, slot, i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(),
           i.ambientID(), i.testTone(), i.muted(), i.pipVisible(), i.pipCamera());
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),
-          deps_.storage.storageSpace, deps_.storage.storageChecked,
-          deps_.clocks.controllerClockWarning, deps_.health.healthHistoryIssue,
-          deps_.health.remoteHealthIssue, deps_.localScoring.localScoringGameID);
+          deps_.storage.storageSpace(), deps_.storage.storageChecked(),
+          deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue,
+          deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID());
     active_ = operatorMessages();
 }
 
@@ -66,16 +66,16 @@ OperatorSituation OperatorMessages::situation() const {
         .status = b.status.get(),
         .publisherState = b.publisherStatus->state,
         .publisherMessage = OutputControl::shownMessage(b.publisherStatus.get()),
-        .storageChecked = deps_.storage.storageChecked.get(),
-        .storageSpace = deps_.storage.storageSpace.get(),
-        .controllerClockWarning = deps_.clocks.controllerClockWarning.get(),
+        .storageChecked = deps_.storage.storageChecked().get(),
+        .storageSpace = deps_.storage.storageSpace().get(),
+        .controllerClockWarning = deps_.clocks.controllerClockWarning().get(),
         .healthHistoryIssue = deps_.health.healthHistoryIssue.get(),
-        .remoteHealthIssue = deps_.health.remoteHealthIssue.get(),
+        .remoteHealthIssue = deps_.health.remoteHealthIssue().get(),
         .notice = b.notice().get(),
-        .checkFeedback = b.checkFeedback().get(),
+        .checkFeedback = deps_.checks.checkFeedback().get(),
         .gameSession = b.gameSession->has_value(),
         .adHocSession = b.adHocSession->has_value(),
-        .localScoring = deps_.localScoring.localScoringGameID->has_value(),
+        .localScoring = deps_.localScoring.localScoringGameID()->has_value(),
         .scoringRehearsalSelected = b.scoringRehearsalSelected.get(),
         .hasLoadedSession = b.hasLoadedSession(),
         .scoreboardStale = deps_.content.scoreboard()->stale,
@@ -92,7 +92,8 @@ OperatorSituation OperatorMessages::situation() const {
         .destinationServer =
             destination ? std::optional<std::string>(destination->server()) : std::nullopt,
         .isNFHS = b.isNFHS(),
-        .checklistStatus = BroadcastChecklist::status(BroadcastChecklist::of(deps_.youtube)),
+        .checklistStatus =
+            BroadcastChecklist::status(BroadcastChecklist::of(deps_.youtube, deps_.checks)),
         .broadcastNote = deps_.output.broadcastNote(),
         .commentaryNote = i.commentaryNote(),
     };

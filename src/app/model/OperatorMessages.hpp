@@ -12,6 +12,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
@@ -35,6 +36,7 @@ class OperatorMessages {
         const HealthAttribution& health;
         const LocalScoring& localScoring;
         const OutputControl& output;
+        const PreflightChecks& checks;
         const YouTubeControl& youtube;
     };
 

@@ -57,8 +57,8 @@ OutputControl::~OutputControl() {
     starts_.request_stop();
 }
 
-Published<bool>& OutputControl::outputStartingFlag(OutputControl& output) {
-    return output.deps_.broadcast.outputStarting;
+void OutputControl::clearOutputStarting(OutputControl& output) {
+    output.deps_.broadcast.outputStarting.assign(false);
 }
 
 void OutputControl::renewStartToken() {
@@ -88,11 +88,11 @@ void OutputControl::runStart(Task<void> task) {
 
 void OutputControl::goLive() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (deps_.content.highlightLoading.get()) {
+    if (deps_.content.highlightLoading().get()) {
         broadcast.setNotice("Finish loading highlights, or cancel loading, before broadcasting.");
         return;
     }
-    if (broadcast.updateSessionActive.get()) {
+    if (broadcast.updateSessionActive().get()) {
         broadcast.setNotice("Finish or dismiss the update before publishing.");
         return;
     }
@@ -104,7 +104,7 @@ void OutputControl::goLive() {
 }
 
 Task<void> OutputControl::sendGame(GameSession starting, StartTicket ticket) {
-    ScopedFlag<OutputControl> outputStarting(self_, outputStartingFlag);
+    ScopedFlag<OutputControl> outputStarting(self_, clearOutputStarting);
     std::exception_ptr failure;
     try {
         co_await publishGame(starting, ticket);
@@ -164,7 +164,7 @@ void OutputControl::startAdHocBroadcast() {
     }
     auto body = [](OutputControl& output, AdHocBroadcast adHoc, PublishDestination destination,
                    StartTicket ticket) -> Task<void> {
-        ScopedFlag<OutputControl> outputStarting(output.self_, outputStartingFlag);
+        ScopedFlag<OutputControl> outputStarting(output.self_, clearOutputStarting);
         co_await output.deps_.adHocStart(std::move(adHoc), std::move(destination), ticket);
     };
     AdHocBroadcast copy = *adHoc;
@@ -179,7 +179,7 @@ void OutputControl::startRelayTest() {
     }
     auto body = [](OutputControl& output, RelayResolvedSession session, Uuid revision,
                    StartTicket ticket) -> Task<void> {
-        ScopedFlag<OutputControl> outputStarting(output.self_, outputStartingFlag);
+        ScopedFlag<OutputControl> outputStarting(output.self_, clearOutputStarting);
         co_await output.deps_.relayStart(std::move(session), revision, ticket);
     };
     const Uuid revision = deps_.broadcast.sessionRevision;
@@ -195,8 +195,7 @@ void OutputControl::stopPublishing() {
     sendingStopped.emit();
     deps_.publisher.stop();
     if (broadcast.relayTestMode()) {
-        broadcast.checksPassed.assign(false);
-        broadcast.preflightConfirmed.assign(false);
+        deps_.checks.withdraw();
         broadcast.setNotice(
             linuxPlaces::computerAtStart +
             " relay output stopped. Local recording continues. If enabled, the cloud YouTube test "
@@ -231,7 +230,7 @@ void OutputControl::acceptPublisherStatus(PublisherStatus status) {
 void OutputControl::confirmManualBroadcastEnded() {
     BroadcastState& broadcast = deps_.broadcast;
     if (!broadcast.broadcastWasStarted.get() || !broadcast.showManualBroadcastEnd.get() ||
-        broadcast.checklistBusy()) {
+        deps_.checks.checklistBusy()) {
         return;
     }
     if (broadcast.isNFHS() && broadcast.publisherStatus->active()) return;

@@ -58,7 +58,7 @@ class OutputControl {
         RecordingStorageState& storage;
         const LiveScoreLoop& scores;
         YouTubeControl& youtube;
-        const PreflightChecks& checks;
+        PreflightChecks& checks;
         const WallClock& wallClock;
         bool relayConfigured = false;
         AdHocStart adHocStart;
@@ -105,7 +105,7 @@ class OutputControl {
     Task<void> confirmYouTube(StartTicket ticket);
     // Throws when the start was retired, so that it ends silently.
     void requireCurrent(const StartTicket& ticket) const;
-    static Published<bool>& outputStartingFlag(OutputControl& output);
+    static void clearOutputStarting(OutputControl& output);
 
     Dependencies deps_;
     Uuid startToken_ = Uuid::random();

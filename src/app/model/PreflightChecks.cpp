@@ -50,22 +50,20 @@ bool PreflightChecks::inputsAndScoresReady() const {
 void PreflightChecks::runChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     broadcast.setNotice(std::nullopt);
-    broadcast.clearCheckFeedback();
+    checkFeedback_.assign(std::nullopt);
     if (broadcast.isLocalOnly()) {
-        broadcast.checksPassed.assign(false);
-        broadcast.preflightConfirmed.assign(false);
-        broadcast.setCheckResult(localOnly);
+        withdraw();
+        setCheckResult(localOnly);
         return;
     }
     if (broadcast.relayTestMode()) return runRelayChecks();
     if (broadcast.adHocSession.get()) return runAdHocChecks();
-    if (!broadcast.gameSession.get() || broadcast.checksRunning.get() ||
+    if (!broadcast.gameSession.get() || checksRunning_.get() ||
         broadcast.publisherStatus->active()) {
         return;
     }
-    broadcast.checksPassed.assign(false);
-    broadcast.preflightConfirmed.assign(false);
-    broadcast.checksRunning.assign(true);
+    withdraw();
+    checksRunning_.assign(true);
     startTask(checkGame(*broadcast.gameSession.get(), tasks_.get_token()));
 }
 
@@ -76,7 +74,7 @@ void PreflightChecks::startTask(Task<void> task) {
 
 // The volume reads wait on a worker, so the checks hold `checksRunning` from the first.
 Task<void> PreflightChecks::checkGame(GameSession starting, std::stop_token stop) {
-    ScopedFlag<PreflightChecks> running(self_, checksRunningFlag);
+    ScopedFlag<PreflightChecks> running(self_, clearChecksRunning);
     std::exception_ptr failure;
     try {
         co_await confirmGame(starting, stop);
@@ -86,7 +84,7 @@ Task<void> PreflightChecks::checkGame(GameSession starting, std::stop_token stop
         failure = std::current_exception();
     }
     if (stop.stop_requested()) co_return;
-    if (failure) deps_.broadcast.setCheckResult(failureMessage(failure, gameChecksFailed));
+    if (failure) setCheckResult(failureMessage(failure, gameChecksFailed));
 }
 
 Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_token stop) {
@@ -107,30 +105,27 @@ Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_t
     if (stop.stop_requested()) co_return;
     co_await deps_.storage.requireRecordingSpace();
     if (stop.stop_requested()) co_return;
-    broadcast.checksPassed.assign(true);
-    broadcast.setCheckResult(
-        gameChecksPassed(deps_.content.scoreboard()->enabled, resolved.destination.provider()));
+    pass(gameChecksPassed(deps_.content.scoreboard()->enabled, resolved.destination.provider()));
 }
 
 void PreflightChecks::runAdHocChecks() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (broadcast.checksRunning.get() || broadcast.outputStarting.get() ||
+    if (checksRunning_.get() || broadcast.outputStarting.get() ||
         broadcast.publisherStatus->active()) {
         return;
     }
-    broadcast.checksPassed.assign(false);
-    broadcast.preflightConfirmed.assign(false);
+    withdraw();
     if (!deps_.inputs.inputsReady()) {
-        broadcast.setCheckResult(adHocInputsNotReady);
+        setCheckResult(adHocInputsNotReady);
         return;
     }
-    broadcast.checksRunning.assign(true);
+    checksRunning_.assign(true);
     startTask(checkAdHoc(tasks_.get_token()));
 }
 
 // The disk is read on a worker, so this variant too holds `checksRunning` while it waits.
 Task<void> PreflightChecks::checkAdHoc(std::stop_token stop) {
-    ScopedFlag<PreflightChecks> running(self_, checksRunningFlag);
+    ScopedFlag<PreflightChecks> running(self_, clearChecksRunning);
     std::exception_ptr failure;
     try {
         co_await deps_.storage.createRecordingRoot();
@@ -142,28 +137,25 @@ Task<void> PreflightChecks::checkAdHoc(std::stop_token stop) {
     }
     if (stop.stop_requested()) co_return;
     if (failure) {
-        deps_.broadcast.setCheckResult(failureMessage(failure, adHocChecksFailed));
+        setCheckResult(failureMessage(failure, adHocChecksFailed));
         co_return;
     }
-    deps_.broadcast.checksPassed.assign(true);
-    deps_.broadcast.setCheckResult(adHocChecksPassed);
+    pass(adHocChecksPassed);
 }
 
 void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession.get();
-    if (!session || !deps_.relayChecks || broadcast.checksRunning.get() ||
-        broadcast.outputStarting.get() || broadcast.publisherStatus->active() ||
-        broadcast.gameLoading.get()) {
+    if (!session || !deps_.relayChecks || checksRunning_.get() || broadcast.outputStarting.get() ||
+        broadcast.publisherStatus->active() || broadcast.gameLoading.get()) {
         return;
     }
     const Uuid revision = broadcast.sessionRevision;
-    broadcast.checksRunning.assign(true);
-    broadcast.checksPassed.assign(false);
-    broadcast.preflightConfirmed.assign(false);
+    checksRunning_.assign(true);
+    withdraw();
     auto body = [](PreflightChecks& checks, RelayResolvedSession session, Uuid revision,
                    std::weak_ptr<PreflightChecks> owner) -> Task<void> {
-        ScopedFlag<PreflightChecks> running(std::move(owner), checksRunningFlag);
+        ScopedFlag<PreflightChecks> running(std::move(owner), clearChecksRunning);
         co_await checks.deps_.relayChecks(std::move(session), revision);
     };
     startTask(body(*this, *session, revision, self_));
@@ -234,11 +226,11 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
                     !c.scoreboardReadyForBroadcast();
          },
          staleScores},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.checksRunning.get(); },
+        {[](const PreflightChecks& c) { return c.checksRunning_.get(); },
          "Checks are running\u2026"},
-        {[](const PreflightChecks& c) { return !c.deps_.broadcast.checksPassed.get(); },
+        {[](const PreflightChecks& c) { return !c.checksPassed_.get(); },
          "Run Checks and resolve any issues below."},
-        {[](const PreflightChecks& c) { return !c.deps_.broadcast.preflightConfirmed.get(); },
+        {[](const PreflightChecks& c) { return !c.preflightConfirmed_.get(); },
          "Confirm the event, picture, sound and sync below."},
         {[](const PreflightChecks& c) { return c.deps_.youtube.needsSchoolEndingChoice(); },
          "Connect YouTube ending or explicitly choose to end manually in Confirm readiness."},
@@ -270,8 +262,50 @@ bool PreflightChecks::controlledByUs() const {
     return deps_.youtube.supportsYouTubeControl() && !deps_.youtube.schoolYouTubeEndControl();
 }
 
-Published<bool>& PreflightChecks::checksRunningFlag(PreflightChecks& checks) {
-    return checks.deps_.broadcast.checksRunning;
+void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
+    checks.checksRunning_.assign(false);
+}
+
+bool PreflightChecks::checklistBusy() const {
+    const BroadcastState& b = deps_.broadcast;
+    return b.busy.get() || b.youtubeBusy.get() || checksRunning_.get() || b.outputStarting.get() ||
+           b.gameLoading.get() || b.status->finalizing;
+}
+
+bool PreflightChecks::assignmentLocked() const {
+    const BroadcastState& b = deps_.broadcast;
+    return b.gameLoading.get() || checksRunning_.get() || b.outputStarting.get() ||
+           b.youtubeBusy.get() || b.publisherStatus->active() || b.status->recording ||
+           b.status->finalizing;
+}
+
+void PreflightChecks::setCheckResult(std::string text) {
+    checkResult_.assign(text);
+    if (text == checksPending || text == relayChecksPending) {
+        checkFeedback_.assign(std::nullopt);
+        return;
+    }
+    const auto& adHoc = deps_.broadcast.adHocSession.get();
+    const bool demo = adHoc && adHoc->isDemo();
+    const auto severity = checksPassed_.get() || demo ? OperatorMessage::Severity::info
+                                                      : OperatorMessage::Severity::warning;
+    checkFeedback_.assign(OperatorMessage{text, severity, false});
+    deps_.broadcast.showDismissedAgain(text);
+}
+
+void PreflightChecks::pass(std::string text) {
+    checksPassed_.assign(true);
+    setCheckResult(std::move(text));
+}
+
+void PreflightChecks::withdraw() {
+    checksPassed_.assign(false);
+    preflightConfirmed_.assign(false);
+}
+
+void PreflightChecks::reset(const char* pending) {
+    withdraw();
+    setCheckResult(pending);
 }
 
 }  // namespace quelvo

@@ -12,12 +12,13 @@
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorMessage.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "relay/RelayResolvedSession.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
+#include "relay/RelayResolvedSession.hpp"
 
 namespace quelvo {
 
@@ -29,6 +30,9 @@ class PreflightChecks {
     static constexpr const char* localOnly =
         "Local preview and recording only. YouTube is disabled.";
     static constexpr const char* staleScores = "Wait for fresh scores or hide the scoreboard.";
+    static constexpr const char* checksPending = "Run checks after connecting your inputs.";
+    static constexpr const char* relayChecksPending =
+        "Load the isolated test, apply inputs, then run checks.";
 
     // The relay test's own check body, given the session and the revision noted at the start.
     using RelayChecks = std::function<Task<void>(RelayResolvedSession session, Uuid revision)>;
@@ -64,6 +68,30 @@ class PreflightChecks {
     // The first reason that blocks sending now, or none.
     std::optional<std::string> publishBlocker() const;
 
+    // Some operation of the broadcast runs, or the engine finishes a recording.
+    bool checklistBusy() const;
+    // The loaded broadcast may not be replaced: it loads, is checked, starts, sends or records.
+    bool assignmentLocked() const;
+
+    const Published<bool>& checksRunning() const { return checksRunning_; }
+    const Published<bool>& checksPassed() const { return checksPassed_; }
+    const Published<bool>& preflightConfirmed() const { return preflightConfirmed_; }
+    const Published<std::string>& checkResult() const { return checkResult_; }
+    const Published<std::optional<OperatorMessage>>& checkFeedback() const {
+        return checkFeedback_;
+    }
+    // Takes the feedback's severity from `checksPassed` as it stands now.
+    void setCheckResult(std::string text);
+    void setCheckFeedback(OperatorMessage message) { checkFeedback_.assign(std::move(message)); }
+    // The checks passed, saying so in `text`.
+    void pass(std::string text);
+    // Whatever passed or was confirmed no longer holds.
+    void withdraw();
+    // As `withdraw`, and the checks wait to be run again, saying `pending`.
+    void reset(const char* pending);
+    // The operator confirmed the event, picture, sound and sync once the checks passed.
+    void confirm() { preflightConfirmed_.assign(true); }
+
   private:
     void runAdHocChecks();
     void runRelayChecks();
@@ -73,9 +101,14 @@ class PreflightChecks {
     void startTask(Task<void> task);
     // YouTube control applies and the school does not end the event.
     bool controlledByUs() const;
-    static Published<bool>& checksRunningFlag(PreflightChecks& checks);
+    static void clearChecksRunning(PreflightChecks& checks);
 
     Dependencies deps_;
+    Published<bool, PreflightChecks> checksRunning_;
+    Published<bool, PreflightChecks> checksPassed_;
+    Published<bool, PreflightChecks> preflightConfirmed_;
+    Published<std::string, PreflightChecks> checkResult_{checksPending};
+    Published<std::optional<OperatorMessage>, PreflightChecks> checkFeedback_;
     std::stop_source tasks_;
     // Held weakly by the running checks, so that their end touches nothing of a gone model.
     std::shared_ptr<PreflightChecks> self_;

@@ -94,14 +94,6 @@ std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
     return microphones;
 }
 
-Published<bool>& busyFlag(QuelvoModel& model) {
-    return model.broadcast().busy;
-}
-
-Published<bool>& applyingFlag(QuelvoModel& model) {
-    return model.broadcast().applyingInputs;
-}
-
 ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
     if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
     WorkerPool& workers = dependencies.workers;
@@ -172,13 +164,12 @@ struct QuelvoModel::Parts {
     InputSettings inputs;
     ContentControls content;
     RecordingStorageState storage;
-    StorageCleanup cleanup;
     BannerState banner;
     LiveScoreLoop scores;
-    GameLoading loading;
-    ScoringRehearsalLoop rehearsal;
     YouTubeControl youtube;
     PreflightChecks checks;
+    GameLoading loading;
+    ScoringRehearsalLoop rehearsal;
     OutputControl output;
     ClipSlots clips;
     ReplayControls replays;
@@ -191,6 +182,7 @@ struct QuelvoModel::Parts {
     PowerState power;
     CaptureAuthorizations captureAuthorizations;
     BroadcastHealthHistory healthHistory;
+    StorageCleanup cleanup;
     LocalScoring localScoring;
     OperatorMessages messages;
     AdHocBroadcastStart adHocStart;
@@ -211,17 +203,16 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
                deps.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
                    deps.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
       storage(deps.main, deps.workers, deps.storageReader, deps.recordingRoot),
-      cleanup({deps.main, deps.workers, storage, broadcast, content, deps.trash}),
       banner({deps.main, *deps.engine, content, *deps.continuousClock}),
       scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
               content.diagnosticsEnabled()}),
-      loading({deps.main, *deps.engine, broadcast, content, scores, banner, deps.loaders}),
-      rehearsal({deps.main, *deps.engine, broadcast, content, scores, rehearsals, deps.loaders}),
       youtube({deps.main, broadcast, *deps.youtube, *deps.wallClock, *deps.publisher}),
       checks({deps.main, broadcast, inputs, content, storage, scores, youtube,
               layoutPreview(deps.info), adHocOffered(deps.info),
               relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
               relayChecksOf(deps, relay)}),
+      loading({deps.main, *deps.engine, broadcast, checks, content, scores, banner, deps.loaders}),
+      rehearsal({deps.main, *deps.engine, broadcast, content, scores, rehearsals, deps.loaders}),
       output({deps.main, *deps.engine, *deps.publisher, broadcast, content, storage, scores,
               youtube, checks, *deps.wallClock, relaySetup.configuration.has_value(),
               adHocStartOf(deps, adHocStart), relayStartOf(deps, relay)}),
@@ -235,17 +226,19 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
               deps.healthJournal}),
       power(deps.workers, deps.main.clock()),
       healthHistory({deps.main, broadcast, health, inputs, storage, readingsOf(model)}),
+      cleanup({deps.main, deps.workers, storage, broadcast, checks, healthHistory, content,
+               deps.trash}),
       localScoring({deps.main, broadcast, content, deps.info, *deps.urlOpener, *deps.wallClock,
                     deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
                     deps.fileChooser, adHocOffered(deps.info), embeddedScoring(deps.info)}),
       messages({deps.main, broadcast, inputs, content, storage, clocks, health, localScoring,
-                output, youtube}),
+                output, checks, youtube}),
       adHocStart({output, broadcast, inputs, *deps.publisher}),
-      cancel({deps.main, *deps.engine, *deps.pregame, broadcast, inputs, output, *deps.urlOpener,
-              StreamingEndpoints::fromInfo(deps.info), [&model] { model.cleanup(); },
-              [this] { recordings.refreshRecordings(); }}),
+      cancel({deps.main, *deps.engine, *deps.pregame, broadcast, inputs, output, checks,
+              *deps.urlOpener, StreamingEndpoints::fromInfo(deps.info),
+              [&model] { model.cleanup(); }, [this] { recordings.refreshRecordings(); }}),
       relay({deps.main, *deps.engine, *deps.publisher, broadcast, inputs, content, storage, loading,
-             output, *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
+             checks, output, *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
 
 // Read only once the model is made.
 BroadcastHealthHistory::Readings QuelvoModel::Parts::readingsOf(QuelvoModel& model) {
@@ -329,7 +322,7 @@ void QuelvoModel::start() {
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
     // The new-broadcast flow then offers the built-in relay test.
-    if (relaySetup_.testMode()) broadcast_.gameCode.assign(RelayOperatorConfiguration::builtInCode);
+    if (relaySetup_.testMode()) broadcast_.setGameCode(RelayOperatorConfiguration::builtInCode);
     if (deps_.discoverDevices) {
         inputs_.refreshDevices();
         healthSampleTimer_ =
@@ -399,12 +392,11 @@ std::optional<std::string> QuelvoModel::inputConflict() const {
 }
 
 void QuelvoModel::connect() {
-    if (broadcast_.updateSessionActive.get()) {
+    if (broadcast_.updateSessionActive().get()) {
         broadcast_.setNotice("Finish or dismiss the update before starting the program.");
         return;
     }
-    if (broadcast_.busy.get() || broadcast_.outputStarting.get() ||
-        broadcast_.checksRunning.get()) {
+    if (broadcast_.busy.get() || broadcast_.outputStarting.get() || checks_.checksRunning().get()) {
         return;
     }
     if (auto conflict = inputConflict()) {
@@ -414,9 +406,7 @@ void QuelvoModel::connect() {
     broadcast_.busy.assign(true);
     broadcast_.applyingInputs.assign(true);
     broadcast_.setNotice(std::nullopt);
-    broadcast_.setCheckResult(BroadcastState::checksPending);
-    broadcast_.checksPassed.assign(false);
-    broadcast_.preflightConfirmed.assign(false);
+    checks_.reset(PreflightChecks::checksPending);
     spawnTask(applyInputs(inputs_.programInputs()));
 }
 
@@ -444,8 +434,11 @@ Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
 
 // Past each await the model is still there: its going stops the task first.
 Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
-    ScopedFlag<QuelvoModel> busy(weak_from_this(), busyFlag);
-    ScopedFlag<QuelvoModel> applying(weak_from_this(), applyingFlag);
+    ScopedFlag<QuelvoModel> busy(weak_from_this(),
+                                 [](QuelvoModel& model) { model.broadcast_.busy.assign(false); });
+    ScopedFlag<QuelvoModel> applying(weak_from_this(), [](QuelvoModel& model) {
+        model.broadcast_.applyingInputs.assign(false);
+    });
     std::vector<std::string> cameras = capturedCameras(chosen);
     if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
@@ -470,8 +463,8 @@ void QuelvoModel::record() {
         deps_.engine->stopRecording(nullptr);
         return;
     }
-    if (broadcast_.updateSessionActive.get()) return;
-    if (content_.highlightLoading.get()) {
+    if (broadcast_.updateSessionActive().get()) return;
+    if (content_.highlightLoading().get()) {
         broadcast_.setNotice("Finish loading highlights, or cancel loading, before recording.");
         return;
     }
@@ -500,7 +493,7 @@ void QuelvoModel::stop() {
 }
 
 void QuelvoModel::cleanup() {
-    if (!broadcast_.canResetBroadcast()) {
+    if (!canResetBroadcast()) {
         broadcast_.setNotice(
             "Stop output, finalize the archive, and stop the program before clearing the "
             "session.");
@@ -508,7 +501,7 @@ void QuelvoModel::cleanup() {
     }
     clocks_.setControllerClockPath("");
     freezeMarks_.clear();
-    localScoring_.localScoringGameID.assign(std::nullopt);
+    localScoring_.stopScoringLocally();
     broadcast_.showScorekeeper.assign(false);
     output_.renewStartToken();
 
@@ -535,8 +528,8 @@ void QuelvoModel::cleanup() {
     broadcast_.relaySession.assign(std::nullopt);
     relay_.forget();
 
-    broadcast_.gameCode.assign("");
-    broadcast_.preflightConfirmed.assign(false);
+    broadcast_.setGameCode("");
+    checks_.withdraw();
 
     content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
@@ -547,8 +540,7 @@ void QuelvoModel::cleanup() {
     broadcast_.archiveWasStarted.assign(false);
     inputs_.setPipVisibility(false);
 
-    broadcast_.checksPassed.assign(false);
-    broadcast_.setCheckResult(BroadcastState::checksPending);
+    checks_.reset(PreflightChecks::checksPending);
 
     broadcast_.scoreStatus.assign("No game loaded");
     broadcast_.brandingStatus.assign("");
@@ -573,7 +565,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
     const bool isPrivate = rehearsal.has_value();
     if (!rehearsal) rehearsal = rehearsals_.current();
     if (!rehearsal || !embeddedScoringEnabled() || relaySetup_.testMode() ||
-        broadcast_.hasLoadedSession() || !broadcast_.canResetBroadcast()) {
+        broadcast_.hasLoadedSession() || !canResetBroadcast()) {
         return;
     }
     const EngineStatus& engine = broadcast_.status.get();
@@ -583,13 +575,13 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 }
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
-    if (broadcast_.assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
+    if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
         broadcast_.scoringRehearsalSelected.get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
     output_.renewStartToken();
-    std::string code = text::trimmed(broadcast_.gameCode.get());
+    std::string code = text::trimmed(broadcast_.gameCode().get());
     if (!privateScope && relaySetup_.testMode()) {
         relay_.load(code);
         return;
@@ -604,7 +596,7 @@ void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
 void QuelvoModel::loadSample() {
     try {
         createAdHoc(AdHocBroadcast::demo());
-        broadcast_.gameCode.assign(std::string(GameService::sampleBroadcastCode));
+        broadcast_.setGameCode(std::string(GameService::sampleBroadcastCode));
     } catch (const QuelvoError& error) {
         broadcast_.setNotice(error.message());
     } catch (const std::exception&) {
@@ -616,8 +608,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     if (!adHocEnabled() && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    if (relaySetup_.testMode() || !broadcast_.canResetBroadcast() ||
-        broadcast_.hasLoadedSession()) {
+    if (relaySetup_.testMode() || !canResetBroadcast() || broadcast_.hasLoadedSession()) {
         throw QuelvoError(
             "Reset the existing broadcast first. Stop output, recording and program before "
             "resetting.");
@@ -632,7 +623,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
                                       ? "Sample scores \u2014 edit locally with Simple scoreboard"
                                       : "Manual scoreboard \u2014 update scores in Quelvo");
     if (localGame) {
-        localScoring_.localScoringGameID.assign(adHoc.id());
+        localScoring_.scoreLocally(adHoc.id());
         localScoring_.acceptLocalScore(*localGame);
     }
     deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
@@ -660,8 +651,8 @@ std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document)
 void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
                                      bool startFresh,
                                      std::optional<std::int64_t> expectedRevision) {
-    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() ||
-        !broadcast_.canResetBroadcast() || broadcast_.hasLoadedSession()) {
+    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() || !canResetBroadcast() ||
+        broadcast_.hasLoadedSession()) {
         throw QuelvoError("Finish the current broadcast before opening a saved local game.");
     }
     LocalScoringStore& store = localScoring_.scoringStore();
@@ -775,7 +766,11 @@ bool QuelvoModel::checklistFinished() const {
 }
 
 bool QuelvoModel::checklistBusy() const {
-    return broadcast_.checklistBusy();
+    return checks_.checklistBusy();
+}
+
+bool QuelvoModel::assignmentLocked() const {
+    return checks_.assignmentLocked();
 }
 
 bool QuelvoModel::canStartYouTube() const {
@@ -787,22 +782,26 @@ bool QuelvoModel::canStartYouTube() const {
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
            (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
-            localScoring_.localScoringGameID->has_value());
+            localScoring_.localScoringGameID()->has_value());
+}
+
+bool QuelvoModel::canResetBroadcast() const {
+    return !broadcast_.status->running && !assignmentLocked() && !broadcast_.busy.get();
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
     BroadcastState& b = broadcast_;
-    if (!b.checksPassed.get() || !inputs_.inputsReady() || b.checklistBusy()) return;
+    if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
     if (youtube_.endingNotConnected()) b.manualYouTubeEndingAccepted.assign(manualEnding);
-    b.preflightConfirmed.assign(true);
+    checks_.confirm();
 }
 
 bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = broadcast_.status.get();
     if (!status.running) return false;
     if (broadcast_.busy.get() || status.finalizing || broadcast_.outputStarting.get() ||
-        broadcast_.checksRunning.get() || broadcast_.updateSessionActive.get()) {
+        checks_.checksRunning().get() || broadcast_.updateSessionActive().get()) {
         return false;
     }
     const InputApplicationState application = inputs_.inputApplication();
@@ -829,7 +828,7 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
 }
 
 BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_);
+    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_, checks_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();
     return s;
@@ -854,7 +853,7 @@ QuelvoModel::NextAction QuelvoModel::checklistAction() const {
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const EngineStatus& status = b.status.get();
-    if (b.checklistBusy()) return NextAction::reviewSettings;
+    if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = b.youtubeState.get();
     const auto finish = [&] {
@@ -875,9 +874,9 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     if (!b.isLocalOnly()) {
         if (!status.running) return NextAction::startProgram;
         if (!inputs_.inputsReady()) return NextAction::selectInputs;
-        if (!b.checksPassed.get()) return NextAction::runChecks;
+        if (!checks_.checksPassed().get()) return NextAction::runChecks;
         if (!b.archiveWasStarted.get() && !status.recording) return NextAction::startRecording;
-        if (!b.preflightConfirmed.get() || youtube_.needsSchoolEndingChoice()) {
+        if (!checks_.preflightConfirmed().get() || youtube_.needsSchoolEndingChoice()) {
             return NextAction::confirmReadiness;
         }
         if (youtube_.supportsYouTubeControl() && !youtube_.schoolYouTubeEndControl() &&

@@ -243,6 +243,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     NextAction nextAction() const;
     bool checklistFinished() const;
     bool checklistBusy() const;
+    bool assignmentLocked() const;
+    // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
+    bool canResetBroadcast() const;
     BroadcastChecklist::Snapshot checklistSnapshot() const;
     int checklistPhase() const;
     bool checklistViewerAvailable() const;

@@ -56,7 +56,7 @@ void QuelvoModel::appendDiagnosticSample(WallTime now) {
 }
 
 void QuelvoModel::reportProblem() {
-    if (!broadcast_.healthHistoryActive.get()) return exportDiagnostics();
+    if (!healthHistory_.active().get()) return exportDiagnostics();
     const std::int64_t incident = ++health_.healthIncidentSequence;
     const Nanoseconds at = uptime();
     QuelvoHealthOperations operations = healthOperations(toSeconds(at));
@@ -130,8 +130,8 @@ std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSna
     source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
     source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
     source.controllerClockPath = clocks_.controllerClockPath().get();
-    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks.get();
-    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark.get();
+    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks().get();
+    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark().get();
     return ScoreboardDiagnosticSnapshot::take(source, toSeconds(uptime()), now);
 }
 
@@ -152,10 +152,10 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
 }
 
 std::optional<std::int64_t> QuelvoModel::freeRecordingDiskGB() const {
-    if (!storage_.storageChecked.get() || !storage_.storageSpace->availableBytes) {
+    if (!storage_.storageChecked().get() || !storage_.storageSpace()->availableBytes) {
         return std::nullopt;
     }
-    return *storage_.storageSpace->availableBytes / 1'000'000'000;
+    return *storage_.storageSpace()->availableBytes / 1'000'000'000;
 }
 
 BetaDiagnosticReport QuelvoModel::diagnostics() const {

@@ -51,8 +51,8 @@ class QuelvoOrganizationDirectory {
     QuelvoOrganizationVault vault_;
     DefaultsStore* defaults_;
     std::string preferenceKey_;
-    Published<std::string> selectedID_;
-    Published<std::set<std::string>> rememberedIDs_;
+    Published<std::string, QuelvoOrganizationDirectory> selectedID_;
+    Published<std::set<std::string>, QuelvoOrganizationDirectory> rememberedIDs_;
 };
 
 }  // namespace quelvo

@@ -118,13 +118,13 @@ class QuelvoOrganizationModel : public std::enable_shared_from_this<QuelvoOrgani
     Sleep sleep_;
     YouTubeEndingScope youTubeEnding_;
 
-    Published<State> state_{State::idle()};
-    Published<bool> busy_{false};
-    Published<std::optional<std::string>> message_;
-    Published<std::vector<QuelvoOrganizationGame>> games_;
-    Published<std::optional<QuelvoOrganizationGame>> selectedGame_;
-    Published<QuelvoOrganizationCapabilities> capabilities_;
-    Published<bool> hasSavedApproval_{false};
+    Published<State, QuelvoOrganizationModel> state_{State::idle()};
+    Published<bool, QuelvoOrganizationModel> busy_{false};
+    Published<std::optional<std::string>, QuelvoOrganizationModel> message_;
+    Published<std::vector<QuelvoOrganizationGame>, QuelvoOrganizationModel> games_;
+    Published<std::optional<QuelvoOrganizationGame>, QuelvoOrganizationModel> selectedGame_;
+    Published<QuelvoOrganizationCapabilities, QuelvoOrganizationModel> capabilities_;
+    Published<bool, QuelvoOrganizationModel> hasSavedApproval_{false};
 
     std::optional<QuelvoOrganizationCredential> credential_;
     std::optional<QuelvoOrganizationPending> pending_;

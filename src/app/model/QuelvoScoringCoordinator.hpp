@@ -107,8 +107,15 @@ class QuelvoScoringCoordinator {
     }
     const Published<bool>& ready() const { return ready_; }
     // The approval sheet is asked for: the page was wanted while access is missing or lost.
-    Published<bool>& showApproval() { return showApproval_; }
     const Published<bool>& showApproval() const { return showApproval_; }
+    // Asks for the approval sheet while access is not confirmed.
+    void requestApprovalUnlessReady() {
+        if (!ready_.get()) showApproval_.assign(true);
+    }
+    // The approval sheet closed; the request is answered.
+    void approvalClosed() {
+        if (showApproval_.get()) showApproval_.assign(false);
+    }
     const Published<std::optional<std::string>>& message() const { return message_; }
     bool usesOrganizationConnection() const { return usesOrganizationConnection_; }
     bool configurationValid() const { return configurationValid_; }
@@ -149,13 +156,14 @@ class QuelvoScoringCoordinator {
 
     ScorekeeperBrowsing* browser_;
     std::optional<QuelvoScoringRehearsal> rehearsal_;
-    Published<std::shared_ptr<QuelvoDevicePairingModel>> approval_;
-    Published<std::optional<QuelvoScoringScope>> scope_;
-    Published<std::shared_ptr<QuelvoOrganizationModel>> organizationApproval_;
-    Published<std::optional<QuelvoOrganizationScope>> organizationScope_;
-    Published<bool> ready_{false};
-    Published<bool> showApproval_{false};
-    Published<std::optional<std::string>> message_;
+    Published<std::shared_ptr<QuelvoDevicePairingModel>, QuelvoScoringCoordinator> approval_;
+    Published<std::optional<QuelvoScoringScope>, QuelvoScoringCoordinator> scope_;
+    Published<std::shared_ptr<QuelvoOrganizationModel>, QuelvoScoringCoordinator>
+        organizationApproval_;
+    Published<std::optional<QuelvoOrganizationScope>, QuelvoScoringCoordinator> organizationScope_;
+    Published<bool, QuelvoScoringCoordinator> ready_{false};
+    Published<bool, QuelvoScoringCoordinator> showApproval_{false};
+    Published<std::optional<std::string>, QuelvoScoringCoordinator> message_;
     std::vector<QuelvoScoringScope> scopes_;
     bool configurationValid_ = true;
     bool usesOrganizationConnection_ = false;

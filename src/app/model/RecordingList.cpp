@@ -37,7 +37,7 @@ void RecordingList::refreshRecordings() {
         workers_, [root = recordingRoot_] { return sessionsIn(root); }, main_,
         WeakOwner<RecordingList>(self_, &RecordingList::request_)
             .bind([](RecordingList& list, Outcome<std::vector<std::filesystem::path>> listed) {
-                list.recordings.assign(listed.ok() ? std::move(listed.value())
+                list.recordings_.assign(listed.ok() ? std::move(listed.value())
                                                    : std::vector<std::filesystem::path>());
             }));
 }

@@ -22,7 +22,7 @@ class RecordingList {
     RecordingList(const RecordingList&) = delete;
     RecordingList& operator=(const RecordingList&) = delete;
 
-    Published<std::vector<std::filesystem::path>> recordings;
+    const Published<std::vector<std::filesystem::path>>& recordings() const { return recordings_; }
 
     void refreshRecordings();
 
@@ -31,6 +31,7 @@ class RecordingList {
     static std::vector<std::filesystem::path> sessionsIn(const std::filesystem::path& root);
 
   private:
+    Published<std::vector<std::filesystem::path>, RecordingList> recordings_;
     Executor& main_;
     WorkerPool& workers_;
     std::filesystem::path recordingRoot_;

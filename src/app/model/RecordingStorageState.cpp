@@ -19,14 +19,14 @@ RecordingStorageState::RecordingStorageState(Executor& main, WorkerPool& workers
 RecordingStorageState::~RecordingStorageState() = default;
 
 void RecordingStorageState::refreshStorage() {
-    if (storageRefreshing.get()) return;
-    storageRefreshing.assign(true);
+    if (storageRefreshing_.get()) return;
+    storageRefreshing_.assign(true);
     runOn(
         workers_, [reader = reader_, root = recordingRoot_] { return reader(root); }, main_,
         WeakOwner<RecordingStorageState>(self_).bind(
             [](RecordingStorageState& state, Outcome<RecordingStorageSpace> space) {
                 state.publish(space.ok() ? space.value() : RecordingStorageSpace());
-                state.storageRefreshing.assign(false);
+                state.storageRefreshing_.assign(false);
             }));
 }
 
@@ -46,8 +46,8 @@ Task<void> RecordingStorageState::createRecordingRoot() {
 }
 
 void RecordingStorageState::publish(RecordingStorageSpace space) {
-    storageSpace.assign(std::move(space));
-    storageChecked.assign(true);
+    storageSpace_.assign(std::move(space));
+    storageChecked_.assign(true);
 }
 
 }  // namespace quelvo

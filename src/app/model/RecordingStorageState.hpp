@@ -25,9 +25,9 @@ class RecordingStorageState {
     RecordingStorageState(const RecordingStorageState&) = delete;
     RecordingStorageState& operator=(const RecordingStorageState&) = delete;
 
-    Published<RecordingStorageSpace> storageSpace;
-    Published<bool> storageChecked;
-    Published<bool> storageRefreshing;
+    const Published<RecordingStorageSpace>& storageSpace() const { return storageSpace_; }
+    const Published<bool>& storageChecked() const { return storageChecked_; }
+    const Published<bool>& storageRefreshing() const { return storageRefreshing_; }
 
     const std::filesystem::path& recordingRoot() const { return recordingRoot_; }
 
@@ -42,6 +42,9 @@ class RecordingStorageState {
   private:
     void publish(RecordingStorageSpace space);
 
+    Published<bool, RecordingStorageState> storageRefreshing_;
+    Published<bool, RecordingStorageState> storageChecked_;
+    Published<RecordingStorageSpace, RecordingStorageState> storageSpace_;
     Executor& main_;
     WorkerPool& workers_;
     StorageReader reader_;

@@ -59,10 +59,8 @@ void RelayTest::load(const std::string& code) {
     deps_.loading.forgetGame();
     deps_.content.clearScoreboard();
     deps_.engine.setRecordingGame(std::nullopt);
-    broadcast.checksPassed.assign(false);
-    broadcast.preflightConfirmed.assign(false);
     broadcast.setNotice(std::nullopt);
-    broadcast.setCheckResult(BroadcastState::relayChecksPending);
+    deps_.checks.reset(PreflightChecks::relayChecksPending);
     broadcast.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
     const auto& configuration = deps_.setup.configuration;
     if (!configuration || !deps_.pairing || code != configuration->code) {
@@ -136,16 +134,14 @@ Task<void> RelayTest::checkAll(RelayResolvedSession session, Uuid revision) {
 }
 
 Task<void> RelayTest::check(RelayResolvedSession session, Uuid revision) {
-    BroadcastState& broadcast = deps_.broadcast;
     const Outcome<void> checked = co_await outcomeOf(checkAll(std::move(session), revision));
     const std::exception_ptr& failure = checked.error();
     if (!current(revision)) co_return;
     if (failure) {
-        broadcast.setCheckResult(relayFailure(failure));
+        deps_.checks.setCheckResult(relayFailure(failure));
         co_return;
     }
-    broadcast.checksPassed.assign(true);
-    broadcast.setCheckResult(checksPassed);
+    deps_.checks.pass(checksPassed);
 }
 
 Task<void> RelayTest::start(RelayResolvedSession session, Uuid revision,
@@ -156,8 +152,7 @@ Task<void> RelayTest::start(RelayResolvedSession session, Uuid revision,
     const std::exception_ptr& failure = sent.error();
     // A stop, cleanup or load retired the start and has said so itself.
     if (!failure || !deps_.output.current(ticket)) co_return;
-    broadcast.checksPassed.assign(false);
-    broadcast.preflightConfirmed.assign(false);
+    deps_.checks.withdraw();
     broadcast.setNotice(relayFailure(failure));
 }
 

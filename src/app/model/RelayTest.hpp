@@ -14,6 +14,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayTestClient.hpp"
@@ -76,6 +77,7 @@ class RelayTest {
         ContentControls& content;
         RecordingStorageState& storage;
         GameLoading& loading;
+        PreflightChecks& checks;
         OutputControl& output;
         const ContinuousClock& continuousClock;
         RelayTestPairing* pairing;

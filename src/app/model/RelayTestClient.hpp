@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "relay/RelayResolvedSession.hpp"
 #include "platform/Task.hpp"
 #include "relay/RelayContributionClient.hpp"
+#include "relay/RelayResolvedSession.hpp"
 
 namespace quelvo {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/Url.hpp"
-#include "relay/RelayOperatorConfiguration.hpp"
 #include "model/RelayTestClient.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "relay/RelayOperatorConfiguration.hpp"
 
 namespace quelvo {
 

@@ -18,13 +18,13 @@ ReplayControls::~ReplayControls() {
 }
 
 void ReplayControls::captureReplay() {
-    if (deps_.broadcast.updateSessionActive.get() || deps_.broadcast.status->pregame) return;
-    deps_.engine.captureReplay(deps_.recordingRoot, replayOptions.get());
+    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
+    deps_.engine.captureReplay(deps_.recordingRoot, replayOptions_.get());
 }
 
 void ReplayControls::importReplay(const std::filesystem::path& file) {
-    if (deps_.broadcast.updateSessionActive.get() || replayImportRequested.get()) return;
-    replayImportRequested.assign(true);
+    if (deps_.broadcast.updateSessionActive().get() || replayImportRequested_.get()) return;
+    replayImportRequested_.assign(true);
     // The file system may be a slow mount: the address is looked at on a worker.
     runOn(
         deps_.workers, [file] { return isLocalRegularFile(file); }, deps_.main,
@@ -34,7 +34,7 @@ void ReplayControls::importReplay(const std::filesystem::path& file) {
                     replays.importChecked(file);
                     return;
                 }
-                replays.replayImportRequested.assign(false);
+                replays.replayImportRequested_.assign(false);
                 replays.deps_.broadcast.setNotice(std::string(notLocalFile));
             }));
 }
@@ -44,7 +44,7 @@ void ReplayControls::importChecked(std::filesystem::path file) {
     deps_.engine.importReplay(
         std::move(file), deps_.recordingRoot, [owner = WeakOwner<ReplayControls>(self_), &main] {
             owner.post(
-                main, [](ReplayControls& replays) { replays.replayImportRequested.assign(false); });
+                main, [](ReplayControls& replays) { replays.replayImportRequested_.assign(false); });
         });
 }
 
@@ -77,7 +77,7 @@ void ReplayControls::followReplayFile() {
 void ReplayControls::loadReplayThumbnail(const std::optional<std::filesystem::path>& file) {
     replayThumbnailTask_.request_stop();
     replayThumbnailTask_ = std::stop_source();
-    replayThumbnail.assign(nullptr);
+    replayThumbnail_.assign(nullptr);
     if (!file) return;
     const std::stop_token stop = replayThumbnailTask_.get_token();
     spawn(
@@ -91,7 +91,7 @@ Task<void> ReplayControls::showThumbnail(std::stop_token stop, std::filesystem::
                                          bool still) {
     ReplayThumbnail thumbnail = co_await deps_.loadThumbnail(std::move(file), still);
     if (stop.stop_requested()) co_return;
-    replayThumbnail.assign(std::make_shared<const ReplayThumbnail>(std::move(thumbnail)));
+    replayThumbnail_.assign(std::make_shared<const ReplayThumbnail>(std::move(thumbnail)));
 }
 
 Task<ReplayThumbnail> readReplayThumbnail(WorkerPool& workers, std::filesystem::path file,

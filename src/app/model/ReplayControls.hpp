@@ -53,9 +53,12 @@ class ReplayControls {
     ReplayControls& operator=(const ReplayControls&) = delete;
 
     // Length and speed of the next captured replay.
-    Published<ReplayOptions> replayOptions;
-    Published<bool> replayImportRequested;
-    Published<std::shared_ptr<const ReplayThumbnail>> replayThumbnail;
+    const Published<ReplayOptions>& replayOptions() const { return replayOptions_; }
+    void setReplayOptions(ReplayOptions options) { replayOptions_.assign(options); }
+    const Published<bool>& replayImportRequested() const { return replayImportRequested_; }
+    const Published<std::shared_ptr<const ReplayThumbnail>>& replayThumbnail() const {
+        return replayThumbnail_;
+    }
 
     void captureReplay();
     void importReplay(const std::filesystem::path& file);
@@ -68,6 +71,9 @@ class ReplayControls {
     Task<void> showThumbnail(std::stop_token stop, std::filesystem::path file, bool still);
     void importChecked(std::filesystem::path file);
 
+    Published<ReplayOptions, ReplayControls> replayOptions_;
+    Published<std::shared_ptr<const ReplayThumbnail>, ReplayControls> replayThumbnail_;
+    Published<bool, ReplayControls> replayImportRequested_;
     Dependencies deps_;
     std::optional<std::filesystem::path> replayFile_;
     std::stop_source replayThumbnailTask_;

@@ -3,8 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "model/Published.hpp"
-
 namespace quelvo {
 
 // Clears a flag of an owner on every way out of a scope (a task's end, its failure or its
@@ -12,18 +10,19 @@ namespace quelvo {
 template <typename Owner>
 class ScopedFlag {
   public:
-    using Flag = Published<bool>& (*)(Owner&);
+    // The owner's own way to clear the flag, since only it may store it.
+    using Clear = void (*)(Owner&);
 
-    ScopedFlag(std::weak_ptr<Owner> owner, Flag flag) : owner_(std::move(owner)), flag_(flag) {}
+    ScopedFlag(std::weak_ptr<Owner> owner, Clear clear) : owner_(std::move(owner)), clear_(clear) {}
     ~ScopedFlag() {
-        if (auto alive = owner_.lock()) flag_(*alive).assign(false);
+        if (auto alive = owner_.lock()) clear_(*alive);
     }
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 
   private:
     std::weak_ptr<Owner> owner_;
-    Flag flag_;
+    Clear clear_;
 };
 
 }  // namespace quelvo

@@ -12,16 +12,22 @@ namespace quelvo {
 class ScoreboardFreezeMarks {
   public:
     void mark(WallTime now) {
-        scoreboardFreezeMarks.assign(scoreboardFreezeMarks.get() + 1);
-        scoreboardLastFreezeMark.assign(now);
+        scoreboardFreezeMarks_.assign(scoreboardFreezeMarks_.get() + 1);
+        scoreboardLastFreezeMark_.assign(now);
     }
     void clear() {
-        scoreboardFreezeMarks.assign(0);
-        scoreboardLastFreezeMark.assign(std::nullopt);
+        scoreboardFreezeMarks_.assign(0);
+        scoreboardLastFreezeMark_.assign(std::nullopt);
     }
 
-    Published<std::int64_t> scoreboardFreezeMarks{0};
-    Published<std::optional<WallTime>> scoreboardLastFreezeMark;
+    const Published<std::int64_t>& scoreboardFreezeMarks() const { return scoreboardFreezeMarks_; }
+    const Published<std::optional<WallTime>>& scoreboardLastFreezeMark() const {
+        return scoreboardLastFreezeMark_;
+    }
+
+  private:
+    Published<std::optional<WallTime>, ScoreboardFreezeMarks> scoreboardLastFreezeMark_;
+    Published<std::int64_t, ScoreboardFreezeMarks> scoreboardFreezeMarks_{0};
 };
 
 }  // namespace quelvo

@@ -25,7 +25,8 @@ class ScorekeeperBrowsing {
     // A page was made and not torn down since.
     virtual bool hasWebView() const = 0;
     // The colour and logo the page of `gameID` is shown with; unusable values are dropped.
-    virtual void configurePresentation(const Uuid& gameID, const std::optional<std::string>& primary,
+    virtual void configurePresentation(const Uuid& gameID,
+                                       const std::optional<std::string>& primary,
                                        const std::optional<std::string>& logo) = 0;
 };
 

@@ -23,7 +23,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
       gameID_(loadedGameID()),
       rehearsalSelected_(model.broadcast().scoringRehearsalSelected.get()),
       shown_(model.broadcast().showScorekeeper.get()),
-      localGameID_(model.localScoring().localScoringGameID.get()),
+      localGameID_(model.localScoring().localScoringGameID().get()),
       alive_(std::make_shared<ScorekeeperPreparation*>(this)) {
     BroadcastState& broadcast = model.broadcast();
     connections_ = {
@@ -31,7 +31,8 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
         broadcast.scoringRehearsalSelected.changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         broadcast.showScorekeeper.changed().connect([this] { onShowScorekeeper(); }),
-        model.localScoring().localScoringGameID.changed().connect([this] { onLocalGameChanged(); }),
+        model.localScoring().localScoringGameID().changed().connect(
+            [this] { onLocalGameChanged(); }),
     };
 }
 
@@ -71,7 +72,7 @@ void ScorekeeperPreparation::onShowScorekeeper() {
 }
 
 void ScorekeeperPreparation::onLocalGameChanged() {
-    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID.get();
+    const std::optional<Uuid>& id = model_.localScoring().localScoringGameID().get();
     if (id == localGameID_) return;
     localGameID_ = id;
     local_.close();
@@ -84,7 +85,7 @@ std::optional<QuelvoScoringRehearsal> ScorekeeperPreparation::chosenRehearsal() 
 
 void ScorekeeperPreparation::prepare() {
     LocalScoring& scoring = model_.localScoring();
-    if (const std::optional<Uuid> local = scoring.localScoringGameID.get()) {
+    if (const std::optional<Uuid> local = scoring.localScoringGameID().get()) {
         try {
             local_.open(*local, scoring.scoringStore());
         } catch (const std::exception& error) {
@@ -112,7 +113,7 @@ ScorekeeperPreparation::Presentation ScorekeeperPreparation::presentationOf(
     } else if (session && session->sports) {
         presentation.schoolID = session->sports->schoolId;
     }
-    presentation.primary = model_.content().teamScoreboardColors->primary();
+    presentation.primary = model_.content().teamScoreboardColors()->primary();
     if (session) presentation.logo = session->game.team.logoUrl;
     return presentation;
 }
@@ -180,7 +181,7 @@ void ScorekeeperPreparation::open(const std::optional<QuelvoScoringRehearsal>& r
         return;
     }
     coordinator_.open(model_.broadcast().gameSession.get());
-    if (!coordinator_.ready().get()) coordinator_.showApproval().assign(true);
+    coordinator_.requestApprovalUnlessReady();
 }
 
 }  // namespace quelvo

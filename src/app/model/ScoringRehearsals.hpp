@@ -10,7 +10,7 @@ namespace quelvo {
 // The scoring rehearsals the model knows: the private fixture's, once the operator chose it,
 // and the one the build configures.
 struct ScoringRehearsals {
-    Published<std::optional<QuelvoScoringRehearsal>> privateScoringRehearsal;
+    Published<std::optional<QuelvoScoringRehearsal>, Unowned> privateScoringRehearsal;
     std::optional<QuelvoScoringRehearsal> configuredScoringRehearsal;
 
     void forgetPrivate() {

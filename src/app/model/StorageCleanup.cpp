@@ -48,17 +48,17 @@ bool StorageCleanup::storageCleanupBlocked() const {
     const BroadcastState& b = deps_.broadcast;
     const EngineStatus& status = b.status.get();
     return status.running || status.recording || status.finalizing || b.publisherStatus->active() ||
-           b.checksRunning.get() || b.outputStarting.get() || b.busy.get() ||
-           b.updateSessionActive.get() || status.replay.importing || !b.clipImports->empty() ||
-           deps_.content.highlightLoading.get() || b.healthHistoryActive.get() ||
-           b.healthHistorySaving.get();
+           deps_.checks.checksRunning().get() || b.outputStarting.get() || b.busy.get() ||
+           b.updateSessionActive().get() || status.replay.importing || !b.clipImports->empty() ||
+           deps_.content.highlightLoading().get() || deps_.healthHistory.active().get() ||
+           deps_.healthHistory.saving().get();
 }
 
 void StorageCleanup::scanStoredBroadcasts() {
     deps_.space.refreshStorage();
-    if (storageScanning.get()) return;
-    storageScanning.assign(true);
-    storageScanError.assign(std::nullopt);
+    if (storageScanning_.get()) return;
+    storageScanning_.assign(true);
+    storageScanError_.assign(std::nullopt);
     runOn(
         deps_.workers,
         [root = deps_.space.recordingRoot()] { return RecordingStorage::inventory(root); },
@@ -70,21 +70,21 @@ void StorageCleanup::scanStoredBroadcasts() {
 }
 
 void StorageCleanup::publishListing(Outcome<std::vector<StoredBroadcast>> listing) {
-    storageScanning.assign(false);
+    storageScanning_.assign(false);
     if (listing.ok()) {
-        storedBroadcasts.assign(std::move(listing).value());
+        storedBroadcasts_.assign(std::move(listing).value());
         return;
     }
-    storedBroadcasts.assign({});
-    storageScanError.assign(listingFailed);
+    storedBroadcasts_.assign({});
+    storageScanError_.assign(listingFailed);
 }
 
 void StorageCleanup::trashStoredBroadcasts(std::vector<StoredBroadcast> broadcasts) {
-    if (storageCleanupBlocked() || storageScanning.get() || storageCleaning.get() ||
+    if (storageCleanupBlocked() || storageScanning_.get() || storageCleaning_.get() ||
         broadcasts.empty()) {
         return;
     }
-    storageCleaning.assign(true);
+    storageCleaning_.assign(true);
     spawn(deps_.main, cleanUp(std::move(broadcasts)),
           WeakOwner<StorageCleanup>(self_).bind(
               [](StorageCleanup& cleanup, Outcome<std::string> message) {
@@ -121,9 +121,9 @@ Task<std::string> StorageCleanup::cleanUp(std::vector<StoredBroadcast> broadcast
 
 void StorageCleanup::finishCleanup(Outcome<std::string> message) {
     if (message.cancelled()) return;
-    storageCleaning.assign(false);
-    storageActionMessage.assign(message.ok() ? message.value()
-                                             : messageOf(message.error(), "Cleanup failed."));
+    storageCleaning_.assign(false);
+    storageActionMessage_.assign(message.ok() ? message.value()
+                                              : messageOf(message.error(), "Cleanup failed."));
     scanStoredBroadcasts();
 }
 

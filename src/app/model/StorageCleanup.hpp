@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -30,6 +32,8 @@ class StorageCleanup {
         WorkerPool& workers;
         RecordingStorageState& space;
         const BroadcastState& broadcast;
+        const PreflightChecks& checks;
+        const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;
         std::shared_ptr<RecordingTrash> trash;
     };
@@ -40,12 +44,20 @@ class StorageCleanup {
     StorageCleanup& operator=(const StorageCleanup&) = delete;
 
     // Newest first, as the last listing found them.
-    Published<std::vector<StoredBroadcast>> storedBroadcasts;
-    Published<bool> storageScanning;
+    const Published<std::vector<StoredBroadcast>>& storedBroadcasts() const {
+        return storedBroadcasts_;
+    }
+    const Published<bool>& storageScanning() const { return storageScanning_; }
     // A cleanup's checks and moves are under way.
-    Published<bool> storageCleaning;
-    Published<std::optional<std::string>> storageScanError;
-    Published<std::optional<std::string>> storageActionMessage;
+    const Published<bool>& storageCleaning() const { return storageCleaning_; }
+    const Published<std::optional<std::string>>& storageScanError() const {
+        return storageScanError_;
+    }
+    const Published<std::optional<std::string>>& storageActionMessage() const {
+        return storageActionMessage_;
+    }
+    // The operator has read the last action's message.
+    void dismissActionMessage() { storageActionMessage_.assign(std::nullopt); }
 
     // True while anything could be writing to the recording folder.
     bool storageCleanupBlocked() const;
@@ -61,6 +73,11 @@ class StorageCleanup {
     Task<std::string> cleanUp(std::vector<StoredBroadcast> broadcasts);
     void finishCleanup(Outcome<std::string> message);
 
+    Published<std::optional<std::string>, StorageCleanup> storageActionMessage_;
+    Published<std::optional<std::string>, StorageCleanup> storageScanError_;
+    Published<bool, StorageCleanup> storageCleaning_;
+    Published<bool, StorageCleanup> storageScanning_;
+    Published<std::vector<StoredBroadcast>, StorageCleanup> storedBroadcasts_;
     Dependencies deps_;
     // Held weakly by listings under way, so that a listing outliving this part writes nothing.
     std::shared_ptr<StorageCleanup> self_;

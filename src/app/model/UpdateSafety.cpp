@@ -1,4 +1,5 @@
 #include "model/UpdateSafety.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
@@ -11,16 +12,17 @@ namespace {
 
 bool replayUnderWay(const QuelvoModel& model) {
     const ReplayStatus& replay = model.broadcast().status->replay;
-    return model.replays().replayImportRequested.get() || replay.importing || replay.preparing ||
+    return model.replays().replayImportRequested().get() || replay.importing || replay.preparing ||
            replay.playing || replay.capturing || replay.saving;
 }
 
 bool operationsUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
-    return broadcast.busy.get() || broadcast.gameLoading.get() || broadcast.checksRunning.get() ||
-           broadcast.youtubeBusy.get() || model.content().highlightLoading.get() ||
-           broadcast.healthHistorySaving.get() || model.pregame().loading().get() ||
-           !model.clips().clipImports->empty() || model.healthReportsPendingWrites() > 0;
+    return broadcast.busy.get() || broadcast.gameLoading.get() ||
+           model.checks().checksRunning().get() || broadcast.youtubeBusy.get() ||
+           model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
+           model.pregame().loading().get() || !model.clips().clipImports->empty() ||
+           model.healthReportsPendingWrites() > 0;
 }
 
 }  // namespace

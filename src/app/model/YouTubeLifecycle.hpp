@@ -174,9 +174,9 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     YouTubeControl* control_ = nullptr;
     std::vector<sigc::connection> connections_;
 
-    Published<std::optional<YouTubeControlRequest>> approval_;
-    Published<std::shared_ptr<QuelvoOrganizationModel>> laptopApproval_;
-    Published<std::optional<Uuid>> rememberedSchoolID_;
+    Published<std::optional<YouTubeControlRequest>, YouTubeLifecycle> approval_;
+    Published<std::shared_ptr<QuelvoOrganizationModel>, YouTubeLifecycle> laptopApproval_;
+    Published<std::optional<Uuid>, YouTubeLifecycle> rememberedSchoolID_;
     bool rememberedAccessDenied_ = false;
     std::vector<std::string> statusNotices_;
     std::optional<YouTubeControlClient> client_;

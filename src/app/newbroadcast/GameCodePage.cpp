@@ -14,14 +14,16 @@ GameCodePage::GameCodePage(NewBroadcastFlow& flow, ClipboardWriter clipboard) : 
         "Your game details, scoreboard and assigned destination will load together.",
         {"quelvo-secondary"}));
 
-    Published<std::string>& typed = flow.model().broadcast().gameCode;
+    BroadcastState& broadcast = flow.model().broadcast();
     code_.set_placeholder_text("00000");
-    code_.set_text(typed.get());
+    code_.set_text(broadcast.gameCode().get());
     code_.set_size_request(116, 34);
     code_.add_css_class("quelvo-code-field");
     Accessibility::label(code_, "Game code");
-    code_.signal_changed().connect([this, &typed] {
-        if (code_.get_text().raw() != typed.get()) typed.assign(code_.get_text());
+    code_.signal_changed().connect([this, &broadcast] {
+        if (code_.get_text().raw() != broadcast.gameCode().get()) {
+            broadcast.setGameCode(code_.get_text());
+        }
     });
     code_.signal_activate().connect([this] { flow_.loadCode(); });
     row_.append(code_);
@@ -43,7 +45,7 @@ GameCodePage::GameCodePage(NewBroadcastFlow& flow, ClipboardWriter clipboard) : 
 }
 
 void GameCodePage::refresh() {
-    const std::string& typed = flow_.model().broadcast().gameCode.get();
+    const std::string& typed = flow_.model().broadcast().gameCode().get();
     if (code_.get_text().raw() != typed) code_.set_text(typed);
     const bool loading = flow_.model().broadcast().gameLoading.get();
     load_.set_label(loading ? "Loading\u2026" : "Load Game");

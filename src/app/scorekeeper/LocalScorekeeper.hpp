@@ -80,8 +80,8 @@ class LocalScorekeeper {
     void load();
     void stopLoadTimer();
 
-    Published<WebKitWebView*> web_{nullptr};
-    Published<std::optional<std::string>> issue_;
+    Published<WebKitWebView*, LocalScorekeeper> web_{nullptr};
+    Published<std::optional<std::string>, LocalScorekeeper> issue_;
     LocalScoringStore* store_ = nullptr;
     std::optional<Uuid> gameID_;
     std::optional<std::filesystem::path> resourceRoot_;

@@ -54,10 +54,7 @@ void QuelvoDeviceScorekeeperPanel::followApprovalRequest() {
 void QuelvoDeviceScorekeeperPanel::presentAccess() {
     if (!sheet_) {
         sheet_ = std::make_unique<ScorekeepingAccessSheet>(scoring_, main_, actions_.openURL);
-        sheet_->signal_hide().connect([this] {
-            Published<bool>& asked = scoring_.coordinator().showApproval();
-            if (asked.get()) asked.assign(false);
-        });
+        sheet_->signal_hide().connect([this] { scoring_.coordinator().approvalClosed(); });
     }
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) sheet_->set_transient_for(*window);
     sheet_->present();

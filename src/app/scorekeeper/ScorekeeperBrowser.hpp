@@ -124,11 +124,11 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
     std::shared_ptr<ScoreQueueHealth> queueHealth_ = std::make_shared<ScoreQueueHealth>();
     bool deviceOnly_;
     std::string trustedHost_;
-    Published<WebKitWebView*> webView_{nullptr};
-    Published<bool> loading_{false};
-    Published<std::optional<std::string>> message_;
-    Published<std::optional<Uuid>> gameID_;
-    Published<double> pageScale_{defaultPageScale};
+    Published<WebKitWebView*, ScorekeeperBrowser> webView_{nullptr};
+    Published<bool, ScorekeeperBrowser> loading_{false};
+    Published<std::optional<std::string>, ScorekeeperBrowser> message_;
+    Published<std::optional<Uuid>, ScorekeeperBrowser> gameID_;
+    Published<double, ScorekeeperBrowser> pageScale_{defaultPageScale};
     DefaultsStore* preferences_;
     Executor* main_;
     std::optional<Uuid> presentationGameID_;

@@ -24,7 +24,7 @@ ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordinati
     localPanel_.set_vexpand(true);
     devicePanel_.set_vexpand(true);
     model.setScoreQueueHealth(scoring.browser().queueHealth());
-    localGame_ = model.localScoring().localScoringGameID.changed().connect(
+    localGame_ = model.localScoring().localScoringGameID().changed().connect(
         sigc::mem_fun(*this, &ScorekeeperHosting::showPanel));
     showPanel();
 }
@@ -39,7 +39,7 @@ ScorekeeperHosting::~ScorekeeperHosting() {
 
 // The local panel while a game is scored on this computer, else the embedded scorekeeper's.
 void ScorekeeperHosting::showPanel() {
-    const bool local = model_.localScoring().localScoringGameID->has_value();
+    const bool local = model_.localScoring().localScoringGameID()->has_value();
     Gtk::Widget& shown = local ? static_cast<Gtk::Widget&>(localPanel_) : devicePanel_;
     Gtk::Widget& hidden = local ? static_cast<Gtk::Widget&>(devicePanel_) : localPanel_;
     if (hidden.get_parent()) remove(hidden);

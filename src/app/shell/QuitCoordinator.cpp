@@ -1,6 +1,7 @@
 #include "shell/QuitCoordinator.hpp"
 
 #include "engine/EngineControl.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/UpdateSafety.hpp"
 
@@ -16,7 +17,7 @@ bool anythingUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
     const EngineStatus& status = broadcast.status.get();
     return status.running || status.recording || status.finalizing || outputLive(broadcast) ||
-           broadcast.healthHistoryActive.get() || broadcast.healthHistorySaving.get() ||
+           model.healthHistory().active().get() || model.healthHistory().saving().get() ||
            model.healthReportsPendingWrites() > 0;
 }
 
@@ -47,7 +48,7 @@ QuitCoordinator::Reply QuitCoordinator::request() {
 }
 
 QuitCoordinator::Reply QuitCoordinator::decide(const std::shared_ptr<QuelvoModel>& model) {
-    if (model && model->broadcast().updateSessionActive.get() && UpdateSafety::of(*model).any()) {
+    if (model && model->broadcast().updateSessionActive().get() && UpdateSafety::of(*model).any()) {
         return Reply::cancel;
     }
     if (!model || !anythingUnderWay(*model)) return Reply::now;

@@ -128,7 +128,7 @@ void QuelvoStorageView::buildLinks() {
     addFlexibleSpace(links);
     asLink(selectOld_);
     selectOld_.signal_clicked().connect([this] {
-        selected_.selectCompletedOlderThan30Days(model_.storageCleanup().storedBroadcasts.get(),
+        selected_.selectCompletedOlderThan30Days(model_.storageCleanup().storedBroadcasts().get(),
                                                  model_.wallClock().now());
         refresh();
     });
@@ -181,30 +181,30 @@ void QuelvoStorageView::watchModel() {
     const StorageCleanup& cleanup = model_.storageCleanup();
     const BroadcastState& broadcast = model_.broadcast();
     for (auto* changed :
-         {&space.storageSpace.changed(), &space.storageChecked.changed(),
-          &cleanup.storageScanning.changed(), &cleanup.storageCleaning.changed(),
-          &cleanup.storageScanError.changed(), &cleanup.storageActionMessage.changed(),
+         {&space.storageSpace().changed(), &space.storageChecked().changed(),
+          &cleanup.storageScanning().changed(), &cleanup.storageCleaning().changed(),
+          &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
           &broadcast.status.changed(), &broadcast.publisherStatus.changed(),
-          &broadcast.checksRunning.changed(), &broadcast.outputStarting.changed(),
-          &broadcast.busy.changed(), &broadcast.updateSessionActive.changed(),
-          &broadcast.clipImports.changed(), &model_.content().highlightLoading.changed(),
-          &broadcast.healthHistoryActive.changed(), &broadcast.healthHistorySaving.changed()}) {
+          &model_.checks().checksRunning().changed(), &broadcast.outputStarting.changed(),
+          &broadcast.busy.changed(), &broadcast.updateSessionActive().changed(),
+          &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
+          &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }
-    cleanup.storedBroadcasts.changed().connect(
+    cleanup.storedBroadcasts().changed().connect(
         sigc::mem_fun(*this, &QuelvoStorageView::rebuildRows));
 }
 
 void QuelvoStorageView::appear() {
     if (!scanOnAppear_) return;
-    model_.storageCleanup().storageActionMessage.assign(std::nullopt);
+    model_.storageCleanup().dismissActionMessage();
     model_.storageCleanup().scanStoredBroadcasts();
 }
 
 void QuelvoStorageView::rebuildRows() {
     for (auto& row : rows_) list_.remove(*row);
     rows_.clear();
-    for (const StoredBroadcast& broadcast : model_.storageCleanup().storedBroadcasts.get()) {
+    for (const StoredBroadcast& broadcast : model_.storageCleanup().storedBroadcasts().get()) {
         const std::filesystem::path folder = broadcast.folder;
         rows_.push_back(std::make_unique<StoredBroadcastRow>(
             broadcast, StoredBroadcastRow::Actions{
@@ -221,26 +221,26 @@ void QuelvoStorageView::rebuildRows() {
 void QuelvoStorageView::refresh() {
     const RecordingStorageState& space = model_.storage();
     const StorageCleanup& cleanup = model_.storageCleanup();
-    const bool scanning = cleanup.storageScanning.get();
+    const bool scanning = cleanup.storageScanning().get();
     const bool blocked = cleanup.storageCleanupBlocked();
-    const bool locked = scanning || blocked || cleanup.storageCleaning.get();
-    const bool checked = space.storageChecked.get();
-    space_.set_text(checked ? space.storageSpace->label() : "Checking storage…");
+    const bool locked = scanning || blocked || cleanup.storageCleaning().get();
+    const bool checked = space.storageChecked().get();
+    space_.set_text(checked ? space.storageSpace()->label() : "Checking storage…");
     StorageStyle::tint(space_,
-                       space.storageSpace->needsAttention() ? Tint::attention : Tint::primary);
+                       space.storageSpace()->needsAttention() ? Tint::attention : Tint::primary);
     refresh_.set_sensitive(!scanning);
     selectOld_.set_sensitive(!locked);
     blocked_.set_visible(blocked);
-    scanError_.set_visible(cleanup.storageScanError->has_value());
-    scanError_.set_text(cleanup.storageScanError->value_or(""));
+    scanError_.set_visible(cleanup.storageScanError()->has_value());
+    scanError_.set_text(cleanup.storageScanError()->value_or(""));
     inspecting_.set_visible(scanning);
-    empty_.set_visible(!scanning && cleanup.storedBroadcasts->empty());
-    const auto& listed = cleanup.storedBroadcasts.get();
+    empty_.set_visible(!scanning && cleanup.storedBroadcasts()->empty());
+    const auto& listed = cleanup.storedBroadcasts().get();
     for (std::size_t index = 0; index < rows_.size(); ++index) {
         rows_[index]->update(selected_.contains(listed[index].folder), !locked);
     }
-    actionMessage_.set_visible(cleanup.storageActionMessage->has_value());
-    actionMessage_.set_text(cleanup.storageActionMessage->value_or(""));
+    actionMessage_.set_visible(cleanup.storageActionMessage()->has_value());
+    actionMessage_.set_text(cleanup.storageActionMessage()->value_or(""));
     const std::vector<StoredBroadcast> selection = selected_.selection(listed);
     summary_.set_text(StorageSelection::summary(selection));
     clearSelection_.set_sensitive(!selected_.empty());
@@ -248,7 +248,7 @@ void QuelvoStorageView::refresh() {
 }
 
 void QuelvoStorageView::confirmTrash() {
-    pendingTrash_ = selected_.selection(model_.storageCleanup().storedBroadcasts.get());
+    pendingTrash_ = selected_.selection(model_.storageCleanup().storedBroadcasts().get());
     auto* parent = dynamic_cast<Gtk::Window*>(get_root());
     confirmation_ = std::make_unique<Gtk::MessageDialog>(
         StorageSelection::confirmationTitle(pendingTrash_), false, Gtk::MessageType::WARNING,

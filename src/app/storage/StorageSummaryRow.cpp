@@ -20,7 +20,7 @@ StorageSummaryRow::StorageSummaryRow(QuelvoModel& model, std::function<void()> o
     append(spacer_);
     append(storage_);
     const RecordingStorageState& storage = model_.storage();
-    for (auto* changed : {&storage.storageSpace.changed(), &storage.storageChecked.changed()}) {
+    for (auto* changed : {&storage.storageSpace().changed(), &storage.storageChecked().changed()}) {
         changed->connect(sigc::mem_fun(*this, &StorageSummaryRow::refresh));
     }
     refresh();
@@ -28,9 +28,9 @@ StorageSummaryRow::StorageSummaryRow(QuelvoModel& model, std::function<void()> o
 
 void StorageSummaryRow::refresh() {
     const RecordingStorageState& storage = model_.storage();
-    const bool checked = storage.storageChecked.get();
-    space_.set_text(checked ? storage.storageSpace->label() : "Checking recording storage…");
-    StorageStyle::tint(space_, checked && storage.storageSpace->needsAttention()
+    const bool checked = storage.storageChecked().get();
+    space_.set_text(checked ? storage.storageSpace()->label() : "Checking recording storage…");
+    StorageStyle::tint(space_, checked && storage.storageSpace()->needsAttention()
                                    ? StorageStyle::Tint::attention
                                    : StorageStyle::Tint::secondary);
 }

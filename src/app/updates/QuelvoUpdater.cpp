@@ -67,7 +67,7 @@ void QuelvoUpdater::followSession() {
 }
 
 void QuelvoUpdater::setSessionActive(bool active) {
-    if (auto model = model_.lock()) model->broadcast().updateSessionActive.assign(active);
+    if (auto model = model_.lock()) model->broadcast().setUpdateSessionActive(active);
 }
 
 // The framework has no window of its own: what it tells the operator becomes the notice.
@@ -90,7 +90,7 @@ void QuelvoUpdater::requireIdle() const {
 
 bool QuelvoUpdater::canCheck() const {
     const auto model = model_.lock();
-    return configured_ && model && !busy(*model) && !model->broadcast().updateSessionActive.get() &&
+    return configured_ && model && !busy(*model) && !model->broadcast().updateSessionActive().get() &&
            controller_ && controller_->canCheckForUpdates();
 }
 

@@ -120,9 +120,9 @@ class WebKitPregameSource final : public WebPregameSource,
 
     Dependencies deps_;
     const std::shared_ptr<ProgramFrameStore> frames_ = std::make_shared<ProgramFrameStore>();
-    Published<bool> ready_{false};
-    Published<bool> loading_{false};
-    Published<std::string> message_;
+    Published<bool, WebKitPregameSource> ready_{false};
+    Published<bool, WebKitPregameSource> loading_{false};
+    Published<std::string, WebKitPregameSource> message_;
     std::unique_ptr<PregameRenderWindow> window_;
     WebKitWebView* webView_ = nullptr;
     std::optional<Url> origin_;

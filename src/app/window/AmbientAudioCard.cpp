@@ -26,7 +26,7 @@ AmbientAudioCard::AmbientAudioCard(QuelvoModel& model)
         [this] { model_.inputs().setAmbientGain(InputSettings::defaultAmbientGain); });
 
     const InputSettings& inputs = model.inputs();
-    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refresh), inputs.ambientID(), inputs.audios,
+    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refresh), inputs.ambientID(), inputs.audios(),
               inputs.ambientGain(), inputs.ambientMuted(), inputs.ambientDelayMS());
     refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refreshLevels), model.broadcast().status);
     refresh();
@@ -35,10 +35,10 @@ AmbientAudioCard::AmbientAudioCard(QuelvoModel& model)
 void AmbientAudioCard::refresh() {
     const InputSettings& inputs = model_.inputs();
     const bool muted = inputs.ambientMuted().get();
-    showChannel(
-        deviceName(inputs.audios.get(), inputs.ambientID().get(), "Select camera audio in Sources"),
-        muted, muted ? "speaker.slash.fill" : "speaker.wave.2.fill",
-        muted ? "Unmute ambient" : "Mute ambient");
+    showChannel(deviceName(inputs.audios().get(), inputs.ambientID().get(),
+                           "Select camera audio in Sources"),
+                muted, muted ? "speaker.slash.fill" : "speaker.wave.2.fill",
+                muted ? "Unmute ambient" : "Mute ambient");
     mute_.set_sensitive(!inputs.ambientID()->empty());
     refreshLevels();
 }

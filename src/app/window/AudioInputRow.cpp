@@ -46,9 +46,9 @@ const std::string& AudioInputRow::chosenID() const {
 // The commentary device is not offered again for ambient sound.
 std::vector<CaptureDevice> AudioInputRow::offeredDevices() const {
     const InputSettings& inputs = model_.inputs();
-    if (channel_ == Channel::commentary) return inputs.audios.get();
+    if (channel_ == Channel::commentary) return inputs.audios().get();
     std::vector<CaptureDevice> offered;
-    for (const CaptureDevice& device : inputs.audios.get()) {
+    for (const CaptureDevice& device : inputs.audios().get()) {
         if (device.id != inputs.audioID().get()) offered.push_back(device);
     }
     return offered;

@@ -32,7 +32,7 @@ BannerControls::BannerControls(QuelvoModel& model)
     const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshLines), banner.bannerDraft());
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshStyle), banner.bannerColorChoice(),
-              banner.bannerShowLogo(), content.scoreboard(), content.teamScoreboardColors,
+              banner.bannerShowLogo(), content.scoreboard(), content.teamScoreboardColors(),
               content.quelvoScoreboardColor(), broadcast.gameSession, broadcast.adHocSession);
     refreshLines();
     refreshStyle();
@@ -89,7 +89,7 @@ void BannerControls::refreshStyle() {
     listColors(content.scoreboardColorChoices());
     for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
         color(choice).show(
-            content.teamScoreboardColors->hex(choice, content.quelvoScoreboardColor().get()),
+            content.teamScoreboardColors()->hex(choice, content.quelvoScoreboardColor().get()),
             banner.bannerColorChoice().get() == choice, content.scoreboardColorAvailable(choice));
     }
     logo_.show(content.scoreboard()->homeLogo, banner.bannerShowLogo().get());

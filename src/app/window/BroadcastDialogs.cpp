@@ -30,7 +30,8 @@ BroadcastDialogs::~BroadcastDialogs() {
     menuRequests_.disconnect();
 }
 
-void BroadcastDialogs::add(Published<bool>& flag, Kind kind, std::function<void()> confirmed) {
+void BroadcastDialogs::add(Published<bool, Unowned>& flag, Kind kind,
+                           std::function<void()> confirmed) {
     presenter_.add(flag,
                    ConfirmationDialog::opener(
                        [this, kind] { return BroadcastConfirmation::of(kind, model_, youtube_); },

@@ -20,7 +20,7 @@ class BroadcastDialogs {
     BroadcastDialogs& operator=(const BroadcastDialogs&) = delete;
 
   private:
-    void add(Published<bool>& flag, BroadcastConfirmation::Kind kind,
+    void add(Published<bool, Unowned>& flag, BroadcastConfirmation::Kind kind,
              std::function<void()> confirmed);
     void takeMenuRequest();
 

@@ -29,12 +29,13 @@ Gtk::Button& link(Gtk::Button& button) {
 }  // namespace
 
 BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycle* youtube,
-                                             std::function<void()> manageAccess)
+                                             std::function<void()> manageAccess,
+                                             std::function<void()> showStorage)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
       model_(model),
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
-      storage_(model, [&model] { model.broadcast().showStorage.assign(true); }),
+      storage_(model, std::move(showStorage)),
       color_(model),
       pregame_(model) {
     add_css_class("quelvo-sheet");
@@ -108,8 +109,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
               b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
-              b.updateSessionActive, b.gameLoading, b.checksRunning, b.outputStarting,
-              b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
+              b.updateSessionActive(), b.gameLoading, model_.checks().checksRunning(),
+              b.outputStarting, b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
               model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
@@ -176,8 +177,8 @@ void BroadcastSettingsView::refresh() {
     uppercase_.set_active(model_.content().uppercaseScoreboardNames().get());
     provider_.set_visible(b.hasLoadedSession() && !b.isLocalOnly() && !b.relayTestMode());
     provider_.set_label(std::string(b.isNFHS() ? "NFHS Console" : "YouTube Studio") + " ↗");
-    setupGuide_.set_sensitive(!b.status->running && !b.assignmentLocked() &&
-                              !b.updateSessionActive.get());
+    setupGuide_.set_sensitive(!b.status->running && !model_.assignmentLocked() &&
+                              !b.updateSessionActive().get());
     const auto destination = b.destination();
     const auto connection = destination
                                 ? BroadcastSettingsSummary::connectionLine(destination->server())

@@ -21,7 +21,7 @@ class BroadcastSettingsView final : public Gtk::Box {
     // Without a lifecycle there is no YouTube control to authorize; without `manageAccess` no
     // access to manage.
     BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycle* youtube,
-                          std::function<void()> manageAccess);
+                          std::function<void()> manageAccess, std::function<void()> showStorage);
 
     Gtk::Switch& uppercaseNames() { return uppercase_; }
     PregameSettings& pregame() { return pregame_; }

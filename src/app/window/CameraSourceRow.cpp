@@ -53,7 +53,7 @@ CameraSourceRow::CameraSourceRow(QuelvoModel& model, CameraSlot slot)
 std::vector<CaptureDevice> CameraSourceRow::offeredCameras() const {
     const InputSettings& inputs = model_.inputs();
     std::vector<CaptureDevice> offered;
-    for (const CaptureDevice& device : inputs.videos.get()) {
+    for (const CaptureDevice& device : inputs.videos().get()) {
         const bool elsewhere = std::any_of(
             CameraSlots::allCases.begin(), CameraSlots::allCases.end(), [&](CameraSlot other) {
                 return other != slot_ && inputs.cameraID(other) == device.id;

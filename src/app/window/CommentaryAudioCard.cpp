@@ -37,8 +37,8 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
     append(pulseRow);
 
     const InputSettings& inputs = model.inputs();
-    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refresh), inputs.audioID(), inputs.audios,
-              inputs.gain(), inputs.muted(), inputs.delayMS(), inputs.testTone());
+    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refresh), inputs.audioID(),
+              inputs.audios(), inputs.gain(), inputs.muted(), inputs.delayMS(), inputs.testTone());
     refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refreshLevels), model.broadcast().status);
     refresh();
 }
@@ -46,7 +46,7 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
 void CommentaryAudioCard::refresh() {
     const InputSettings& inputs = model_.inputs();
     const bool muted = inputs.muted().get();
-    showChannel(deviceName(inputs.audios.get(), inputs.audioID().get(), "Test input"), muted,
+    showChannel(deviceName(inputs.audios().get(), inputs.audioID().get(), "Test input"), muted,
                 muted ? "mic.slash.fill" : "mic.fill", muted ? "Unmute" : "Mute");
     testPulseChanges_.block();
     testPulse_.set_active(inputs.testTone().get());

@@ -51,7 +51,7 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(QuelvoModel& model, YouTube
       actions_(std::move(actions)),
       menu_(*menuActions_, "checklist",
             [this](BroadcastMenuCommand command) { performMenu(command); }),
-      storage_(model, [&model] { model.broadcast().showStorage.assign(true); }) {
+      storage_(model, actions_.showStorage) {
     add_css_class("quelvo-checklist");
     set_margin(16);
     set_hexpand(true);
@@ -198,12 +198,13 @@ void CompactBroadcastChecklist::watchModel() {
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
     refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              b.checksRunning, b.youtubeBusy, b.gameLoading, b.checksPassed, b.preflightConfirmed,
+              model_.checks().checksRunning(), b.youtubeBusy, b.gameLoading,
+              model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
-              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive,
+              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
               b.showScorekeeper, model_.health().problemReportStatus,
-              model_.localScoring().localScoringGameID, i.videoID(), i.secondaryVideoID(),
+              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
               i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
@@ -262,7 +263,7 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
     const auto& adHoc = model_.broadcast().adHocSession.get();
     const bool scorekeeperOffered =
         model_.embeddedScoringEnabled() &&
-        !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID.get());
+        !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID().get());
     for (int i = 0; i < 4; ++i) {
         PhaseRow& row = rows_[std::size_t(i)];
         const CompactChecklistState::Row where = CompactChecklistState::row(s, i);
@@ -292,7 +293,7 @@ void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snap
     WidgetUpdates::label(primary_, CompactChecklistState::primaryTitle(s));
     primary_.set_sensitive(!CompactChecklistState::primaryDisabled(s));
     newBroadcast_.set_visible(c.finished);
-    newBroadcast_.set_sensitive(!c.busy && model_.broadcast().canResetBroadcast());
+    newBroadcast_.set_sensitive(!c.busy && model_.canResetBroadcast());
     end_.set_visible(!c.youtubeEndConfirmed && (!c.idle() || c.broadcastWasStarted));
     WidgetUpdates::label(end_, c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
     WidgetUpdates::tooltip(end_, c.verifiedLifecycle

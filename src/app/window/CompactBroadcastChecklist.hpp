@@ -30,6 +30,7 @@ class CompactBroadcastChecklist final : public Gtk::Box {
         std::function<void()> reviewFiles;
         std::function<void()> settings;
         std::function<void()> selectInputs;
+        std::function<void()> showStorage;
     };
 
     // Without a lifecycle there is no YouTube approval to obtain.

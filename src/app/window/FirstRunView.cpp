@@ -63,8 +63,8 @@ FirstRunView::FirstRunView(QuelvoModel& model, InstallTest installed)
     cameraAllowed_ = asked.camera == true;
     microphoneAllowed_ = asked.microphone == true;
     // The space is read on a worker; its answer arrives after the refresh that asked for it.
-    refreshOn(sigc::mem_fun(*this, &FirstRunView::takeFreeSpace), model.storage().storageSpace,
-              model.storage().storageChecked);
+    refreshOn(sigc::mem_fun(*this, &FirstRunView::takeFreeSpace), model.storage().storageSpace(),
+              model.storage().storageChecked());
     redraw();
 }
 

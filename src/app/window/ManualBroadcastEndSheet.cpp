@@ -46,8 +46,8 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     }
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), b.publisherStatus, b.status,
-              b.busy, b.youtubeBusy, b.checksRunning, b.outputStarting, b.gameLoading,
-              b.broadcastWasStarted, b.youtubeState, b.gameSession);
+              b.busy, b.youtubeBusy, model_.checks().checksRunning(), b.outputStarting,
+              b.gameLoading, b.broadcastWasStarted, b.youtubeState, b.gameSession);
     refresh();
 }
 
@@ -57,7 +57,7 @@ void ManualBroadcastEndSheet::refresh() {
     const bool relay = b.relayTestMode();
     const bool notConnected = model_.youtube().endingNotConnected();
     const bool idle = b.publisherStatus->state == "idle";
-    const bool busy = b.checklistBusy();
+    const bool busy = model_.checklistBusy();
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
         instruction_.set_text(

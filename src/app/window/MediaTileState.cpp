@@ -33,7 +33,7 @@ ClipSlotSituation situationOf(const QuelvoModel& model, int slot) {
     s.active = clips.isActive(slot);
     s.preparing = clips.isPreparing(slot);
     s.importing = slots.clipImports->contains(slot);
-    s.clip = slots.clipSlots->at(std::size_t(slot));
+    s.clip = slots.clipSlots()->at(std::size_t(slot));
     return s;
 }
 
@@ -75,12 +75,12 @@ MediaTileState MediaTileState::waiting(const QuelvoModel& model) {
     const ReplayStatus& replay = status.replay;
     MediaTileState state;
     state.title = "Waiting";
-    state.subtitle = model.content().waitingRequested.get()
+    state.subtitle = model.content().waitingRequested().get()
                          ? "Loading\u2026"
                          : std::string(quelvo::title(model.content().breakMessage().get()));
     state.symbol = "tv";
     state.active = waitingDisplayed(status);
-    state.enabled = status.running && !model.broadcast().updateSessionActive.get() &&
+    state.enabled = status.running && !model.broadcast().updateSessionActive().get() &&
                     !replay.preparing && !replay.capturing && !replay.saving;
     state.label = "Toggle Waiting screen";
     state.value = state.active ? "Displayed" : "Hidden";
@@ -89,7 +89,7 @@ MediaTileState MediaTileState::waiting(const QuelvoModel& model) {
 
 MediaTileState MediaTileState::clip(const QuelvoModel& model, int slot) {
     const ClipSlotSituation s = situationOf(model, slot);
-    const bool updating = model.broadcast().updateSessionActive.get();
+    const bool updating = model.broadcast().updateSessionActive().get();
     const bool busy = s.active || s.preparing || s.importing;
     MediaTileState state;
     state.title = "Clip " + std::to_string(slot + 1);

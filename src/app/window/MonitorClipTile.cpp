@@ -22,8 +22,8 @@ MonitorClipTile::MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& t
         *this, [this](bool hovering) { showTargeted(hovering); },
         [this](const Glib::ValueBase& value) { return acceptDrop(value); });
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), b.status, b.updateSessionActive,
-              model.clips().clipSlots, model.clips().clipImports);
+    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), b.status, b.updateSessionActive(),
+              model.clips().clipSlots(), model.clips().clipImports);
     refresh();
 }
 

@@ -21,7 +21,7 @@ MonitorMediaRow::MonitorMediaRow(QuelvoModel& model)
     const BroadcastState& b = model.broadcast();
     const ContentControls& content = model.content();
     refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), b.status,
-              b.updateSessionActive, content.waitingRequested, content.breakMessage());
+              b.updateSessionActive(), content.waitingRequested(), content.breakMessage());
     refreshWaiting();
 }
 

@@ -52,22 +52,22 @@ PregameSettings::PregameSettings(QuelvoModel& model)
 
     const auto redraw = sigc::mem_fun(*this, &PregameSettings::refresh);
     const ContentControls& content = model_.content();
-    refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested,
-              model_.broadcast().status, model_.broadcast().updateSessionActive, source_.ready(),
+    refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested(),
+              model_.broadcast().status, model_.broadcast().updateSessionActive(), source_.ready(),
               source_.loading());
     refresh();
 }
 
 bool PregameSettings::locked() const {
-    return model_.broadcast().status->pregame || model_.content().waitingRequested.get() ||
-           model_.broadcast().updateSessionActive.get();
+    return model_.broadcast().status->pregame || model_.content().waitingRequested().get() ||
+           model_.broadcast().updateSessionActive().get();
 }
 
 void PregameSettings::refresh() {
     updating_ = true;
     const ContentControls& content = model_.content();
     const bool onProgram = model_.broadcast().status->pregame;
-    const bool updating = model_.broadcast().updateSessionActive.get();
+    const bool updating = model_.broadcast().updateSessionActive().get();
     const bool webpage = content.pregameScreen().get() == PregameScreen::webpage;
     const bool loading = source_.loading().get();
     const bool ready = source_.ready().get();
@@ -84,7 +84,7 @@ void PregameSettings::refresh() {
     preview_.set_label(loading ? "Loading\u2026" : "Preview page");
     preview_.set_sensitive(!loading && !onProgram && !updating && !content.pregameURL()->empty());
     close_.set_visible(ready || loading);
-    close_.set_sensitive(!onProgram && !content.waitingRequested.get());
+    close_.set_sensitive(!onProgram && !content.waitingRequested().get());
     showPreview(webpage && ready);
     updating_ = false;
 }

@@ -69,13 +69,13 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     append(area_);
 
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive,
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
               b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
-              b.scoringRehearsalSelected, model.localScoring().localScoringGameID);
+              b.scoringRehearsalSelected, model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -178,7 +178,7 @@ void QuelvoWorkspace::applyColumnHeight() {
 // Disabled while an update may install: a session runs and nothing blocks it.
 void QuelvoWorkspace::refreshSensitivity() {
     set_sensitive(
-        !(model_.broadcast().updateSessionActive.get() && !UpdateSafety::of(model_).any()));
+        !(model_.broadcast().updateSessionActive().get() && !UpdateSafety::of(model_).any()));
 }
 
 void QuelvoWorkspace::onGameChanged() {
@@ -200,13 +200,15 @@ void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
 void QuelvoWorkspace::showColumn() {
     const bool scorekeeper = scorekeeper_ && model_.canShowScorekeeper() &&
                              model_.broadcast().showScorekeeper.get() &&
-                             model_.localScoring().localScoringGameID.get();
+                             model_.localScoring().localScoringGameID().get();
     checklist_.set_visible(!scorekeeper);
     if (scorekeeper_) scorekeeper_->set_visible(scorekeeper);
 }
 
 CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
-    const auto raise = [](Published<bool>& flag) { return [&flag] { flag.assign(true); }; };
+    const auto raise = [](Published<bool, Unowned>& flag) {
+        return [&flag] { flag.assign(true); };
+    };
     return {
         [this] {
             if (model_.checklistFinished()) {
@@ -224,6 +226,7 @@ CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
         [this] { reviewFiles(); },
         raise(model_.broadcast().showBroadcastSettings),
         [this] { selectInputs(); },
+        raise(view_.showStorage),
     };
 }
 

@@ -48,9 +48,10 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     append(row_);
     const BroadcastState& b = model.broadcast();
     const InputSettings& i = model.inputs();
-    refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh), b.checksPassed, b.status,
-              b.youtubeState, b.youtubeBusy, b.youtubeEndConfirmed, b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected, i.videoID(), i.audioID(), i.videoMode());
+    refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
+              model_.checks().checksPassed(), b.status, b.youtubeState, b.youtubeBusy,
+              b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.scoringRehearsalSelected,
+              i.videoID(), i.audioID(), i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
                   youtube_->youtubeApproval());
@@ -69,12 +70,12 @@ void ReadinessConfirmationSheet::refresh() {
     connect_.set_sensitive(!b.youtubeBusy.get());
     confirm_.set_label(notConnected ? "Confirmed \u2014 I\u2019ll end manually"
                                     : "Confirmed \u2014 ready");
-    confirm_.set_sensitive(b.checksPassed.get() && model_.inputs().inputsReady());
+    confirm_.set_sensitive(model_.checks().checksPassed().get() && model_.inputs().inputsReady());
 }
 
 void ReadinessConfirmationSheet::confirmReadiness() {
     model_.confirmReadiness(model_.youtube().endingNotConnected());
-    if (model_.broadcast().preflightConfirmed.get()) view_.showReadinessConfirmation.assign(false);
+    if (model_.checks().preflightConfirmed().get()) view_.showReadinessConfirmation.assign(false);
 }
 
 }  // namespace quelvo

@@ -34,8 +34,8 @@ ReplayPanel::ReplayPanel(BroadcastState& broadcast, ReplayControls& replays,
       view_(view),
       feeds_(feeds),
       playback_(std::move(playback)),
-      optionsView_({[this] { return replays_.replayOptions.get(); },
-                    [this](ReplayOptions options) { replays_.replayOptions.assign(options); }}) {
+      optionsView_({[this] { return replays_.replayOptions().get(); },
+                    [this](ReplayOptions options) { replays_.setReplayOptions(options); }}) {
     add_css_class("quelvo-replay-panel");
     append(header());
     append(box());
@@ -53,9 +53,9 @@ ReplayPanel::ReplayPanel(BroadcastState& broadcast, ReplayControls& replays,
     append(replayCaption_);
     watchDrops();
 
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status, replays.replayOptions,
-              view.clipDropTargeted);
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), replays.replayThumbnail);
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status,
+              replays.replayOptions(), view.clipDropTargeted);
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), replays.replayThumbnail());
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followOptionsRequest), view.showReplayOptions);
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followPreviewRequest), view.showReplayPreview);
     refresh();
@@ -156,7 +156,7 @@ void ReplayPanel::watchDrops() {
 
 void ReplayPanel::refresh() {
     const EngineStatus& status = broadcast_.status.get();
-    state_ = ReplayPanelState::of(status, replays_.replayOptions.get());
+    state_ = ReplayPanelState::of(status, replays_.replayOptions().get());
     optionsLabel_.set_text(state_.optionsLabel);
     options_.set_sensitive(state_.menusEnabled);
     clipMenu_.set_sensitive(state_.menusEnabled);
@@ -183,7 +183,7 @@ void ReplayPanel::refresh() {
 }
 
 void ReplayPanel::showThumbnail() {
-    const auto& thumbnail = replays_.replayThumbnail.get();
+    const auto& thumbnail = replays_.replayThumbnail().get();
     if (thumbnail) {
         thumbnail_.set_paintable(textureOf(*thumbnail));
     } else {

@@ -39,7 +39,7 @@ ReviewPanel::ReviewPanel(QuelvoModel& model)
     hint_.set_margin_bottom(40);
     append(hint_);
     append(list_);
-    refreshOn(sigc::mem_fun(*this, &ReviewPanel::rebuildRows), model.recordings().recordings);
+    refreshOn(sigc::mem_fun(*this, &ReviewPanel::rebuildRows), model.recordings().recordings());
     rebuildRows();
 }
 
@@ -51,7 +51,7 @@ void ReviewPanel::on_map() {
 void ReviewPanel::rebuildRows() {
     for (Gtk::Box* row : rows_) list_.remove(*row);
     rows_.clear();
-    const auto& folders = model_.recordings().recordings.get();
+    const auto& folders = model_.recordings().recordings().get();
     hint_.set_visible(folders.empty());
     for (const auto& folder : folders) {
         Gtk::Box& row = rowFor(folder);

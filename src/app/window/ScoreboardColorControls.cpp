@@ -35,9 +35,9 @@ ScoreboardColorControls::ScoreboardColorControls(QuelvoModel& model)
     }
     const ContentControls& content = model.content();
     const BroadcastState& broadcast = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ScoreboardColorControls::refresh), content.teamScoreboardColors,
-              content.scoreboardColorChoice(), content.quelvoScoreboardColor(),
-              broadcast.gameSession, broadcast.adHocSession);
+    refreshOn(sigc::mem_fun(*this, &ScoreboardColorControls::refresh),
+              content.teamScoreboardColors(), content.scoreboardColorChoice(),
+              content.quelvoScoreboardColor(), broadcast.gameSession, broadcast.adHocSession);
     refresh();
 }
 
@@ -56,7 +56,8 @@ void ScoreboardColorControls::refresh() {
         Row& row = *rows_[std::size_t(choice)];
         const bool selected = content.scoreboardColorChoice().get() == choice;
         const bool available = content.scoreboardColorAvailable(choice);
-        row.swatch.show(ScoreboardColors::color(content.teamScoreboardColors->hex(choice, quelvo)));
+        row.swatch.show(
+            ScoreboardColors::color(content.teamScoreboardColors()->hex(choice, quelvo)));
         row.check.set_visible(selected);
         TileParts::mark(row.button, "selected", selected);
         row.button.set_sensitive(available);

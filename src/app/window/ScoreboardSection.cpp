@@ -37,16 +37,16 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
     const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refresh), view.overlayEditor,
               content.scoreboard(), broadcast.gameSession, broadcast.gameLoading,
-              model.scores().refreshingScore);
+              model.scores().refreshingScore());
     model.content().scoreboardPreferencesChanged.connect(
         sigc::mem_fun(*this, &ScoreboardSection::refresh));
     const GameClockSources& clocks = model.clocks();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock), clocks.controllerClockPath(),
-              clocks.controllerClockStatus, clocks.simulatedClockStartSeconds,
-              clocks.simulatedClockLooping, clocks.simulatedClockRunning,
-              clocks.simulatedClockInterrupted);
+              clocks.controllerClockStatus(), clocks.simulatedClockStartSeconds(),
+              clocks.simulatedClockLooping(), clocks.simulatedClockRunning(),
+              clocks.simulatedClockInterrupted());
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock),
-              model.freezeMarks().scoreboardFreezeMarks);
+              model.freezeMarks().scoreboardFreezeMarks());
     watchDiagnostics();
     refresh();
     refreshClock();
@@ -61,8 +61,8 @@ void ScoreboardSection::watchDiagnostics() {
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
     const BroadcastState& broadcast = model_.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), broadcast.status,
-              broadcast.scoringRehearsalSelected, model_.scores().refreshingScore,
-              model_.freezeMarks().scoreboardFreezeMarks);
+              broadcast.scoringRehearsalSelected, model_.scores().refreshingScore(),
+              model_.freezeMarks().scoreboardFreezeMarks());
 }
 
 void ScoreboardSection::refreshDiagnostics() {
@@ -78,12 +78,10 @@ ControllerClockControls::Actions ScoreboardSection::clockActions() {
     GameClockSources& clocks = model_.clocks();
     return {
         .choosePath = [&clocks](const std::string& path) { clocks.setControllerClockPath(path); },
-        .setSimulatedStartSeconds =
-            [&clocks](int s) { clocks.simulatedClockStartSeconds.assign(s); },
-        .setSimulatedLooping = [&clocks](bool on) { clocks.simulatedClockLooping.assign(on); },
-        .setSimulatedRunning = [&clocks](bool on) { clocks.simulatedClockRunning.assign(on); },
-        .setSimulatedInterrupted =
-            [&clocks](bool on) { clocks.simulatedClockInterrupted.assign(on); },
+        .setSimulatedStartSeconds = [&clocks](int s) { clocks.setSimulatedClockStartSeconds(s); },
+        .setSimulatedLooping = [&clocks](bool on) { clocks.setSimulatedClockLooping(on); },
+        .setSimulatedRunning = [&clocks](bool on) { clocks.setSimulatedClockRunning(on); },
+        .setSimulatedInterrupted = [&clocks](bool on) { clocks.setSimulatedClockInterrupted(on); },
         .configureSimulatedClock = [&clocks](bool reset) { clocks.configureSimulatedClock(reset); },
         .markFreeze = [this] { model_.markScoreboardFreeze(); },
     };
@@ -110,7 +108,7 @@ void ScoreboardSection::refresh() {
     const LiveScoreLoop& scores = model_.scores();
     refreshScores_.set_visible(model_.broadcast().gameSession->has_value());
     WidgetUpdates::label(refreshScores_,
-                         scores.refreshingScore.get() ? refreshingTitle : refreshTitle);
+                         scores.refreshingScore().get() ? refreshingTitle : refreshTitle);
     refreshScores_.set_sensitive(scores.canRefreshScore());
 }
 
@@ -118,13 +116,13 @@ void ScoreboardSection::refreshClock() {
     const GameClockSources& clocks = model_.clocks();
     clock_.show({
         .path = clocks.controllerClockPath().get(),
-        .status = clocks.controllerClockStatus.get(),
+        .status = clocks.controllerClockStatus().get(),
         .diagnosticsEnabled = model_.content().diagnosticsEnabled(),
-        .simulatedStartSeconds = clocks.simulatedClockStartSeconds.get(),
-        .simulatedLooping = clocks.simulatedClockLooping.get(),
-        .simulatedRunning = clocks.simulatedClockRunning.get(),
-        .simulatedInterrupted = clocks.simulatedClockInterrupted.get(),
-        .freezeMarks = model_.freezeMarks().scoreboardFreezeMarks.get(),
+        .simulatedStartSeconds = clocks.simulatedClockStartSeconds().get(),
+        .simulatedLooping = clocks.simulatedClockLooping().get(),
+        .simulatedRunning = clocks.simulatedClockRunning().get(),
+        .simulatedInterrupted = clocks.simulatedClockInterrupted().get(),
+        .freezeMarks = model_.freezeMarks().scoreboardFreezeMarks().get(),
     });
 }
 

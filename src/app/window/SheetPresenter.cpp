@@ -11,7 +11,7 @@ SheetPresenter::~SheetPresenter() {
     if (window_) window_->hide();
 }
 
-void SheetPresenter::add(Published<bool>& flag, Open open, std::function<void()> closed) {
+void SheetPresenter::add(Published<bool, Unowned>& flag, Open open, std::function<void()> closed) {
     sheets_.push_back({&flag, std::move(open), std::move(closed)});
     connections_.push_back(flag.changed().connect([this] { update(); }));
     update();
@@ -28,7 +28,7 @@ void SheetPresenter::update() {
 }
 
 void SheetPresenter::present(std::size_t index) {
-    Published<bool>& flag = *sheets_[index].flag;
+    Published<bool, Unowned>& flag = *sheets_[index].flag;
     current_ = index;
     window_ = sheets_[index].open([&flag] { flag.assign(false); });
     Gtk::Window* window = window_.get();

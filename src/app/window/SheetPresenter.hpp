@@ -27,13 +27,13 @@ class SheetPresenter {
     SheetPresenter& operator=(const SheetPresenter&) = delete;
 
     // `closed` runs after the sheet closed, whichever way it closed.
-    void add(Published<bool>& flag, Open open, std::function<void()> closed = nullptr);
+    void add(Published<bool, Unowned>& flag, Open open, std::function<void()> closed = nullptr);
     // The open sheet's window; null when none is open.
     Gtk::Window* shown() const { return window_.get(); }
 
   private:
     struct Sheet {
-        Published<bool>* flag;
+        Published<bool, Unowned>* flag;
         Open open;
         std::function<void()> closed;
     };

@@ -53,9 +53,10 @@ SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
     const InputSettings& in = model.inputs();
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), b.status, b.applyingInputs, b.busy,
-              b.outputStarting, b.checksRunning, b.updateSessionActive, in.videos, in.audios,
-              in.videoID(), in.videoMode(), in.secondaryVideoID(), in.secondaryVideoMode(),
-              in.thirdVideoID(), in.thirdVideoMode(), in.audioID(), in.ambientID());
+              b.outputStarting, model_.checks().checksRunning(), b.updateSessionActive(), in.videos(),
+              in.audios(), in.videoID(), in.videoMode(), in.secondaryVideoID(),
+              in.secondaryVideoMode(), in.thirdVideoID(), in.thirdVideoMode(), in.audioID(),
+              in.ambientID());
     refresh();
 }
 

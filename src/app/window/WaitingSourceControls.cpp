@@ -36,7 +36,7 @@ WaitingSourceControls::WaitingSourceControls(QuelvoModel& model)
     }
     append(chips_);
     refreshOn(sigc::mem_fun(*this, &WaitingSourceControls::refresh), model.content().breakMessage(),
-              model.broadcast().updateSessionActive);
+              model.broadcast().updateSessionActive());
     refresh();
 }
 
@@ -49,7 +49,7 @@ void WaitingSourceControls::refresh() {
     for (BreakMessage message : allBreakMessages) {
         chip(message).show({std::string(title(message)), message == chosen, false});
     }
-    chips_.set_sensitive(!model_.broadcast().updateSessionActive.get());
+    chips_.set_sensitive(!model_.broadcast().updateSessionActive().get());
 }
 
 void WaitingSourceControls::choose(BreakMessage message) {

@@ -53,15 +53,16 @@ WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
 
 void WorkspaceSheets::addSheets() {
     BroadcastState& b = model_.broadcast();
-    presenter_.add(b.showStorage, sheetOf([this](std::function<void()> dismiss) {
+    presenter_.add(view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
                    }));
     presenter_.add(b.showFirstRun, sheetOf([this](std::function<void()>) {
                        return std::make_unique<FirstRunView>(model_, installed_);
                    }));
     presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<BroadcastSettingsView>(model_, youtube_,
-                                                                      manageAccess_);
+                       return std::make_unique<BroadcastSettingsView>(
+                           model_, youtube_, manageAccess_,
+                           [this] { view_.showStorage.assign(true); });
                    }));
     presenter_.add(b.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
@@ -110,7 +111,7 @@ SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
 // clearing really emptied the setup.
 void WorkspaceSheets::startNextBroadcast() {
     const BroadcastState& b = model_.broadcast();
-    if (!model_.checklistFinished() || !b.canResetBroadcast()) return;
+    if (!model_.checklistFinished() || !model_.canResetBroadcast()) return;
     model_.cleanup();
     if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
 }

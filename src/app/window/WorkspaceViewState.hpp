@@ -11,20 +11,22 @@ enum class OverlayEditor { scoreboard, pip, banner };
 
 // The main window's own requests for its dialogs and sheets, which those observe.
 struct WorkspaceViewState {
-    Published<bool> confirmGoLive;
-    Published<bool> confirmStopOutput;
-    Published<bool> confirmYouTubeStart;
-    Published<bool> confirmYouTubeEnd;
-    Published<bool> confirmCancelBroadcast;
-    Published<bool> confirmNextBroadcast;
-    Published<bool> showFiles;
-    Published<bool> showNewBroadcast;
-    Published<bool> showReadinessConfirmation;
-    Published<bool> showNearbyCameras;
-    Published<std::optional<OverlayEditor>> overlayEditor;
-    Published<bool> showReplayOptions;
-    Published<bool> showReplayPreview;
-    Published<bool> clipDropTargeted;
+    Published<bool, Unowned> confirmGoLive;
+    Published<bool, Unowned> confirmStopOutput;
+    Published<bool, Unowned> confirmYouTubeStart;
+    Published<bool, Unowned> confirmYouTubeEnd;
+    Published<bool, Unowned> confirmCancelBroadcast;
+    Published<bool, Unowned> confirmNextBroadcast;
+    Published<bool, Unowned> showFiles;
+    // Presents the "Recording storage" sheet.
+    Published<bool, Unowned> showStorage;
+    Published<bool, Unowned> showNewBroadcast;
+    Published<bool, Unowned> showReadinessConfirmation;
+    Published<bool, Unowned> showNearbyCameras;
+    Published<std::optional<OverlayEditor>, Unowned> overlayEditor;
+    Published<bool, Unowned> showReplayOptions;
+    Published<bool, Unowned> showReplayPreview;
+    Published<bool, Unowned> clipDropTargeted;
 };
 
 // An overlay's header row opens its editor, or closes it when it is the one open; any other

@@ -40,7 +40,8 @@ class ControllerClockInputReaderTest : public ::testing::Test {
         return false;
     }
     bool statusShows(const std::string& status) {
-        return harness.settleUntil([&] { return clocks().controllerClockStatus.get() == status; });
+        return harness.settleUntil(
+            [&] { return clocks().controllerClockStatus().get() == status; });
     }
 
     peers::SerialDeviceFolder folder;
@@ -70,13 +71,13 @@ TEST_F(ControllerClockInputReaderTest, TheConsolesBytesBecomeTheModelsClockUntil
     line.send(peers::consoleFrame(7 * 60 + 59));
     ASSERT_TRUE(statusShows("Connected · 7:59"));
     EXPECT_EQ(clockText(), "7:59");
-    EXPECT_EQ(clocks().controllerClockWarning.get(), std::nullopt);
+    EXPECT_EQ(clocks().controllerClockWarning().get(), std::nullopt);
     EXPECT_TRUE(clocks().clockReceivedUptime.has_value());
 
     folder.unplug();
     ASSERT_TRUE(statusShows("USB disconnected"));
     EXPECT_EQ(clockText(), std::nullopt);
-    EXPECT_EQ(clocks().controllerClockWarning.get(),
+    EXPECT_EQ(clocks().controllerClockWarning().get(),
               std::optional<std::string>(ControllerClockUpdate::unavailableWarning));
 }
 
@@ -95,7 +96,7 @@ TEST_F(ControllerClockInputReaderTest, OnlyAListedAdapterIsEverChosen) {
         SCOPED_TRACE(path);
         clocks().setControllerClockPath(path);
         EXPECT_EQ(clocks().controllerClockPath().get(), "");
-        EXPECT_EQ(clocks().controllerClockStatus.get(), GameClockSources::off);
+        EXPECT_EQ(clocks().controllerClockStatus().get(), GameClockSources::off);
     }
 }
 

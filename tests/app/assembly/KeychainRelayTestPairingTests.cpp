@@ -115,9 +115,10 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     bool loadSettles() {
-        broadcast().gameCode.assign("40619");
+        broadcast().setGameCode("40619");
         model().loadGame();
         return harness.settleUntil([&] { return !broadcast().gameLoading.get(); });
     }
@@ -126,8 +127,8 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
         model().inputs().setAudioID("mic-1");
         harness.runWithAppliedInputs();
         model().checks().runChecks();
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
-        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+        ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
+        ASSERT_TRUE(checks().checksPassed().get()) << checks().checkResult().get();
         model().confirmReadiness(false);
         EngineStatus status = harness.healthyStatus();
         status.recording = true;
@@ -200,7 +201,7 @@ TEST_F(KeychainRelayTestPairingTest, AnApprovedDevicePublishesTheGrantsKeyAndWri
     for (const std::string& line : log->lines()) written << line << '\n';
     written << granted.value() << '\n'
             << notice().value_or("") << '\n'
-            << broadcast().checkResult().get() << '\n';
+            << checks().checkResult().get() << '\n';
     EXPECT_EQ(written.str().find(grantToken), std::string::npos) << written.str();
     // What this program wrote: its settings and recording folders, and the stream it sent as the
     // ingest recorded it. The ingest's own logs are the service's, which is given the key.

@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 struct AdHocScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     void run() { harness.main.runUntilIdle(); }
     std::string sent() const {
@@ -31,7 +32,7 @@ struct AdHocScene {
     void ready() {
         model().createAdHoc(youtubeAdHoc());
         harness.runWithAppliedInputs();
-        broadcast().checksPassed.assign(true);
+        setForTest(checks().checksPassed(), true);
         model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }

@@ -149,7 +149,7 @@ TEST_F(BannerStateTest, LoadingAGameResetsTheBannerAndDropsPendingText) {
     banner().showBanner();
     type("Typed late");
     banner().setBannerShowLogo(true);
-    harness.model().broadcast().gameCode.assign("52817");
+    harness.model().broadcast().setGameCode("52817");
     harness.model().loadGame();
     EXPECT_FALSE(onAir().visible);
     EXPECT_EQ(onAir().line1, "");

@@ -50,6 +50,7 @@ std::string pip(CameraSlot camera) {
 struct CancelScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     void run() { harness.main.runUntilIdle(); }
@@ -79,7 +80,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         {"busy", [](CancelScene& t) { t.broadcast().busy.assign(true); }},
         {"YouTube busy", [](CancelScene& t) { t.broadcast().youtubeBusy.assign(true); }},
         {"loading", [](CancelScene& t) { t.broadcast().gameLoading.assign(true); }},
-        {"checking", [](CancelScene& t) { t.broadcast().checksRunning.assign(true); }},
+        {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
         {"output starting", [](CancelScene& t) { t.broadcast().outputStarting.assign(true); }},
         {"finalizing",
          [](CancelScene& t) {
@@ -174,7 +175,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
         t.cancelAndStop();
         EXPECT_EQ(t.notice(), c.notice) << c.name;
         EXPECT_EQ(t.broadcast().hasLoadedSession(), !c.cleared) << c.name;
-        EXPECT_EQ(t.broadcast().checkFeedback().get().has_value(), c.cleared) << c.name;
+        EXPECT_EQ(t.checks().checkFeedback().get().has_value(), c.cleared) << c.name;
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(BroadcastCancelTest, AnEngineErrorKeepsASetupThatWouldOtherwiseBeCleared)
               "Program stopped. Check the recording error and saved files before clearing this "
               "broadcast.");
     EXPECT_TRUE(broadcast().gameSession->has_value());
-    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
 }
 
 TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffects) {
@@ -270,7 +271,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     EXPECT_TRUE(inputs().appliedInputs.empty());
     EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
     EXPECT_EQ(
-        broadcast().checkFeedback().get(),
+        checks().checkFeedback().get(),
         (OperatorMessage{BroadcastCancel::setupCleared, OperatorMessage::Severity::info, false}));
     EXPECT_FALSE(broadcast().gameSession->has_value());
 }
@@ -355,13 +356,13 @@ TEST(BroadcastCancelRecordingsTest, TheEnginesEndListsTheSavedBroadcastsAgain) {
     scene.harness.recordingRoot = root.path();
     scene.model();
     ASSERT_TRUE(scene.harness.settleWorkers());
-    ASSERT_EQ(scene.model().recordings().recordings.get(), std::vector<std::filesystem::path>{});
+    ASSERT_EQ(scene.model().recordings().recordings().get(), std::vector<std::filesystem::path>{});
 
     const std::filesystem::path session = root.path() / "Quelvo-2026-12-31T18-00-00Z";
     std::filesystem::create_directory(session);
     scene.cancelAndStop();
     ASSERT_TRUE(scene.harness.settleWorkers());
-    EXPECT_EQ(scene.model().recordings().recordings.get(),
+    EXPECT_EQ(scene.model().recordings().recordings().get(),
               std::vector<std::filesystem::path>{session});
 }
 

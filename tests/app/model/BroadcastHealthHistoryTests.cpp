@@ -75,22 +75,22 @@ using Kinds = std::vector<std::string>;
 
 TEST_F(BroadcastHealthHistoryTest, ARecordingBeginsAHistoryThatEndsWithItsLastSample) {
     std::vector<bool> saving;
-    model().broadcast().healthHistorySaving.changed().connect(
-        [&] { saving.push_back(broadcast().healthHistorySaving.get()); });
+    model().healthHistory().saving().changed().connect(
+        [&] { saving.push_back(model().healthHistory().saving().get()); });
     harness.report(recordingIn(recording.path()));
-    EXPECT_TRUE(broadcast().healthHistoryActive.get());
+    EXPECT_TRUE(model().healthHistory().active().get());
     EXPECT_EQ(kinds(recording.path()), (Kinds{"start", "sample"}));
 
     EngineStatus stopped = harness.healthyStatus();
     stopped.recordingDirectory = recording.path();
     harness.report(stopped);
-    EXPECT_FALSE(broadcast().healthHistoryActive.get());
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().healthHistorySaving.get(); }));
+    EXPECT_FALSE(model().healthHistory().active().get());
+    ASSERT_TRUE(harness.settleUntil([&] { return !model().healthHistory().saving().get(); }));
     EXPECT_EQ(saving, (std::vector<bool>{true, false}));
     EXPECT_EQ(kinds(recording.path()), (Kinds{"start", "sample", "sample", "finished"}));
     // The same folder reported again begins nothing.
     harness.report(stopped);
-    EXPECT_FALSE(broadcast().healthHistoryActive.get());
+    EXPECT_FALSE(model().healthHistory().active().get());
 }
 
 TEST_F(BroadcastHealthHistoryTest, SamplesComeEveryFiveSecondsOrSoonAfterAChange) {
@@ -122,8 +122,8 @@ TEST_F(BroadcastHealthHistoryTest, ANewFolderClosesTheOldJournalAndTheHistorySta
     peers::TemporaryFolder next;
     harness.report(recordingIn(recording.path()));
     std::vector<bool> active;
-    broadcast().healthHistoryActive.changed().connect(
-        [&] { active.push_back(broadcast().healthHistoryActive.get()); });
+    model().healthHistory().active().changed().connect(
+        [&] { active.push_back(model().healthHistory().active().get()); });
     harness.main.advance(2s);
     harness.report(recordingIn(next.path()));
     EXPECT_EQ(active, (std::vector<bool>{true}));
@@ -140,7 +140,7 @@ TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClea
     EXPECT_EQ(model().health().healthHistoryIssue.get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");
-    EXPECT_TRUE(broadcast().healthHistoryActive.get());
+    EXPECT_TRUE(model().healthHistory().active().get());
     EXPECT_EQ(recording.read("health-history.jsonl"), "someone else's\n");
 
     peers::TemporaryFolder next;
@@ -160,7 +160,7 @@ TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
         }
         harness.main.post([&] { answered = true; });
     });
-    EXPECT_FALSE(broadcast().healthHistoryActive.get());
+    EXPECT_FALSE(model().healthHistory().active().get());
     ASSERT_TRUE(harness.settleUntil([&] { return answered; }));
     EXPECT_EQ(seenAtAnswer, (Kinds{"start", "sample", "app_quit"}));
 
@@ -208,7 +208,7 @@ TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExpo
 TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnosticsOn) {
     harness.report(recordingIn(recording.path()));
     model().markScoreboardFreeze();
-    EXPECT_EQ(model().freezeMarks().scoreboardFreezeMarks.get(), 0);
+    EXPECT_EQ(model().freezeMarks().scoreboardFreezeMarks().get(), 0);
     EXPECT_EQ(lines(recording.path()).size(), 2u);
 
     QuelvoModel& diagnosing = [&]() -> QuelvoModel& {
@@ -221,7 +221,7 @@ TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnost
     const std::size_t ringBefore = diagnosing.diagnosticSamples().samples().size();
     diagnosing.markScoreboardFreeze();
     diagnosing.markScoreboardFreeze();
-    EXPECT_EQ(diagnosing.freezeMarks().scoreboardFreezeMarks.get(), 2);
+    EXPECT_EQ(diagnosing.freezeMarks().scoreboardFreezeMarks().get(), 2);
     const auto& ring = diagnosing.diagnosticSamples().samples();
     ASSERT_EQ(ring.size(), ringBefore + 2);
     EXPECT_EQ(ring.back().operations, std::nullopt);
@@ -242,8 +242,8 @@ TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnost
 TEST_F(BroadcastHealthHistoryTest, ASavingHistoryHoldsBackUpdatesAndCleanupWithTheProgramStopped) {
     std::optional<UpdateSafety> whileSaving;
     bool cleanupBlocked = false;
-    model().broadcast().healthHistorySaving.changed().connect([&] {
-        if (!broadcast().healthHistorySaving.get()) return;
+    model().healthHistory().saving().changed().connect([&] {
+        if (!model().healthHistory().saving().get()) return;
         whileSaving = UpdateSafety::of(model());
         cleanupBlocked = model().storageCleanup().storageCleanupBlocked();
     });
@@ -255,7 +255,7 @@ TEST_F(BroadcastHealthHistoryTest, ASavingHistoryHoldsBackUpdatesAndCleanupWithT
     EXPECT_TRUE(whileSaving->operationsPending);
     EXPECT_FALSE(whileSaving->programRunning || whileSaving->recording);
     EXPECT_TRUE(cleanupBlocked);
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().healthHistorySaving.get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !model().healthHistory().saving().get(); }));
     EXPECT_FALSE(UpdateSafety::of(model()).any());
 }
 

@@ -29,6 +29,7 @@ class BroadcastLifecycleTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
 
@@ -44,7 +45,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
     const Case cases[] = {
         {"update before all",
          [](ModelHarness& h) {
-             h.model().broadcast().updateSessionActive.assign(true);
+             h.model().broadcast().setUpdateSessionActive(true);
              h.model().broadcast().busy.assign(true);
              h.model().inputs().setSecondaryVideoID("cam-1");
              h.model().inputs().setVideoID("cam-1");
@@ -52,7 +53,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
          "Finish or dismiss the update before starting the program."},
         {"busy says nothing, even with equal devices",
          [](ModelHarness& h) {
-             h.model().broadcast().checksRunning.assign(true);
+             setForTest(h.model().checks().checksRunning(), true);
              h.model().inputs().setVideoID("cam-1");
              h.model().inputs().setThirdVideoID("cam-1");
          },
@@ -112,15 +113,15 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     inputs().setVideoMode(VideoInputMode::hd1080p50);
     inputs().setAudioID("mic-1");
     inputs().setThirdVideoID("cam-3");
-    broadcast().checksPassed.assign(true);
-    broadcast().setCheckResult("Checks passed.");
+    setForTest(checks().checksPassed(), true);
+    checks().setCheckResult("Checks passed.");
 
     model().connect();
     EXPECT_TRUE(broadcast().busy.get());
     EXPECT_TRUE(broadcast().applyingInputs.get());
-    EXPECT_FALSE(broadcast().checksPassed.get());
-    EXPECT_EQ(broadcast().checkResult().get(), "Run checks after connecting your inputs.");
-    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    EXPECT_FALSE(checks().checksPassed().get());
+    EXPECT_EQ(checks().checkResult().get(), "Run checks after connecting your inputs.");
+    EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
     inputs().setVideoID("cam-changed-meanwhile");
     const std::size_t before = harness.engine->calls.size();
     harness.main.runUntilIdle();
@@ -188,7 +189,7 @@ TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAb
               "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
               "Storage to review saved broadcasts.");
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
-    EXPECT_TRUE(model().storage().storageChecked.get());
+    EXPECT_TRUE(model().storage().storageChecked().get());
 
     harness.freeBytes = 10'000'000'001;
     model().record();
@@ -210,7 +211,7 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
 
     status.recording = false;
     harness.report(status);
-    model().content().highlightLoading.assign(true);
+    setForTest(model().content().highlightLoading(), true);
     model().record();
     EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before recording.");
     EXPECT_TRUE(harness.readRoots().empty());
@@ -249,15 +250,15 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
     broadcast().gameSession.assign(youtubeGame());
     broadcast().broadcastWasStarted.assign(true);
-    broadcast().checksPassed.assign(true);
-    broadcast().setCheckResult("Checks passed.");
+    setForTest(checks().checksPassed(), true);
+    checks().setCheckResult("Checks passed.");
     broadcast().setNotice("Something to say.");
     model().content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
     HighlightPlaylist playlist;
     playlist.clips.resize(3);
-    model().content().highlightPlaylist.assign(playlist);
+    setForTest(model().content().highlightPlaylist(), playlist);
     model().content().cancelHighlightLoad();
-    ASSERT_EQ(model().content().highlightLoadMessage.get(), "3 clips ready");
+    ASSERT_EQ(model().content().highlightLoadMessage().get(), "3 clips ready");
     const Uuid revision = broadcast().sessionRevision;
     const std::size_t before = harness.engine->calls.size();
 
@@ -265,13 +266,13 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 
     EXPECT_FALSE(broadcast().hasLoadedSession());
     EXPECT_FALSE(broadcast().broadcastWasStarted.get());
-    EXPECT_FALSE(broadcast().checksPassed.get());
-    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    EXPECT_FALSE(checks().checksPassed().get());
+    EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
     EXPECT_EQ(notice(), std::nullopt);
     EXPECT_NE(broadcast().sessionRevision, revision);
     EXPECT_FALSE(model().content().scoreboard()->enabled);
     EXPECT_EQ(model().content().scoreboardColorChoice().get(), ScoreboardColorChoice::quelvo);
-    EXPECT_EQ(model().content().highlightLoadMessage.get(),
+    EXPECT_EQ(model().content().highlightLoadMessage().get(),
               "Choose local clips or a Zorvanta playlist URL.");
     EXPECT_EQ(harness.engine->calls.back(), "setRecordingGame none");
     const auto names = harness.engine->callNamesFrom(before);
@@ -290,14 +291,14 @@ TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
 }
 
 TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) {
-    broadcast().setCheckResult("Inputs changed.");
-    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
-    broadcast().checksPassed.assign(true);
-    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
-    broadcast().setCheckResult("Ready.");
-    EXPECT_EQ(broadcast().checkFeedback()->value().severity, OperatorMessage::Severity::info);
-    broadcast().setCheckResult("Load the isolated test, apply inputs, then run checks.");
-    EXPECT_EQ(broadcast().checkFeedback().get(), std::nullopt);
+    checks().setCheckResult("Inputs changed.");
+    EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
+    setForTest(checks().checksPassed(), true);
+    EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
+    checks().setCheckResult("Ready.");
+    EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::info);
+    checks().setCheckResult("Load the isolated test, apply inputs, then run checks.");
+    EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
 }
 
 TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
@@ -326,11 +327,11 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     harness.runWithAppliedInputs();
     EXPECT_EQ(model().inputChecklistHint(), std::nullopt);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startRecording);
     broadcast().archiveWasStarted.assign(true);
     EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
-    broadcast().preflightConfirmed.assign(true);
+    setForTest(checks().preflightConfirmed(), true);
     // A board shown without a fresh score still blocks sending.
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
     Scoreboard hidden = model().content().scoreboard().get();
@@ -348,9 +349,9 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
 
     broadcast().publisherStatus.assign(PublisherStatus());
     EXPECT_TRUE(broadcast().sendingPaused());
-    broadcast().checksPassed.assign(false);
+    setForTest(checks().checksPassed(), false);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startSending);
 
     broadcast().youtubeEndConfirmed.assign(true);
@@ -376,15 +377,15 @@ TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingCho
     const Case cases[] = {
         {"ready", false, nothing, false, true, false},
         {"checks not passed", false,
-         [](ModelHarness& h) { h.model().broadcast().checksPassed.assign(false); }, false, false,
-         false},
+         [](ModelHarness& h) { setForTest(h.model().checks().checksPassed(), false); }, false,
+         false, false},
         {"inputs changed since applied", false,
          [](ModelHarness& h) { h.model().inputs().setVideoID("cam-2"); }, false, false, false},
         {"program stopped", false, [](ModelHarness& h) { h.report(EngineStatus()); }, false, false,
          false},
         {"checks running", false,
-         [](ModelHarness& h) { h.model().broadcast().checksRunning.assign(true); }, false, false,
-         false},
+         [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); }, false,
+         false, false},
         {"YouTube action in flight", false,
          [](ModelHarness& h) { h.model().broadcast().youtubeBusy.assign(true); }, false, false,
          false},
@@ -402,10 +403,10 @@ TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingCho
         h.model().inputs().setVideoID("cam-1");
         h.model().inputs().setAudioID("mic-1");
         h.runWithAppliedInputs();
-        h.model().broadcast().checksPassed.assign(true);
+        setForTest(h.model().checks().checksPassed(), true);
         c.arrange(h);
         h.model().confirmReadiness(c.manualEnding);
-        EXPECT_EQ(h.model().broadcast().preflightConfirmed.get(), c.confirmed);
+        EXPECT_EQ(h.model().checks().preflightConfirmed().get(), c.confirmed);
         EXPECT_EQ(h.model().broadcast().manualYouTubeEndingAccepted.get(), c.manualAccepted);
     }
 }
@@ -415,26 +416,26 @@ TEST(BroadcastReadiness, AFreshConfirmationReplacesTheEndingChoiceAndCleanupForg
     h.youtube->supports = true;
     h.youtube->schoolEnds = true;
     h.runWithAppliedInputs();
-    h.model().broadcast().checksPassed.assign(true);
+    setForTest(h.model().checks().checksPassed(), true);
     h.model().confirmReadiness(true);
     ASSERT_TRUE(h.model().broadcast().manualYouTubeEndingAccepted.get());
     // Once chosen, a confirmation without the choice is taken and withdraws it.
     h.model().confirmReadiness(false);
-    EXPECT_TRUE(h.model().broadcast().preflightConfirmed.get());
+    EXPECT_TRUE(h.model().checks().preflightConfirmed().get());
     EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
     h.model().confirmReadiness(true);
     h.report(EngineStatus());
     h.model().cleanup();
-    EXPECT_FALSE(h.model().broadcast().preflightConfirmed.get());
+    EXPECT_FALSE(h.model().checks().preflightConfirmed().get());
     EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
 }
 
 TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {
-    EXPECT_FALSE(broadcast().checklistBusy());
+    EXPECT_FALSE(model().checklistBusy());
     EngineStatus finishing;
     finishing.finalizing = true;
     harness.report(finishing);
-    EXPECT_TRUE(broadcast().checklistBusy());
+    EXPECT_TRUE(model().checklistBusy());
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 
@@ -472,9 +473,9 @@ TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingIn
     EXPECT_FALSE(model().canApplyInputs());
     inputs().setVideoMode(VideoInputMode::hd1080p60);
     EXPECT_TRUE(model().canApplyInputs());
-    broadcast().checksRunning.assign(true);
+    setForTest(checks().checksRunning(), true);
     EXPECT_FALSE(model().canApplyInputs());
-    broadcast().checksRunning.assign(false);
+    setForTest(checks().checksRunning(), false);
     inputs().appliedInputs = inputs().inputSelection();
     EngineStatus failing = harness.healthyStatus();
     failing.signal(CameraSlot::one).healthy = false;

@@ -233,10 +233,10 @@ TEST_F(BroadcastMenuModelTest, ADisabledOrHiddenCommandDoesNothing) {
     EXPECT_FALSE(perform(Command::endYouTube));
     EXPECT_FALSE(perform(Command::connectYouTube));
     EXPECT_TRUE(called.empty());
-    model().broadcast().updateSessionActive.assign(true);
+    model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(perform(Command::settings));
     EXPECT_FALSE(model().broadcast().showBroadcastSettings.get());
-    model().broadcast().updateSessionActive.assign(false);
+    model().broadcast().setUpdateSessionActive(false);
     EXPECT_TRUE(perform(Command::settings));
     EXPECT_TRUE(model().broadcast().showBroadcastSettings.get());
 }

@@ -31,7 +31,7 @@ class ClipSlotsTest : public ::testing::Test {
   protected:
     ClipSlots& clips() { return harness.model().clips(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
-    const std::optional<BroadcastClip>& slot(int index) { return clips().clipSlots->at(index); }
+    const std::optional<BroadcastClip>& slot(int index) { return clips().clipSlots()->at(index); }
 
     void runProgram(const std::function<void(EngineStatus&)>& adjust = {}) {
         EngineStatus status = harness.healthyStatus();
@@ -78,7 +78,7 @@ TEST_F(ClipSlotsTest, SlotsOutsideZeroToThreeDoNothing) {
     for (int index = 0; index < ClipSlots::slotCount; ++index) {
         fill(index, clipOf(Kind::video, "Clip-" + std::to_string(index) + ".mov"));
     }
-    const ClipSlots::Slots filled = clips().clipSlots.get();
+    const ClipSlots::Slots filled = clips().clipSlots().get();
     for (int bad : {-1, 4, INT_MAX, INT_MIN}) {
         EXPECT_FALSE(clips().canPlayClip(bad)) << bad;
         const auto calls = harness.engineCallsOf([&] {
@@ -89,7 +89,7 @@ TEST_F(ClipSlotsTest, SlotsOutsideZeroToThreeDoNothing) {
         settleFileChecks();
         EXPECT_TRUE(calls.empty()) << bad;
         EXPECT_TRUE(clips().clipImports->empty()) << bad;
-        EXPECT_EQ(clips().clipSlots.get(), filled) << bad;
+        EXPECT_EQ(clips().clipSlots().get(), filled) << bad;
     }
     EXPECT_EQ(importCalls().size(), 4u);
 }
@@ -144,11 +144,11 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "clearClipPlayback"), calls.end());
     EXPECT_NE(clips().clipSlotRevision, revision);
     EXPECT_TRUE(clips().clipImports->empty());
-    EXPECT_EQ(clips().clipSlots.get(), ClipSlots::Slots{});
+    EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
 
     answerImport(1, clipOf(Kind::video, "Late.mov"));
     answerImport(2, std::nullopt);
-    EXPECT_EQ(clips().clipSlots.get(), ClipSlots::Slots{});
+    EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
     EXPECT_TRUE(clips().clipImports->empty());
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
 }
@@ -219,11 +219,11 @@ TEST_F(ClipSlotsTest, OnlyAnAudioClipPlaysDuringAReplayAndOnlyAPictureEndsTheWai
         << "an empty slot is playable, though toggling it does nothing";
     EXPECT_TRUE(harness.engineCallsOf([&] { clips().toggleClip(3); }).empty());
 
-    harness.model().content().waitingRequested.assign(true);
+    setForTest(harness.model().content().waitingRequested(), true);
     clips().toggleClip(0);
-    EXPECT_TRUE(harness.model().content().waitingRequested.get());
+    EXPECT_TRUE(harness.model().content().waitingRequested().get());
     clips().toggleClip(2);
-    EXPECT_FALSE(harness.model().content().waitingRequested.get());
+    EXPECT_FALSE(harness.model().content().waitingRequested().get());
     EXPECT_EQ(harness.engine->callsStartingWith("toggleClip").size(), 2u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(ClipSlotsTest, NothingPlaysWithoutTheProgramOrDuringAnUpdate) {
     EXPECT_FALSE(clips().canPlayClip(0)) << "the program is not running";
     runProgram();
     EXPECT_TRUE(clips().canPlayClip(0));
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(clips().canPlayClip(0));
     const auto calls = harness.engineCallsOf([&] {
         clips().toggleClip(0);

@@ -273,7 +273,7 @@ TEST_F(ContentControlsTest, AWebPageThatBecomesReadyGoesOnAtTheNextCheck) {
     chooseWebPage();
     content().togglePregame();
     EXPECT_EQ(harness.web->calls.back(), "load https://example.org/break");
-    EXPECT_TRUE(content().waitingRequested.get());
+    EXPECT_TRUE(content().waitingRequested().get());
     harness.main.advance(1s);
     harness.web->readyFlag.assign(true);
     EXPECT_TRUE(harness.engine->callsStartingWith("setPregame on").empty());
@@ -281,7 +281,7 @@ TEST_F(ContentControlsTest, AWebPageThatBecomesReadyGoesOnAtTheNextCheck) {
     EXPECT_EQ(harness.engine->callsStartingWith("setPregame on"),
               std::vector<std::string>{"setPregame on page"});
     EXPECT_EQ(harness.engine->lastPregameSource, harness.web->store);
-    EXPECT_FALSE(content().waitingRequested.get());
+    EXPECT_FALSE(content().waitingRequested().get());
 }
 
 TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndReported) {
@@ -289,10 +289,10 @@ TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndRepo
     chooseWebPage();
     content().togglePregame();
     harness.main.advance(19'900ms);
-    EXPECT_TRUE(content().waitingRequested.get());
+    EXPECT_TRUE(content().waitingRequested().get());
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
     harness.main.advance(100ms);
-    EXPECT_FALSE(content().waitingRequested.get());
+    EXPECT_FALSE(content().waitingRequested().get());
     EXPECT_EQ(broadcast().notice().get(), waitingFailed);
     EXPECT_EQ(harness.web->calls.back(), "stop");
     harness.web->readyFlag.assign(true);
@@ -306,7 +306,7 @@ TEST_F(ContentControlsTest, PressingAgainWhileThePageLoadsCancelsTheRequest) {
     chooseWebPage();
     content().togglePregame();
     content().togglePregame();
-    EXPECT_FALSE(content().waitingRequested.get());
+    EXPECT_FALSE(content().waitingRequested().get());
     harness.main.advance(30s);
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
     EXPECT_EQ(harness.main.pendingCount(), 0u);
@@ -319,7 +319,7 @@ TEST_F(ContentControlsTest, TheWaitCountsTimeTheMachineSlept) {
     harness.continuousClock->slept = 25s;
     harness.main.advance(250ms);
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
-    EXPECT_TRUE(content().waitingRequested.get());
+    EXPECT_TRUE(content().waitingRequested().get());
     harness.web->loadingFlag.assign(false);
     harness.main.advance(250ms);
     EXPECT_EQ(broadcast().notice().get(), waitingFailed);
@@ -331,35 +331,35 @@ TEST_F(ContentControlsTest, AStoppedProgramEndsTheWait) {
     content().togglePregame();
     harness.report(EngineStatus());
     harness.main.advance(200ms);
-    EXPECT_FALSE(content().waitingRequested.get());
+    EXPECT_FALSE(content().waitingRequested().get());
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
 }
 
 TEST_F(ContentControlsTest, ADifferentHighlightAddressDropsThePlaylistAndItsMessage) {
     HighlightPlaylist playlist;
     playlist.clips.resize(3);
-    content().highlightPlaylist.assign(playlist);
+    setForTest(content().highlightPlaylist(), playlist);
     content().setHighlightURL("https://example.org/a.json");
-    content().highlightPlaylist.assign(playlist);
-    content().highlightLoadMessage.assign("3 clips ready");
+    setForTest(content().highlightPlaylist(), playlist);
+    setForTest(content().highlightLoadMessage(), "3 clips ready");
     content().setHighlightURL("https://example.org/a.json");
-    EXPECT_TRUE(content().highlightPlaylist.get().has_value());
+    EXPECT_TRUE(content().highlightPlaylist().get().has_value());
     content().setHighlightURL("https://example.org/b.json");
-    EXPECT_FALSE(content().highlightPlaylist.get().has_value());
-    EXPECT_EQ(content().highlightLoadMessage.get(),
+    EXPECT_FALSE(content().highlightPlaylist().get().has_value());
+    EXPECT_EQ(content().highlightLoadMessage().get(),
               "Choose local clips or a Zorvanta playlist URL.");
 }
 
 TEST_F(ContentControlsTest, CancellingAHighlightLoadKeepsThePlaylistsCount) {
     HighlightPlaylist playlist;
     playlist.clips.resize(4);
-    content().highlightPlaylist.assign(playlist);
-    content().highlightLoading.assign(true);
+    setForTest(content().highlightPlaylist(), playlist);
+    setForTest(content().highlightLoading(), true);
     const Uuid revision = content().highlightLoadRevision;
     content().cancelHighlightLoad();
-    EXPECT_FALSE(content().highlightLoading.get());
+    EXPECT_FALSE(content().highlightLoading().get());
     EXPECT_NE(content().highlightLoadRevision, revision);
-    EXPECT_EQ(content().highlightLoadMessage.get(), "4 clips ready");
+    EXPECT_EQ(content().highlightLoadMessage().get(), "4 clips ready");
 }
 
 TEST_F(ContentControlsTest, DiagnosticsNumberEveryBoardHandedToTheRenderer) {

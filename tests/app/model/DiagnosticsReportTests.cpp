@@ -42,7 +42,7 @@ class DiagnosticsReportTest : public ::testing::Test {
         model().exportDiagnostics();
         EXPECT_EQ(harness.chooser->choices.size(), 1u);
         // The volume, read again while the panel is open, is back before the operator confirms.
-        EXPECT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked.get(); }));
+        EXPECT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked().get(); }));
         harness.chooser->choices.back()(file);
         EXPECT_TRUE(
             harness.settleUntil([&] { return model().broadcast().notice().get().has_value(); }));
@@ -182,7 +182,7 @@ TEST_F(DiagnosticsReportTest, TheReportDescribesTheBuildTheComputerAndTheRecordi
         harness.restart();
         EXPECT_EQ(model().diagnostics().freeRecordingDiskGB, std::nullopt);
         model().storage().refreshStorage();
-        ASSERT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked.get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked().get(); }));
         EXPECT_EQ(model().diagnostics().freeRecordingDiskGB,
                   bytes ? std::optional<std::int64_t>(*bytes / 1'000'000'000) : std::nullopt);
     }

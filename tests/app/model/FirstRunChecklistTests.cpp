@@ -76,7 +76,7 @@ TEST(FirstRunChecklistTest, AnUnreadableDiskLeavesTheSpaceUnknown) {
     ModelHarness h;
     h.freeBytes.reset();
     h.model().storage().refreshStorage();
-    ASSERT_TRUE(h.settleUntil([&] { return h.model().storage().storageChecked.get(); }));
+    ASSERT_TRUE(h.settleUntil([&] { return h.model().storage().storageChecked().get(); }));
     EXPECT_FALSE(h.model().freeRecordingDiskGB());
 }
 

@@ -126,8 +126,8 @@ class GameClockSourcesTest : public ::testing::Test {
 
 TEST_F(GameClockSourcesTest, OnlyTheNewSessionsUpdatesReachTheModelAroundAChangeOfPath) {
     std::vector<std::string> statuses;
-    clocks().controllerClockStatus.changed().connect(
-        [&] { statuses.push_back(clocks().controllerClockStatus.get()); });
+    clocks().controllerClockStatus().changed().connect(
+        [&] { statuses.push_back(clocks().controllerClockStatus().get()); });
 
     clocks().setControllerClockPath("/dev/ttyUSB0");
     const Uuid first = clocks().controllerClockSession;
@@ -141,7 +141,7 @@ TEST_F(GameClockSourcesTest, OnlyTheNewSessionsUpdatesReachTheModelAroundAChange
     EXPECT_EQ(reader->selections(), (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyACM1"}));
     EXPECT_EQ(statuses, (std::vector<std::string>{"Waiting for controller",
                                                   "Waiting for controller", "USB disconnected"}));
-    EXPECT_EQ(clocks().controllerClockWarning.get(), unavailable);
+    EXPECT_EQ(clocks().controllerClockWarning().get(), unavailable);
     EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
     EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, std::nullopt);
@@ -152,13 +152,13 @@ TEST_F(GameClockSourcesTest, AChangedClockResendsTheStyledScoreboardAndARepeatOn
     clocks().setControllerClockPath("/dev/ttyUSB0");
     reader->report("8:00", "Connected \u00b7 8:00", std::nullopt, 12.5);
     deliver();
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Connected \u00b7 8:00");
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Connected \u00b7 8:00");
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, "8:00");
     EXPECT_EQ(clocks().clockReceivedUptime, 12.5);
 
     const std::size_t sent = boardsSent();
     int statusChanges = 0;
-    clocks().controllerClockStatus.changed().connect([&] { ++statusChanges; });
+    clocks().controllerClockStatus().changed().connect([&] { ++statusChanges; });
     reader->report("8:00", "Connected \u00b7 8:00", std::nullopt, 13.0);
     deliver();
     EXPECT_EQ(clocks().clockReceivedUptime, 13.0);
@@ -179,7 +179,7 @@ TEST_F(GameClockSourcesTest, TheSamePathTwiceChangesNothing) {
 
     clocks().setControllerClockPath("/dev/ttyUSB0");
     EXPECT_EQ(clocks().controllerClockSession, session);
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Connected \u00b7 8:00");
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Connected \u00b7 8:00");
     EXPECT_EQ(reader->selections(), std::vector<std::string>{"/dev/ttyUSB0"});
 }
 
@@ -191,11 +191,11 @@ TEST_F(GameClockSourcesTest, TurningTheClockOffIsOffAtOnceAndStaysOff) {
     reader->drain();
 
     clocks().setControllerClockPath("");
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Off");
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, std::nullopt);
     reader->report("7:58", "Connected \u00b7 7:58", std::nullopt, 14.5);
     deliver();
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Off");
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
     EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
 }
@@ -210,24 +210,24 @@ TEST_F(GameClockSourcesTest, OnlyListedDevicesAndTheSimulatedClockWithDiagnostic
         SCOPED_TRACE(path);
         clocks().setControllerClockPath(path);
         EXPECT_EQ(clocks().controllerClockPath().get(), "");
-        EXPECT_EQ(clocks().controllerClockStatus.get(), "Off");
+        EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     }
     EXPECT_EQ(reader->selections(), std::vector<std::string>{});
 }
 
 TEST_F(GameClockSourcesTest, ChoosingTheSimulatedClockAppliesItsStartAndLoopingButNotRunning) {
     withDiagnostics();
-    clocks().simulatedClockRunning.assign(true);
-    clocks().simulatedClockInterrupted.assign(true);
-    clocks().simulatedClockLooping.assign(false);
-    clocks().simulatedClockStartSeconds.assign(90);
+    clocks().setSimulatedClockRunning(true);
+    clocks().setSimulatedClockInterrupted(true);
+    clocks().setSimulatedClockLooping(false);
+    clocks().setSimulatedClockStartSeconds(90);
     clocks().configureSimulatedClock(false);  // another source is chosen: nothing reaches it
 
     clocks().setControllerClockPath("quelvo-diagnostic-clock");
     EXPECT_EQ(simulatorAllowed, true);
-    EXPECT_FALSE(clocks().simulatedClockRunning.get());
-    EXPECT_FALSE(clocks().simulatedClockInterrupted.get());
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Waiting for controller");
+    EXPECT_FALSE(clocks().simulatedClockRunning().get());
+    EXPECT_FALSE(clocks().simulatedClockInterrupted().get());
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Waiting for controller");
     EXPECT_EQ(reader->selections(), std::vector<std::string>{"quelvo-diagnostic-clock"});
     EXPECT_EQ(reader->configurations(),
               (std::vector<QueuedClockReader::Configuration>{{false, false, false, 90}}));
@@ -236,13 +236,13 @@ TEST_F(GameClockSourcesTest, ChoosingTheSimulatedClockAppliesItsStartAndLoopingB
 TEST_F(GameClockSourcesTest, StartValuesAreClampedAndStoredBackAndOnlyARestartResets) {
     withDiagnostics();
     clocks().setControllerClockPath("quelvo-diagnostic-clock");
-    clocks().simulatedClockRunning.assign(true);
-    clocks().simulatedClockStartSeconds.assign(-5);
+    clocks().setSimulatedClockRunning(true);
+    clocks().setSimulatedClockStartSeconds(-5);
     clocks().configureSimulatedClock(false);
-    EXPECT_EQ(clocks().simulatedClockStartSeconds.get(), 0);
-    clocks().simulatedClockStartSeconds.assign(7000);
+    EXPECT_EQ(clocks().simulatedClockStartSeconds().get(), 0);
+    clocks().setSimulatedClockStartSeconds(7000);
     clocks().configureSimulatedClock(true);
-    EXPECT_EQ(clocks().simulatedClockStartSeconds.get(), 5999);
+    EXPECT_EQ(clocks().simulatedClockStartSeconds().get(), 5999);
 
     EXPECT_EQ(reader->configurations(),
               (std::vector<QueuedClockReader::Configuration>{{false, false, true, 480},
@@ -256,7 +256,7 @@ TEST_F(GameClockSourcesTest, ClearingTheBroadcastTurnsTheClockOff) {
     deliver();
     harness.model().cleanup();
     EXPECT_EQ(clocks().controllerClockPath().get(), "");
-    EXPECT_EQ(clocks().controllerClockStatus.get(), "Off");
+    EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
     EXPECT_EQ(reader->selections(), (std::vector<std::string>{"/dev/ttyACM1", ""}));
 }

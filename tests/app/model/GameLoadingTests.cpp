@@ -28,7 +28,7 @@ class GameLoadingTest : public ::testing::Test {
     void run() { harness.main.runUntilIdle(); }
 
     void type(const std::string& code) {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         model().loadGame();
         run();
     }
@@ -90,7 +90,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     EXPECT_EQ(board.homeLogo, LogoFile({1, 2, 3}));
     EXPECT_FALSE(board.awayLogo.has_value());
     EXPECT_FALSE(board.stale);
-    EXPECT_EQ(model().content().teamScoreboardColors->primary(), "#112233");
+    EXPECT_EQ(model().content().teamScoreboardColors()->primary(), "#112233");
 }
 
 TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
@@ -115,7 +115,7 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
-        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         fresh.games.resolves.reply(sessionOf());
@@ -133,7 +133,7 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
         const Scoreboard& board = fresh.model().content().scoreboard().get();
         EXPECT_EQ(board.away, c.away);
         EXPECT_EQ(board.home, "TIGERS");
-        EXPECT_FALSE(fresh.model().content().teamScoreboardColors->primary().has_value());
+        EXPECT_FALSE(fresh.model().content().teamScoreboardColors()->primary().has_value());
         EXPECT_FALSE(fresh.model().broadcast().gameLoading.get());
     }
 }
@@ -153,7 +153,7 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
-        fresh.model().broadcast().gameCode.assign("12a45");
+        fresh.model().broadcast().setGameCode("12a45");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.games.resolves.argument(), "12a45");
@@ -200,7 +200,7 @@ TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
         ModelHarness fresh;
         arrange(fresh.model());
         const std::string status = fresh.model().broadcast().scoreStatus.get();
-        fresh.model().broadcast().gameCode.assign("52817");
+        fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.model().broadcast().notice().get(), locked);
@@ -214,13 +214,13 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     EXPECT_EQ(games().resolves.pending(), 0u);
     ASSERT_TRUE(broadcast().adHocSession.get());
     EXPECT_TRUE(broadcast().adHocSession.get()->isDemo());
-    EXPECT_EQ(broadcast().gameCode.get(), "00000");
+    EXPECT_EQ(broadcast().gameCode().get(), "00000");
     EXPECT_EQ(broadcast().scoreStatus.get(),
               "Sample scores \u2014 edit locally with Simple scoreboard");
 
     ModelHarness loaded;
     loaded.loadCode("52817");
-    loaded.model().broadcast().gameCode.assign("00000");
+    loaded.model().broadcast().setGameCode("00000");
     loaded.model().loadGame();
     EXPECT_EQ(loaded.model().broadcast().notice().get(),
               "Reset the existing broadcast first. Stop output, recording and program before "
@@ -260,7 +260,7 @@ TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
     run();
     EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
     EXPECT_FALSE(broadcast().latestGame.get());
-    EXPECT_FALSE(model().scores().refreshingScore.get());
+    EXPECT_FALSE(model().scores().refreshingScore().get());
     EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
 }
 
@@ -269,7 +269,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         SCOPED_TRACE(code);
         ModelHarness harness;
         harness.relayTestMode = true;
-        harness.model().broadcast().gameCode.assign(code);
+        harness.model().broadcast().setGameCode(code);
         harness.model().loadGame();
         harness.main.runUntilIdle();
         const BroadcastState& state = harness.model().broadcast();
@@ -277,7 +277,8 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
                   "This test build accepts only isolated Kestrels code 40619. No production "
                   "broadcast was contacted.");
         EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
-        EXPECT_EQ(state.checkResult().get(), BroadcastState::relayChecksPending);
+        EXPECT_EQ(harness.model().checks().checkResult().get(),
+                  PreflightChecks::relayChecksPending);
         EXPECT_FALSE(state.adHocSession.get());
         EXPECT_EQ(harness.games.resolves.pending(), 0u);
     }

@@ -37,7 +37,7 @@ class GameServiceEndToEndTest : public ::testing::Test {
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     // Loads the code and waits until the load ended, one way or the other.
     void load(const std::string& code) {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         harness.model().loadGame();
         ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().gameLoading.get(); }));
     }
@@ -104,8 +104,8 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
     LiveScoreLoop& scores = harness.model().scores();
     // Counted as they end: a loopback read can finish inside the very advance that starts it.
     int readsEnded = 0;
-    scores.refreshingScore.changed().connect([&] {
-        if (!scores.refreshingScore.get()) ++readsEnded;
+    scores.refreshingScore().changed().connect([&] {
+        if (!scores.refreshingScore().get()) ++readsEnded;
     });
     for (int read = 1; read <= 2; ++read) {
         harness.main.advance(LiveScoreLoop::readGap);

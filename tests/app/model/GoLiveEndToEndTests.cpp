@@ -121,6 +121,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     bool settle(const std::function<bool()>& done) { return harness.main.runUntil(done, 30s); }
     // Lets virtual time pass in small steps while real work goes on, until `done` holds.
     bool advanceUntil(const std::function<bool()>& done) {
@@ -160,8 +161,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
                    status.audioHealthy;
         }));
         model().checks().runChecks();
-        ASSERT_TRUE(settle([&] { return !broadcast().checksRunning.get(); }));
-        ASSERT_TRUE(broadcast().checksPassed.get()) << broadcast().checkResult().get();
+        ASSERT_TRUE(settle([&] { return !checks().checksRunning().get(); }));
+        ASSERT_TRUE(checks().checksPassed().get()) << checks().checkResult().get();
     }
     // The same, then confirms readiness: nothing blocks sending.
     void applyAndCheck() {
@@ -224,7 +225,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
                        imports, [] { return std::shared_ptr<HighlightPlayback>(); }});
     // Loads the game by its code from the game service.
     void loadGame() {
-        broadcast().gameCode.assign("52817");
+        broadcast().setGameCode("52817");
         model().loadGame();
         ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
         ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");

@@ -186,9 +186,9 @@ TEST_F(HealthAttributionTest, TheReporterIsMadeOnceWithTheSwitchAndTheConfigured
 TEST_F(HealthAttributionTest, TheReportersCallbacksReachTheModelWhileItLives) {
     attribution().schoolHealthReporter();
     health.reporter->issue("Health service unreachable.");
-    EXPECT_EQ(attribution().remoteHealthIssue.get(), "Health service unreachable.");
+    EXPECT_EQ(attribution().remoteHealthIssue().get(), "Health service unreachable.");
     health.reporter->issue(std::nullopt);
-    EXPECT_EQ(attribution().remoteHealthIssue.get(), std::nullopt);
+    EXPECT_EQ(attribution().remoteHealthIssue().get(), std::nullopt);
     health.reporter->incidentStatus("Problem report sent.");
     EXPECT_EQ(attribution().problemReportStatus.get(), "Problem report sent.");
     EXPECT_EQ(broadcast().notice().get(), "Problem report sent.");

@@ -226,7 +226,7 @@ TEST_F(InputSettingsTest, RefreshingKeepsOnlyThePhoneCamerasInUse) {
     harness.devices->local = {{"lan:a", "Phone A"}, {"lan:b", "Phone B"}};
     inputs().setSecondaryVideoID("lan:b");
     inputs().refreshDevices();
-    EXPECT_EQ(inputs().videos.get(),
+    EXPECT_EQ(inputs().videos().get(),
               (std::vector<CaptureDevice>{{"/dev/video0", "Webcam"}, {"lan:b", "Phone B"}}));
 }
 

@@ -51,7 +51,7 @@ TEST_F(LiveScoreLoopTest, ReadsStartThreeSecondsAfterTheEndOfTheLast) {
     advance(1ns);
     ASSERT_EQ(reads().pending(), 1u);
     EXPECT_EQ(reads().argument(), gameID);
-    EXPECT_TRUE(scores().refreshingScore.get());
+    EXPECT_TRUE(scores().refreshingScore().get());
     EXPECT_FALSE(scores().canRefreshScore());
 
     // A refresh asked for during the read sends nothing more.
@@ -61,7 +61,7 @@ TEST_F(LiveScoreLoopTest, ReadsStartThreeSecondsAfterTheEndOfTheLast) {
     EXPECT_EQ(reads().arguments.size(), 1u);
     reads().reply(scored(45, 40));
     harness.main.runUntilIdle();
-    EXPECT_FALSE(scores().refreshingScore.get());
+    EXPECT_FALSE(scores().refreshingScore().get());
     EXPECT_EQ(scores().diagnostics().lastRequestMS, 2500);
 
     // 2.5 s of reading and 3 s of rest: starts 5.5 s apart.
@@ -161,7 +161,7 @@ TEST_F(LiveScoreLoopTest, ClearingDuringAReadDropsItsResultAndEndsTheLoop) {
     harness.main.runUntilIdle();
     EXPECT_EQ(broadcast().scoreStatus.get(), "No game loaded");
     EXPECT_FALSE(broadcast().latestGame.get());
-    EXPECT_FALSE(scores().refreshingScore.get());
+    EXPECT_FALSE(scores().refreshingScore().get());
     EXPECT_EQ(scores().diagnostics(), ScoreUpdateDiagnostics());
     advance(30s);
     EXPECT_EQ(reads().arguments.size(), 1u);

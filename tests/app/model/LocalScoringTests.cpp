@@ -110,7 +110,7 @@ class LocalScoringTest : public ::testing::Test {
     // A locally scored ad-hoc broadcast.
     void loadLocalGame(const AdHocBroadcast& broadcast = localBroadcast("Varsity", "Volleyball")) {
         harness.model().createAdHoc(broadcast);
-        scoring().localScoringGameID.assign(Uuid::parse(localGame));
+        setForTest(scoring().localScoringGameID(), Uuid::parse(localGame));
     }
     EngineStatus recordingInto(const std::filesystem::path& folder) {
         EngineStatus status = harness.healthyStatus();
@@ -140,7 +140,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         h.localScoringStore = store;
         QuelvoModel& model = h.model();
         model.createAdHoc(localBroadcast(c.level, c.sport));
-        model.localScoring().localScoringGameID.assign(Uuid::parse(localGame));
+        setForTest(model.localScoring().localScoringGameID(), Uuid::parse(localGame));
         model.localScoring().acceptLocalScore(payloadOf(savedGame(12, 9)));
         const Scoreboard& shown = model.content().scoreboard().get();
         const Scoreboard expected =
@@ -247,7 +247,7 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
     const AdHocBroadcast broadcast(setup);
     harness.model().createAdHoc(broadcast);
 
-    EXPECT_EQ(scoring().localScoringGameID.get(), broadcast.id());
+    EXPECT_EQ(scoring().localScoringGameID().get(), broadcast.id());
     ASSERT_EQ(store->created.size(), 1u);
     json game = store->created[0];
     EXPECT_EQ(game.at("team").at("id"), game.at("team_id"));
@@ -293,7 +293,7 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
         setup.isSportsEvent = c.sportsEvent;
         harness.model().cleanup();
         harness.model().createAdHoc(AdHocBroadcast(setup));
-        EXPECT_EQ(scoring().localScoringGameID.get(), std::nullopt);
+        EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
         EXPECT_EQ(harness.model().broadcast().scoreStatus.get(),
                   "Manual scoreboard — update scores in Quelvo");
     }
@@ -306,7 +306,7 @@ TEST_F(LocalScoringTest, ClearingTheBroadcastEndsLocalScoring) {
     harness.model().broadcast().showScorekeeper.assign(true);
     harness.model().cleanup();
     EXPECT_FALSE(harness.model().broadcast().showScorekeeper.get());
-    EXPECT_EQ(scoring().localScoringGameID.get(), std::nullopt);
+    EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
     EXPECT_FALSE(harness.model().canShowScorekeeper());
 }
 
@@ -403,7 +403,7 @@ class ResumeLocalScoringTest : public LocalScoringTest {
 
 TEST_F(ResumeLocalScoringTest, ASavedGameIsReopenedWithItsScores) {
     resume(false, 4);
-    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(localGame));
+    EXPECT_EQ(scoring().localScoringGameID().get(), Uuid::parse(localGame));
     const std::optional<AdHocBroadcast>& loaded = harness.model().broadcast().adHocSession.get();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->title(), "Lions vs Bears");
@@ -419,7 +419,7 @@ TEST_F(ResumeLocalScoringTest, AFreshStartReopensACopyOfTheRevisionThatWasRead) 
     resume(true, std::nullopt);
     ASSERT_EQ(store->freshCopies.size(), 1u);
     EXPECT_EQ(store->freshCopies[0], std::make_pair(std::string(localGame), std::int64_t{4}));
-    EXPECT_EQ(scoring().localScoringGameID.get(), Uuid::parse(store->freshID));
+    EXPECT_EQ(scoring().localScoringGameID().get(), Uuid::parse(store->freshID));
     EXPECT_EQ(harness.model().broadcast().adHocSession.get()->id().lowerText(), store->freshID);
     EXPECT_EQ(board().homeScore, 0);
     EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),

@@ -79,7 +79,7 @@ TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
     EXPECT_TRUE(state(MenuCommand::checkForUpdates).enabled);
     EXPECT_EQ(state(MenuCommand::installUpdate),
               (MenuItemState{"Install Update & Restart", true, true}));
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(state(MenuCommand::checkForUpdates).enabled);
     EXPECT_FALSE(state(MenuCommand::firstRun).enabled);
     EXPECT_TRUE(state(MenuCommand::installUpdate).enabled);
@@ -94,7 +94,7 @@ TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
     harness.loadCode("52817");
     ASSERT_TRUE(broadcast().gameSession.get());
     EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);
     EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
     EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::reportProblem)->enabled);
@@ -153,7 +153,7 @@ TEST_F(MenuCommandsTest, TheScorekeeperToggleNeedsEmbeddedScoringAndAScorekeeper
 TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
     int refreshes = 0;
     const auto connections = commands().watch([&] { ++refreshes; });
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_EQ(refreshes, 1);
     broadcast().outputStarting.assign(true);
     EXPECT_EQ(refreshes, 2);

@@ -79,7 +79,7 @@ TEST_F(ModelConstructionTest, ThePairingTestBuildWithoutAConfigurationIsARelayBu
     EXPECT_TRUE(model.relaySetup().configurationInvalid);
     EXPECT_FALSE(model.relaySetup().configuration);
     EXPECT_TRUE(model.broadcast().relayTestMode());
-    EXPECT_EQ(model.broadcast().gameCode.get(), "40619");
+    EXPECT_EQ(model.broadcast().gameCode().get(), "40619");
     EXPECT_EQ(model.checks().publishBlocker(), "Relay configuration unavailable.");
 }
 
@@ -105,7 +105,7 @@ TEST_F(ModelConstructionTest, OnlyARelayBuildStartsWithTheTestCode) {
         h.relayPairing->configurationUnreadable = c.unreadable;
         if (c.configured) h.relayPairing->configuration = builtInRelayTest();
         QuelvoModel& model = h.model();
-        EXPECT_EQ(model.broadcast().gameCode.get(), c.code) << c.name;
+        EXPECT_EQ(model.broadcast().gameCode().get(), c.code) << c.name;
         EXPECT_EQ(model.relaySetup().configurationInvalid, c.unreadable) << c.name;
         EXPECT_EQ(model.relaySetup().configuration.has_value(), c.configured) << c.name;
     }

@@ -252,7 +252,7 @@ AdHocBroadcast youtubeAdHoc() {
 }
 
 void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
-    model().broadcast().gameCode.assign(code);
+    model().broadcast().setGameCode(code);
     model().loadGame();
     main.runUntilIdle();
     answerLoad(session);
@@ -454,7 +454,7 @@ std::vector<std::string> ModelHarness::engineCallsOf(const std::function<void()>
 void ModelHarness::makeReadyToSend(const GameSession& session) {
     loadCode(session.game.broadcastCode.value_or(""), session);
     runWithAppliedInputs();
-    model().broadcast().checksPassed.assign(true);
+    setForTest(model().checks().checksPassed(), true);
     model().confirmReadiness(false);
 }
 

@@ -18,6 +18,7 @@
 #include "ScriptedPublisher.hpp"
 #include "ScriptedWebSource.hpp"
 #include "ScriptedYouTube.hpp"
+#include "app/model/PublishedTestAccess.hpp"
 #include "model/ControllerClockReader.hpp"
 #include "model/DeviceNotifications.hpp"
 #include "model/GameLoaders.hpp"

@@ -6,6 +6,7 @@
 #include "HealthDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/CaptureDeviceNotifications.hpp"
@@ -52,7 +53,7 @@ TEST_F(ModelWiringTest, RecordingsAreTheSessionFoldersNewestFirst) {
     folder.write("notes.txt", "not a session");
     model();
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(model().recordings().recordings.get(), (Paths{newer, older}));
+    EXPECT_EQ(model().recordings().recordings().get(), (Paths{newer, older}));
 }
 
 TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
@@ -64,7 +65,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
     harness.recordingRoot = folder.path() / "missing";
     model();
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(model().recordings().recordings.get(), Paths{});
+    EXPECT_EQ(model().recordings().recordings().get(), Paths{});
     EXPECT_EQ(model().broadcast().notice().get(), std::nullopt);
 
     model().openRecordingFolder();
@@ -80,8 +81,8 @@ TEST_F(ModelWiringTest, AnOlderListingNeverReplacesANewerOne) {
     const auto second = session("Quelvo-2026-03-15T09-30-00Z");
     model().recordings().refreshRecordings();
     std::vector<Paths> published;
-    model().recordings().recordings.changed().connect(
-        [&] { published.push_back(model().recordings().recordings.get()); });
+    model().recordings().recordings().changed().connect(
+        [&] { published.push_back(model().recordings().recordings().get()); });
     ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(published, (std::vector<Paths>{{second, first}}));
 }
@@ -91,7 +92,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     model();
     ASSERT_TRUE(harness.settleWorkers());
     int listings = 0;
-    model().recordings().recordings.changed().connect([&] { ++listings; });
+    model().recordings().recordings().changed().connect([&] { ++listings; });
     int archiveMarks = 0;
     model().broadcast().archiveWasStarted.changed().connect([&] { ++archiveMarks; });
 
@@ -155,7 +156,7 @@ TEST_F(ModelWiringTest, WithoutDeviceDiscoveryNoDeviceIsListedAndNoSampleTimed) 
     harness.discoverDevices = false;
     model();
     harness.main.advance(60s);
-    EXPECT_EQ(model().inputs().videos->size(), 0u);
+    EXPECT_EQ(model().inputs().videos()->size(), 0u);
     EXPECT_EQ(model().diagnosticSamples().samples().size(), 0u);
     EXPECT_EQ(health.journal, nullptr);
 }
@@ -171,7 +172,7 @@ TEST_F(ModelWiringTest, TheWebPageIssueIsTheNoticeAndLateCallbacksOfAGoneModelDo
     kept();
     harness.main.runUntilIdle();
     EXPECT_EQ(next.health().healthHistoryIssue.get(), std::nullopt);
-    EXPECT_FALSE(next.broadcast().healthHistorySaving.get());
+    EXPECT_FALSE(next.healthHistory().saving().get());
 }
 
 // The capture tests' own sound server: plugging and unplugging a microphone.
@@ -192,7 +193,7 @@ class DeviceObserverTest : public ::testing::Test {
     }
     std::vector<std::string> audioIDs() {
         std::vector<std::string> ids;
-        for (const CaptureDevice& device : harness.model().inputs().audios.get()) {
+        for (const CaptureDevice& device : harness.model().inputs().audios().get()) {
             ids.push_back(device.id);
         }
         return ids;

@@ -58,7 +58,7 @@ TEST_F(OperatorMessagesTest, DismissalHidesUntilANewSeverityOrText) {
     broadcast().setNotice("Disk is slow.");
     messages().dismissOperatorMessages();
     EXPECT_TRUE(visible().empty());
-    model().clocks().controllerClockWarning.assign("Clock lost.");
+    setForTest(model().clocks().controllerClockWarning(), "Clock lost.");
     EXPECT_EQ(visible(), (Messages{{"Clock lost.", Severity::warning, false}}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(OperatorMessagesTest, CleanupAndAWithdrawnYouTubeTextForgetTheirMessages)
     OperatorMessages::Reconciling reconciling(messages());
     const std::string transitioning = YouTubeControl::transitioningText;
     broadcast().setNotice(transitioning);
-    model().clocks().controllerClockWarning.assign("Clock lost.");
+    setForTest(model().clocks().controllerClockWarning(), "Clock lost.");
     messages().dismissOperatorMessages();
     model().youtube().clearYouTubeNotice(transitioning);
     const Messages clock{{"Clock lost.", Severity::warning, false}};

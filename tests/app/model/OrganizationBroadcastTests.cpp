@@ -74,7 +74,7 @@ class OrganizationBroadcastTest : public ::testing::Test {
 
     // Opens the game and answers its assignment and both logos.
     void open() {
-        broadcast().gameCode.assign("99999");
+        broadcast().setGameCode("99999");
         model().openOrganizationGame(northHigh(), scheduledGame());
         run();
         games().assignments.reply(assigned());
@@ -88,7 +88,7 @@ class OrganizationBroadcastTest : public ::testing::Test {
 };
 
 TEST_F(OrganizationBroadcastTest, AnotherSchoolsBroadcastLoadsWithoutTheDirectory) {
-    broadcast().gameCode.assign("99999");
+    broadcast().setGameCode("99999");
     model().openOrganizationGame(northHigh(), scheduledGame());
     run();
     ASSERT_EQ(games().assignments.pending(), 1u);
@@ -97,7 +97,7 @@ TEST_F(OrganizationBroadcastTest, AnotherSchoolsBroadcastLoadsWithoutTheDirector
     games().assignments.reply(assigned());
     run();
     // The game's own code replaces the typed one.
-    EXPECT_EQ(broadcast().gameCode.get(), "52817");
+    EXPECT_EQ(broadcast().gameCode().get(), "52817");
     EXPECT_EQ(games().schoolBrandings.pending(), 0u);
     EXPECT_EQ(games().brandings.pending(), 0u);
     EXPECT_EQ(broadcast().brandingStatus.get(), "Game branding \u00B7 directory unavailable");
@@ -143,7 +143,7 @@ TEST_F(OrganizationBroadcastTest, EveryReadResolvesTheAssignmentAgainAndNeverApp
 }
 
 TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
-    broadcast().gameCode.assign("");
+    broadcast().setGameCode("");
     model().loadGame(northHigh());
     run();
     games().assignments.fail(HttpsFailure(HttpsError::connectionFailed));

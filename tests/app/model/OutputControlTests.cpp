@@ -39,6 +39,7 @@ class OutputControlTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     OutputControl& output() { return model().output(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     void run() { harness.main.runUntilIdle(); }
@@ -316,18 +317,18 @@ TEST_F(OutputControlTest, InputsLostDuringTheResolutionAndForeignErrorsEndTheSen
 
 TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked) {
     ready();
-    model().content().highlightLoading.assign(true);
+    setForTest(model().content().highlightLoading(), true);
     output().goLive();
     EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before broadcasting.");
-    model().content().highlightLoading.assign(false);
+    setForTest(model().content().highlightLoading(), false);
 
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     output().goLive();
     EXPECT_EQ(notice(), "Finish or dismiss the update before publishing.");
-    broadcast().updateSessionActive.assign(false);
+    broadcast().setUpdateSessionActive(false);
 
     broadcast().setNotice(std::nullopt);
-    broadcast().preflightConfirmed.assign(false);
+    setForTest(checks().preflightConfirmed(), false);
     output().goLive();
     run();
     EXPECT_EQ(notice(), std::nullopt);
@@ -363,13 +364,13 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
         h.relayTestMode = c.relay;
         h.model().broadcast().gameSession.assign(sessionOf());
         c.arrange(h);
-        h.model().broadcast().checksPassed.assign(true);
+        setForTest(h.model().checks().checksPassed(), true);
         h.model().broadcast().broadcastWasStarted.assign(true);
         const Uuid revision = h.model().broadcast().sessionRevision;
         h.model().output().stopPublishing();
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
-        EXPECT_EQ(h.model().broadcast().checksPassed.get(), !c.relay) << c.name;
+        EXPECT_EQ(h.model().checks().checksPassed().get(), !c.relay) << c.name;
         EXPECT_EQ(h.model().broadcast().sessionRevision != revision, c.relay) << c.name;
         EXPECT_TRUE(h.model().broadcast().broadcastWasStarted.get()) << c.name;
         EXPECT_TRUE(h.engine->callsStartingWith("stop").empty()) << c.name;
@@ -464,7 +465,8 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         {"no sheet",
          [](ModelHarness& h) { h.model().broadcast().showManualBroadcastEnd.assign(false); },
          false},
-        {"busy", [](ModelHarness& h) { h.model().broadcast().checksRunning.assign(true); }, false},
+        {"busy", [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); },
+         false},
         {"NFHS while sending",
          [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); }, false},
         {"NFHS once idle",
@@ -512,7 +514,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     };
     model().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     model().confirmReadiness(false);
 
     output().goLive();
@@ -557,16 +559,16 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     EXPECT_TRUE(checked.empty());
     broadcast().gameLoading.assign(false);
 
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     model().checks().runChecks();
     run();
     ASSERT_EQ(checked.size(), 1u);
     EXPECT_EQ(checked[0], "40619 " + broadcast().sessionRevision.lowerText());
-    EXPECT_TRUE(broadcast().checksRunning.get());
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_TRUE(checks().checksRunning().get());
+    EXPECT_FALSE(checks().checksPassed().get());
     bodyWait.reply(1);
     run();
-    EXPECT_FALSE(broadcast().checksRunning.get());
+    EXPECT_FALSE(checks().checksRunning().get());
 }
 
 TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
@@ -587,7 +589,7 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     model().inputs().setVideoID("cam-1");
     model().inputs().setAudioID("mic-1");
     harness.runWithAppliedInputs();
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     model().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 

@@ -46,6 +46,7 @@ class PreflightChecksTest : public ::testing::Test {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     void loaded() {
         harness.loadCode("52817");
         harness.runWithAppliedInputs();
@@ -56,7 +57,7 @@ class PreflightChecksTest : public ::testing::Test {
         ASSERT_TRUE(harness.settleUntil([&] { return harness.games.resolves.pending() == 1; }));
     }
     void settle() {
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
     }
     void hideScoreboard() {
         Scoreboard hidden = model().content().scoreboard().get();
@@ -64,7 +65,7 @@ class PreflightChecksTest : public ::testing::Test {
         model().content().setScoreboard(hidden);
     }
     std::optional<Severity> severity() {
-        const auto& feedback = broadcast().checkFeedback().get();
+        const auto& feedback = checks().checkFeedback().get();
         return feedback ? std::optional(feedback->severity) : std::nullopt;
     }
 
@@ -74,18 +75,18 @@ class PreflightChecksTest : public ::testing::Test {
 
 TEST_F(PreflightChecksTest, ACodeBroadcastPassesAfterItsAssignmentResolvesUnchanged) {
     loaded();
-    broadcast().preflightConfirmed.assign(true);
+    setForTest(checks().preflightConfirmed(), true);
     ASSERT_TRUE(model().content().scoreboard()->enabled);
     checkUntilResolving();
-    EXPECT_TRUE(broadcast().checksRunning.get());
-    EXPECT_FALSE(broadcast().preflightConfirmed.get());
+    EXPECT_TRUE(checks().checksRunning().get());
+    EXPECT_FALSE(checks().preflightConfirmed().get());
     EXPECT_EQ(harness.games.resolves.argument(), "52817");
     EXPECT_EQ(model().checks().publishBlocker(), "Checks are running\u2026");
 
     harness.games.resolves.reply(sessionOf());
     settle();
-    EXPECT_TRUE(broadcast().checksPassed.get());
-    EXPECT_EQ(broadcast().checkResult().get(), passedWithScores);
+    EXPECT_TRUE(checks().checksPassed().get());
+    EXPECT_EQ(checks().checkResult().get(), passedWithScores);
     EXPECT_EQ(severity(), Severity::info);
     EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
     EXPECT_EQ(harness.readRoots().size(), 2u);
@@ -106,7 +107,7 @@ TEST_F(PreflightChecksTest, AHiddenScoreboardNeverWaitsForScoresAndSaysSoForNFHS
     checkUntilResolving();
     harness.games.resolves.reply(nfhs);
     settle();
-    EXPECT_EQ(broadcast().checkResult().get(),
+    EXPECT_EQ(checks().checkResult().get(),
               "Inputs, hidden scoreboard, assigned destination and disk space checked. Still "
               "verify headset audio/sync and the viewer picture on NFHS. No video sent.");
 }
@@ -154,11 +155,11 @@ TEST_F(PreflightChecksTest, AChangeFoundAfterTheResolutionFailsTheChecks) {
         ASSERT_TRUE(h.settleUntil([&] { return h.games.resolves.pending() == 1; })) << c.name;
         c.duringWait(h);
         h.games.resolves.reply(c.resolved);
-        ASSERT_TRUE(h.settleUntil([&] { return !h.model().broadcast().checksRunning.get(); }))
+        ASSERT_TRUE(h.settleUntil([&] { return !h.model().checks().checksRunning().get(); }))
             << c.name;
-        EXPECT_EQ(h.model().broadcast().checkResult().get(), c.result) << c.name;
-        EXPECT_FALSE(h.model().broadcast().checksPassed.get()) << c.name;
-        const auto& feedback = h.model().broadcast().checkFeedback().get();
+        EXPECT_EQ(h.model().checks().checkResult().get(), c.result) << c.name;
+        EXPECT_FALSE(h.model().checks().checksPassed().get()) << c.name;
+        const auto& feedback = h.model().checks().checkFeedback().get();
         ASSERT_TRUE(feedback) << c.name;
         EXPECT_EQ(feedback->severity, Severity::warning) << c.name;
     }
@@ -169,14 +170,13 @@ TEST_F(PreflightChecksTest, AFailedResolutionShowsItsOwnSentenceOrTheFallback) {
     checkUntilResolving();
     harness.games.resolves.fail(QuelvoError("No unique game found for that code."));
     settle();
-    EXPECT_EQ(broadcast().checkResult().get(), "No unique game found for that code.");
+    EXPECT_EQ(checks().checkResult().get(), "No unique game found for that code.");
 
     checkUntilResolving();
     harness.games.resolves.fail(std::runtime_error("connect to 10.0.0.1 failed"));
     settle();
-    EXPECT_EQ(broadcast().checkResult().get(),
-              "Checks failed. Confirm network and recording disk.");
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_EQ(checks().checkResult().get(), "Checks failed. Confirm network and recording disk.");
+    EXPECT_FALSE(checks().checksPassed().get());
 }
 
 TEST_F(PreflightChecksTest, WhatFailsBeforeTheWaitNeverAsksTheService) {
@@ -200,9 +200,9 @@ TEST_F(PreflightChecksTest, WhatFailsBeforeTheWaitNeverAsksTheService) {
         h.runWithAppliedInputs();
         c.arrange(h);
         h.model().checks().runChecks();
-        ASSERT_TRUE(h.settleUntil([&] { return !h.model().broadcast().checksRunning.get(); }))
+        ASSERT_TRUE(h.settleUntil([&] { return !h.model().checks().checksRunning().get(); }))
             << c.name;
-        EXPECT_EQ(h.model().broadcast().checkResult().get(), c.result) << c.name;
+        EXPECT_EQ(h.model().checks().checkResult().get(), c.result) << c.name;
         EXPECT_EQ(h.games.resolves.pending(), 0u) << c.name;
     }
 }
@@ -219,27 +219,27 @@ TEST_F(PreflightChecksTest, ASecondRunWhileOneRunsOrWhileSendingStartsNothing) {
     PublisherStatus sending;
     sending.state = "sending";
     harness.reportPublisher(sending);
-    broadcast().checksPassed.assign(false);
+    setForTest(checks().checksPassed(), false);
     model().checks().runChecks();
     harness.main.runUntilIdle();
-    EXPECT_FALSE(broadcast().checksRunning.get());
+    EXPECT_FALSE(checks().checksRunning().get());
     EXPECT_EQ(harness.games.resolves.arguments.size(), 2u);
 }
 
 TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
-    model().broadcast().gameCode.assign("00000");
+    model().broadcast().setGameCode("00000");
     model().loadGame();
-    broadcast().checksPassed.assign(true);
+    setForTest(checks().checksPassed(), true);
     model().checks().runChecks();
-    EXPECT_EQ(broadcast().checkResult().get(),
+    EXPECT_EQ(checks().checkResult().get(),
               "Local preview and recording only. YouTube is disabled.");
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(severity(), Severity::info);
 
     ModelHarness rehearsal;
     rehearsal.model().broadcast().scoringRehearsalSelected.assign(true);
     rehearsal.model().checks().runChecks();
-    const auto& feedback = rehearsal.model().broadcast().checkFeedback().get();
+    const auto& feedback = rehearsal.model().checks().checkFeedback().get();
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->severity, Severity::warning);
 }
@@ -247,7 +247,7 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
 TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
     model().createAdHoc(youtubeAdHoc());
     model().checks().runChecks();
-    EXPECT_EQ(broadcast().checkResult().get(),
+    EXPECT_EQ(checks().checkResult().get(),
               "Apply inputs and verify camera + audio before running checks.");
 
     harness.runWithAppliedInputs();
@@ -257,8 +257,8 @@ TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
     model().content().setScoreboard(shown);
     model().checks().runChecks();
     settle();
-    EXPECT_TRUE(broadcast().checksPassed.get());
-    EXPECT_EQ(broadcast().checkResult().get(),
+    EXPECT_TRUE(checks().checksPassed().get());
+    EXPECT_EQ(checks().checkResult().get(),
               "Inputs and disk checked. YouTube key/channel/event are NOT verified. Confirm the "
               "key belongs to the intended event in YouTube Studio, then check the box. No video "
               "sent.");
@@ -273,8 +273,8 @@ TEST_F(PreflightChecksTest, AnAdHocDiskFailureShowsTheSpaceSentenceOrTheFallback
     harness.runWithAppliedInputs();
     model().checks().runChecks();
     settle();
-    EXPECT_EQ(broadcast().checkResult().get(), "Checks failed. Verify the recording disk.");
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_EQ(checks().checkResult().get(), "Checks failed. Verify the recording disk.");
+    EXPECT_FALSE(checks().checksPassed().get());
 
     peers::TemporaryFolder root;
     ModelHarness unreadable;
@@ -283,9 +283,9 @@ TEST_F(PreflightChecksTest, AnAdHocDiskFailureShowsTheSpaceSentenceOrTheFallback
     unreadable.model().createAdHoc(youtubeAdHoc());
     unreadable.runWithAppliedInputs();
     unreadable.model().checks().runChecks();
-    ASSERT_TRUE(unreadable.settleUntil(
-        [&] { return !unreadable.model().broadcast().checksRunning.get(); }));
-    EXPECT_EQ(unreadable.model().broadcast().checkResult().get(),
+    ASSERT_TRUE(
+        unreadable.settleUntil([&] { return !unreadable.model().checks().checksRunning().get(); }));
+    EXPECT_EQ(unreadable.model().checks().checkResult().get(),
               "Recording disk space could not be checked. Open Storage and refresh before "
               "recording.");
 }
@@ -330,7 +330,7 @@ void makeReady(ModelHarness& h) {
     h.model().broadcast().relaySession.assign(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     h.runWithAppliedInputs();
-    h.model().broadcast().checksPassed.assign(true);
+    setForTest(h.model().checks().checksPassed(), true);
     h.model().confirmReadiness(false);
 }
 
@@ -420,11 +420,11 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {staleScores, nothing,
          [](ModelHarness& h) { h.main.advance(LiveScoreLoop::scoreFreshness); }},
         {"Checks are running…", nothing,
-         [](ModelHarness& h) { h.model().broadcast().checksRunning.assign(true); }},
+         [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); }},
         {"Run Checks and resolve any issues below.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().checksPassed.assign(false); }},
+         [](ModelHarness& h) { setForTest(h.model().checks().checksPassed(), false); }},
         {"Confirm the event, picture, sound and sync below.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().preflightConfirmed.assign(false); }},
+         [](ModelHarness& h) { setForTest(h.model().checks().preflightConfirmed(), false); }},
         // Readiness taken with a manual ending, which an approval that came and went voided.
         {"Connect YouTube ending or explicitly choose to end manually in Confirm readiness.",
          [](ModelHarness& h) { h.youtube->schoolEnds = true; },

@@ -199,16 +199,16 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
         [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
         20s));
     model().record();
-    ASSERT_TRUE(
-        harness.main.runUntil([&] { return model().broadcast().healthHistoryActive.get(); }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return model().healthHistory().active().get(); }, 20s));
     const std::filesystem::path folder = *model().healthHistory().folder();
     runFor(20s);
     model().record();
     ASSERT_TRUE(harness.main.runUntil(
         [&] {
             const BroadcastState& b = model().broadcast();
-            return !b.status->recording && !b.status->finalizing && !b.healthHistoryActive.get() &&
-                   !b.healthHistorySaving.get();
+            return !b.status->recording && !b.status->finalizing &&
+                   !model().healthHistory().active().get() &&
+                   !model().healthHistory().saving().get();
         },
         60s));
 
@@ -246,9 +246,9 @@ TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
     harness.recordingRoot = volume->path() / "Videos" / "Zorvanta Quelvo";
     QuelvoModel& model = harness.model();
     // The real reader walks up from a folder that does not exist yet.
-    model.storage().storageSpace.assign(RecordingStorageSpace::read(harness.recordingRoot));
-    ASSERT_TRUE(model.storage().storageSpace->availableBytes.has_value());
-    harness.freeBytes = model.storage().storageSpace->availableBytes;
+    setForTest(model.storage().storageSpace(), RecordingStorageSpace::read(harness.recordingRoot));
+    ASSERT_TRUE(model.storage().storageSpace()->availableBytes.has_value());
+    harness.freeBytes = model.storage().storageSpace()->availableBytes;
     model.record();
     ASSERT_TRUE(harness.settleUntil([&] { return model.broadcast().notice()->has_value(); }));
     const std::string notice = *model.broadcast().notice().get();
@@ -283,16 +283,16 @@ TEST(RecordingSpaceTest, AHangingVolumeReadNeverHoldsUpTheMainExecutor) {
     harness.main.post([&] { ran = true; });
     harness.main.runUntilIdle();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(model.storage().storageChecked.get());
-    EXPECT_TRUE(model.storage().storageRefreshing.get());
+    EXPECT_FALSE(model.storage().storageChecked().get());
+    EXPECT_TRUE(model.storage().storageRefreshing().get());
 
     release.set_value();
     ASSERT_TRUE(harness.settleUntil([&] {
         return !harness.engine->callsStartingWith("startRecording").empty() &&
-               !model.storage().storageRefreshing.get();
+               !model.storage().storageRefreshing().get();
     }));
     EXPECT_EQ(harness.readRoots().size(), 2u);
-    EXPECT_TRUE(model.storage().storageChecked.get());
+    EXPECT_TRUE(model.storage().storageChecked().get());
 }
 
 }  // namespace

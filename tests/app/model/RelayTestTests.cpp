@@ -40,13 +40,14 @@ struct RelayScene {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    PreflightChecks& checks() { return model().checks(); }
     ScriptedRelayClient& client() { return *harness.relayPairing->client; }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
-    std::string checkResult() { return broadcast().checkResult().get(); }
+    std::string checkResult() { return checks().checkResult().get(); }
     void run() { harness.main.runUntilIdle(); }
 
     void load(const std::string& code = "40619") {
-        broadcast().gameCode.assign(code);
+        broadcast().setGameCode(code);
         model().loadGame();
         run();
     }
@@ -78,8 +79,8 @@ struct RelayScene {
         run();
         ASSERT_EQ(client().resolves.pending(), 1u);
         client().resolves.reply(relayTestSession());
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
-        ASSERT_TRUE(broadcast().checksPassed.get()) << checkResult();
+        ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
+        ASSERT_TRUE(checks().checksPassed().get()) << checkResult();
         model().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
@@ -117,14 +118,14 @@ struct RelayScene {
 class RelayTestTest : public ::testing::Test, protected RelayScene {};
 
 TEST_F(RelayTestTest, TheBuildStartsWithTheTestCodeAndAnotherCodeContactsNothing) {
-    EXPECT_EQ(broadcast().gameCode.get(), "40619");
+    EXPECT_EQ(broadcast().gameCode().get(), "40619");
     load("40618");
     EXPECT_EQ(notice(), RelayTest::wrongCode);
     EXPECT_FALSE(broadcast().gameLoading.get());
     EXPECT_TRUE(harness.relayPairing->servers.empty());
     EXPECT_TRUE(harness.relayPairing->clientsMade.empty());
     EXPECT_EQ(client().resolves.pending(), 0u);
-    EXPECT_EQ(checkResult(), BroadcastState::relayChecksPending);
+    EXPECT_EQ(checkResult(), PreflightChecks::relayChecksPending);
 }
 
 TEST_F(RelayTestTest, LoadingResolvesTheTestAndNamesTheRecordingAfterIt) {
@@ -250,9 +251,9 @@ TEST_F(RelayTestTest, ChecksRefuseInputsThatAreNotTheAppliedHealthyCameraAndMicr
         s.applyInputs();
         c.spoil(s);
         s.model().checks().runChecks();
-        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.checks().checksRunning().get(); }));
         EXPECT_EQ(s.checkResult(), RelayTest::inputsNotReady) << c.name;
-        EXPECT_FALSE(s.broadcast().checksPassed.get()) << c.name;
+        EXPECT_FALSE(s.checks().checksPassed().get()) << c.name;
         EXPECT_EQ(s.client().resolves.arguments.size(), 1u) << c.name;
     }
 }
@@ -275,9 +276,9 @@ TEST_F(RelayTestTest, AFileInPlaceOfTheRecordingsFolderFailsTheChecks) {
     model().checks().runChecks();
     run();
     client().resolves.reply(relayTestSession());
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().checksRunning.get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
     EXPECT_EQ(checkResult(), RelayTest::relayUnavailable);
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_FALSE(checks().checksPassed().get());
 }
 
 TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheStart) {
@@ -290,7 +291,7 @@ TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheS
         s.model().checks().runChecks();
         s.run();
         s.client().resolves.reply(changed);
-        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.broadcast().checksRunning.get(); }));
+        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.checks().checksRunning().get(); }));
         EXPECT_EQ(s.checkResult(), RelayTest::assignmentChanged);
 
         s.checked();
@@ -299,8 +300,8 @@ TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheS
         s.client().resolves.reply(changed);
         ASSERT_TRUE(s.harness.settleUntil([&] { return !s.broadcast().outputStarting.get(); }));
         EXPECT_EQ(s.notice(), RelayTest::assignmentChanged);
-        EXPECT_FALSE(s.broadcast().checksPassed.get());
-        EXPECT_FALSE(s.broadcast().preflightConfirmed.get());
+        EXPECT_FALSE(s.checks().checksPassed().get());
+        EXPECT_FALSE(s.checks().preflightConfirmed().get());
         EXPECT_TRUE(s.harness.publisher->callsStartingWith("relay").empty());
     }
 }
@@ -324,7 +325,7 @@ TEST_F(RelayTestTest, ARecordingThatDoesNotStartInTwoSecondsSendsNothing) {
     harness.main.advance(2s);
     EXPECT_EQ(notice(), RelayTest::archiveDidNotStart);
     EXPECT_FALSE(broadcast().outputStarting.get());
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_TRUE(harness.publisher->callsStartingWith("relay").empty());
 }
 
@@ -351,7 +352,7 @@ TEST_F(RelayTestTest, TheSafetyDeadlineCountsDownThroughASuspendAndStopsOnlySend
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), 2u);
     EXPECT_EQ(notice(), RelayTest::safetyStop);
     EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
-    EXPECT_FALSE(broadcast().checksPassed.get());
+    EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
     harness.main.advance(10s);

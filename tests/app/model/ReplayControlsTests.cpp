@@ -51,7 +51,7 @@ class ReplayControlsTest : public ::testing::Test {
 
 TEST_F(ReplayControlsTest, CaptureUsesTheChosenOptionsUnlessTheWaitingScreenIsOn) {
     harness.report(harness.healthyStatus());
-    replays().replayOptions.assign({ReplayOptions::Duration::ten, ReplayOptions::Speed::half});
+    replays().setReplayOptions({ReplayOptions::Duration::ten, ReplayOptions::Speed::half});
     EXPECT_EQ(harness.engineCallsOf([&] { replays().captureReplay(); }),
               std::vector<std::string>{"captureReplay " + root + " 10 50"});
 
@@ -60,26 +60,26 @@ TEST_F(ReplayControlsTest, CaptureUsesTheChosenOptionsUnlessTheWaitingScreenIsOn
     harness.report(waiting);
     EXPECT_TRUE(harness.engineCallsOf([&] { replays().captureReplay(); }).empty());
     harness.report(harness.healthyStatus());
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     EXPECT_TRUE(harness.engineCallsOf([&] { replays().captureReplay(); }).empty());
 }
 
 TEST_F(ReplayControlsTest, ASecondImportBeforeTheAcknowledgementIsIgnored) {
     startImport();
-    EXPECT_TRUE(replays().replayImportRequested.get());
+    EXPECT_TRUE(replays().replayImportRequested().get());
     EXPECT_EQ(importCalls(),
               std::vector<std::string>{"importReplay " + replayFile.string() + " " + root});
     replays().importReplay(folder.write("second.png", "picture"));
     acknowledge(0);
-    EXPECT_FALSE(replays().replayImportRequested.get());
+    EXPECT_FALSE(replays().replayImportRequested().get());
     EXPECT_EQ(importCalls().size(), 1u) << "the second drop came before the acknowledgement";
 
     startImport();
     EXPECT_EQ(importCalls().size(), 2u);
-    broadcast().updateSessionActive.assign(true);
+    broadcast().setUpdateSessionActive(true);
     acknowledge(1);
     replays().importReplay(replayFile);
-    EXPECT_FALSE(replays().replayImportRequested.get()) << "refused during an update";
+    EXPECT_FALSE(replays().replayImportRequested().get()) << "refused during an update";
 }
 
 TEST_F(ReplayControlsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
@@ -89,7 +89,7 @@ TEST_F(ReplayControlsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
     for (const std::filesystem::path& address : addresses) {
         broadcast().setNotice(std::nullopt);
         replays().importReplay(address);
-        ASSERT_TRUE(harness.settleUntil([&] { return !replays().replayImportRequested.get(); }))
+        ASSERT_TRUE(harness.settleUntil([&] { return !replays().replayImportRequested().get(); }))
             << address;
         EXPECT_EQ(broadcast().notice().get(), "Drop a local video, JPG or PNG file.") << address;
     }
@@ -106,7 +106,7 @@ TEST_F(ReplayControlsTest, TheChosenFileIsImportedAndACancelledPanelDoesNothing)
               (std::vector<std::string>{"video/*", "image/jpeg", "image/png"}));
     harness.chooser->choices[0](std::nullopt);
     harness.main.runUntilIdle();
-    EXPECT_FALSE(replays().replayImportRequested.get());
+    EXPECT_FALSE(replays().replayImportRequested().get());
 
     replays().chooseReplayFile();
     harness.chooser->choices[1](replayFile);
@@ -130,14 +130,14 @@ TEST_F(ReplayControlsTest, TheThumbnailFollowsTheReplayFile) {
     EXPECT_EQ(reads.argument(), root + "/Replays/Replay-1.mov");
     reads.reply(picture(640));
     harness.main.runUntilIdle();
-    ASSERT_TRUE(replays().replayThumbnail.get());
-    EXPECT_EQ(replays().replayThumbnail.get()->width(), 640);
+    ASSERT_TRUE(replays().replayThumbnail().get());
+    EXPECT_EQ(replays().replayThumbnail().get()->width(), 640);
 
     // The same file again reads nothing; a still is read as a picture file.
     reportReplay(root + "/Replays/Replay-1.mov");
     EXPECT_EQ(reads.pending(), 0u);
     reportReplay(root + "/Replays/Still-2.png", true);
-    EXPECT_EQ(replays().replayThumbnail.get(), nullptr);
+    EXPECT_EQ(replays().replayThumbnail().get(), nullptr);
     ASSERT_EQ(reads.pending(), 1u);
     EXPECT_EQ(reads.argument(), root + "/Replays/Still-2.png still");
 
@@ -145,14 +145,14 @@ TEST_F(ReplayControlsTest, TheThumbnailFollowsTheReplayFile) {
     reportReplay(root + "/Replays/Replay-3.mov");
     reads.reply(picture(1280));
     harness.main.runUntilIdle();
-    EXPECT_EQ(replays().replayThumbnail.get(), nullptr);
+    EXPECT_EQ(replays().replayThumbnail().get(), nullptr);
     reads.reply(picture(320));
     harness.main.runUntilIdle();
-    ASSERT_TRUE(replays().replayThumbnail.get());
-    EXPECT_EQ(replays().replayThumbnail.get()->width(), 320);
+    ASSERT_TRUE(replays().replayThumbnail().get());
+    EXPECT_EQ(replays().replayThumbnail().get()->width(), 320);
 
     reportReplay(std::nullopt);
-    EXPECT_EQ(replays().replayThumbnail.get(), nullptr);
+    EXPECT_EQ(replays().replayThumbnail().get(), nullptr);
     EXPECT_EQ(reads.pending(), 0u);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReplayControlsTest, AFileWithoutAPictureLeavesTheThumbnailEmpty) {
     reportReplay(root + "/Replays/Replay-1.mov");
     harness.thumbnails.reads.fail(ReplayThumbnailError("No replay thumbnail: damaged."));
     harness.main.runUntilIdle();
-    EXPECT_EQ(replays().replayThumbnail.get(), nullptr);
+    EXPECT_EQ(replays().replayThumbnail().get(), nullptr);
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
 }
 
@@ -175,9 +175,9 @@ TEST_F(ReplayControlsTest, TheRealReaderMakesTheThumbnailOfAMovie) {
                                  std::chrono::seconds(60));
     ASSERT_TRUE(made.exit.succeeded()) << made.standardError;
     reportReplay(movie);
-    ASSERT_TRUE(harness.settleUntil([&] { return replays().replayThumbnail.get() != nullptr; }));
-    EXPECT_EQ(replays().replayThumbnail.get()->width(), 640);
-    EXPECT_EQ(replays().replayThumbnail.get()->height(), 360);
+    ASSERT_TRUE(harness.settleUntil([&] { return replays().replayThumbnail().get() != nullptr; }));
+    EXPECT_EQ(replays().replayThumbnail().get()->width(), 640);
+    EXPECT_EQ(replays().replayThumbnail().get()->height(), 360);
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         prepareOver(deviceInfo());
-        harness.model().content().teamScoreboardColors.assign(
-            ScoreboardColors(c.teamColour, std::nullopt));
+        setForTest(harness.model().content().teamScoreboardColors(),
+                   ScoreboardColors(c.teamColour, std::nullopt));
         broadcast().gameSession.assign(schoolSession(game));
         browser.calls.clear();
         show();
@@ -140,7 +140,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         EXPECT_EQ(pagesOpened, 0);
         preparation.reset();
         broadcast().showScorekeeper.assign(false);
-        coordinator->showApproval().assign(false);
+        coordinator->approvalClosed();
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         broadcast().showScorekeeper.assign(false);
         broadcast().scoringRehearsalSelected.assign(false);
         broadcast().gameSession.assign(std::nullopt);
-        coordinator->showApproval().assign(false);
+        coordinator->approvalClosed();
         browser.calls.clear();
     }
 }
@@ -243,7 +243,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreFailureIsANotice) {
     prepareOver(deviceInfo());
     broadcast().gameSession.assign(schoolSession(game));
-    harness.model().localScoring().localScoringGameID.assign(localGame);
+    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     browser.calls.clear();
     show();
     EXPECT_TRUE(localOpened.empty());
@@ -254,9 +254,9 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
 
     // Only another game closes the page of the one before.
     EXPECT_EQ(localClosed, 1);
-    harness.model().localScoring().localScoringGameID.assign(localGame);
+    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     EXPECT_EQ(localClosed, 1);
-    harness.model().localScoring().localScoringGameID.assign(std::nullopt);
+    setForTest(harness.model().localScoring().localScoringGameID(), std::nullopt);
     EXPECT_EQ(localClosed, 2);
 }
 

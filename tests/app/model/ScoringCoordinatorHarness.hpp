@@ -69,7 +69,7 @@ class RecordingBrowser final : public ScorekeeperBrowsing {
     int opened = 0;
 
   private:
-    Published<std::optional<Uuid>> gameID_;
+    Published<std::optional<Uuid>, RecordingBrowser> gameID_;
     std::shared_ptr<QuelvoScoringBroker> broker_;
     bool page_ = false;
 };

@@ -18,8 +18,8 @@ class ScriptedWebSource final : public WebPregameSource {
     const Published<bool>& loading() const override { return loadingFlag; }
     std::shared_ptr<ProgramFrameStore> frames() override { return store; }
 
-    Published<bool> readyFlag;
-    Published<bool> loadingFlag;
+    Published<bool, Unowned> readyFlag;
+    Published<bool, Unowned> loadingFlag;
     std::shared_ptr<ProgramFrameStore> store = std::make_shared<ProgramFrameStore>();
     std::vector<std::string> calls;
 };

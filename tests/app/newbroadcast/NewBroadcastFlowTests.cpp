@@ -86,15 +86,15 @@ TEST_F(NewBroadcastFlowTest, ACodeIsFiveAsciiDigitsOnceTrimmed) {
 TEST_F(NewBroadcastFlowTest, LoadingStoresTheTrimmedCodeAndTheSessionClosesTheSheetOnce) {
     open().choose(Route::code);
     edit([](BroadcastSetupDraft& d) { d.streamKey = Secret("typed-key"); });
-    broadcast().gameCode.assign("\uFF15\uFF12\uFF18\uFF11\uFF17");
+    broadcast().setGameCode("\uFF15\uFF12\uFF18\uFF11\uFF17");
     flow->loadCode();
     harness.main.runUntilIdle();
     EXPECT_EQ(harness.games.resolves.pending(), 0u);
 
-    broadcast().gameCode.assign(" 52817\n");
+    broadcast().setGameCode(" 52817\n");
     flow->loadCode();
     harness.main.runUntilIdle();
-    EXPECT_EQ(broadcast().gameCode.get(), "52817");
+    EXPECT_EQ(broadcast().gameCode().get(), "52817");
     EXPECT_FALSE(flow->cancelEnabled());
     EXPECT_FALSE(flow->codeRowEnabled());
     EXPECT_EQ(dismissals, 0);

@@ -228,7 +228,7 @@ TEST_F(NewBroadcastViewTest, ACodeTypedWithSpacesLoadsTheGameFromTheServiceAndCl
     type("Game code", " 52817 ");
     shoot("GameCode");
     click("Load Game");
-    EXPECT_EQ(broadcast().gameCode.get(), "52817");
+    EXPECT_EQ(broadcast().gameCode().get(), "52817");
     EXPECT_TRUE(broadcast().gameLoading.get());
     EXPECT_FALSE(sensitive("Game code"));
     EXPECT_FALSE(sheet->cancelButton().is_sensitive());
@@ -335,7 +335,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     walkToReview();
     click("Prepare broadcast");
     ASSERT_TRUE(broadcast().adHocSession.get());
-    ASSERT_EQ(harness.model().localScoring().localScoringGameID.get(),
+    ASSERT_EQ(harness.model().localScoring().localScoringGameID().get(),
               broadcast().adHocSession.get()->id());
     window->unset_child();
 

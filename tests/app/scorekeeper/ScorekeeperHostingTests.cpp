@@ -92,11 +92,11 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
 }
 
 TEST_F(ScorekeeperHostingTest, ALocalGameTakesTheColumnFromTheEmbeddedScorekeeper) {
-    harness.model().localScoring().localScoringGameID.assign(localGame);
+    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     view_test::drainEvents();
     EXPECT_TRUE(hosting->localPanel().get_parent());
     EXPECT_FALSE(hosting->devicePanel().get_parent());
-    harness.model().localScoring().localScoringGameID.assign(std::nullopt);
+    setForTest(harness.model().localScoring().localScoringGameID(), std::nullopt);
     view_test::drainEvents();
     EXPECT_FALSE(hosting->localPanel().get_parent());
     EXPECT_TRUE(hosting->devicePanel().get_parent());

@@ -90,7 +90,7 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
             fresh.model().broadcast().publisherStatus.assign(publisher);
         }
         fresh.model().broadcast().outputStarting.assign(c.outputStarting);
-        fresh.model().broadcast().updateSessionActive.assign(c.updateSession);
+        fresh.model().broadcast().setUpdateSessionActive(c.updateSession);
         EXPECT_EQ(subject.request(), c.reply);
     }
 }

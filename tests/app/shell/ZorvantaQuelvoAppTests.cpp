@@ -185,9 +185,9 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
             application.get_action_enabled(broadcastAction(BroadcastMenuCommand::cancelBroadcast));
         startEnabled =
             application.get_action_enabled(broadcastAction(BroadcastMenuCommand::startProgram));
-        application.model()->broadcast().updateSessionActive.assign(true);
+        application.model()->broadcast().setUpdateSessionActive(true);
         firstRunDuringUpdate = application.get_action_enabled("first-run");
-        application.model()->broadcast().updateSessionActive.assign(false);
+        application.model()->broadcast().setUpdateSessionActive(false);
         application.activate_action("quit");
     });
     const std::vector<std::string> expected = {"Zorvanta Quelvo",

@@ -58,8 +58,8 @@ class QuelvoStorageViewTest : public ::testing::Test {
     void settle() {
         view_test::drainEvents();
         EXPECT_TRUE(harness.settleUntil([&] {
-            return !cleanup().storageScanning.get() && !cleanup().storageCleaning.get() &&
-                   !model().storage().storageRefreshing.get();
+            return !cleanup().storageScanning().get() && !cleanup().storageCleaning().get() &&
+                   !model().storage().storageRefreshing().get();
         }));
         view_test::drainEvents();
     }
@@ -122,16 +122,16 @@ TEST_F(QuelvoStorageViewTest, AnEmptyRecordingFolderListsNothingAndOffersNothing
 
 TEST_F(QuelvoStorageViewTest, AppearingClearsTheLastResultAndListsAgainOnlyWhenAsked) {
     sessions.whole("Quelvo-listed");
-    cleanup().storageActionMessage.assign("Earlier result");
+    setForTest(cleanup().storageActionMessage(), "Earlier result");
     present(false);
     EXPECT_TRUE(view_test::shows(*sheet, "Earlier result"));
-    EXPECT_TRUE(cleanup().storedBroadcasts->empty());
+    EXPECT_TRUE(cleanup().storedBroadcasts()->empty());
     sheet.reset();
     window.reset();
 
     present(true);
-    EXPECT_FALSE(cleanup().storageActionMessage->has_value());
-    EXPECT_EQ(cleanup().storedBroadcasts->size(), 1u);
+    EXPECT_FALSE(cleanup().storageActionMessage()->has_value());
+    EXPECT_EQ(cleanup().storedBroadcasts()->size(), 1u);
 }
 
 TEST_F(QuelvoStorageViewTest, AProtectedEntryCanNeitherBeTickedNorCounted) {
@@ -150,7 +150,7 @@ TEST_F(QuelvoStorageViewTest, AProtectedEntryCanNeitherBeTickedNorCounted) {
     EXPECT_FALSE(control(moveToTrash).is_sensitive());
 
     tick("Eagles vs Hawks").set_active(true);
-    const StoredBroadcast& whole = cleanup().storedBroadcasts->at(1);
+    const StoredBroadcast& whole = cleanup().storedBroadcasts()->at(1);
     EXPECT_EQ(bottomLine(), "1 selected · " + RecordingStorageSpace::format(whole.bytes));
     view_test::screenshot(*window, "storage-sheet-protected");
 
@@ -167,7 +167,7 @@ TEST_F(QuelvoStorageViewTest, TheConfirmationNamesWhatMovesAndCancelKeepsTheTick
     click(moveToTrash);
     Gtk::MessageDialog* confirmation = sheet->confirmation();
     ASSERT_NE(confirmation, nullptr);
-    const StoredBroadcast& listed = cleanup().storedBroadcasts->front();
+    const StoredBroadcast& listed = cleanup().storedBroadcasts()->front();
     EXPECT_EQ(confirmation->property_text().get_value().raw(),
               "Move 1 broadcast folder(s) to Trash?");
     EXPECT_EQ(confirmation->property_secondary_text().get_value().raw(),
@@ -179,7 +179,7 @@ TEST_F(QuelvoStorageViewTest, TheConfirmationNamesWhatMovesAndCancelKeepsTheTick
     answerConfirmation(Gtk::ResponseType::CANCEL);
     EXPECT_TRUE(tick("Eagles vs Hawks").get_active());
     EXPECT_TRUE(fs::exists(folder));
-    EXPECT_FALSE(cleanup().storageActionMessage->has_value());
+    EXPECT_FALSE(cleanup().storageActionMessage()->has_value());
 
     click(moveToTrash);
     answerConfirmation(Gtk::ResponseType::ACCEPT);

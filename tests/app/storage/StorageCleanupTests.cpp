@@ -51,20 +51,20 @@ class StorageCleanupTest : public ::testing::Test {
     StorageCleanup& cleanup() { return model().storageCleanup(); }
 
     bool idle() {
-        return !cleanup().storageScanning.get() && !cleanup().storageCleaning.get() &&
-               !model().storage().storageRefreshing.get();
+        return !cleanup().storageScanning().get() && !cleanup().storageCleaning().get() &&
+               !model().storage().storageRefreshing().get();
     }
 
     std::vector<StoredBroadcast> listed() {
         cleanup().scanStoredBroadcasts();
         EXPECT_TRUE(harness.settleUntil([&] { return idle(); }));
-        return cleanup().storedBroadcasts.get();
+        return cleanup().storedBroadcasts().get();
     }
 
     std::optional<std::string> cleanUp(std::vector<StoredBroadcast> broadcasts) {
         cleanup().trashStoredBroadcasts(std::move(broadcasts));
         EXPECT_TRUE(harness.settleUntil([&] { return idle(); }));
-        return cleanup().storageActionMessage.get();
+        return cleanup().storageActionMessage().get();
     }
 
     static fs::path homeTrash() { return privateDataHome() / "Trash"; }
@@ -93,18 +93,19 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
              status.state = "connecting";
              m.broadcast().publisherStatus.assign(status);
          }},
-        {"checks running", [](QuelvoModel& m) { m.broadcast().checksRunning.assign(true); }},
+        {"checks running", [](QuelvoModel& m) { setForTest(m.checks().checksRunning(), true); }},
         {"output starting", [](QuelvoModel& m) { m.broadcast().outputStarting.assign(true); }},
         {"busy", [](QuelvoModel& m) { m.broadcast().busy.assign(true); }},
-        {"update session", [](QuelvoModel& m) { m.broadcast().updateSessionActive.assign(true); }},
+        {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},
         {"clip imports pending",
          [](QuelvoModel& m) { m.broadcast().clipImports.assign({"/clips/goal.mov"}); }},
-        {"highlight loading", [](QuelvoModel& m) { m.content().highlightLoading.assign(true); }},
+        {"highlight loading",
+         [](QuelvoModel& m) { setForTest(m.content().highlightLoading(), true); }},
         {"health history kept",
-         [](QuelvoModel& m) { m.broadcast().healthHistoryActive.assign(true); }},
+         [](QuelvoModel& m) { setForTest(m.healthHistory().active(), true); }},
         {"health history saving",
-         [](QuelvoModel& m) { m.broadcast().healthHistorySaving.assign(true); }},
+         [](QuelvoModel& m) { setForTest(m.healthHistory().saving(), true); }},
     };
     EXPECT_FALSE(cleanup().storageCleanupBlocked());
     for (const auto& [name, start] : activities) {
@@ -134,7 +135,7 @@ TEST_F(StorageCleanupTest, WholeRecordingsGoToTheTrashAndTheListIsTakenAgain) {
         EXPECT_NE(record.find("Path=" + (sessions.root() / name).string()), std::string::npos)
             << record;
     }
-    EXPECT_TRUE(cleanup().storedBroadcasts->empty());
+    EXPECT_TRUE(cleanup().storedBroadcasts()->empty());
     EXPECT_GT(harness.readRoots().size(), readsBefore);
 }
 
@@ -246,11 +247,11 @@ TEST_F(StorageCleanupTest, ARequestWhileBlockedListingOrEmptyIsIgnored) {
     };
     for (const auto& [name, request] : cases) {
         SCOPED_TRACE(name);
-        cleanup().storageActionMessage.assign("Earlier result");
+        setForTest(cleanup().storageActionMessage(), "Earlier result");
         request();
-        EXPECT_FALSE(cleanup().storageCleaning.get());
+        EXPECT_FALSE(cleanup().storageCleaning().get());
         EXPECT_TRUE(harness.settleUntil([&] { return idle(); }));
-        EXPECT_EQ(cleanup().storageActionMessage.get(), "Earlier result");
+        EXPECT_EQ(cleanup().storageActionMessage().get(), "Earlier result");
         EXPECT_TRUE(fs::exists(broadcasts[0].folder));
     }
 }
@@ -261,7 +262,7 @@ TEST_F(StorageCleanupTest, ARequestWhileACleanupRunsIsIgnored) {
     sessions.whole("Quelvo-once");
     const auto broadcasts = listed();
     cleanup().trashStoredBroadcasts(broadcasts);
-    EXPECT_TRUE(cleanup().storageCleaning.get());
+    EXPECT_TRUE(cleanup().storageCleaning().get());
     EXPECT_EQ(cleanUp(broadcasts),
               "Moved 1 broadcast folder(s) to Trash. Space may not be "
               "available until you empty Trash in the file manager.");
@@ -270,13 +271,13 @@ TEST_F(StorageCleanupTest, ARequestWhileACleanupRunsIsIgnored) {
 
 TEST_F(StorageCleanupTest, AListingStartedWhileOneRunsIsDropped) {
     sessions.whole("Quelvo-once");
-    cleanup().storageScanError.assign("Earlier failure");
+    setForTest(cleanup().storageScanError(), "Earlier failure");
     cleanup().scanStoredBroadcasts();
-    EXPECT_FALSE(cleanup().storageScanError->has_value());
+    EXPECT_FALSE(cleanup().storageScanError()->has_value());
     cleanup().scanStoredBroadcasts();
     EXPECT_TRUE(harness.settleUntil([&] { return idle(); }));
     EXPECT_EQ(harness.readRoots().size(), 1u);
-    EXPECT_EQ(cleanup().storedBroadcasts->size(), 1u);
+    EXPECT_EQ(cleanup().storedBroadcasts()->size(), 1u);
 }
 
 TEST_F(StorageCleanupTest, AListingThatFailsClearsTheListAndSaysWhy) {
@@ -286,7 +287,7 @@ TEST_F(StorageCleanupTest, AListingThatFailsClearsTheListAndSaysWhy) {
     fs::remove_all(sessions.root());
     std::ofstream(sessions.root()) << "not a folder";
     EXPECT_TRUE(listed().empty());
-    EXPECT_EQ(cleanup().storageScanError.get(),
+    EXPECT_EQ(cleanup().storageScanError().get(),
               "Could not inspect saved broadcasts. Open recordings in the file manager to review "
               "them manually.");
     fs::remove(sessions.root());

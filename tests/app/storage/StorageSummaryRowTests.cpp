@@ -32,7 +32,7 @@ TEST(StorageSummaryRowTest, ShowsTheFreeSpaceOrangeWhenShortAndOpensStorage) {
         harness.freeBytes = bytes;
         harness.model().storage().refreshStorage();
         ASSERT_TRUE(harness.settleUntil(
-            [&] { return !harness.model().storage().storageRefreshing.get(); }));
+            [&] { return !harness.model().storage().storageRefreshing().get(); }));
         view_test::drainEvents();
         EXPECT_TRUE(view_test::shows(row, space.label(), tint));
     }

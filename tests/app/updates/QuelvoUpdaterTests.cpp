@@ -119,7 +119,7 @@ class QuelvoUpdaterTest : public ::testing::Test {
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
-    bool sessionActive() { return broadcast().updateSessionActive.get(); }
+    bool sessionActive() { return broadcast().updateSessionActive().get(); }
 
     // Checks, and waits until the session is over: nothing is left in progress.
     void checkToTheEnd() {

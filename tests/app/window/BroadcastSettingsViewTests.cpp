@@ -17,7 +17,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, nullptr);
+        view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, nullptr, nullptr);
         window.set_default_size(460, -1);
         window.set_child(*view);
         window.present();
@@ -107,7 +107,8 @@ TEST_F(BroadcastSettingsViewTest, ManageAccessIsOfferedWithItsWindowAndLeavesThe
 
     int managed = 0;
     window.unset_child();
-    view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, [&] { ++managed; });
+    view = std::make_unique<BroadcastSettingsView>(
+        harness.model(), nullptr, [&] { ++managed; }, nullptr);
     window.set_child(*view);
     view->help().set_expanded(true);
     BroadcastState& b = harness.model().broadcast();

@@ -22,11 +22,11 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
         };
         checklist = std::make_unique<CompactBroadcastChecklist>(
             harness.model(), nullptr,
-            CompactBroadcastChecklist::Actions{asked("newBroadcast"), asked("confirmReadiness"),
-                                               asked("startSending"), asked("startYouTube"),
-                                               asked("endYouTube"), asked("stopSending"),
-                                               asked("cancelBroadcast"), asked("reviewFiles"),
-                                               asked("settings"), asked("selectInputs")});
+            CompactBroadcastChecklist::Actions{
+                asked("newBroadcast"), asked("confirmReadiness"), asked("startSending"),
+                asked("startYouTube"), asked("endYouTube"), asked("stopSending"),
+                asked("cancelBroadcast"), asked("reviewFiles"), asked("settings"),
+                asked("selectInputs"), asked("showStorage")});
         // Pictures show the whole window: the card's margin keeps its trailing texts off the edge.
         window.set_default_size(360, -1);
         window.set_child(*checklist);
@@ -66,7 +66,9 @@ TEST_F(CompactBroadcastChecklistTest, NothingLoadedOffersANewBroadcastOnTheFirst
     EXPECT_FALSE(checklist->endButton().get_visible());
     EXPECT_FALSE(checklist->newBroadcastButton().get_visible());
     click(checklist->primary());
-    EXPECT_EQ(steps, std::vector<std::string>{"newBroadcast"});
+    // The storage line asks the window for its sheet, as every other step does.
+    click(view_test::button(*checklist, "Storage"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"newBroadcast", "showStorage"}));
     screenshot(window, "compact-checklist-setup");
 }
 
@@ -170,7 +172,7 @@ TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuFollowsTheBroadcastCommands
     EXPECT_TRUE(harness.model().broadcast().showBroadcastSettings.get());
     // An open settings sheet counts as work under way; with it closed nothing runs.
     harness.model().broadcast().showBroadcastSettings.assign(false);
-    harness.model().broadcast().updateSessionActive.assign(true);
+    harness.model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(checklist->menu().enabled(BroadcastMenuCommand::settings));
     EXPECT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::reportProblem));
 }

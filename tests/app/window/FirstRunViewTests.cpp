@@ -57,8 +57,8 @@ TEST_F(FirstRunViewTest, OneByteShortOfTenGigabytesKeepsTheChecklistOpen) {
     readyEverythingButSpace();
     for (const auto& [bytes, ready] : cases) {
         // A reading under way keeps the old size, and a refresh meanwhile is dropped.
-        ASSERT_TRUE(settleWith(harness.main,
-                               [&] { return !harness.model().storage().storageRefreshing.get(); }));
+        ASSERT_TRUE(settleWith(
+            harness.main, [&] { return !harness.model().storage().storageRefreshing().get(); }));
         harness.freeBytes = bytes;
         FirstRunView& sheet = open();
         sheet.recordingReviewed().set_active(true);

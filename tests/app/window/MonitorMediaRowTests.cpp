@@ -97,7 +97,7 @@ TEST_F(MonitorMediaRowTest, OneLocalPictureDroppedLoadsAndShowsItsThumbnail) {
     screenshot(*row, "media-row-loading");
     importHeld(picture);
     ASSERT_TRUE(settleWith(harness.main, [&] { return !importing(1); }));
-    const auto& clip = harness.model().clips().clipSlots->at(1);
+    const auto& clip = harness.model().clips().clipSlots()->at(1);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->title, "Team Logo");
     EXPECT_EQ(accessibleMismatch(tile, Gtk::Accessible::Property::VALUE_TEXT, "Team Logo"), "");
@@ -157,7 +157,7 @@ TEST_F(MonitorMediaRowTest, AFolderOrAFileOfNoOrTooManyBytesLeavesThePreviousCli
     ASSERT_TRUE(dropFiles(*tile.dropTarget(), {uri(kept)}));
     importHeld(kept);
     ASSERT_TRUE(settleWith(harness.main, [&] { return !importing(2); }));
-    const auto before = harness.model().clips().clipSlots->at(2);
+    const auto before = harness.model().clips().clipSlots()->at(2);
     ASSERT_TRUE(before);
 
     const fs::path empty = scratch / "empty.png";
@@ -174,7 +174,7 @@ TEST_F(MonitorMediaRowTest, AFolderOrAFileOfNoOrTooManyBytesLeavesThePreviousCli
         importHeld(file);
         ASSERT_TRUE(settleWith(harness.main, [&] { return !importing(2); }));
         EXPECT_EQ(harness.model().broadcast().notice().get(), failure) << file;
-        EXPECT_EQ(harness.model().clips().clipSlots->at(2), before) << file;
+        EXPECT_EQ(harness.model().clips().clipSlots()->at(2), before) << file;
     }
     // A folder is looked at before any import starts.
     harness.model().broadcast().setNotice(std::nullopt);
@@ -184,7 +184,7 @@ TEST_F(MonitorMediaRowTest, AFolderOrAFileOfNoOrTooManyBytesLeavesThePreviousCli
                            [&] { return harness.model().broadcast().notice().get().has_value(); }));
     EXPECT_EQ(harness.model().broadcast().notice().get(), failure);
     EXPECT_EQ(harness.engine->callsStartingWith("importBroadcastClip").size(), imports);
-    EXPECT_EQ(harness.model().clips().clipSlots->at(2), before);
+    EXPECT_EQ(harness.model().clips().clipSlots()->at(2), before);
 }
 
 TEST_F(MonitorMediaRowTest, TheContextMenuFollowsTheSlotAndAnUpdateSession) {
@@ -206,10 +206,10 @@ TEST_F(MonitorMediaRowTest, TheContextMenuFollowsTheSlotAndAnUpdateSession) {
     EXPECT_TRUE(tile.loadAction()->get_enabled());
     EXPECT_TRUE(tile.removeAction()->get_enabled());
     // During an update session, removing stays and loading goes.
-    harness.model().broadcast().updateSessionActive.assign(true);
+    harness.model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(tile.loadAction()->get_enabled());
     EXPECT_TRUE(tile.removeAction()->get_enabled());
-    harness.model().broadcast().updateSessionActive.assign(false);
+    harness.model().broadcast().setUpdateSessionActive(false);
     // Preparing: neither.
     harness.runWithAppliedInputs();
     EngineStatus status = harness.healthyStatus();
@@ -222,7 +222,7 @@ TEST_F(MonitorMediaRowTest, TheContextMenuFollowsTheSlotAndAnUpdateSession) {
     screenshot(*row, "media-row-preparing");
     harness.report(harness.healthyStatus());
     tile.removeAction()->activate();
-    EXPECT_FALSE(harness.model().clips().clipSlots->at(3));
+    EXPECT_FALSE(harness.model().clips().clipSlots()->at(3));
     EXPECT_EQ(value(tile), "Empty");
     screenshot(*row, "media-row-empty");
 }
@@ -328,7 +328,7 @@ TEST_F(MonitorMediaRowTest, ChoosingTheSelectedBreakMessageChangesNothing) {
     EXPECT_TRUE(controls.chip(BreakMessage::intermission).look().selected);
     EXPECT_FALSE(controls.chip(BreakMessage::startingSoon).look().selected);
     screenshot(controls, "waiting-source-controls");
-    harness.model().broadcast().updateSessionActive.assign(true);
+    harness.model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(controls.chips().get_sensitive());
     window.unset_child();
 }

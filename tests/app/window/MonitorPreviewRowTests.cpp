@@ -67,13 +67,13 @@ TEST_F(MonitorPreviewRowTest, StoppedTilesAreUnavailableAndSayWhy) {
 
 TEST_F(MonitorPreviewRowTest, ACameraTileCutsAndTheCutIsMarkedLiveWithTheNextStatus) {
     runWithDevices();
-    harness.model().content().waitingRequested.assign(true);
+    setForTest(harness.model().content().waitingRequested(), true);
     CameraPreviewTile& two = row->camera(CameraSlot::two);
     ASSERT_TRUE(two.get_sensitive());
     EXPECT_EQ(row->camera(CameraSlot::one).caption().get_text(), "Camera 1 · LIVE");
     click(two);
     ASSERT_EQ(feeds.cuts, std::vector<CameraSlot>{CameraSlot::two});
-    EXPECT_FALSE(harness.model().content().waitingRequested.get());
+    EXPECT_FALSE(harness.model().content().waitingRequested().get());
     // The tile shows the cut only once the engine reports it.
     EXPECT_EQ(two.caption().get_text(), "Camera 2");
     EngineStatus status = harness.healthyStatus();

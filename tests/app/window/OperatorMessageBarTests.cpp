@@ -51,6 +51,7 @@ class OperatorMessageBarTest : public ::testing::Test {
         ASSERT_TRUE(iterateUntil([&] { return bar->get_mapped() && bar->get_height() > 0; }));
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    PreflightChecks& checks() { return harness.model().checks(); }
     void reconcile() {
         harness.model().messages().reconcileDismissedOperatorMessages(
             harness.model().messages().uptime());
@@ -121,7 +122,7 @@ TEST_F(OperatorMessageBarTest, TheFirstMessageAloneSetsIconAndTint) {
     const Case cases[] = {
         {"info alone",
          [&] {
-             broadcast().setCheckFeedback({"Checks passed.", Severity::info, false});
+             checks().setCheckFeedback({"Checks passed.", Severity::info, false});
          },
          "info.circle", "tone-secondary"},
         {"an error ahead of a warning",
@@ -158,8 +159,8 @@ TEST_F(OperatorMessageBarTest, ThreeMessagesOneClearedCopyAsTheyAreListed) {
     broadcast().setNotice("Disk is slow.");
     reconcile();
     broadcast().setNotice(std::nullopt);
-    harness.model().clocks().controllerClockWarning.assign("Clock lost.");
-    broadcast().setCheckFeedback({"Checks passed.", Severity::info, false});
+    setForTest(harness.model().clocks().controllerClockWarning(), "Clock lost.");
+    checks().setCheckFeedback({"Checks passed.", Severity::info, false});
     reconcile();
     EXPECT_EQ(bar->detailsButton().get_label(), "Details (3)");
     EXPECT_TRUE(view_test::shows(bar->detailsList(), "Cleared \u2014 no longer detected."));

@@ -162,9 +162,9 @@ TEST_F(OverlaySectionsTest, TheClockBlockFollowsAndChangesTheModelsClock) {
     clocks.setControllerClockPath(GameClockSources::simulatedClockPath);
     EXPECT_TRUE(view_test::shows(clock, ControllerClockControls::simulatorNote));
     click(view_test::button(clock, "Run"));
-    EXPECT_TRUE(clocks.simulatedClockRunning.get());
+    EXPECT_TRUE(clocks.simulatedClockRunning().get());
     EXPECT_NE(view_test::find(clock, "Pause"), nullptr);
-    clocks.controllerClockStatus.assign("Connected · 7:59");
+    setForTest(clocks.controllerClockStatus(), "Connected · 7:59");
     EXPECT_TRUE(view_test::shows(clock, "Connected · 7:59"));
     clocks.setControllerClockPath("");
     EXPECT_FALSE(view_test::shows(clock, "Connected · 7:59"));
@@ -175,7 +175,7 @@ TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
     ScoreboardDiagnosticsView& diagnostics = clock.diagnostics();
     EXPECT_FALSE(view_test::shows(clock, "Freeze markers: 1"));
     click(view_test::button(clock, "Mark freeze"));
-    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 1);
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks().get(), 1);
     EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 1"));
 
     click(view_test::button(clock, "Score diagnostics"));
@@ -191,7 +191,7 @@ TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
     screenshot(diagnostics, "scoreboard-diagnostics-popover");
 
     click(view_test::button(diagnostics, "Mark freeze"));
-    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 2);
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks().get(), 2);
     EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 2"));
     harness.model().broadcast().scoringRehearsalSelected.assign(true);
     EXPECT_TRUE(clock.diagnosticsPopover().is_visible());
@@ -208,7 +208,7 @@ TEST_F(OverlaySectionsTest, WithoutDiagnosticsAFreezeMarkCountsNothing) {
     EXPECT_FALSE(view->scoreboard.clock().diagnosticsPopover().get_visible());
     EXPECT_FALSE(view_test::find(view->scoreboard.clock(), "Score diagnostics")->get_mapped());
     harness.model().markScoreboardFreeze();
-    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks.get(), 0);
+    EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks().get(), 0);
 }
 
 TEST_F(OverlaySectionsTest, ABannerWithOnlySpacesIsShownButCountsAsHidden) {

@@ -81,7 +81,7 @@ TEST_F(PregameSettingsTest, TheBlockIsLockedWhileTheWaitingScreenIsOnOrRequested
     putOnProgram(true);
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
     putOnProgram(false);
-    harness.model().content().waitingRequested.assign(true);
+    setForTest(harness.model().content().waitingRequested(), true);
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, true, false}));
 }
 

@@ -327,13 +327,13 @@ TEST(WidgetUpdatesTest, ANewButtonLabelKeepsTheAccessibleLabelGivenAfterIt) {
 
 TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
     BroadcastState& b = harness.model().broadcast();
-    b.updateSessionActive.assign(true);
+    b.setUpdateSessionActive(true);
     EXPECT_FALSE(workspace->get_sensitive());
-    b.updateSessionActive.assign(false);
+    b.setUpdateSessionActive(false);
     EXPECT_TRUE(workspace->get_sensitive());
     run();
     // A running program blocks the update, so the operator keeps the workspace.
-    b.updateSessionActive.assign(true);
+    b.setUpdateSessionActive(true);
     EXPECT_TRUE(workspace->get_sensitive());
 }
 
@@ -365,7 +365,7 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
 // The menu's request is taken at once and answered with the window's confirmation or sheet.
 TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
     WorkspaceViewState& view = workspace->viewState();
-    const std::pair<BroadcastMenuRequest, Published<bool>*> cases[] = {
+    const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
         {BroadcastMenuRequest::reviewFiles, &view.showFiles},
         {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
         {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
@@ -401,7 +401,7 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     EXPECT_EQ(std::string(next.get_label()), "Run checks");
     ASSERT_TRUE(next.get_sensitive());
     click(next);
-    EXPECT_TRUE(harness.model().broadcast().checksRunning.get());
+    EXPECT_TRUE(harness.model().checks().checksRunning().get());
     EXPECT_EQ(std::string(next.get_label()), "Running checks…");
 }
 

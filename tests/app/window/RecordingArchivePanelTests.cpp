@@ -74,13 +74,13 @@ TEST_F(RecordingArchivePanelTest, NumbersThatAreNotFiniteOrTooQuietReadAsTheirFl
 
 TEST_F(RecordingArchivePanelTest, ReviewFilesRescansSoASessionJustFinishedIsListed) {
     harness.settleWorkers();
-    ASSERT_TRUE(harness.model().recordings().recordings->empty());
+    ASSERT_TRUE(harness.model().recordings().recordings()->empty());
     const auto session = harness.recordingRoot / "Quelvo-2026-12-31-120000";
     std::filesystem::create_directories(session);
     click(panel->reviewFiles());
     EXPECT_TRUE(view.showFiles.get());
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(harness.model().recordings().recordings.get(),
+    EXPECT_EQ(harness.model().recordings().recordings().get(),
               (std::vector<std::filesystem::path>{session}));
 }
 
@@ -91,7 +91,7 @@ TEST_F(RecordingArchivePanelTest, TheFolderButtonWorksBeforeTheFirstRecording) {
     EXPECT_EQ(harness.urls->openedFolders,
               (std::vector<std::filesystem::path>{harness.recordingRoot}));
     click(view_test::button(*panel, "Storage"));
-    EXPECT_TRUE(harness.model().broadcast().showStorage.get());
+    EXPECT_TRUE(view.showStorage.get());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
 
 TEST_F(ReplayPanelEngineTest, AReplayCapturedFromThePanelPreviewsOffAirThenPlaysAndReturns) {
     start();
-    model_->replays().replayOptions.assign({Duration::five, Speed::half});
+    model_->replays().setReplayOptions({Duration::five, Speed::half});
     ASSERT_TRUE(settle([&] { return panel->primary().is_sensitive(); }));
     EXPECT_EQ(panel->replayCaption().get_text(),
               "Capture broadcast or drop a video (30s max) or JPG/PNG");
@@ -173,7 +173,7 @@ TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     window.set_child(review);
     click(review.refreshButton());
     ASSERT_TRUE(settle([&] { return review.rows().size() == 1; }));
-    const std::filesystem::path session = model_->recordings().recordings->front();
+    const std::filesystem::path session = model_->recordings().recordings()->front();
     EXPECT_TRUE(session.filename().string().starts_with("Quelvo-"));
     screenshot(review, "ReviewPanel-engine");
     click(view_test::button(review, "Show Files of " + session.filename().string()));

@@ -126,7 +126,7 @@ TEST_F(ReplayPanelTest, CaptureThenPlayThenReturnThenResetGoWhereTheyBelong) {
 }
 
 TEST_F(ReplayPanelTest, TheTenSecondReplayWaitsUntilEightSecondsAreBuffered) {
-    harness.model().replays().replayOptions.assign({Duration::ten, Speed::slow});
+    harness.model().replays().setReplayOptions({Duration::ten, Speed::slow});
     harness.report([&] {
         EngineStatus s = status();
         s.replay.bufferedSeconds = 5.2;
@@ -154,7 +154,7 @@ TEST_F(ReplayPanelTest, TheOptionsPopoverWritesTheNextCaptureIntoTheModel) {
     EXPECT_TRUE(iterateUntil([&] { return panel->optionsPopover().get_mapped(); }));
     screenshot(panel->optionsPopover(), "ReplayPanel-options");
     click(panel->optionsView().chip(Speed::half));
-    EXPECT_EQ(harness.model().replays().replayOptions.get(),
+    EXPECT_EQ(harness.model().replays().replayOptions().get(),
               (ReplayOptions{Duration::eight, Speed::half}));
     EXPECT_EQ(panel->state().optionsLabel, "8s · 50%");
     click(panel->optionsButton());

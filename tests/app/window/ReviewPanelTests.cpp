@@ -101,7 +101,7 @@ TEST_F(ReviewPanelTest, AFolderWithoutAManifestIsStillListedAsItIs) {
 TEST_F(ReviewPanelTest, FoldersOfTheSameNameInDifferentPlacesAreTwoRows) {
     const std::filesystem::path a = folder.path() / "a" / "Quelvo-<b>2026 &amp;";
     const std::filesystem::path b = folder.path() / "b" / "Quelvo-<b>2026 &amp;";
-    harness.model().recordings().recordings.assign({a, b});
+    setForTest(harness.model().recordings().recordings(), {a, b});
     ASSERT_EQ(review().rows().size(), 2u);
     // The name is shown as it is, never read as markup.
     EXPECT_EQ(view_test::shownTexts(*review().rows()[1], view_test::ButtonLabels::leaveOut),

@@ -156,9 +156,9 @@ TEST_F(SourcesPanelTest, MovingACameraBetweenSlotsWhileRunningIsRefused) {
 
 TEST_F(SourcesPanelTest, OnlyAWiredCameraHasACaptureFormat) {
     // A paired phone, listed after the wired cameras.
-    std::vector<CaptureDevice> cameras = inputs().videos.get();
+    std::vector<CaptureDevice> cameras = inputs().videos().get();
     cameras.push_back({"lan:phone/1", "Phone <b>1</b>"});
-    inputs().videos.assign(cameras);
+    setForTest(inputs().videos(), cameras);
     CameraSourceRow& one = panel->camera(CameraSlot::one);
     EXPECT_FALSE(one.formatRow().get_visible());
     inputs().setVideoID("usb-1");

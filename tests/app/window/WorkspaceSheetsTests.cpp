@@ -203,7 +203,7 @@ TEST_F(WorkspaceSheetsTest, AConfirmationShowsItsWordsAndOnlyItsConfirmingButton
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), 1u);
 
-    const std::vector<std::pair<Published<bool>*, const char*>> others = {
+    const std::vector<std::pair<Published<bool, Unowned>*, const char*>> others = {
         {&view.confirmGoLive, "dialog-go-live"},
         {&view.confirmCancelBroadcast, "dialog-cancel-broadcast"},
         {&view.confirmYouTubeStart, "dialog-youtube-start"},
@@ -246,17 +246,17 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
     ASSERT_NE(files, nullptr);
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-game-files");
-    harness.model().broadcast().showStorage.assign(true);
+    view.showStorage.assign(true);
     EXPECT_EQ(content<GameFilesSheet>(), files);
     click(files->done());
     EXPECT_FALSE(view.showFiles.get());
     ASSERT_NE(content<QuelvoStorageView>(), nullptr);
-    EXPECT_TRUE(harness.model().broadcast().showStorage.get());
+    EXPECT_TRUE(view.showStorage.get());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-storage");
     // Closed by the window itself, the flag goes back too.
     shown()->close();
-    EXPECT_FALSE(harness.model().broadcast().showStorage.get());
+    EXPECT_FALSE(view.showStorage.get());
     EXPECT_EQ(shown(), nullptr);
     // Asked for and withdrawn while another is open, a sheet never opens.
     view.showFiles.assign(true);
@@ -270,9 +270,9 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
 TEST_F(WorkspaceSheetsTest, EachSheetsWindowIsTitledByItsHeading) {
     build();
     BroadcastState& b = harness.model().broadcast();
-    const std::vector<std::pair<Published<bool>*, std::string>> sheetsAndHeadings = {
+    const std::vector<std::pair<Published<bool, Unowned>*, std::string>> sheetsAndHeadings = {
         {&view.showFiles, "Game files"},
-        {&b.showStorage, "Recording storage"},
+        {&view.showStorage, "Recording storage"},
         {&b.showBroadcastSettings, "Broadcast settings"},
         {&b.showFirstRun, "Welcome to Zorvanta Quelvo"},
         {&view.showReadinessConfirmation, "Confirm broadcast readiness"},
@@ -382,19 +382,20 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
     EXPECT_TRUE(sheet->endingMethod().get_visible());
     EXPECT_EQ(sheet->confirm().get_label(), "Confirmed — ready");
     BroadcastState& b = harness.model().broadcast();
-    b.checksPassed.assign(true);
+    const PreflightChecks& checks = harness.model().checks();
+    setForTest(checks.checksPassed(), true);
     ASSERT_TRUE(sheet->confirm().get_sensitive());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-readiness");
     // While the model is busy it does not take the confirmation: the sheet stays.
     b.busy.assign(true);
     click(sheet->confirm());
-    EXPECT_FALSE(b.preflightConfirmed.get());
+    EXPECT_FALSE(checks.preflightConfirmed().get());
     EXPECT_TRUE(view.showReadinessConfirmation.get());
     EXPECT_EQ(content<ReadinessConfirmationSheet>(), sheet);
     b.busy.assign(false);
     click(sheet->confirm());
-    EXPECT_TRUE(b.preflightConfirmed.get());
+    EXPECT_TRUE(checks.preflightConfirmed().get());
     EXPECT_FALSE(view.showReadinessConfirmation.get());
     EXPECT_EQ(shown(), nullptr);
 }
