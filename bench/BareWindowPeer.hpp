@@ -6,7 +6,7 @@
 
 #include "FramePublisher.hpp"
 #include "engine/ProgramFrameStore.hpp"
-#include "window/TimingLog.hpp"
+#include "views/components/TimingLog.hpp"
 
 namespace quelvo::bench {
 

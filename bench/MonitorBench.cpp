@@ -26,7 +26,7 @@
 #include "media/FramePool.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/WorkerPool.hpp"
-#include "window/ProgramPreview.hpp"
+#include "views/components/ProgramPreview.hpp"
 
 namespace quelvo {
 namespace {

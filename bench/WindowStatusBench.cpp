@@ -20,8 +20,8 @@
 #include <string>
 
 #include "app/model/ModelHarness.hpp"
-#include "app/window/WindowDoubles.hpp"
-#include "window/QuelvoWorkspace.hpp"
+#include "app/views/WindowDoubles.hpp"
+#include "views/workspace/QuelvoWorkspace.hpp"
 
 namespace quelvo {
 namespace {

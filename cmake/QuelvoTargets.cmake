@@ -34,7 +34,7 @@ endfunction()
 
 # A test target over LIBRARY... takes the views' headers when it tests views, else the others'.
 function(quelvo_reuse_test_headers target)
-  if(QuelvoViewProbe IN_LIST ARGN OR QuelvoStyle IN_LIST ARGN)
+  if(QuelvoViewProbe IN_LIST ARGN OR QuelvoComponents IN_LIST ARGN)
     target_precompile_headers(${target} REUSE_FROM QuelvoViewTestHeaders)
   else()
     target_precompile_headers(${target} REUSE_FROM QuelvoTestHeaders)
@@ -62,7 +62,7 @@ function(quelvo_discover_taking_turns target area patterns)
 endfunction()
 
 # One test program per folder of tests/ (or of tests/app/); its CTest label is the folder's own
-# name (the area), so `ctest -L <area>` runs one area alone.
+# name (the area; views_NAME under tests/app/views/), so `ctest -L <area>` runs one area alone.
 function(quelvo_add_test_area folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   get_property(shared GLOBAL PROPERTY QUELVO_SHARED_TEST_SOURCES)
@@ -73,6 +73,10 @@ function(quelvo_add_test_area folder)
     return()
   endif()
   get_filename_component(area ${folder} NAME)
+  # The views' areas are named apart from the core's of the same name.
+  if(folder MATCHES "^app/views/")
+    set(area views_${area})
+  endif()
   set(target quelvo_${area}_tests)
   add_executable(${target} ${sources})
   quelvo_strict_warnings(${target})

@@ -3,8 +3,8 @@
 #include "packaging/ResourceFolder.hpp"
 #include "packaging/SelfCheckLaunch.hpp"
 #include "platform/InfoDictionary.hpp"
-#include "shell/ZorvantaQuelvoApp.hpp"
-#include "window/TimingLog.hpp"
+#include "views/components/TimingLog.hpp"
+#include "views/shell/ZorvantaQuelvoApp.hpp"
 
 int main(int argc, char** argv) {
     quelvo::TimingLog::mark("main");

@@ -26,7 +26,7 @@ constexpr Exception exceptions[] = {
      "the relay's test host name, a value the relay reads"},
     {"src/core/platform/Keychain.cpp", "quelvo-keychain-no-prompt",
      "the name of a GLib error domain, never shown"},
-    {"src/app/scorekeeper/ScorekeeperBrowser.hpp", "Google/Apple sign-in",
+    {"src/app/web/ScorekeeperBrowser.hpp", "Google/Apple sign-in",
      "a sign-in provider the scorekeeper's web page offers, named as the page names it"},
 };
 

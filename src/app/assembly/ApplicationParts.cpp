@@ -24,8 +24,8 @@
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
-#include "scorekeeper/LocalScorekeeperFiles.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
+#include "web/LocalScorekeeperFiles.hpp"
 #include "web/WebKitPregameSource.hpp"
 
 namespace quelvo {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "style/QuelvoSymbols.hpp"
-#include "style/QuelvoTheme.hpp"
+#include "views/components/QuelvoSymbols.hpp"
+#include "views/components/QuelvoTheme.hpp"
 
 namespace quelvo::view_test {
 

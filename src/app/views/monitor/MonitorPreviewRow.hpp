@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+
+#include "model/QuelvoModel.hpp"
+#include "model/presentation/ProgramFeeds.hpp"
+#include "platform/WorkerPool.hpp"
+#include "views/monitor/AudioPreviewTile.hpp"
+#include "views/monitor/CameraPreviewTile.hpp"
+
+namespace quelvo {
+
+// The five equal tiles under the program picture: the three cameras, which cut the program,
+// then "Mixing" and "Ambient", which mute their channel.
+class MonitorPreviewRow : public Gtk::Box {
+  public:
+    MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& feeds);
+
+    CameraPreviewTile& camera(CameraSlot slot) { return *cameras_[CameraSlots::index(slot)]; }
+    AudioPreviewTile& mixing() { return mixing_; }
+    AudioPreviewTile& ambient() { return ambient_; }
+
+  private:
+    void refresh();
+    void cut(CameraSlot slot);
+    void toggleMixing();
+    void toggleAmbient();
+
+    QuelvoModel& model_;
+    const ProgramFeeds& feeds_;
+    WorkerPool scaler_{1, "quelvo.thumbnails"};
+    std::array<std::unique_ptr<CameraPreviewTile>, 3> cameras_;
+    AudioPreviewTile mixing_;
+    AudioPreviewTile ambient_;
+};
+
+}  // namespace quelvo

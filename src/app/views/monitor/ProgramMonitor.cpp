@@ -1,0 +1,90 @@
+#include "views/monitor/ProgramMonitor.hpp"
+
+#include "model/BroadcastState.hpp"
+#include "views/components/Accessibility.hpp"
+#include "views/components/ModelWatch.hpp"
+#include "views/components/QuelvoSymbols.hpp"
+
+namespace quelvo {
+
+ProgramMonitor::ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
+                               std::function<void()> selectInputs)
+    : QuelvoCard(14),
+      model_(model),
+      selectInputs_(std::move(selectInputs)),
+      preview_(feeds.program),
+      previewRow_(model, feeds) {
+    append(header());
+    auto& body = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 16);
+    body.append(leftColumn());
+    body.append(buildRightColumn());
+    append(body);
+    refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), model.broadcast().status);
+    refresh();
+}
+
+Gtk::Box& ProgramMonitor::header() {
+    auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    auto& title = sectionTitle("PROGRAM MONITOR");
+    title.set_hexpand(true);
+    auto& format = *Gtk::make_managed<Gtk::Label>("720p / 30");
+    format.add_css_class("quelvo-monospace");
+    format.add_css_class("quelvo-secondary");
+    row.append(title);
+    row.append(format);
+    return row;
+}
+
+Gtk::Box& ProgramMonitor::leftColumn() {
+    auto& column = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    column.set_hexpand(true);
+    picture_.set_overflow(Gtk::Overflow::HIDDEN);
+    picture_.add_css_class("quelvo-picture");
+    picture_.set_child(area_);
+    picture_.add_overlay(preview_);
+    makeConnectButton();
+    picture_.add_overlay(connect_);
+    column.append(picture_);
+    column.append(previewRow_);
+    column.append(mediaRow_);
+    return column;
+}
+
+Gtk::Widget& ProgramMonitor::buildRightColumn() {
+    auto& column = rightColumnContent_;
+    column.append(replay_);
+    column.append(divider());
+    column.append(sectionTitle("OVERLAYS"));
+    column.append(overlay_);
+    column.append(pictureInPicture_);
+    column.append(banner_);
+    return rightColumn_;
+}
+
+void ProgramMonitor::makeConnectButton() {
+    auto& label = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    label.add_css_class("quelvo-connect-label");
+    auto& symbol = QuelvoSymbols::image("play.rectangle");
+    symbol.set_pixel_size(48);
+    auto& text = *Gtk::make_managed<Gtk::Label>("Connect sources below");
+    text.add_css_class("quelvo-callout");
+    label.append(symbol);
+    label.append(text);
+    connect_.set_child(label);
+    connect_.add_css_class("quelvo-connect-sources");
+    connect_.set_halign(Gtk::Align::CENTER);
+    connect_.set_valign(Gtk::Align::CENTER);
+    Accessibility::label(connect_, "Connect sources below");
+    Accessibility::hint(connect_, "Scroll to camera and audio sources");
+    connect_.signal_clicked().connect([this] { selectInputs_(); });
+}
+
+// The replay section is disabled while the waiting screen or a clip holds the picture.
+void ProgramMonitor::refresh() {
+    const EngineStatus& status = model_.broadcast().status.get();
+    connect_.set_visible(!status.running);
+    replay_.set_sensitive(!status.pregame && !status.clips.visualSlot &&
+                          !status.clips.preparingVisual);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,32 @@
+#include "views/newbroadcast/ResetPage.hpp"
+
+#include "model/BroadcastState.hpp"
+#include "model/QuelvoModel.hpp"
+#include "views/newbroadcast/SheetParts.hpp"
+
+namespace quelvo {
+
+ResetPage::ResetPage(NewBroadcastFlow& flow) : flow_(flow) {
+    SheetParts::page(*this, 12);
+    title_.add_css_class("quelvo-headline");
+    title_.set_xalign(0);
+    append(title_);
+    append(
+        SheetParts::text("Reset this setup before loading a different broadcast. Recordings "
+                         "and the YouTube event are kept.",
+                         {"quelvo-secondary"}));
+    reset_.add_css_class("quelvo-button");
+    reset_.add_css_class("destructive");
+    reset_.set_halign(Gtk::Align::START);
+    reset_.signal_clicked().connect([&flow] { flow.askReset(); });
+    append(reset_);
+    flow.changed.connect(sigc::mem_fun(*this, &ResetPage::refresh));
+    refresh();
+}
+
+void ResetPage::refresh() {
+    title_.set_text(flow_.model().broadcast().broadcastTitle());
+    reset_.set_sensitive(flow_.resetEnabled());
+}
+
+}  // namespace quelvo

@@ -1,0 +1,63 @@
+#include "views/scorekeeper/ScorekeeperHosting.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/LocalScoring.hpp"
+#include "scoring/LocalScoringStore.hpp"
+
+#include <exception>
+#include <utility>
+
+namespace quelvo {
+
+ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring)
+    : Gtk::Box(Gtk::Orientation::VERTICAL),
+      model_(model),
+      localPanel_(
+          local_, [this] { model_.broadcast().showScorekeeper.assign(false); },
+          [this] { model_.localScoring().exportLocalScoring(); }),
+      devicePanel_(scoring, scoring.main(),
+                   {[this] { preparation_.openInBrowser(); },
+                    [this] { model_.broadcast().showScorekeeper.assign(false); },
+                    [this](const Url& page) { model_.openLink(page); }}),
+      preparation_(model, scoring.coordinator(), scoring.main(),
+                   {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
+                    [this] { local_.close(); }}) {
+    localPanel_.set_vexpand(true);
+    devicePanel_.set_vexpand(true);
+    model.setScoreQueueHealth(scoring.browser().queueHealth());
+    localGame_ = model.localScoring().localScoringGameID().changed().connect(
+        sigc::mem_fun(*this, &ScorekeeperHosting::showPanel));
+    showPanel();
+}
+
+ScorekeeperHosting::~ScorekeeperHosting() {
+    localGame_.disconnect();
+    for (Gtk::Widget* panel :
+         {static_cast<Gtk::Widget*>(&localPanel_), static_cast<Gtk::Widget*>(&devicePanel_)}) {
+        if (panel->get_parent()) remove(*panel);
+    }
+}
+
+// The local panel while a game is scored on this computer, else the embedded scorekeeper's.
+void ScorekeeperHosting::showPanel() {
+    const bool local = model_.localScoring().localScoringGameID()->has_value();
+    Gtk::Widget& shown = local ? static_cast<Gtk::Widget&>(localPanel_) : devicePanel_;
+    Gtk::Widget& hidden = local ? static_cast<Gtk::Widget&>(devicePanel_) : localPanel_;
+    if (hidden.get_parent()) remove(hidden);
+    if (!shown.get_parent()) append(shown);
+}
+
+void ScorekeeperHosting::openLocal(const Uuid& gameID, LocalScoringStore& store) {
+    local_.open(gameID, store, std::nullopt, nullptr,
+                [this](const std::string& document) { acceptLocalScore(document); });
+}
+
+// A score the page saved that the board cannot take is the operator's notice; the page stays.
+void ScorekeeperHosting::acceptLocalScore(const std::string& document) {
+    try {
+        model_.localScoring().acceptLocalScore(document);
+    } catch (const std::exception& error) {
+        model_.broadcast().setNotice(std::string(error.what()));
+    }
+}
+
+}  // namespace quelvo

@@ -1,0 +1,90 @@
+#include "views/shell/QuelvoMainWindow.hpp"
+
+#include <cstdlib>
+
+#include "packaging/BetaConfiguration.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "updates/InstallTree.hpp"
+#include "views/components/ModalSheet.hpp"
+#include "views/newbroadcast/NewBroadcastView.hpp"
+#include "views/organizationviews/QuelvoOrganizationSetupView.hpp"
+
+namespace quelvo {
+
+namespace {
+
+// The running program lies in one of the install folders.
+bool installedForEverydayUse() {
+    const auto tree = InstallTree::ofExecutable("/proc/self/exe");
+    const char* home = std::getenv("HOME");
+    return tree && home && BetaConfiguration::installedInApplications(tree->root(), home);
+}
+
+// The organization page's setup view over the organization service and the model's browser.
+OrganizationSetupFactory organizationSetup(QuelvoModel& model,
+                                           const OrganizationConnections* organizations) {
+    if (!organizations) return nullptr;
+    return [&model, organizations](OrganizationSetupRequest request) {
+        return std::make_unique<QuelvoOrganizationSetupView>(
+            std::move(request), *organizations,
+            QuelvoOrganizationSetupView::Environment{
+                model.info(), [&model](const Url& page) { model.openLink(page); }});
+    };
+}
+
+SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
+                                       const OrganizationConnections* organizations) {
+    return [&model, organizations](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        NewBroadcastView::Parts parts;
+        parts.organizationSetup = organizationSetup(model, organizations);
+        return std::make_unique<ModalSheet>(
+            std::make_unique<NewBroadcastView>(model, std::move(dismiss), std::move(parts)));
+    };
+}
+
+}  // namespace
+
+QuelvoMainWindow::QuelvoMainWindow() {
+    set_title(title);
+    set_default_size(1240, 920);
+    header_.set_title_widget(*Gtk::make_managed<Gtk::Box>());
+    set_titlebar(header_);
+    workspace_.add_css_class("quelvo-workspace");
+    // The workspace's own minimum: the title bar and the menu bar come on top of it.
+    workspace_.set_size_request(1120, 740);
+    workspace_.set_hexpand(true);
+    workspace_.set_vexpand(true);
+    finishing_.set_text("Finishing the recording before Quelvo quits…");
+    finishing_.add_css_class("quelvo-title-2");
+    finishing_.set_vexpand(true);
+    finishing_.set_visible(false);
+    workspace_.append(finishing_);
+    workspace_.signal_map().connect([this] { contentShown_.emit(); });
+    set_child(workspace_);
+}
+
+void QuelvoMainWindow::showFinishing() {
+    if (operatorWorkspace_) operatorWorkspace_->set_visible(false);
+    finishing_.set_visible(true);
+}
+
+void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
+                                     YouTubeLifecycle* youtube, ProgramFeeds feeds,
+                                     const std::vector<std::filesystem::path>& logoCandidates,
+                                     std::optional<WorkspaceSheets::CameraPairing> cameras,
+                                     std::function<void()> manageAccess,
+                                     const OrganizationConnections* organizations) {
+    if (operatorWorkspace_) return;
+    operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
+        model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
+    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model, scoring);
+    operatorWorkspace_->hostScorekeeper(*scorekeeper_);
+    sheets_ = std::make_unique<WorkspaceSheets>(
+        model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
+        installedForEverydayUse, newBroadcastSheet(model, organizations), std::move(cameras),
+        std::move(manageAccess));
+    operatorWorkspace_->set_vexpand(true);
+    workspace_.prepend(*operatorWorkspace_);
+}
+
+}  // namespace quelvo

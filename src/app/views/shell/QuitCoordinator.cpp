@@ -1,0 +1,92 @@
+#include "views/shell/QuitCoordinator.hpp"
+
+#include "engine/EngineControl.hpp"
+#include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/UpdateSafety.hpp"
+
+namespace quelvo {
+
+namespace {
+
+bool outputLive(const BroadcastState& broadcast) {
+    return broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get();
+}
+
+bool anythingUnderWay(const QuelvoModel& model) {
+    const BroadcastState& broadcast = model.broadcast();
+    const EngineStatus& status = broadcast.status.get();
+    return status.running || status.recording || status.finalizing || outputLive(broadcast) ||
+           model.healthHistory().active().get() || model.healthHistory().saving().get() ||
+           model.healthReportsPendingWrites() > 0;
+}
+
+}  // namespace
+
+QuitCoordinator::QuitCoordinator(Executor& main, Hooks hooks)
+    : main_(main), hooks_(std::move(hooks)) {}
+
+void QuitCoordinator::attach(std::weak_ptr<QuelvoModel> model,
+                             std::shared_ptr<EngineControl> engine) {
+    model_ = std::move(model);
+    engine_ = std::move(engine);
+}
+
+QuitCoordinator::Reply QuitCoordinator::request() {
+    std::shared_ptr<QuelvoModel> model = model_.lock();
+    const Reply reply = decide(model);
+    if (reply == Reply::now) hooks_.quit();
+    if (reply == Reply::asking) {
+        asking_ = true;
+        hooks_.confirm(alert(*model), [this](bool stop) {
+            asking_ = false;
+            if (stop) beginStop();
+        });
+    }
+    if (reply == Reply::later && !terminating_) beginStop();
+    return reply;
+}
+
+QuitCoordinator::Reply QuitCoordinator::decide(const std::shared_ptr<QuelvoModel>& model) {
+    if (model && model->broadcast().updateSessionActive().get() && UpdateSafety::of(*model).any()) {
+        return Reply::cancel;
+    }
+    if (!model || !anythingUnderWay(*model)) return Reply::now;
+    if (terminating_) return Reply::later;
+    // The alert already asks this question.
+    if (asking_) return Reply::cancel;
+    return outputLive(model->broadcast()) ? Reply::asking : Reply::later;
+}
+
+QuitCoordinator::QuitAlert QuitCoordinator::alert(const QuelvoModel& model) {
+    const BroadcastState& broadcast = model.broadcast();
+    if (broadcast.relayTestMode()) {
+        return {"Stop publishing and quit Quelvo?",
+                "Relay output stops and local recording is finalized before quitting. No YouTube "
+                "event was started."};
+    }
+    return {"Stop publishing and quit Quelvo?",
+            std::string("This stops your outgoing stream. Local recording will be finalized before "
+                        "quitting. Confirm the event's status in ") +
+                (broadcast.isNFHS() ? "NFHS Console" : "YouTube Studio") + "."};
+}
+
+void QuitCoordinator::beginStop() {
+    terminating_ = true;
+    hooks_.stopping();
+    // The engine answers on its own queue; the health history is closed and flushed on the main
+    // thread, and the final answer waits for it, however long the disk takes. The answer holds
+    // no model: the model owns the engine, and an engine that never answered would keep both
+    // alive.
+    const std::shared_ptr<EngineControl> engine = engine_.lock();
+    if (!engine) return flushHealthThenQuit();
+    engine->stop([this] { main_.post([this] { flushHealthThenQuit(); }); });
+}
+
+void QuitCoordinator::flushHealthThenQuit() {
+    std::shared_ptr<QuelvoModel> model = model_.lock();
+    if (!model) return hooks_.quit();
+    model->flushBroadcastHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
+}
+
+}  // namespace quelvo

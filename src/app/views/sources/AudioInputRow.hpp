@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/QuelvoModel.hpp"
+#include "views/sources/SourceChips.hpp"
+
+namespace quelvo {
+
+// One audio input in the sources card: its heading with whether the program hears it, and
+// the choice of its device.
+class AudioInputRow : public Gtk::Box {
+  public:
+    enum class Channel { commentary, ambient };
+
+    AudioInputRow(QuelvoModel& model, Channel channel);
+
+    void refresh();
+    const Gtk::Label& status() const { return status_; }
+    SourceChips& chips() { return chips_; }
+
+  private:
+    const std::string& chosenID() const;
+    std::vector<CaptureDevice> offeredDevices() const;
+
+    QuelvoModel& model_;
+    Channel channel_;
+    Gtk::Label status_;
+    SourceChips chips_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,116 @@
+#include "views/sources/SourcesPanel.hpp"
+
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/presentation/SourcesPanelState.hpp"
+#include "views/components/Accessibility.hpp"
+#include "views/components/ModelWatch.hpp"
+#include "views/components/QuelvoSymbols.hpp"
+#include "views/components/WidgetUpdates.hpp"
+#include "views/sources/SourceRowParts.hpp"
+
+namespace quelvo {
+
+namespace {
+
+void labelButton(Gtk::Button& button, const char* symbol, const std::string& text) {
+    auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    content.append(QuelvoSymbols::image(symbol));
+    content.append(*Gtk::make_managed<Gtk::Label>(text));
+    button.set_child(content);
+    button.add_css_class("quelvo-button");
+    Accessibility::label(button, text);
+}
+
+}  // namespace
+
+SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
+    : QuelvoCard(14),
+      model_(model),
+      view_(view),
+      commentary_(model, AudioInputRow::Channel::commentary),
+      ambient_(model, AudioInputRow::Channel::ambient) {
+    append(header());
+    append(applyRow());
+    pending_.set_wrap(true);
+    pending_.set_xalign(0);
+    pending_.add_css_class("quelvo-caption-1");
+    pending_.add_css_class("quelvo-secondary");
+    append(pending_);
+
+    auto& inputs = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    for (CameraSlot slot : CameraSlots::allCases) {
+        auto& row = cameras_[CameraSlots::index(slot)];
+        row = std::make_unique<CameraSourceRow>(model, slot);
+        inputs.append(*row);
+    }
+    inputs.append(commentary_);
+    inputs.append(ambient_);
+    waiting_.set_margin_top(8);
+    inputs.append(waiting_);
+    append(inputs);
+
+    const InputSettings& in = model.inputs();
+    const BroadcastState& b = model.broadcast();
+    refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), b.status, b.applyingInputs, b.busy,
+              b.outputStarting, model_.checks().checksRunning(), b.updateSessionActive(), in.videos(),
+              in.audios(), in.videoID(), in.videoMode(), in.secondaryVideoID(),
+              in.secondaryVideoMode(), in.thirdVideoID(), in.thirdVideoMode(), in.audioID(),
+              in.ambientID());
+    refresh();
+}
+
+Gtk::Box& SourcesPanel::header() {
+    auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    auto& title = sectionTitle("SOURCES");
+    title.set_hexpand(true);
+    labelButton(nearby_, "wifi", "Nearby Cameras");
+    nearby_.signal_clicked().connect([this] { view_.showNearbyCameras.assign(true); });
+    labelButton(refresh_, "arrow.clockwise", "Refresh");
+    refresh_.signal_clicked().connect([this] { model_.inputs().refreshDevices(); });
+    row.append(title);
+    row.append(nearby_);
+    row.append(refresh_);
+    return row;
+}
+
+Gtk::Box& SourcesPanel::applyRow() {
+    auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+    auto& state = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    state.set_hexpand(true);
+    applyLabel_.add_css_class("quelvo-semibold");
+    state.append(applySymbol_);
+    state.append(applyLabel_);
+    apply_.add_css_class("quelvo-button");
+    apply_.add_css_class("primary");
+    // Pressing it is allowed only while the model says so, checked again at the press.
+    apply_.signal_clicked().connect([this] {
+        if (model_.canApplyInputs()) model_.connect();
+    });
+    row.append(state);
+    row.append(apply_);
+    return row;
+}
+
+void SourcesPanel::refresh() {
+    const InputApplicationState application = model_.inputs().inputApplication();
+    const SourcesPanelState::ApplyRow row = SourcesPanelState::applyRow(application);
+    applyLabel_.set_text(row.label);
+    QuelvoSymbols::show(applySymbol_, row.symbol);
+    SourceRowParts::showTone(applyLabel_, row.tone);
+    SourceRowParts::showTone(applySymbol_, row.tone);
+    apply_.set_visible(row.buttonTitle.has_value());
+    if (row.buttonTitle) {
+        WidgetUpdates::label(apply_, *row.buttonTitle);
+        Accessibility::label(apply_, *row.buttonTitle);
+    }
+    apply_.set_sensitive(model_.canApplyInputs());
+    const bool pending = application.running && application.selected != application.applied;
+    pending_.set_visible(pending);
+    if (pending) pending_.set_text(application.changedNames() + SourcesPanelState::pendingSuffix);
+    for (auto& camera : cameras_) camera->refresh();
+    commentary_.refresh();
+    ambient_.refresh();
+}
+
+}  // namespace quelvo

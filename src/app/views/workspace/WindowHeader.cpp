@@ -1,0 +1,124 @@
+#include "views/workspace/WindowHeader.hpp"
+
+#include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/YouTubeControl.hpp"
+#include "model/presentation/ProviderName.hpp"
+#include "views/components/Accessibility.hpp"
+#include "views/components/ModelWatch.hpp"
+#include "views/components/QuelvoSymbols.hpp"
+
+namespace quelvo {
+
+namespace {
+
+Glib::RefPtr<Gdk::Texture> firstImage(const std::vector<std::filesystem::path>& candidates) {
+    for (const auto& path : candidates) {
+        try {
+            return Gdk::Texture::create_from_filename(path.string());
+        } catch (const Glib::Error&) {
+            // Missing or not an image: the next candidate.
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
+                           const std::vector<std::filesystem::path>& logoCandidates)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14), model_(model), clock_(clock) {
+    set_margin_start(24);
+    set_margin_end(24);
+    set_margin_top(18);
+    set_margin_bottom(18);
+    addLogo(logoCandidates);
+
+    auto& titles = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
+    auto& title = *Gtk::make_managed<Gtk::Label>("Zorvanta Quelvo");
+    title.add_css_class("quelvo-header-title");
+    title.set_halign(Gtk::Align::START);
+    engineLabel_.add_css_class("quelvo-engine-label");
+    engineLabel_.set_halign(Gtk::Align::START);
+    engineLabel_.set_text(model.isLayoutPreview() ? linuxPlaces::previewHeading
+                                                  : linuxPlaces::localEngineHeading);
+    titles.append(title);
+    titles.append(engineLabel_);
+    titles.set_valign(Gtk::Align::CENTER);
+    titles.set_hexpand(true);
+    append(titles);
+    append(chip_);
+
+    auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    content.append(QuelvoSymbols::image("gearshape"));
+    content.append(settingsText_);
+    settings_.set_child(content);
+    settings_.add_css_class("quelvo-button");
+    settings_.set_valign(Gtk::Align::CENTER);
+    Accessibility::label(settings_, "Broadcast settings");
+    settings_.signal_clicked().connect(
+        [this] { model_.broadcast().showBroadcastSettings.assign(true); });
+    append(settings_);
+
+    const BroadcastState& b = model.broadcast();
+    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
+              b.onAirStartedAt, b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession,
+              b.adHocSession, b.scoringRehearsalSelected);
+    refresh();
+}
+
+WindowHeader::~WindowHeader() {
+    everySecond_.disconnect();
+}
+
+void WindowHeader::addLogo(const std::vector<std::filesystem::path>& candidates) {
+    const auto image = firstImage(candidates);
+    if (!image) return;
+    logo_ = Gtk::make_managed<Gtk::Button>();
+    auto& picture = *Gtk::make_managed<Gtk::Image>(image);
+    picture.set_pixel_size(48);
+    logo_->set_child(picture);
+    logo_->set_has_frame(false);
+    Accessibility::label(*logo_, "About Zorvanta Quelvo");
+    logo_->signal_clicked().connect([this] { model_.broadcast().showAbout.assign(true); });
+    append(*logo_);
+}
+
+std::string WindowHeader::settingsLabel(bool localOnly, bool relayTest,
+                                        const std::string& provider) {
+    if (localOnly) return "SETTINGS: LOCAL TEST";
+    if (relayTest) return "SETTINGS: LOCAL → RELAY TEST";
+    return "SETTINGS: LOCAL → " + Glib::ustring(provider).uppercase();
+}
+
+LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
+    const BroadcastState& b = model.broadcast();
+    return {b.publisherStatus->state,
+            b.outputStarting.get(),
+            b.onAirStartedAt.get(),
+            b.youtubeState.get(),
+            b.youtubeLiveAt.get(),
+            model.youtube().youtubeFresh(),
+            model.youtube().usesVerifiedYouTubeLifecycle(),
+            b.isNFHS(),
+            b.relayTestMode()};
+}
+
+// Each rebuild starts the one-second schedule anew, from the moment of the rebuild.
+void WindowHeader::refresh() {
+    const BroadcastState& b = model_.broadcast();
+    settingsText_.set_text(settingsLabel(b.isLocalOnly(), b.relayTestMode(), providerName(b)));
+    everySecond_.disconnect();
+    if (tick()) {
+        everySecond_ =
+            Glib::signal_timeout().connect(sigc::mem_fun(*this, &WindowHeader::tick), 1000);
+    }
+}
+
+bool WindowHeader::tick() {
+    const auto chip = LiveChip::of(chipInput(model_), clock_.now());
+    chip_.show(chip);
+    return chip.has_value();
+}
+
+}  // namespace quelvo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/QuelvoModel.hpp"
+#include "platform/Clock.hpp"
+#include "views/workspace/LiveStatusChip.hpp"
+
+namespace quelvo {
+
+// The window's top row: the logo (the about window), the title with the engine label, the
+// live-status chip with its counter while output is active, and the settings route.
+class WindowHeader : public Gtk::Box {
+  public:
+    // The first of `logoCandidates` that loads as an image is the logo; none shows no button.
+    WindowHeader(QuelvoModel& model, const WallClock& clock,
+                 const std::vector<std::filesystem::path>& logoCandidates);
+    ~WindowHeader() override;
+
+    // "SETTINGS: " and where the program goes.
+    static std::string settingsLabel(bool localOnly, bool relayTest, const std::string& provider);
+    static LiveChip::Input chipInput(const QuelvoModel& model);
+
+    const LiveStatusChip& chip() const { return chip_; }
+    const Gtk::Button* logo() const { return logo_; }
+
+  private:
+    void addLogo(const std::vector<std::filesystem::path>& candidates);
+    void refresh();
+    bool tick();
+
+    QuelvoModel& model_;
+    const WallClock& clock_;
+    Gtk::Button* logo_ = nullptr;
+    Gtk::Label engineLabel_;
+    LiveStatusChip chip_;
+    Gtk::Button settings_;
+    Gtk::Label settingsText_;
+    sigc::connection everySecond_;
+};
+
+}  // namespace quelvo

@@ -1,0 +1,41 @@
+#include "views/workspace/WorkspaceFooter.hpp"
+
+#include "base/LinuxPlaces.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/presentation/ProviderName.hpp"
+#include "views/components/ModelWatch.hpp"
+#include "views/workspace/PlatformWording.hpp"
+
+namespace quelvo {
+
+WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
+    add_css_class("quelvo-footer");
+    mode_.set_hexpand(true);
+    mode_.set_halign(Gtk::Align::START);
+    mode_.set_ellipsize(Pango::EllipsizeMode::END);
+    recordings_.set_text(PlatformWording::recordingsLine());
+    append(mode_);
+    append(recordings_);
+    const BroadcastState& b = model.broadcast();
+    refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession, b.adHocSession,
+              b.scoringRehearsalSelected);
+    refresh();
+}
+
+std::string WorkspaceFooter::modeLine(const BroadcastState& broadcast) {
+    if (broadcast.isLocalOnly())
+        return "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube";
+    if (broadcast.relayTestMode()) {
+        return "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute " +
+               linuxPlaces::computer + " safety cutoff";
+    }
+    return "NATIVE FIELD TEST · Direct " + providerName(broadcast) +
+           " · Confirm public return independently";
+}
+
+void WorkspaceFooter::refresh() {
+    mode_.set_text(modeLine(model_.broadcast()));
+}
+
+}  // namespace quelvo

@@ -1,0 +1,119 @@
+#include "views/workspace/WorkspaceSheets.hpp"
+
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "views/components/ConfirmationDialog.hpp"
+#include "views/components/ModalSheet.hpp"
+#include "views/sheets/BroadcastSettingsView.hpp"
+#include "views/sheets/GameFilesSheet.hpp"
+#include "views/sheets/ManualBroadcastEndSheet.hpp"
+#include "views/sheets/ReadinessConfirmationSheet.hpp"
+#include "views/sheets/YouTubeLaptopApprovalView.hpp"
+#include "views/storage/QuelvoStorageView.hpp"
+
+namespace quelvo {
+
+namespace {
+
+// A sheet whose view is built elsewhere and not there yet.
+SheetPresenter::Open emptySheet() {
+    return [](std::function<void()>) -> std::unique_ptr<Gtk::Window> {
+        auto content = std::make_unique<Gtk::Box>();
+        content->set_size_request(480, 240);
+        return std::make_unique<ModalSheet>(std::move(content));
+    };
+}
+
+template <typename Make>
+SheetPresenter::Open sheetOf(Make make) {
+    return [make](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        return std::make_unique<ModalSheet>(make(std::move(dismiss)));
+    };
+}
+
+}  // namespace
+
+WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
+                                 WorkspaceViewState& view, std::function<Gtk::Window*()> parent,
+                                 FirstRunView::InstallTest installed,
+                                 SheetPresenter::Open newBroadcast,
+                                 std::optional<CameraPairing> cameras,
+                                 std::function<void()> manageAccess)
+    : model_(model),
+      youtube_(youtube),
+      view_(view),
+      installed_(std::move(installed)),
+      newBroadcast_(std::move(newBroadcast)),
+      cameras_(std::move(cameras)),
+      manageAccess_(std::move(manageAccess)),
+      presenter_(std::move(parent)),
+      dialogs_(model, youtube, view, presenter_) {
+    addSheets();
+}
+
+void WorkspaceSheets::addSheets() {
+    BroadcastState& b = model_.broadcast();
+    presenter_.add(view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
+                       return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
+                   }));
+    presenter_.add(b.showFirstRun, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<FirstRunView>(model_, installed_);
+                   }));
+    presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<BroadcastSettingsView>(
+                           model_, youtube_, manageAccess_,
+                           [this] { view_.showStorage.assign(true); });
+                   }));
+    presenter_.add(b.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
+        if (youtube_) youtube_->cancelYouTubeLaptopApproval();
+    });
+    presenter_.add(b.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<ManualBroadcastEndSheet>(model_, youtube_);
+                   }));
+    presenter_.add(view_.confirmNextBroadcast,
+                   ConfirmationDialog::opener(
+                       [this] {
+                           return BroadcastConfirmation::of(
+                               BroadcastConfirmation::Kind::nextBroadcast, model_, youtube_);
+                       },
+                       [this] { startNextBroadcast(); }));
+    presenter_.add(view_.showNewBroadcast, newBroadcast_ ? newBroadcast_ : emptySheet());
+    presenter_.add(view_.showNearbyCameras, cameras_ ? nearbyCamerasSheet() : emptySheet());
+    presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<ReadinessConfirmationSheet>(model_, youtube_, view_);
+                   }));
+    presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
+                       return std::make_unique<GameFilesSheet>(model_, dismiss);
+                   }));
+}
+
+// A new search and a new attempt for every presentation.
+SheetPresenter::Open WorkspaceSheets::nearbyCamerasSheet() {
+    return sheetOf([this](std::function<void()> dismiss) {
+        auto view = std::make_unique<NearbyCamerasView>(cameras_->search(), cameras_->pairing());
+        view->signalDismiss().connect(std::move(dismiss));
+        return view;
+    });
+}
+
+// Without a pending approval the sheet has nothing to show.
+SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
+    return [this](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
+        auto approval = youtube_ ? youtube_->youtubeLaptopApproval().get() : nullptr;
+        if (!approval) return emptySheet()(std::move(dismiss));
+        return std::make_unique<ModalSheet>(std::make_unique<YouTubeLaptopApprovalView>(
+            std::move(approval), [this] { youtube_->cancelYouTubeLaptopApproval(); },
+            [this] { youtube_->openLaptopApprovalPage(); }));
+    };
+}
+
+// Only a finished broadcast that may be reset is cleared; the new one starts only when the
+// clearing really emptied the setup.
+void WorkspaceSheets::startNextBroadcast() {
+    const BroadcastState& b = model_.broadcast();
+    if (!model_.checklistFinished() || !model_.canResetBroadcast()) return;
+    model_.cleanup();
+    if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
+}
+
+}  // namespace quelvo

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "views/components/QuelvoPalette.hpp"
+#include "views/components/QuelvoTheme.hpp"
+
+namespace quelvo::style_test {
+namespace {
+
+Gdk::RGBA colour(const char* css) {
+    Gdk::RGBA rgba;
+    rgba.set(css);
+    return rgba;
+}
+
+class QuelvoThemeTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        gtk_init();
+        Gtk::init_gtkmm_internals();
+        QuelvoTheme::apply();
+    }
+
+    // The label colour a button of these classes draws with.
+    static Gdk::RGBA labelColour(const std::vector<Glib::ustring>& classes, bool enabled = true) {
+        Gtk::Window window;
+        Gtk::Button button("Label");
+        button.add_css_class("quelvo-button");
+        for (const auto& name : classes) button.add_css_class(name);
+        button.set_sensitive(enabled);
+        window.set_child(button);
+        return button.get_style_context()->get_color();
+    }
+};
+
+TEST_F(QuelvoThemeTest, TheStylesheetParsesWithoutAnError) {
+    auto provider = Gtk::CssProvider::create();
+    std::vector<std::string> errors;
+    provider->signal_parsing_error().connect(
+        [&](const Glib::RefPtr<const Gtk::CssSection>& section, const Glib::Error& error) {
+            errors.push_back(section->to_string() + ": " + error.what());
+        });
+    provider->load_from_data(QuelvoTheme::stylesheet());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(QuelvoThemeTest, EachButtonVariantTakesItsLabelColour) {
+    namespace p = QuelvoPalette;
+    struct Case {
+        const char* name;
+        std::vector<Glib::ustring> classes;
+        bool enabled;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {"secondary", {}, true, "white"},
+        {"primary", {"primary"}, true, p::ink},
+        {"attention on primary", {"primary", "attention"}, true, p::attention},
+        {"destructive beats primary", {"primary", "destructive"}, true, p::destructive},
+        {"destructive beats attention", {"attention", "destructive"}, true, p::destructive},
+        {"disabled", {"primary", "destructive"}, false, p::secondaryLabel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(labelColour(c.classes, c.enabled).to_string(), colour(c.colour).to_string());
+    }
+}
+
+struct Rgba {
+    double red, green, blue, alpha;
+};
+
+void expectColour(const Gdk::RGBA& colour, const Rgba& expected) {
+    EXPECT_NEAR(colour.get_red(), expected.red, 1e-6);
+    EXPECT_NEAR(colour.get_green(), expected.green, 1e-6);
+    EXPECT_NEAR(colour.get_blue(), expected.blue, 1e-6);
+    EXPECT_NEAR(colour.get_alpha(), expected.alpha, 1e-6);
+}
+
+// Not rounded to eight bits: the accent is 0.18/0.64/0.88, not 46/163/224.
+TEST_F(QuelvoThemeTest, ThePaletteAndTheStylesheetKeepTheExactColours) {
+    namespace p = QuelvoPalette;
+    const Rgba action{0.18, 0.64, 0.88, 1}, ink{0.035, 0.06, 0.10, 1};
+    expectColour(colour(p::action), action);
+    expectColour(colour(p::ink), ink);
+    expectColour(colour(p::surface), {1, 1, 1, 0.07});
+    expectColour(colour(p::border), {1, 1, 1, 0.17});
+    expectColour(labelColour({"primary"}), ink);
+    Gtk::Window window;
+    Gtk::Button link("Privacy");
+    link.add_css_class("quelvo-link");
+    window.set_child(link);
+    expectColour(link.get_style_context()->get_color(), action);
+}
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+Size naturalSize(Gtk::Widget& widget) {
+    Size size;
+    int ignored = 0;
+    widget.measure(Gtk::Orientation::HORIZONTAL, -1, ignored, size.width, ignored, ignored);
+    widget.measure(Gtk::Orientation::VERTICAL, -1, ignored, size.height, ignored, ignored);
+    return size;
+}
+
+// A button is its label plus the padding of its size, and at least 28 points tall; the border
+// is drawn inside that edge and takes no room.
+TEST_F(QuelvoThemeTest, AButtonIsItsLabelPlusPaddingAndAtLeast28PointsTall) {
+    struct Case {
+        const char* text;
+        std::vector<Glib::ustring> classes;
+        int horizontalPadding;
+        int verticalPadding;
+    };
+    const Case cases[] = {
+        {"Start", {}, 10, 7},
+        {"Start", {"compact"}, 6, 5},
+        {"Stop and\nQuit", {}, 10, 7},
+        {"Stop and\nQuit", {"compact"}, 6, 5},
+        {"Go Live", {"primary"}, 10, 7},
+        {"Delete", {"destructive", "compact"}, 6, 5},
+        {"OK", {"attention"}, 10, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.classes.size()));
+        Gtk::Window window;
+        Gtk::Button button(c.text);
+        button.add_css_class("quelvo-button");
+        for (const auto& name : c.classes) button.add_css_class(name);
+        window.set_child(button);
+        const Size label = naturalSize(*button.get_child());
+        const Size whole = naturalSize(button);
+        EXPECT_EQ(whole.width, label.width + 2 * c.horizontalPadding);
+        EXPECT_EQ(whole.height, std::max(28, label.height + 2 * c.verticalPadding));
+    }
+}
+
+// A link is its bare label: the button adds no padding around it, so the whole rectangle of the
+// text takes the click and nothing outside it does.
+TEST_F(QuelvoThemeTest, ALinkButtonIsExactlyTheSizeOfItsLabel) {
+    Gtk::Window window;
+    Gtk::Button link("Open recordings in the file manager");
+    link.add_css_class("quelvo-link");
+    window.set_child(link);
+    int buttonWidth = 0, buttonHeight = 0, labelWidth = 0, labelHeight = 0, ignored = 0;
+    link.measure(Gtk::Orientation::HORIZONTAL, -1, ignored, buttonWidth, ignored, ignored);
+    link.measure(Gtk::Orientation::VERTICAL, -1, ignored, buttonHeight, ignored, ignored);
+    Gtk::Widget* label = link.get_child();
+    label->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, labelWidth, ignored, ignored);
+    label->measure(Gtk::Orientation::VERTICAL, -1, ignored, labelHeight, ignored, ignored);
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_EQ(buttonWidth, labelWidth);
+    EXPECT_EQ(buttonHeight, labelHeight);
+}
+
+}  // namespace
+}  // namespace quelvo::style_test

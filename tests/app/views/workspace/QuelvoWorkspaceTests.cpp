@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../model/GameServiceDoubles.hpp"
+#include "../../model/ModelHarness.hpp"
+#include "../WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
+#include "model/RecordingList.hpp"
+#include "views/components/Accessibility.hpp"
+#include "views/components/WidgetUpdates.hpp"
+#include "views/workspace/QuelvoWorkspace.hpp"
+
+namespace quelvo::window_test {
+namespace {
+
+using namespace std::chrono_literals;
+using model_test::ModelHarness;
+
+// The workspace over a real model on doubles, in a window of its own under the test display.
+class QuelvoWorkspaceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startGtk(); }
+    void SetUp() override {
+        workspace = std::make_unique<QuelvoWorkspace>(
+            harness.model(), feeds.feeds(), *harness.wallClock,
+            std::vector<std::filesystem::path>{QUELVO_SOURCE_DIR
+                                               "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
+        showAt(1240, 920);
+    }
+    void TearDown() override {
+        closeWindow();
+        workspace.reset();
+    }
+
+    // The workspace alone in a new window of this size.
+    void showAt(int width, int height) {
+        closeWindow();
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(width, height);
+        window->set_child(*workspace);
+        window->present();
+        ASSERT_TRUE(iterateUntil([&] { return workspace->get_width() == width; }));
+        settle();
+    }
+    void closeWindow() {
+        if (!window) return;
+        window->unset_child();
+        window->destroy();
+        window.reset();
+    }
+
+    // Lets the layout settle: the right column's measured height reaches the spacer.
+    void settle() {
+        iterateUntil([&] {
+            return workspace->spacer().get_height() == int(workspace->columnHeight()) &&
+                   !g_main_context_pending(nullptr);
+        });
+    }
+
+    // Waits until the window has laid out `frames` more frames.
+    void framesPass(int frames) {
+        int ticks = 0;
+        const guint tick = workspace->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+            ++ticks;
+            return true;
+        });
+        iterateUntil([&] { return ticks >= frames; });
+        workspace->remove_tick_callback(tick);
+    }
+
+    // Waits until three frames pass in which no widget property changes (a caption that
+    // shrinks to fit takes its size a frame or more after its text).
+    void layoutQuiet() {
+        PropertyWatch watch;
+        watch.watch(*window);
+        int quiet = 0;
+        for (int frame = 0; frame < 200 && quiet < 3; ++frame) {
+            const long seen = watch.notifications();
+            framesPass(1);
+            quiet = watch.notifications() == seen ? quiet + 1 : 0;
+        }
+    }
+
+    void run() {
+        harness.runWithAppliedInputs();
+        settle();
+    }
+
+    ModelHarness harness;
+    FakeFeeds feeds;
+    std::unique_ptr<QuelvoWorkspace> workspace;
+    std::unique_ptr<Gtk::Window> window;
+};
+
+TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumnsHeight) {
+    const auto geometry = WorkspaceGeometry::of(1240, 0, 0, false);
+    const Gdk::Rectangle column = workspace->rightColumn().get_allocation();
+    EXPECT_NEAR(workspace->monitor().get_allocation().get_width(), geometry.monitor, 1.0);
+    EXPECT_NEAR(column.get_width(), geometry.column, 1.0);
+    EXPECT_NEAR(workspace->sourcesRow().get_allocation().get_width(), geometry.monitor, 1.0);
+    EXPECT_NEAR(column.get_x() + column.get_width(), 1240 - 24, 1.0);
+    EXPECT_EQ(column.get_y(), 8);
+    // The column holds its one button; it and the spacer beside the monitor agree.
+    EXPECT_GT(workspace->columnHeight(), 0);
+    EXPECT_NE(workspace->columnHeight(), WorkspaceGeometry::initialColumnHeight);
+    // The column's 1.5-point outline may round its allocation up by one.
+    EXPECT_NEAR(workspace->spacer().get_height(), column.get_height(), 1);
+    screenshot(*window, "workspace-1240x920-stopped");
+}
+
+// The Scoreboard editor asks for more than the column's width (its clock drop-down, its
+// wrapped labels); the column stays as wide as before, and so do the picture and the tiles.
+TEST_F(QuelvoWorkspaceTest, TheMonitorsRightColumnStaysFixedWhileAnEditorOpensAndCloses) {
+    run();
+    ProgramMonitor& monitor = workspace->monitor();
+    const auto sizes = [&] {
+        layoutQuiet();
+        return std::vector<int>{monitor.rightColumn().get_width(), monitor.picture().get_width(),
+                                monitor.picture().get_height(), monitor.previewRow().get_width()};
+    };
+    const std::vector<int> before = sizes();
+    EXPECT_EQ(before[0], ProgramMonitor::rightColumnWidth);
+    for (OverlayEditor editor :
+         {OverlayEditor::scoreboard, OverlayEditor::pip, OverlayEditor::banner}) {
+        workspace->viewState().overlayEditor.assign(editor);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " open";
+        // What the editor holds fits the column: nothing is cut at its edge.
+        int minimum = 0, natural = 0, ignored = 0;
+        monitor.rightColumn().get_first_child()->measure(Gtk::Orientation::HORIZONTAL, -1, minimum,
+                                                         natural, ignored, ignored);
+        EXPECT_LE(minimum, ProgramMonitor::rightColumnWidth) << "editor " << int(editor);
+        if (editor == OverlayEditor::scoreboard) screenshot(*window, "workspace-scoreboard-editor");
+        workspace->viewState().overlayEditor.assign(std::nullopt);
+        EXPECT_EQ(sizes(), before) << "editor " << int(editor) << " closed";
+    }
+}
+
+// Tab goes as the operator reads: the monitor with its right column, then the checklist beside
+// it, then the sources and the audio below.
+TEST_F(QuelvoWorkspaceTest, TabFollowsTheReadingOrder) {
+    run();
+    const std::vector<std::pair<const char*, const Gtk::Widget*>> regions = {
+        {"monitor", &workspace->monitor()},
+        {"checklist", &workspace->rightColumn()},
+        {"sources", &workspace->sourcesRow()},
+        {"audio", &workspace->audioColumn()}};
+    const auto visit = [&](Gtk::DirectionType direction) {
+        std::vector<std::string> visited;
+        std::set<const Gtk::Widget*> stops;
+        window->unset_focus();
+        for (int stop = 0; stop < 200; ++stop) {
+            window->child_focus(direction);
+            const Gtk::Widget* focus = window->get_focus();
+            // Once round the whole window.
+            if (!focus || !stops.insert(focus).second) break;
+            for (const auto& [name, region] : regions) {
+                if (focus == region || focus->is_ancestor(const_cast<Gtk::Widget&>(*region))) {
+                    if (visited.empty() || visited.back() != name) visited.push_back(name);
+                }
+            }
+        }
+        return visited;
+    };
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_FORWARD),
+              (std::vector<std::string>{"monitor", "checklist", "sources", "audio"}));
+    EXPECT_EQ(visit(Gtk::DirectionType::TAB_BACKWARD),
+              (std::vector<std::string>{"audio", "sources", "checklist", "monitor"}));
+}
+
+TEST_F(QuelvoWorkspaceTest, ConnectSourcesShowsOnlyWhileStoppedAndLeadsToTheSources) {
+    Gtk::Widget* connect = view_test::find(*workspace, "Connect sources below");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_TRUE(connect->get_visible());
+    EXPECT_EQ(accessibleMismatch(*connect, Gtk::Accessible::Property::DESCRIPTION,
+                                 "Scroll to camera and audio sources"),
+              "");
+    // A sources panel as tall as the real one, in a window of the minimum size: the sources
+    // lie below the fold.
+    Gtk::Box panel;
+    panel.set_size_request(-1, 600);
+    workspace->sourcesRow().append(panel);
+    showAt(1120, 740);
+    screenshot(*window, "workspace-minimum-stopped");
+    click(*connect);
+    EXPECT_GT(workspace->scroller().get_vadjustment()->get_value(), 300);
+    // The sources row's top comes to the top of the scrolling area.
+    double x = 0, y = -1;
+    EXPECT_TRUE(iterateUntil(
+        [&] {
+            workspace->sourcesRow().translate_coordinates(workspace->scroller(), 0, 0, x, y);
+            return std::abs(y) < 1;
+        },
+        5))
+        << y;
+
+    run();
+    EXPECT_FALSE(connect->get_visible());
+}
+
+TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
+    harness.loadCode("12345");
+    run();
+    feeds.publishProgram();
+    for (CameraSlot slot : CameraSlots::allCases) feeds.publishCamera(slot);
+    ASSERT_TRUE(iterateUntil([&] { return workspace->monitor().preview().framesShown() == 1; }));
+    EXPECT_EQ(workspace->checklist().primary().get_label(), "Run checks");
+    ASSERT_TRUE(iterateUntil([&] {
+        return workspace->monitor().previewRow().camera(CameraSlot::two).preview().framesShown() ==
+               1;
+    }));
+    screenshot(*window, "workspace-1240x920-running");
+    showAt(1120, 740);
+    screenshot(*window, "workspace-minimum-running");
+}
+
+// The tiles under the picture are narrowest in the default and the minimum window: the
+// on-program caption still shows its state word whole.
+TEST_F(QuelvoWorkspaceTest, TheLiveCaptionShowsWholeAtTheDefaultAndTheMinimumSize) {
+    run();
+    const TileCaption& caption =
+        workspace->monitor().previewRow().camera(CameraSlot::one).caption();
+    ASSERT_EQ(caption.get_text(), "Camera 1 · LIVE");
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        layoutQuiet();
+        EXPECT_FALSE(caption.get_layout()->is_ellipsized()) << "shown at " << caption.scale();
+    }
+}
+
+// The right-hand column stays put while the audio cards scroll with the sources: wherever they
+// are, none shows or takes a click in the gap above the column or in the one below it.
+TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyScroll) {
+    run();
+    showAt(1120, 740);
+    const std::uint32_t background = 0x090f1a;
+    const auto adjustment = workspace->scroller().get_vadjustment();
+    const double end = adjustment->get_upper() - adjustment->get_page_size();
+    ASSERT_GT(end, 300);
+    // The column's outline and padding lie outside its content box.
+    graphene_rect_t column;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(workspace->rightColumn().gobj()),
+                                          GTK_WIDGET(workspace->gobj()), &column));
+    const int middle = int(column.origin.x + column.size.width / 2);
+    const int top = int(column.origin.y);
+    const int bottom = int(column.origin.y + column.size.height);
+    for (double offset = 0; offset < end + 40; offset += 40) {
+        SCOPED_TRACE(offset);
+        adjustment->set_value(std::min(offset, end));
+        layoutQuiet();
+        const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
+        for (const int y : {top - 4, bottom + 8}) {
+            EXPECT_TRUE(sameColour(pixelAt(shot, middle, y), background))
+                << "at " << y << ": " << std::hex << pixelAt(shot, middle, y);
+            // Nor does a click there reach a card that is left out.
+            Gtk::Widget* clicked = workspace->pick(middle, y, Gtk::PickFlags::DEFAULT);
+            EXPECT_FALSE(clicked && clicked->is_ancestor(workspace->audioColumn())) << y;
+        }
+    }
+    // Scrolled to the end, the last card still shows below the column.
+    Gtk::Widget& last = workspace->archive();
+    double lastX = 0, lastY = 0;
+    ASSERT_TRUE(last.translate_coordinates(*workspace, 0, 0, lastX, lastY));
+    const int lastBottom = int(lastY) + last.get_height();
+    ASSERT_GT(lastBottom - 12, bottom + 16);
+    const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
+    EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
+}
+
+TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
+    EXPECT_EQ(workspace->footer().mode().get_text(),
+              "NATIVE FIELD TEST · Direct YouTube · Confirm public return independently");
+    // The test session has no user-dirs file: the videos folder is ~/Videos.
+    EXPECT_EQ(workspace->footer().recordings().get_text(), "Recordings: Videos / Zorvanta Quelvo");
+}
+
+TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
+    BroadcastState relay(true);
+    EXPECT_EQ(WorkspaceFooter::modeLine(relay),
+              "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute "
+              "computer safety cutoff");
+    relay.scoringRehearsalSelected.assign(true);
+    EXPECT_EQ(WorkspaceFooter::modeLine(relay),
+              "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
+}
+
+TEST_F(QuelvoWorkspaceTest, AStatusReportThatChangesNothingSetsNoWidgetProperty) {
+    run();
+    EngineStatus status = harness.healthyStatus();
+    status.elapsed = 12.4;
+    status.level = {.inputPeak = 0.4f, .outputPeak = 0.3f};
+    status.ambientLevel = {.inputPeak = 0.2f, .outputPeak = 0.1f};
+    const auto report = [&] {
+        harness.engine->report(status);
+        harness.main.advance(200ms);
+        settle();
+    };
+    report();
+    layoutQuiet();
+    PropertyWatch watch;
+    watch.watch(*window);
+    report();
+    // GTK may still finish a label's layout of its own; no view sets a value it already holds.
+    EXPECT_EQ(watch.unchanged(), (std::map<std::string, long>{}));
+    status.level.inputPeak = 0.9f;
+    report();
+    EXPECT_FALSE(watch.notified().empty());
+    EXPECT_EQ(watch.unchanged(), (std::map<std::string, long>{}));
+}
+
+TEST(WidgetUpdatesTest, ANewButtonLabelKeepsTheAccessibleLabelGivenAfterIt) {
+    startGtk();
+    Gtk::Button button("Details");
+    Accessibility::label(button, "Status message details");
+    WidgetUpdates::label(button, "Details (2)");
+    Accessibility::label(button, "Status message details");
+    EXPECT_EQ(button.get_label(), "Details (2)");
+    EXPECT_EQ(
+        accessibleMismatch(button, Gtk::Accessible::Property::LABEL, "Status message details"), "");
+}
+
+TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
+    BroadcastState& b = harness.model().broadcast();
+    b.setUpdateSessionActive(true);
+    EXPECT_FALSE(workspace->get_sensitive());
+    b.setUpdateSessionActive(false);
+    EXPECT_TRUE(workspace->get_sensitive());
+    run();
+    // A running program blocks the update, so the operator keeps the workspace.
+    b.setUpdateSessionActive(true);
+    EXPECT_TRUE(workspace->get_sensitive());
+}
+
+TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButTheSameGameDoesNot) {
+    harness.loadCode("12345");
+    BroadcastState& b = harness.model().broadcast();
+    b.showScorekeeper.assign(true);
+    b.scoringRehearsalSelected.assign(true);
+    b.gameSession.assign(b.gameSession.get());
+    EXPECT_TRUE(b.showScorekeeper.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected.get());
+    auto other = model_test::sessionOf();
+    other.game.id = Uuid::random();
+    b.gameSession.assign(other);
+    EXPECT_FALSE(b.showScorekeeper.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected.get());
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
+
+namespace quelvo::window_test {
+namespace {
+
+TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
+}
+
+// The menu's request is taken at once and answered with the window's confirmation or sheet.
+TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
+    WorkspaceViewState& view = workspace->viewState();
+    const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
+        {BroadcastMenuRequest::reviewFiles, &view.showFiles},
+        {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
+        {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
+        {BroadcastMenuRequest::cancel, &view.confirmCancelBroadcast},
+        {BroadcastMenuRequest::endYouTube, &view.confirmYouTubeEnd},
+    };
+    for (const auto& [request, flag] : cases) {
+        SCOPED_TRACE(int(request));
+        ASSERT_FALSE(flag->get());
+        harness.model().broadcast().broadcastMenuRequest.assign(request);
+        EXPECT_FALSE(harness.model().broadcast().broadcastMenuRequest.get());
+        EXPECT_TRUE(flag->get());
+    }
+}
+
+TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
+    Gtk::Button& next = workspace->checklist().primary();
+    EXPECT_EQ(std::string(next.get_label()), "New broadcast");
+    click(next);
+    EXPECT_TRUE(workspace->viewState().showNewBroadcast.get());
+
+    harness.loadCode("12345");
+    EXPECT_EQ(std::string(next.get_label()), "Start program");
+    click(next);
+    // Connecting finishes in a task of the model.
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
+
+    run();
+    // A camera chosen but not applied: the step applies the change.
+    harness.model().inputs().setSecondaryVideoID("usb-cam-2");
+    EXPECT_EQ(std::string(next.get_label()), "Apply input changes");
+    harness.model().inputs().setSecondaryVideoID("");
+    EXPECT_EQ(std::string(next.get_label()), "Run checks");
+    ASSERT_TRUE(next.get_sensitive());
+    click(next);
+    EXPECT_TRUE(harness.model().checks().checksRunning().get());
+    EXPECT_EQ(std::string(next.get_label()), "Running checks…");
+}
+
+TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileShown) {
+    OperatorMessageBar& bar = workspace->messageBar();
+    const Gdk::Rectangle header = workspace->header().get_allocation();
+    double x = 0, y = 0;
+    ASSERT_TRUE(bar.translate_coordinates(*workspace, 0, 0, x, y));
+    // Its content starts inside its own padding of 12 on each side.
+    EXPECT_EQ(int(x), 24 + 12);
+    EXPECT_GE(int(y), header.get_y() + header.get_height() + 6);
+    EXPECT_EQ(bar.get_width(), 1240 - 48 - 24);
+    EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
+
+    harness.model().broadcast().setNotice("Disk is slow.");
+    EXPECT_EQ(harness.model().broadcast().heldOperatorMessages.get().size(), 1u)
+        << "held at once while the workspace shows";
+    harness.model().broadcast().setNotice(std::nullopt);
+    harness.main.advance(8s);
+    EXPECT_TRUE(harness.model().broadcast().heldOperatorMessages.get().empty())
+        << "the half-second loop let it go";
+    EXPECT_EQ(bar.mode(), OperatorMessageBar::Mode::chips);
+}
+
+}  // namespace
+}  // namespace quelvo::window_test

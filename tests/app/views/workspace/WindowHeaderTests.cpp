@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "../../model/ModelHarness.hpp"
+#include "../WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
+#include "views/workspace/WindowHeader.hpp"
+
+namespace quelvo::window_test {
+namespace {
+
+using namespace std::chrono_literals;
+using model_test::ModelHarness;
+
+const std::filesystem::path icon =
+    QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png";
+
+TEST(WindowHeaderRouteTest, TheSettingsLabelNamesWhereTheProgramGoes) {
+    struct Case {
+        bool localOnly, relayTest;
+        const char* provider;
+        const char* label;
+    };
+    const Case cases[] = {
+        {true, true, "YouTube", "SETTINGS: LOCAL TEST"},
+        {false, true, "NFHS", "SETTINGS: LOCAL → RELAY TEST"},
+        {false, false, "NFHS", "SETTINGS: LOCAL → NFHS"},
+        {false, false, "YouTube", "SETTINGS: LOCAL → YOUTUBE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(WindowHeader::settingsLabel(c.localOnly, c.relayTest, c.provider), c.label);
+    }
+}
+
+class WindowHeaderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { startGtk(); }
+    void TearDown() override {
+        window.unset_child();
+        header.reset();
+        window.destroy();
+    }
+
+    void show(std::vector<std::filesystem::path> logos) {
+        header = std::make_unique<WindowHeader>(harness.model(), *harness.wallClock, logos);
+        window.set_child(*header);
+        window.set_default_size(1240, 90);
+        window.present();
+        ASSERT_TRUE(iterateUntil([&] { return header->get_mapped(); }));
+    }
+
+    ModelHarness harness;
+    Gtk::Window window;
+    std::unique_ptr<WindowHeader> header;
+};
+
+TEST_F(WindowHeaderTest, TheLogoIsTheFirstCandidateThatLoadsAndOpensAbout) {
+    const std::filesystem::path notImage =
+        std::filesystem::temp_directory_path() / "quelvo-header-not-an-image.png";
+    std::ofstream(notImage) << "not a picture";
+    show({"/nonexistent/kq-logo.png", notImage, icon});
+    ASSERT_NE(header->logo(), nullptr);
+    EXPECT_EQ(accessibleMismatch(const_cast<Gtk::Button&>(*header->logo()),
+                                 Gtk::Accessible::Property::LABEL, "About Zorvanta Quelvo"),
+              "");
+    click(const_cast<Gtk::Button&>(*header->logo()));
+    EXPECT_TRUE(harness.model().broadcast().showAbout.get());
+    Gtk::Widget* settings = view_test::find(*header, "Broadcast settings");
+    ASSERT_NE(settings, nullptr);
+    click(*settings);
+    EXPECT_TRUE(harness.model().broadcast().showBroadcastSettings.get());
+    std::filesystem::remove(notImage);
+}
+
+TEST_F(WindowHeaderTest, WithoutALoadableLogoTheRowStartsWithTheTitle) {
+    show({"/nonexistent/kq-logo.png"});
+    EXPECT_EQ(header->logo(), nullptr);
+    auto* first = dynamic_cast<Gtk::Box*>(header->get_first_child());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<Gtk::Label*>(first->get_first_child())->get_text(), "Zorvanta Quelvo");
+}
+
+TEST_F(WindowHeaderTest, TheChipAppearsWithOutputAndCountsEachSecond) {
+    show({icon});
+    EXPECT_FALSE(header->chip().get_visible());
+    BroadcastState& b = harness.model().broadcast();
+    b.onAirStartedAt.assign(harness.wallClock->now() - 3599s);
+    PublisherStatus sending;
+    sending.state = "sending";
+    b.publisherStatus.assign(sending);
+    ASSERT_TRUE(header->chip().get_visible());
+    EXPECT_EQ(header->chip().label().get_text(), "ON AIR");
+    EXPECT_EQ(header->chip().counter().get_text(), "00:59:59");
+    EXPECT_TRUE(header->chip().has_css_class("live"));
+    EXPECT_EQ(header->chip().get_tooltip_text(), LiveChip::sendingHelp);
+    screenshot(*header, "header-on-air");
+
+    harness.wallClock->advance(1s);
+    ASSERT_TRUE(iterateUntil([&] { return header->chip().counter().get_text() == "01:00:00"; }, 5));
+
+    PublisherStatus reconnecting;
+    reconnecting.state = "connecting";
+    b.publisherStatus.assign(reconnecting);
+    EXPECT_EQ(header->chip().label().get_text(), "RECONNECTING");
+    EXPECT_TRUE(header->chip().has_css_class("waiting"));
+    EXPECT_FALSE(header->chip().has_css_class("live"));
+
+    b.publisherStatus.assign(PublisherStatus{});
+    EXPECT_FALSE(header->chip().get_visible());
+}
+
+}  // namespace
+}  // namespace quelvo::window_test
