@@ -40,6 +40,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
+#include "model/QuelvoModelParts.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -94,53 +95,6 @@ std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
     return microphones;
 }
 
-ReplayControls::ThumbnailLoader thumbnailLoaderOf(const QuelvoModel::Dependencies& dependencies) {
-    if (dependencies.loadThumbnail) return dependencies.loadThumbnail;
-    WorkerPool& workers = dependencies.workers;
-    return [&workers](std::filesystem::path file, bool still) {
-        return readReplayThumbnail(workers, std::move(file), still);
-    };
-}
-
-// The bodies below run only after construction, when the parts they call exist.
-OutputControl::AdHocStart adHocStartOf(const QuelvoModel::Dependencies& dependencies,
-                                       AdHocBroadcastStart& start) {
-    if (dependencies.adHocStart) return dependencies.adHocStart;
-    return [&start](AdHocBroadcast broadcast, PublishDestination destination,
-                    OutputControl::StartTicket ticket) {
-        return start.run(std::move(broadcast), std::move(destination), std::move(ticket));
-    };
-}
-
-OutputControl::RelayStart relayStartOf(const QuelvoModel::Dependencies& dependencies,
-                                       RelayTest& relay) {
-    if (dependencies.relayStart) return dependencies.relayStart;
-    return
-        [&relay](RelayResolvedSession session, Uuid revision, OutputControl::StartTicket ticket) {
-            return relay.start(std::move(session), revision, std::move(ticket));
-        };
-}
-
-PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& dependencies,
-                                           RelayTest& relay) {
-    if (dependencies.relayChecks) return dependencies.relayChecks;
-    return [&relay](RelayResolvedSession session, Uuid revision) {
-        return relay.check(std::move(session), revision);
-    };
-}
-
-bool adHocOffered(const InfoDictionary& info) {
-    return info.boolean("QuelvoAdHocEnabled").value_or(true);
-}
-
-bool embeddedScoring(const InfoDictionary& info) {
-    return info.boolean("QuelvoEmbeddedScoringEnabled").value_or(false);
-}
-
-bool layoutPreview(const InfoDictionary& info) {
-    return info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
-}
-
 }  // namespace
 
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
@@ -151,102 +105,6 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
     std::shared_ptr<QuelvoModel> model(new QuelvoModel(std::move(dependencies)));
     model->start();
     return model;
-}
-
-// Declared in the order they are made: each takes only parts made before it, or holds one it
-// calls later.
-struct QuelvoModel::Parts {
-    Parts(Dependencies dependencies, QuelvoModel& model);
-
-    Dependencies deps;
-    RelayTestSetup relaySetup;
-    BroadcastState broadcast;
-    InputSettings inputs;
-    ContentControls content;
-    RecordingStorageState storage;
-    BannerState banner;
-    LiveScoreLoop scores;
-    YouTubeControl youtube;
-    PreflightChecks checks;
-    GameLoading loading;
-    ScoringRehearsalLoop rehearsal;
-    OutputControl output;
-    ClipSlots clips;
-    ReplayControls replays;
-    GameClockSources clocks;
-    RecordingList recordings;
-    ScoringRehearsals rehearsals;
-    HealthAttribution health;
-    DiagnosticRing diagnostics;
-    ScoreboardFreezeMarks freezeMarks;
-    PowerState power;
-    CaptureAuthorizations captureAuthorizations;
-    BroadcastHealthHistory healthHistory;
-    StorageCleanup cleanup;
-    LocalScoring localScoring;
-    OperatorMessages messages;
-    AdHocBroadcastStart adHocStart;
-    BroadcastCancel cancel;
-    RelayTest relay;
-
-  private:
-    static BroadcastHealthHistory::Readings readingsOf(QuelvoModel& model);
-};
-
-QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
-    : deps(std::move(dependencies)),
-      relaySetup(RelayTestSetup::read(deps.relayPairing.get(), deps.info)),
-      broadcast(relaySetup.testMode()),
-      inputs(*deps.engine, *deps.defaults, *deps.devices, broadcast),
-      content({deps.main, *deps.engine, *deps.defaults, *deps.pregame, broadcast,
-               *deps.continuousClock, *deps.wallClock,
-               deps.info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
-                   deps.info.boolean("QuelvoScoreboardDiagnosticsEnabled").value_or(false)}),
-      storage(deps.main, deps.workers, deps.storageReader, deps.recordingRoot),
-      banner({deps.main, *deps.engine, content, *deps.continuousClock}),
-      scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
-              content.diagnosticsEnabled()}),
-      youtube({deps.main, broadcast, *deps.youtube, *deps.wallClock, *deps.publisher}),
-      checks({deps.main, broadcast, inputs, content, storage, scores, youtube,
-              layoutPreview(deps.info), adHocOffered(deps.info),
-              relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
-              relayChecksOf(deps, relay)}),
-      loading({deps.main, *deps.engine, broadcast, checks, content, scores, banner, deps.loaders}),
-      rehearsal({deps.main, *deps.engine, broadcast, content, scores, rehearsals, deps.loaders}),
-      output({deps.main, *deps.engine, *deps.publisher, broadcast, content, storage, scores,
-              youtube, checks, *deps.wallClock, relaySetup.configuration.has_value(),
-              adHocStartOf(deps, adHocStart), relayStartOf(deps, relay)}),
-      clips({deps.main, deps.workers, *deps.engine, broadcast, content, deps.recordingRoot,
-             deps.fileChooser}),
-      replays({deps.main, deps.workers, *deps.engine, broadcast, deps.fileChooser, deps.revealer,
-               thumbnailLoaderOf(deps), deps.recordingRoot}),
-      clocks({deps.main, content, deps.clockReader, content.diagnosticsEnabled()}),
-      recordings(deps.main, deps.workers, deps.recordingRoot),
-      health({deps.main, broadcast, scores, rehearsals, deps.info, deps.healthReporter,
-              deps.healthJournal}),
-      power(deps.workers, deps.main.clock()),
-      healthHistory({deps.main, broadcast, health, inputs, storage, readingsOf(model)}),
-      cleanup({deps.main, deps.workers, storage, broadcast, checks, healthHistory, content,
-               deps.trash}),
-      localScoring({deps.main, broadcast, content, deps.info, *deps.urlOpener, *deps.wallClock,
-                    deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
-                    deps.fileChooser, adHocOffered(deps.info), embeddedScoring(deps.info)}),
-      messages({deps.main, broadcast, inputs, content, storage, clocks, health, localScoring,
-                output, checks, youtube}),
-      adHocStart({output, broadcast, inputs, *deps.publisher}),
-      cancel({deps.main, *deps.engine, *deps.pregame, broadcast, inputs, output, checks,
-              *deps.urlOpener, StreamingEndpoints::fromInfo(deps.info),
-              [&model] { model.cleanup(); }, [this] { recordings.refreshRecordings(); }}),
-      relay({deps.main, *deps.engine, *deps.publisher, broadcast, inputs, content, storage, loading,
-             checks, output, *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
-
-// Read only once the model is made.
-BroadcastHealthHistory::Readings QuelvoModel::Parts::readingsOf(QuelvoModel& model) {
-    return {[&model](WallTime now) { return model.diagnostics(now); },
-            [&model](double at) { return model.healthOperations(at); },
-            [&model] { return model.scores_.diagnostics(); },
-            [&model] { return model.scoreboardDiagnosticSnapshot(model.wallClock().now()); },
-            [&model] { return model.power_.current(); }};
 }
 
 QuelvoModel::QuelvoModel(Dependencies dependencies)
@@ -702,15 +560,15 @@ bool QuelvoModel::openLink(const std::optional<Url>& page) {
 }
 
 bool QuelvoModel::adHocEnabled() const {
-    return adHocOffered(deps_.info);
+    return Parts::adHocOffered(deps_.info);
 }
 
 bool QuelvoModel::embeddedScoringEnabled() const {
-    return embeddedScoring(deps_.info);
+    return Parts::embeddedScoring(deps_.info);
 }
 
 bool QuelvoModel::isLayoutPreview() const {
-    return layoutPreview(deps_.info);
+    return Parts::layoutPreview(deps_.info);
 }
 
 void QuelvoModel::cancelBroadcast() {
