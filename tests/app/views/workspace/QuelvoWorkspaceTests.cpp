@@ -214,8 +214,11 @@ TEST_F(QuelvoWorkspaceTest, RunningShowsTheMovingProgramAndThePrimaryStep) {
         return workspace->monitor().previewRow().camera(CameraSlot::two).preview().framesShown() ==
                1;
     }));
+    // The captions fit themselves once the layout has settled; the pictures show that.
+    layoutQuiet();
     screenshot(*window, "workspace-1240x920-running");
     showAt(1120, 740);
+    layoutQuiet();
     screenshot(*window, "workspace-minimum-running");
 }
 
