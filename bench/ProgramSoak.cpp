@@ -372,7 +372,12 @@ int soak(const Options& options) {
         const double step = std::min(60.0, seconds - elapsed);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(step * 1000)));
         elapsed += step;
-        if (step == 60.0) minuteMemory.push_back(residentMegabytes());
+        if (step == 60.0) {
+            minuteMemory.push_back(residentMegabytes());
+            // Written as it goes, so that a run cut short still leaves its figures.
+            std::fprintf(stderr, "minute %zu: %.1f MB resident\n", minuteMemory.size(),
+                         minuteMemory.back());
+        }
     }
     const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
     const long faults = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults - faultsBefore;
@@ -394,10 +399,9 @@ int soak(const Options& options) {
     // Beside busy processes it falls behind real time; its CPU counts the same when it is done.
     const std::optional<peers::ChildExit> peerExit =
         peer->waitFor(std::chrono::milliseconds(std::int64_t(seconds * 2000)) + 60s);
-    if (!peerExit || !peerExit->succeeded()) {
-        std::printf("ffmpeg failed: %s\n", peer->standardError().c_str());
-        return 1;
-    }
+    // The program's own figures stand even when the peer failed.
+    const bool peerSucceeded = peerExit && peerExit->succeeded();
+    if (!peerSucceeded) std::printf("ffmpeg failed: %s\n", peer->standardError().c_str());
     // Reaped, so that its CPU counts; only the peer is reaped in between: the busy processes
     // and nginx go after.
     peer->stop();
@@ -437,11 +441,15 @@ int soak(const Options& options) {
     std::printf("dropped frames           %lld\n", static_cast<long long>(status.droppedFrames));
     std::printf("mailbox drops            %lld\n",
                 static_cast<long long>(publishing.publisher->dropped()));
-    std::printf("ffmpeg, same two encodes %.3f cores at the same time; ratio %.2f\n",
-                ffmpegPerSecond, ffmpegPerSecond > 0 ? perSecond / ffmpegPerSecond : 0.0);
+    if (peerSucceeded) {
+        std::printf("ffmpeg, same two encodes %.3f cores at the same time; ratio %.2f\n",
+                    ffmpegPerSecond, ffmpegPerSecond > 0 ? perSecond / ffmpegPerSecond : 0.0);
+    } else {
+        std::printf("ffmpeg, same two encodes failed: no figure\n");
+    }
     std::printf("ffmpeg's command         %s\n", joined(peer->arguments()).c_str());
     if (status.lastError) std::printf("last error               %s\n", status.lastError->c_str());
-    return 0;
+    return peerSucceeded ? 0 : 1;
 }
 
 }  // namespace
