@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../../model/GameServiceDoubles.hpp"
 #include "../../model/ModelHarness.hpp"
+#include "../../model/PublishedTestAccess.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LocalScoring.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -274,6 +277,59 @@ TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyS
     ASSERT_GT(lastBottom - 12, bottom + 16);
     const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
     EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
+}
+
+// The scorekeeper panel stands over the right part of the rows from top to bottom: the footer
+// keeps beside it, read whole and taking its clicks, wherever the workspace is scrolled.
+class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest {
+  protected:
+    void SetUp() override {
+        harness.info = InfoDictionary(nlohmann::json{{"QuelvoEmbeddedScoringEnabled", true}});
+        QuelvoWorkspaceTest::SetUp();
+    }
+};
+
+TEST_F(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyScroll) {
+    harness.loadCode("12345");
+    setForTest(harness.model().localScoring().localScoringGameID(), Uuid::random());
+    // The column owns the stand-in panel.
+    Gtk::Box& scorekeeper = *Gtk::make_managed<Gtk::Box>();
+    workspace->hostScorekeeper(scorekeeper);
+    harness.model().broadcast().showScorekeeper.assign(true);
+    ASSERT_TRUE(scorekeeper.get_visible());
+    const Gtk::Label& recordings = workspace->footer().recordings();
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        const auto adjustment = workspace->scroller().get_vadjustment();
+        const double end = adjustment->get_upper() - adjustment->get_page_size();
+        for (double offset = 0; offset < end + 200; offset += 200) {
+            SCOPED_TRACE(offset);
+            adjustment->set_value(std::min(offset, end));
+            layoutQuiet();
+            graphene_rect_t panel, label;
+            ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(workspace->rightColumn().gobj()),
+                                                  GTK_WIDGET(workspace->gobj()), &panel));
+            ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(recordings.gobj()),
+                                                  GTK_WIDGET(workspace->gobj()), &label));
+            EXPECT_FALSE(graphene_rect_intersection(&panel, &label, nullptr))
+                << "label ends at x " << label.origin.x + label.size.width << ", panel from "
+                << panel.origin.x;
+            EXPECT_FALSE(recordings.get_layout()->is_ellipsized());
+            EXPECT_FALSE(workspace->footer().mode().get_layout()->is_ellipsized());
+        }
+        // Scrolled to the end, the footer shows and a click on it reaches it.
+        graphene_rect_t label;
+        ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(recordings.gobj()),
+                                              GTK_WIDGET(workspace->gobj()), &label));
+        ASSERT_LT(label.origin.y + label.size.height, workspace->get_height());
+        const Gtk::Widget* clicked =
+            workspace->pick(label.origin.x + label.size.width / 2,
+                            label.origin.y + label.size.height / 2, Gtk::PickFlags::DEFAULT);
+        EXPECT_EQ(clicked, &recordings)
+            << (clicked ? G_OBJECT_TYPE_NAME(clicked->gobj()) : "nothing");
+        screenshot(*window, "workspace-scorekeeper-bottom-" + std::to_string(width));
+    }
 }
 
 TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
