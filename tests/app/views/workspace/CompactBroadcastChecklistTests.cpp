@@ -150,7 +150,7 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt
     harness.report(status);
     EXPECT_TRUE(showsText("Recording saved"));
     EXPECT_TRUE(showsText(failure)) << "saved over a failure, with no word of it";
-    screenshot(*checklist, "compact-checklist-recording-failed");
+    screenshot(window, "compact-checklist-recording-failed");
 
     // A recording that ends whole says nothing more.
     status.recordingFailure.reset();

@@ -58,10 +58,13 @@ class QuelvoWorkspaceTest : public ::testing::Test {
         window.reset();
     }
 
-    // Lets the layout settle: the right column's measured height reaches the spacer.
+    // Lets the layout settle: the space reserved for the right column reaches the spacer.
     void settle() {
         iterateUntil([&] {
-            return workspace->spacer().get_height() == int(workspace->columnHeight()) &&
+            const bool scorekeeper = harness.model().broadcast().showScorekeeper.get();
+            const auto reserved =
+                WorkspaceGeometry::of(0, 0, workspace->columnHeight(), scorekeeper).spacer;
+            return workspace->spacer().get_height() == int(reserved) &&
                    !g_main_context_pending(nullptr);
         });
     }
@@ -279,25 +282,38 @@ TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyS
     EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
 }
 
-// The scorekeeper panel stands over the right part of the rows from top to bottom: the footer
-// keeps beside it, read whole and taking its clicks, wherever the workspace is scrolled.
-class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest {
+// Bounds of `widget` in the workspace's coordinates.
+graphene_rect_t boundsIn(const QuelvoWorkspace& workspace, const Gtk::Widget& widget) {
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(GTK_WIDGET(widget.gobj()), GTK_WIDGET(workspace.gobj()),
+                                   &bounds)) {
+        ADD_FAILURE() << "no bounds";
+    }
+    return bounds;
+}
+
+// A build with embedded scoring, as a native or a relay-rehearsal build (the longest mode line).
+class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest,
+                                   public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
         harness.info = InfoDictionary(nlohmann::json{{"QuelvoEmbeddedScoringEnabled", true}});
+        harness.relayTestMode = GetParam();
         QuelvoWorkspaceTest::SetUp();
     }
 };
 
-TEST_F(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyScroll) {
-    harness.loadCode("12345");
+// The scorekeeper panel stands over the right part of the rows from top to bottom: the footer
+// keeps beside it, read whole and taking its clicks, wherever the workspace is scrolled.
+TEST_P(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyScroll) {
     setForTest(harness.model().localScoring().localScoringGameID(), Uuid::random());
     // The column owns the stand-in panel.
     Gtk::Box& scorekeeper = *Gtk::make_managed<Gtk::Box>();
     workspace->hostScorekeeper(scorekeeper);
     harness.model().broadcast().showScorekeeper.assign(true);
     ASSERT_TRUE(scorekeeper.get_visible());
-    const Gtk::Label& recordings = workspace->footer().recordings();
+    const WorkspaceFooter& footer = workspace->footer();
+    const std::string name = GetParam() ? "relay" : "native";
     for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
         SCOPED_TRACE(width);
         showAt(width, height);
@@ -307,30 +323,29 @@ TEST_F(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyS
             SCOPED_TRACE(offset);
             adjustment->set_value(std::min(offset, end));
             layoutQuiet();
-            graphene_rect_t panel, label;
-            ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(workspace->rightColumn().gobj()),
-                                                  GTK_WIDGET(workspace->gobj()), &panel));
-            ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(recordings.gobj()),
-                                                  GTK_WIDGET(workspace->gobj()), &label));
-            EXPECT_FALSE(graphene_rect_intersection(&panel, &label, nullptr))
-                << "label ends at x " << label.origin.x + label.size.width << ", panel from "
-                << panel.origin.x;
-            EXPECT_FALSE(recordings.get_layout()->is_ellipsized());
-            EXPECT_FALSE(workspace->footer().mode().get_layout()->is_ellipsized());
+            const graphene_rect_t panel = boundsIn(*workspace, workspace->rightColumn());
+            for (const Gtk::Label* label : {&footer.mode(), &footer.recordings()}) {
+                SCOPED_TRACE(label->get_text());
+                const graphene_rect_t line = boundsIn(*workspace, *label);
+                EXPECT_FALSE(graphene_rect_intersection(&panel, &line, nullptr))
+                    << "the line ends at x " << line.origin.x + line.size.width
+                    << ", the panel starts at " << panel.origin.x;
+                EXPECT_FALSE(label->get_layout()->is_ellipsized());
+            }
         }
         // Scrolled to the end, the footer shows and a click on it reaches it.
-        graphene_rect_t label;
-        ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(recordings.gobj()),
-                                              GTK_WIDGET(workspace->gobj()), &label));
-        ASSERT_LT(label.origin.y + label.size.height, workspace->get_height());
+        const graphene_rect_t line = boundsIn(*workspace, footer.recordings());
+        ASSERT_LT(line.origin.y + line.size.height, workspace->get_height());
         const Gtk::Widget* clicked =
-            workspace->pick(label.origin.x + label.size.width / 2,
-                            label.origin.y + label.size.height / 2, Gtk::PickFlags::DEFAULT);
-        EXPECT_EQ(clicked, &recordings)
+            workspace->pick(line.origin.x + line.size.width / 2,
+                            line.origin.y + line.size.height / 2, Gtk::PickFlags::DEFAULT);
+        EXPECT_EQ(clicked, &footer.recordings())
             << (clicked ? G_OBJECT_TYPE_NAME(clicked->gobj()) : "nothing");
-        screenshot(*window, "workspace-scorekeeper-bottom-" + std::to_string(width));
+        screenshot(*window, "workspace-scorekeeper-bottom-" + name + "-" + std::to_string(width));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, QuelvoWorkspaceScoringTest, ::testing::Bool());
 
 TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
     EXPECT_EQ(workspace->footer().mode().get_text(),
