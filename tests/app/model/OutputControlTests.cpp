@@ -268,7 +268,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     model().confirmReadiness(true);
     sendResolving(sessionOf());
     awaitRecordingAsked();
-    setForTest(model().youtube().manualYouTubeEndingAccepted(), false);
+    model().youtube().chooseEnding(false);
     reportRecording();
     harness.main.advance(OutputControl::archivePollInterval);
     EXPECT_EQ(notice(),
@@ -280,7 +280,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     model().confirmReadiness(true);
     output().goLive();
     run();
-    setForTest(model().youtube().manualYouTubeEndingAccepted(), false);
+    model().youtube().chooseEnding(false);
     harness.games.resolves.reply(sessionOf());
     run();
     EXPECT_EQ(notice(), "YouTube ending approval changed. Confirm readiness again before sending.");

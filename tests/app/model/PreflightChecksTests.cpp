@@ -430,7 +430,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->schoolEnds = true; },
          [](ModelHarness& h) {
              h.model().confirmReadiness(true);
-             setForTest(h.model().youtube().manualYouTubeEndingAccepted(), false);
+             h.model().youtube().chooseEnding(false);
          }},
         {"Approve YouTube control, then Check Status before sending.",
          [](ModelHarness& h) { h.youtube->supports = true; }, nothing},

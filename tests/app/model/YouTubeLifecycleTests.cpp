@@ -616,7 +616,11 @@ TEST_F(YouTubeLifecycleTest, TheEndingMethodFollowsItsTables) {
     for (const Row& row : rows) {
         lifecycle->resetYouTubeControl();
         load(row.session);
-        setForTest(control().youtubeEndConfirmed(), row.ended);
+        if (row.ended) {
+            control().confirmEnded();
+        } else {
+            control().forgetEnd();
+        }
         if (row.state) control().acceptYouTubeState(stateOf(*row.state));
         EXPECT_EQ(lifecycle->endingMethodLabel(), row.method) << row.label;
         EXPECT_EQ(lifecycle->endingMethodDetail().rfind(row.detailStart, 0), 0u)
