@@ -18,6 +18,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/RecordingList.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -35,15 +36,17 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
-               b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
-               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
-               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
-               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
-               b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
-               b.dismissedOperatorMessages, b.clipImports, b.notice());
+               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.gameLoading,
+               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
+               b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
+               b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession,
+               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
+               b.scoreStatus, b.brandingStatus, b.showYouTubeLaptopApproval,
+               b.showManualBroadcastEnd, b.dismissedOperatorMessages, b.clipImports, b.notice());
+    const YouTubeControl& youtube = model.youtube();
+    observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),
+               youtube.youtubeState(), youtube.youtubeStatusChecking(), youtube.youtubeCheckedAt(),
+               youtube.youtubeLiveAt(), youtube.manualYouTubeEndingAccepted());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),

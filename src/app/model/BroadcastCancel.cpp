@@ -38,7 +38,7 @@ void BroadcastCancel::engineStopped() {
             "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
         return;
     }
-    if (!broadcast.broadcastWasStarted.get() || broadcast.youtubeEndConfirmed.get()) {
+    if (!broadcast.broadcastWasStarted.get() || deps_.youtube.youtubeEndConfirmed().get()) {
         clearSetup();
         return;
     }

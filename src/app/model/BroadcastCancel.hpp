@@ -14,6 +14,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -34,6 +35,7 @@ class BroadcastCancel {
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;
+        const YouTubeControl& youtube;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

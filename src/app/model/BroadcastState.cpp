@@ -47,15 +47,6 @@ std::optional<Url> BroadcastState::watchURL() const {
     return std::nullopt;
 }
 
-bool BroadcastState::youtubeEventComplete() const {
-    return youtubeState.get() && youtubeState.get()->approved && youtubeState.get()->is("complete");
-}
-
-bool BroadcastState::sendingPaused() const {
-    return broadcastWasStarted.get() && !isLocalOnly() && !youtubeEndConfirmed.get() &&
-           !youtubeEventComplete() && !publisherStatus->active() && !outputStarting.get();
-}
-
 std::string BroadcastState::broadcastTitle() const {
     if (scoringRehearsalSelected.get()) {
         const auto& game = latestGame.get();
@@ -71,12 +62,6 @@ std::string BroadcastState::broadcastTitle() const {
 bool BroadcastState::isNFHS() const {
     return gameSession.get() &&
            gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
-}
-
-bool BroadcastState::checklistFinished() const {
-    const bool ended = youtubeEndConfirmed.get() || (isLocalOnly() && archiveWasStarted.get());
-    return ended && !status->running && !status->recording && !status->finalizing &&
-           publisherStatus->state == "idle" && !outputStarting.get();
 }
 
 OperatorMessageRetention BroadcastState::operatorMessageRetention() const {
@@ -103,17 +88,6 @@ void BroadcastState::withdrawOperatorMessages(const std::string& text) {
     OperatorMessageRetention retention = operatorMessageRetention();
     retention.withdraw(text);
     keepOperatorMessageRetention(std::move(retention));
-}
-
-void BroadcastState::resetYouTubeControl() {
-    manualYouTubeEndingAccepted.assign(false);
-    showYouTubeLaptopApproval.assign(false);
-    youtubeStatusChecking.assign(false);
-    youtubeState.assign(std::nullopt);
-    youtubeCheckedAt.assign(std::nullopt);
-    youtubeCheckedUptime.reset();
-    youtubeLiveAt.assign(std::nullopt);
-    youtubeControlReset.emit();
 }
 
 }  // namespace quelvo

@@ -20,7 +20,6 @@
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
 #include "relay/RelayResolvedSession.hpp"
-#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
 
@@ -42,7 +41,6 @@ class BroadcastState {
     Published<bool, Unowned> busy;
     Published<bool, Unowned> applyingInputs;
     Published<bool, Unowned> outputStarting;
-    Published<bool, Unowned> youtubeBusy;
     // The updater checks, downloads or installs: nothing may start meanwhile.
     const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
     void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
@@ -50,7 +48,6 @@ class BroadcastState {
     Published<bool, Unowned> broadcastWasStarted;
     Published<bool, Unowned> archiveWasStarted;
     Published<bool, Unowned> returnConfirmed;
-    Published<bool, Unowned> youtubeEndConfirmed;
     Published<bool, Unowned> showBroadcastSettings;
     Published<bool, Unowned> showAbout;
     Published<bool, Unowned> showFirstRun;
@@ -72,14 +69,7 @@ class BroadcastState {
     Published<std::string, Unowned> scoreStatus{"No game loaded"};
     Published<std::string, Unowned> brandingStatus;
 
-    Published<std::optional<YouTubeControlState>, Unowned> youtubeState;
-    Published<bool, Unowned> youtubeStatusChecking;
-    Published<std::optional<WallTime>, Unowned> youtubeCheckedAt;
-    // The same read on the main executor's monotonic clock, which ages it.
-    std::optional<Nanoseconds> youtubeCheckedUptime;
-    Published<std::optional<WallTime>, Unowned> youtubeLiveAt;
     Published<bool, Unowned> showYouTubeLaptopApproval;
-    Published<bool, Unowned> manualYouTubeEndingAccepted;
     Published<bool, Unowned> showManualBroadcastEnd;
 
     // The status bar's memory of messages; the two lists are observed, the timing is not.
@@ -111,14 +101,9 @@ class BroadcastState {
     bool hasLoadedSession() const;
     std::optional<PublishDestination> destination() const;
     std::optional<Url> watchURL() const;
-    bool sendingPaused() const;
     std::string broadcastTitle() const;
-    bool youtubeEventComplete() const;
     // The loaded broadcast publishes to NFHS.
     bool isNFHS() const;
-    // The event is ended, or the local test was recorded, and nothing runs, records, finishes
-    // a recording or sends any more.
-    bool checklistFinished() const;
 
     OperatorMessageRetention operatorMessageRetention() const;
     // Assigns the observed lists only where they changed, so an idle reconciliation notifies
@@ -128,11 +113,6 @@ class BroadcastState {
     void clearOperatorMessageRetention();
     // Forgets every held, dismissed and timed message with this text.
     void withdrawOperatorMessages(const std::string& text);
-
-    // Forgets the previous broadcast's YouTube control: its state, notices and sheets.
-    void resetYouTubeControl();
-    // Emitted at the end of every reset, for the control's own part of it.
-    sigc::signal<void()> youtubeControlReset;
 
   private:
     Published<bool, BroadcastState> updateSessionActive_;

@@ -84,9 +84,9 @@ void GameLoading::forgetGame() {
 void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
-    broadcast.resetYouTubeControl();
+    deps_.youtube.resetYouTubeControl();
     broadcast.returnConfirmed.assign(false);
-    broadcast.youtubeEndConfirmed.assign(false);
+    deps_.youtube.forgetEnd();
     broadcast.broadcastWasStarted.assign(false);
     broadcast.archiveWasStarted.assign(false);
     forgetGame();

@@ -13,6 +13,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -34,6 +35,7 @@ class GameLoading {
         EngineControl& engine;
         BroadcastState& broadcast;
         PreflightChecks& checks;
+        YouTubeControl& youtube;
         ContentControls& content;
         LiveScoreLoop& scores;
         BannerState& banner;

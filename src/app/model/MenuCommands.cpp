@@ -4,6 +4,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
@@ -117,7 +118,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.busy.changed(),
                                          &b.gameLoading.changed(),
                                          &model_.checks().checksRunning().changed(),
-                                         &b.youtubeBusy.changed(),
+                                         &model_.youtube().youtubeBusy().changed(),
                                          &b.outputStarting.changed(),
                                          &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
@@ -127,10 +128,10 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.relaySession.changed(),
                                          &b.scoringRehearsalSelected.changed(),
                                          &b.broadcastWasStarted.changed(),
-                                         &b.youtubeEndConfirmed.changed(),
-                                         &b.youtubeState.changed(),
-                                         &b.youtubeStatusChecking.changed(),
-                                         &b.youtubeCheckedAt.changed(),
+                                         &model_.youtube().youtubeEndConfirmed().changed(),
+                                         &model_.youtube().youtubeState().changed(),
+                                         &model_.youtube().youtubeStatusChecking().changed(),
+                                         &model_.youtube().youtubeCheckedAt().changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
                                          &b.archiveWasStarted.changed(),

@@ -21,6 +21,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
+#include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/LocalScoringDestination.hpp"
@@ -110,7 +111,7 @@ void NewBroadcastFlow::watchModel() {
     for (sigc::signal<void()>* signal :
          {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
           &state.publisherStatus.changed(), &state.outputStarting.changed(),
-          &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
+          &model_.checks().checksRunning().changed(), &model_.youtube().youtubeBusy().changed(),
           &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);
     }

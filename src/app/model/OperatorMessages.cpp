@@ -35,8 +35,9 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const auto slot = [this] { inputChanged(); };
     watch(watched_, slot, b.status, b.publisherStatus, b.notice(), deps_.checks.checkFeedback(),
           b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.scoreStatus,
-          b.youtubeEndConfirmed, b.archiveWasStarted, b.broadcastWasStarted, b.outputStarting,
-          b.youtubeState, b.youtubeCheckedAt, b.heldOperatorMessages, b.dismissedOperatorMessages);
+          deps_.youtube.youtubeEndConfirmed(), b.archiveWasStarted, b.broadcastWasStarted,
+          b.outputStarting, deps_.youtube.youtubeState(), deps_.youtube.youtubeCheckedAt(),
+          b.heldOperatorMessages, b.dismissedOperatorMessages);
     watch(watched_, slot, i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(),
           i.ambientID(), i.testTone(), i.muted(), i.pipVisible(), i.pipCamera());
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),

@@ -200,7 +200,7 @@ void OutputControl::stopPublishing() {
             linuxPlaces::computerAtStart +
             " relay output stopped. Local recording continues. If enabled, the cloud YouTube test "
             "continues with fallback until the operator ends it.");
-    } else if (broadcast.youtubeEndConfirmed.get()) {
+    } else if (deps_.youtube.youtubeEndConfirmed().get()) {
         broadcast.setNotice(
             "Sending stopped. Choose Save & finish to stop the program and save your recording.");
     } else {
@@ -234,7 +234,7 @@ void OutputControl::confirmManualBroadcastEnded() {
         return;
     }
     if (broadcast.isNFHS() && broadcast.publisherStatus->active()) return;
-    broadcast.youtubeEndConfirmed.assign(true);
+    deps_.youtube.confirmEnded();
     broadcast.showManualBroadcastEnd.assign(false);
     stopPublishing();
     broadcast.setNotice(

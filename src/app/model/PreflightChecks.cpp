@@ -192,9 +192,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "Choose New Broadcast to load a game code or create an ad-hoc setup."},
         {[](const PreflightChecks& c) { return !c.deps_.broadcast.hasLoadedSession(); },
          "Choose New Broadcast to load a game code."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.youtubeEndConfirmed.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEndConfirmed().get(); },
          "This broadcast has ended. Save & finish, then create a new broadcast."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.youtubeEventComplete(); },
+        {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEventComplete(); },
          "This provider event has ended. Prepare a new broadcast before sending."},
         {[](const PreflightChecks& c) { return c.deps_.broadcast.publisherStatus->active(); },
          "Output is already active."},
@@ -235,20 +235,20 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
         {[](const PreflightChecks& c) { return c.deps_.youtube.needsSchoolEndingChoice(); },
          "Connect YouTube ending or explicitly choose to end manually in Confirm readiness."},
         {[](const PreflightChecks& c) {
-             const auto& state = c.deps_.broadcast.youtubeState.get();
+             const auto& state = c.deps_.youtube.youtubeState().get();
              return c.controlledByUs() &&
                     (!state || !state->approved || !c.deps_.youtube.youtubeFresh());
          },
          "Approve YouTube control, then Check Status before sending."},
         {[](const PreflightChecks& c) {
-             const auto& state = c.deps_.broadcast.youtubeState.get();
+             const auto& state = c.deps_.youtube.youtubeState().get();
              return c.controlledByUs() && !(state && YouTubeControl::underExplicitControl(*state));
          },
          "YouTube event is not ready for explicit control. Check Status."},
         // Never reached: the provider-event rule above already matches it. Kept in its place.
         {[](const PreflightChecks& c) {
              return c.deps_.youtube.schoolYouTubeEndControl() &&
-                    c.deps_.broadcast.youtubeEventComplete();
+                    c.deps_.youtube.youtubeEventComplete();
          },
          "This YouTube event has ended. Prepare a new broadcast before sending."},
     };
@@ -268,15 +268,15 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 
 bool PreflightChecks::checklistBusy() const {
     const BroadcastState& b = deps_.broadcast;
-    return b.busy.get() || b.youtubeBusy.get() || checksRunning_.get() || b.outputStarting.get() ||
-           b.gameLoading.get() || b.status->finalizing;
+    return b.busy.get() || deps_.youtube.youtubeBusy().get() || checksRunning_.get() ||
+           b.outputStarting.get() || b.gameLoading.get() || b.status->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
     const BroadcastState& b = deps_.broadcast;
     return b.gameLoading.get() || checksRunning_.get() || b.outputStarting.get() ||
-           b.youtubeBusy.get() || b.publisherStatus->active() || b.status->recording ||
-           b.status->finalizing;
+           deps_.youtube.youtubeBusy().get() || b.publisherStatus->active() ||
+           b.status->recording || b.status->finalizing;
 }
 
 void PreflightChecks::setCheckResult(std::string text) {

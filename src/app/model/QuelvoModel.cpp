@@ -381,7 +381,7 @@ void QuelvoModel::cleanup() {
     broadcast_.adHocSession.assign(std::nullopt);
     broadcast_.latestGame.assign(std::nullopt);
 
-    broadcast_.resetYouTubeControl();
+    youtube_.resetYouTubeControl();
 
     broadcast_.relaySession.assign(std::nullopt);
     relay_.forget();
@@ -393,7 +393,7 @@ void QuelvoModel::cleanup() {
     content_.loadScoreboardColors(ScoreboardColors());
 
     broadcast_.returnConfirmed.assign(false);
-    broadcast_.youtubeEndConfirmed.assign(false);
+    youtube_.forgetEnd();
     broadcast_.broadcastWasStarted.assign(false);
     broadcast_.archiveWasStarted.assign(false);
     inputs_.setPipVisibility(false);
@@ -620,7 +620,7 @@ DefaultsStore& QuelvoModel::defaults() {
 }
 
 bool QuelvoModel::checklistFinished() const {
-    return broadcast_.checklistFinished();
+    return youtube_.checklistFinished();
 }
 
 bool QuelvoModel::checklistBusy() const {
@@ -648,10 +648,9 @@ bool QuelvoModel::canResetBroadcast() const {
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
-    BroadcastState& b = broadcast_;
     if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
-    if (youtube_.endingNotConnected()) b.manualYouTubeEndingAccepted.assign(manualEnding);
+    youtube_.chooseEnding(manualEnding);
     checks_.confirm();
 }
 
@@ -713,7 +712,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const EngineStatus& status = b.status.get();
     if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
-    const auto& youtube = b.youtubeState.get();
+    const auto& youtube = youtube_.youtubeState().get();
     const auto finish = [&] {
         return status.running || status.recording ? NextAction::saveAndFinish
                                                   : NextAction::reviewFiles;
@@ -726,8 +725,8 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         return b.returnConfirmed.get() ? NextAction::reviewSettings : NextAction::openViewer;
     }
     if (b.broadcastWasStarted.get()) {
-        if (b.youtubeEndConfirmed.get()) return finish();
-        if (b.isLocalOnly() || b.youtubeEventComplete()) return NextAction::finishBroadcast;
+        if (youtube_.youtubeEndConfirmed().get()) return finish();
+        if (b.isLocalOnly() || youtube_.youtubeEventComplete()) return NextAction::finishBroadcast;
     }
     if (!b.isLocalOnly()) {
         if (!status.running) return NextAction::startProgram;

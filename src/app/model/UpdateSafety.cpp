@@ -5,6 +5,7 @@
 #include "model/ContentControls.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo {
 
@@ -19,7 +20,7 @@ bool replayUnderWay(const QuelvoModel& model) {
 bool operationsUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
     return broadcast.busy.get() || broadcast.gameLoading.get() ||
-           model.checks().checksRunning().get() || broadcast.youtubeBusy.get() ||
+           model.checks().checksRunning().get() || model.youtube().youtubeBusy().get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports->empty() ||
            model.healthReportsPendingWrites() > 0;

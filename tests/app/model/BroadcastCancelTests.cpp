@@ -78,7 +78,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
     };
     const Case cases[] = {
         {"busy", [](CancelScene& t) { t.broadcast().busy.assign(true); }},
-        {"YouTube busy", [](CancelScene& t) { t.broadcast().youtubeBusy.assign(true); }},
+        {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
         {"loading", [](CancelScene& t) { t.broadcast().gameLoading.assign(true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
         {"output starting", [](CancelScene& t) { t.broadcast().outputStarting.assign(true); }},
@@ -156,7 +156,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
         {"published and ended", false,
          [published](CancelScene& t) {
              published(youtubeGame())(t);
-             t.broadcast().youtubeEndConfirmed.assign(true);
+             t.model().youtube().confirmEnded();
          },
          std::nullopt, true},
         {"published relay test", true,
@@ -281,7 +281,7 @@ TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsCo
     broadcast().broadcastWasStarted.assign(true);
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
-    broadcast().youtubeEndConfirmed.assign(true);
+    model().youtube().confirmEnded();
     harness.engine->stopCompletion = nullptr;
     cancelAndStop();
     EXPECT_FALSE(broadcast().hasLoadedSession());

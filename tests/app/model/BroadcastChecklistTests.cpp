@@ -382,7 +382,7 @@ TEST(BroadcastChecklistModel, OnAirTurnsToCheckStatusWhenTheYouTubeStateGoesStal
     ASSERT_EQ(h.model().checklistStatus(), "ON AIR");
     EXPECT_TRUE(h.model().checklistViewerAvailable());
     bool told = false;
-    h.model().broadcast().youtubeCheckedAt.changed().connect(
+    h.model().youtube().youtubeCheckedAt().changed().connect(
         [&] { told = h.model().checklistStatus() == "CHECK STATUS"; });
     h.main.advance(YouTubeControl::freshness);
     EXPECT_TRUE(told);

@@ -8,6 +8,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
@@ -262,6 +263,17 @@ TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
     EXPECT_FALSE(broadcast().latestGame.get());
     EXPECT_FALSE(model().scores().refreshingScore().get());
     EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
+}
+
+TEST_F(GameLoadingTest, ALoadStartsWithTheEventOfTheGameBeforeForgotten) {
+    load();
+    YouTubeControl& youtube = model().youtube();
+    youtube.acceptYouTubeState(YouTubeControlState{.approved = true, .state = "complete"});
+    ASSERT_TRUE(youtube.youtubeEndConfirmed().get());
+    type("52817");
+    EXPECT_FALSE(youtube.youtubeEndConfirmed().get());
+    EXPECT_FALSE(youtube.youtubeState().get());
+    EXPECT_FALSE(youtube.youtubeCheckedAt().get());
 }
 
 TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {

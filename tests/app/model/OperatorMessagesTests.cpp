@@ -128,7 +128,7 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
 
 TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) {
     harness.loadCode("52817");
-    broadcast().youtubeEndConfirmed.assign(true);
+    model().youtube().confirmEnded();
     broadcast().outputStarting.assign(true);
     EXPECT_FALSE(model().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "ENDED");

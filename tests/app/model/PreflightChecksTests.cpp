@@ -387,11 +387,11 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          clearSession},
         {"This broadcast has ended. Save & finish, then create a new broadcast.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); }},
+         [](ModelHarness& h) { h.model().youtube().confirmEnded(); }},
         {"This provider event has ended. Prepare a new broadcast before sending.", nothing,
          // Accepting the state would confirm the end itself, the row above.
          [](ModelHarness& h) {
-             h.model().broadcast().youtubeState.assign(youtubeState("complete"));
+             setForTest(h.model().youtube().youtubeState(), youtubeState("complete"));
          }},
         {"Output is already active.", nothing,
          [](ModelHarness& h) {
@@ -430,7 +430,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->schoolEnds = true; },
          [](ModelHarness& h) {
              h.model().confirmReadiness(true);
-             h.model().broadcast().manualYouTubeEndingAccepted.assign(false);
+             h.model().youtube().chooseEnding(false);
          }},
         {"Approve YouTube control, then Check Status before sending.",
          [](ModelHarness& h) { h.youtube->supports = true; }, nothing},
@@ -438,8 +438,10 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->supports = true; },
          [](ModelHarness& h) {
              h.model().youtube().acceptYouTubeState(youtubeState("ready"));
-             h.model().broadcast().youtubeState.assign(YouTubeControlState{
-                 .approved = false, .state = "ready", .autoStart = false, .autoStop = false});
+             setForTest(
+                 h.model().youtube().youtubeState(),
+                 YouTubeControlState{
+                     .approved = false, .state = "ready", .autoStart = false, .autoStop = false});
          }},
         // A status read 30 s ago is stale, whatever the wall clock says.
         {"Approve YouTube control, then Check Status before sending.",

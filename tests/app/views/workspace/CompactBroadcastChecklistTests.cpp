@@ -115,7 +115,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
 TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStartsOver) {
     harness.loadCode("52817");
     harness.runWithAppliedInputs();
-    harness.model().broadcast().youtubeEndConfirmed.assign(true);
+    harness.model().youtube().confirmEnded();
     EXPECT_EQ(checklist->primary().get_label(), "Save & finish");
     EXPECT_TRUE(find(*checklist, "Save & finish: Finish recording, then review your files"));
     EXPECT_FALSE(checklist->newBroadcastButton().get_visible());

@@ -157,7 +157,7 @@ TEST(BroadcastConfirmationTest, StopEndAndStartNameTheirConsoleAndEvent) {
     YouTubeControlState state = approvedState();
     state.title = "Varsity <b>Final</b>";
     state.channelName = "North Sports";
-    h.model().broadcast().youtubeState.assign(state);
+    setForTest(h.model().youtube().youtubeState(), state);
     const auto end = BroadcastConfirmation::of(Kind::endYouTube, h.model(), nullptr);
     EXPECT_EQ(end.title, "Permanently end this YouTube event?");
     EXPECT_EQ(end.message,
@@ -348,7 +348,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         h.youtube->supports = c.schoolEnds;
         h.youtube->schoolEnds = c.schoolEnds;
         if (!c.relay) h.loadCode("12345");
-        if (c.approved) h.model().broadcast().youtubeState.assign(approvedState());
+        if (c.approved) setForTest(h.model().youtube().youtubeState(), approvedState());
         ManualBroadcastEndSheet sheet(h.model(), nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
         EXPECT_EQ(std::string(sheet.instruction().get_text()), c.instruction) << c.name;
@@ -412,7 +412,7 @@ TEST_F(WorkspaceSheetsTest, ResetAndNewBroadcastChangesNothingWhileTheProgramRun
     harness.runWithAppliedInputs();
     build();
     BroadcastState& b = harness.model().broadcast();
-    b.youtubeEndConfirmed.assign(true);
+    harness.model().youtube().confirmEnded();
     view.confirmNextBroadcast.assign(true);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->confirmButton().get_label(), "Reset & New Broadcast");
