@@ -3,7 +3,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

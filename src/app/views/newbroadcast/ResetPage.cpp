@@ -2,7 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

@@ -34,6 +34,7 @@
 #include "views/newbroadcast/BrandingPage.hpp"
 #include "views/newbroadcast/NewBroadcastView.hpp"
 #include "views/newbroadcast/RouteChoicePage.hpp"
+#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
 
@@ -349,7 +350,8 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                     websiteData.path().string(),
                                     QuelvoScoringCoordinator::standardDependencies(
                                         transport, harness.main, approvals, *harness.wallClock));
-    ScorekeeperHosting scorekeeper(harness.model(), scoring);
+    ScorekeeperHosting scorekeeper(harness.model(), scoring,
+                                   QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);
