@@ -16,6 +16,7 @@
 #include "views/components/WindowTheme.hpp"
 #include "views/shell/NativeFileChooser.hpp"
 #include "views/shell/QuelvoMainWindow.hpp"
+#include "views/shell/RendererChoice.hpp"
 
 namespace quelvo {
 
@@ -63,6 +64,7 @@ bool ZorvantaQuelvoApp::local_command_line_vfunc(char**& arguments, int& exitSta
 
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
+    RendererChoice::apply(Gdk::Display::get_default());
     QuelvoTheme::apply();
     WindowTheme::apply();
     if (resources_) {
