@@ -111,12 +111,10 @@ std::vector<double> openSettings(TimedWindowRun& run) {
 }
 
 // Runs `arguments` until its first program frame, lets it settle, then measures it.
-// An empty `renderer` leaves GSK_RENDERER unset.
 Measured measure(std::vector<std::string> arguments, const std::string& renderer, double seconds,
                  bool withSettings) {
     peers::TemporaryFolder folder;
-    TimedWindowRun run(std::move(arguments), folder.path(),
-                       {renderer.empty() ? "GSK_RENDERER" : "GSK_RENDERER=" + renderer});
+    TimedWindowRun run(std::move(arguments), folder.path(), {rendererSetting(renderer)});
     const TimingEvent first = run.waitFor("first-frame", 120);
     const double from = monotonicSeconds() + settling;
     std::this_thread::sleep_for(std::chrono::duration<double>(settling + seconds));
@@ -148,8 +146,7 @@ int main(int argc, char** argv) {
         const Measured ours = measure({QUELVO_APP_PROGRAM, "--demo"}, renderer, seconds, true);
         const Measured bare =
             measure({"/proc/self/exe", "--bare-window", ours.monitor}, renderer, seconds, false);
-        std::printf("%s, %.0f s after %.0f s of settling:\n",
-                    renderer.empty() ? "GSK_RENDERER unset" : ("GSK_RENDERER=" + renderer).c_str(),
+        std::printf("%s, %.0f s after %.0f s of settling:\n", rendererLabel(renderer).c_str(),
                     seconds, settling);
         print("application", ours);
         print("bare window", bare);
