@@ -15,6 +15,7 @@
 #include "views/components/TimingLog.hpp"
 #include "views/shell/NativeFileChooser.hpp"
 #include "views/shell/QuelvoMainWindow.hpp"
+#include "views/shell/RendererChoice.hpp"
 
 namespace quelvo {
 
@@ -62,6 +63,7 @@ bool ZorvantaQuelvoApp::local_command_line_vfunc(char**& arguments, int& exitSta
 
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
+    RendererChoice::apply(Gdk::Display::get_default());
     QuelvoTheme::apply();
     if (resources_) {
         Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
