@@ -11,12 +11,16 @@
 #include "app/model/ModelHarness.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
+#include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -36,14 +40,12 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
                b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
-               b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
-               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
-               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
-               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
-               b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
-               b.dismissedOperatorMessages, b.clipImports, b.notice());
+               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
+               b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
+               b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession, b.gameCode(),
+               b.scoringRehearsalSelected, b.youtubeState, b.youtubeStatusChecking,
+               b.youtubeCheckedAt, b.youtubeLiveAt, b.showYouTubeLaptopApproval,
+               b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd, b.notice());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),
@@ -68,6 +70,11 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                health.remoteHealthIssue(), health.healthHistoryIssue,
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());
+    observeAll(observers, seen, model.clips().clipImports(),
+               model.messages().dismissedOperatorMessages(),
+               model.relayTest().relaySecondsRemaining(), model.loading().gameLoading(),
+               model.loading().brandingStatus(), model.scores().latestGame(),
+               model.scores().scoreStatus());
     return observers;
 }
 

@@ -10,6 +10,7 @@
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/UrlOpener.hpp"
@@ -34,6 +35,7 @@ class BroadcastCancel {
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;
+        OperatorMessages& messages;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

@@ -1,23 +1,10 @@
 #include "model/BroadcastState.hpp"
 
-#include <algorithm>
 #include <utility>
 
 namespace quelvo {
 
 BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMode) {}
-
-void BroadcastState::setNotice(std::optional<std::string> text) {
-    notice_.assign(text);
-    if (text) showDismissedAgain(*text);
-}
-
-void BroadcastState::showDismissedAgain(const std::string& text) {
-    std::vector<OperatorMessage> dismissed = dismissedOperatorMessages.get();
-    const auto removed = std::erase_if(
-        dismissed, [&](const OperatorMessage& message) { return message.text == text; });
-    if (removed > 0) dismissedOperatorMessages.assign(std::move(dismissed));
-}
 
 bool BroadcastState::isLocalOnly() const {
     const auto& adHoc = adHocSession.get();
@@ -56,18 +43,6 @@ bool BroadcastState::sendingPaused() const {
            !youtubeEventComplete() && !publisherStatus->active() && !outputStarting.get();
 }
 
-std::string BroadcastState::broadcastTitle() const {
-    if (scoringRehearsalSelected.get()) {
-        const auto& game = latestGame.get();
-        if (!game) return "Local scoring rehearsal";
-        return game->team.name + " vs " + game->opponent + " · Scoring rehearsal";
-    }
-    if (adHocSession.get()) return adHocSession.get()->title();
-    if (gameSession.get()) return gameSession.get()->title();
-    if (relaySession.get()) return relaySession.get()->title;
-    return "";
-}
-
 bool BroadcastState::isNFHS() const {
     return gameSession.get() &&
            gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
@@ -77,32 +52,6 @@ bool BroadcastState::checklistFinished() const {
     const bool ended = youtubeEndConfirmed.get() || (isLocalOnly() && archiveWasStarted.get());
     return ended && !status->running && !status->recording && !status->finalizing &&
            publisherStatus->state == "idle" && !outputStarting.get();
-}
-
-OperatorMessageRetention BroadcastState::operatorMessageRetention() const {
-    return {heldOperatorMessages.get(), dismissedOperatorMessages.get(), operatorMessageLastSeen,
-            operatorMessagePreviouslyActive};
-}
-
-void BroadcastState::keepOperatorMessageRetention(OperatorMessageRetention retention) {
-    if (retention.held != heldOperatorMessages.get()) {
-        heldOperatorMessages.assign(std::move(retention.held));
-    }
-    if (retention.dismissed != dismissedOperatorMessages.get()) {
-        dismissedOperatorMessages.assign(std::move(retention.dismissed));
-    }
-    operatorMessageLastSeen = std::move(retention.lastSeen);
-    operatorMessagePreviouslyActive = std::move(retention.previouslyActive);
-}
-
-void BroadcastState::clearOperatorMessageRetention() {
-    keepOperatorMessageRetention({});
-}
-
-void BroadcastState::withdrawOperatorMessages(const std::string& text) {
-    OperatorMessageRetention retention = operatorMessageRetention();
-    retention.withdraw(text);
-    keepOperatorMessageRetention(std::move(retention));
 }
 
 void BroadcastState::resetYouTubeControl() {

@@ -1,6 +1,7 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
@@ -115,7 +116,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
     for (sigc::signal<void()>* signal : {&b.status.changed(),
                                          &b.publisherStatus.changed(),
                                          &b.busy.changed(),
-                                         &b.gameLoading.changed(),
+                                         &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
                                          &b.outputStarting.changed(),

@@ -17,6 +17,7 @@
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/QuelvoModel.hpp"
@@ -108,7 +109,7 @@ void NewBroadcastFlow::watchModel() {
     state.scoringRehearsalSelected.changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
+         {&model_.loading().gameLoading().changed(), &state.busy.changed(), &state.status.changed(),
           &state.publisherStatus.changed(), &state.outputStarting.changed(),
           &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
           &state.gameCode().changed(), &model_.messages().changed}) {
@@ -203,7 +204,7 @@ void NewBroadcastFlow::goToStep(Step step) {
 }
 
 bool NewBroadcastFlow::cancelEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::cancel() {
@@ -284,7 +285,7 @@ bool NewBroadcastFlow::codeValid() const {
 
 bool NewBroadcastFlow::codeRowEnabled() const {
     const BroadcastState& state = model_.broadcast();
-    return !model_.assignmentLocked() && !state.busy.get() && !state.gameLoading.get();
+    return !model_.assignmentLocked() && !state.busy.get() && !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::loadCode() {
@@ -316,7 +317,7 @@ void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
                                 const QuelvoOrganizationGame& game) {
     model_.openOrganizationGame(scope, game);
     const BroadcastState& state = model_.broadcast();
-    if (state.scoringRehearsalSelected.get() || state.gameLoading.get()) close();
+    if (state.scoringRehearsalSelected.get() || model_.loading().gameLoading().get()) close();
 }
 
 void NewBroadcastFlow::openRehearsal() {
@@ -404,7 +405,7 @@ bool NewBroadcastFlow::backShown() const {
 }
 
 bool NewBroadcastFlow::backEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::back() {
@@ -429,8 +430,8 @@ std::optional<std::string> NewBroadcastFlow::forwardTitle() const {
 }
 
 bool NewBroadcastFlow::forwardEnabled() const {
-    const BroadcastState& state = model_.broadcast();
-    if (!forwardTitle() || !model_.canResetBroadcast() || state.gameLoading.get()) return false;
+    if (!forwardTitle() || !model_.canResetBroadcast() || model_.loading().gameLoading().get())
+        return false;
     return route_ != Route::saved || savedID_.has_value();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/GameLoading.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -147,7 +148,7 @@ void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession.get();
     if (!session || !deps_.relayChecks || checksRunning_.get() || broadcast.outputStarting.get() ||
-        broadcast.publisherStatus->active() || broadcast.gameLoading.get()) {
+        broadcast.publisherStatus->active() || deps_.loading.gameLoading().get()) {
         return;
     }
     const Uuid revision = broadcast.sessionRevision;
@@ -184,7 +185,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "Local rehearsal \u00B7 no streaming destination."},
         {[](const PreflightChecks& c) { return c.deps_.relayConfigurationInvalid; },
          "Relay configuration unavailable."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.gameLoading.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.loading.gameLoading().get(); },
          "Wait for the game to load."},
         {[](const PreflightChecks& c) {
              return !c.deps_.broadcast.hasLoadedSession() && c.deps_.adHocEnabled;
@@ -269,12 +270,12 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 bool PreflightChecks::checklistBusy() const {
     const BroadcastState& b = deps_.broadcast;
     return b.busy.get() || b.youtubeBusy.get() || checksRunning_.get() || b.outputStarting.get() ||
-           b.gameLoading.get() || b.status->finalizing;
+           deps_.loading.gameLoading().get() || b.status->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
     const BroadcastState& b = deps_.broadcast;
-    return b.gameLoading.get() || checksRunning_.get() || b.outputStarting.get() ||
+    return deps_.loading.gameLoading().get() || checksRunning_.get() || b.outputStarting.get() ||
            b.youtubeBusy.get() || b.publisherStatus->active() || b.status->recording ||
            b.status->finalizing;
 }
@@ -290,7 +291,6 @@ void PreflightChecks::setCheckResult(std::string text) {
     const auto severity = checksPassed_.get() || demo ? OperatorMessage::Severity::info
                                                       : OperatorMessage::Severity::warning;
     checkFeedback_.assign(OperatorMessage{text, severity, false});
-    deps_.broadcast.showDismissedAgain(text);
 }
 
 void PreflightChecks::pass(std::string text) {

@@ -6,6 +6,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
+#include "model/GameLoading.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/SystemDescription.hpp"
@@ -99,7 +100,8 @@ void YouTubeLifecycle::attach(YouTubeControl& control) {
     control_ = &control;
     BroadcastState& broadcast = control.broadcast();
     connections_.push_back(broadcast.youtubeControlReset.connect([this] { resetOwnPart(); }));
-    connections_.push_back(broadcast.gameLoading.changed().connect([this] { watchLoading(); }));
+    connections_.push_back(
+        control.loading().gameLoading().changed().connect([this] { watchLoading(); }));
 }
 
 void YouTubeLifecycle::detach() {
@@ -114,7 +116,7 @@ void YouTubeLifecycle::detach() {
 // A game that has just loaded brings back its school's remembered approval.
 void YouTubeLifecycle::watchLoading() {
     const BroadcastState& broadcast = control_->broadcast();
-    if (!broadcast.gameLoading.get() && broadcast.gameSession.get()) {
+    if (!control_->loading().gameLoading().get() && broadcast.gameSession.get()) {
         restoreRememberedYouTubeControl();
     }
 }

@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
@@ -378,7 +379,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Wait for the game to load.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().gameLoading.assign(true); }},
+         [](ModelHarness& h) { setForTest(h.model().loading().gameLoading(), true); }},
         {"Choose New Broadcast to load a game code or create an ad-hoc setup.", nothing,
          clearSession},
         {"Choose New Broadcast to load a game code.",

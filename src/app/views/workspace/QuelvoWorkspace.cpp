@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
@@ -70,7 +71,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
+              b.status, b.publisherStatus, b.busy, b.outputStarting, model.loading().gameLoading());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);

@@ -11,6 +11,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -420,11 +421,11 @@ TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileSho
     EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
 
     harness.model().broadcast().setNotice("Disk is slow.");
-    EXPECT_EQ(harness.model().broadcast().heldOperatorMessages.get().size(), 1u)
+    EXPECT_EQ(harness.model().messages().heldOperatorMessages().get().size(), 1u)
         << "held at once while the workspace shows";
     harness.model().broadcast().setNotice(std::nullopt);
     harness.main.advance(8s);
-    EXPECT_TRUE(harness.model().broadcast().heldOperatorMessages.get().empty())
+    EXPECT_TRUE(harness.model().messages().heldOperatorMessages().get().empty())
         << "the half-second loop let it go";
     EXPECT_EQ(bar.mode(), OperatorMessageBar::Mode::chips);
 }
