@@ -43,7 +43,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
                b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
                b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession, b.gameCode(),
-               b.scoringRehearsalSelected, b.youtubeState, b.youtubeStatusChecking,
+               b.scoringRehearsalSelected(), b.youtubeState, b.youtubeStatusChecking,
                b.youtubeCheckedAt, b.youtubeLiveAt, b.showYouTubeLaptopApproval,
                b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd, b.notice());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());

@@ -9,13 +9,13 @@ BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMod
 bool BroadcastState::isLocalOnly() const {
     const auto& adHoc = adHocSession.get();
     if (adHoc && adHoc->isDemo()) return true;
-    if (scoringRehearsalSelected.get()) return true;
+    if (scoringRehearsalSelected_.get()) return true;
     return adHoc && !adHoc->destination();
 }
 
 bool BroadcastState::hasLoadedSession() const {
     if (relayTestMode_) return relaySession.get().has_value();
-    return gameSession.get() || adHocSession.get() || scoringRehearsalSelected.get();
+    return gameSession.get() || adHocSession.get() || scoringRehearsalSelected_.get();
 }
 
 std::optional<PublishDestination> BroadcastState::destination() const {

@@ -61,7 +61,10 @@ class BroadcastState {
     // The game code typed or taken for the broadcast to load.
     const Published<std::string>& gameCode() const { return gameCode_; }
     void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
-    Published<bool, Unowned> scoringRehearsalSelected;
+    // A scoring rehearsal is the loaded broadcast.
+    const Published<bool>& scoringRehearsalSelected() const { return scoringRehearsalSelected_; }
+    void selectScoringRehearsal() { scoringRehearsalSelected_.assign(true); }
+    void leaveScoringRehearsal() { scoringRehearsalSelected_.assign(false); }
 
     Published<std::optional<YouTubeControlState>, Unowned> youtubeState;
     Published<bool, Unowned> youtubeStatusChecking;
@@ -106,6 +109,7 @@ class BroadcastState {
   private:
     Published<bool, BroadcastState> updateSessionActive_;
     Published<std::string, BroadcastState> gameCode_;
+    Published<bool, BroadcastState> scoringRehearsalSelected_;
     bool relayTestMode_;
     Published<std::optional<std::string>, BroadcastState> notice_;
 };

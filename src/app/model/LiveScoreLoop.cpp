@@ -147,7 +147,7 @@ std::int64_t LiveScoreLoop::millisecondsSince(Nanoseconds started) const {
 void LiveScoreLoop::applyLiveScore(bool stale) {
     const auto& game = latestGame_.get();
     const auto& session = deps_.broadcast.gameSession.get();
-    if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected.get())) return;
+    if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected().get())) return;
     const std::string label = session ? session->label() : game->sport + " \u00B7 TEST";
     Scoreboard board = scoreboardOf(*game, label, deps_.content.scoreboard()->enabled, stale);
     if (opponentBranding) applyBranding(*opponentBranding, board);
@@ -159,7 +159,7 @@ void LiveScoreLoop::applyLiveScore(bool stale) {
 
 std::string LiveScoreLoop::broadcastTitle() const {
     const BroadcastState& b = deps_.broadcast;
-    if (b.scoringRehearsalSelected.get()) {
+    if (b.scoringRehearsalSelected().get()) {
         const auto& game = latestGame_.get();
         if (!game) return "Local scoring rehearsal";
         return game->team.name + " vs " + game->opponent + " · Scoring rehearsal";

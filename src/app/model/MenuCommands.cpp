@@ -126,7 +126,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.gameSession.changed(),
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
-                                         &b.scoringRehearsalSelected.changed(),
+                                         &b.scoringRehearsalSelected().changed(),
                                          &b.broadcastWasStarted.changed(),
                                          &b.youtubeEndConfirmed.changed(),
                                          &b.youtubeState.changed(),

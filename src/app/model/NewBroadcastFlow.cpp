@@ -106,7 +106,7 @@ void NewBroadcastFlow::watchModel() {
     state.gameSession.changed().connect(session);
     state.adHocSession.changed().connect(session);
     state.relaySession.changed().connect(session);
-    state.scoringRehearsalSelected.changed().connect(session);
+    state.scoringRehearsalSelected().changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
          {&model_.loading().gameLoading().changed(), &state.busy.changed(), &state.status.changed(),
@@ -317,12 +317,12 @@ void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
                                 const QuelvoOrganizationGame& game) {
     model_.openOrganizationGame(scope, game);
     const BroadcastState& state = model_.broadcast();
-    if (state.scoringRehearsalSelected.get() || model_.loading().gameLoading().get()) close();
+    if (state.scoringRehearsalSelected().get() || model_.loading().gameLoading().get()) close();
 }
 
 void NewBroadcastFlow::openRehearsal() {
     model_.openScoringRehearsal();
-    if (model_.broadcast().scoringRehearsalSelected.get()) close();
+    if (model_.broadcast().scoringRehearsalSelected().get()) close();
 }
 
 void NewBroadcastFlow::setStartFresh(bool startFresh) {

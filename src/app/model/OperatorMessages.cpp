@@ -37,7 +37,7 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
     watch(watched_, slot, b.status, b.publisherStatus, b.notice(), deps_.checks.checkFeedback(),
-          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
+          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
           deps_.scores.scoreStatus(), b.youtubeEndConfirmed, b.archiveWasStarted,
           b.broadcastWasStarted, b.outputStarting, b.youtubeState, b.youtubeCheckedAt,
           heldOperatorMessages_, dismissedOperatorMessages_);
@@ -89,7 +89,7 @@ OperatorSituation OperatorMessages::situation() const {
         .gameSession = b.gameSession->has_value(),
         .adHocSession = b.adHocSession->has_value(),
         .localScoring = deps_.localScoring.localScoringGameID()->has_value(),
-        .scoringRehearsalSelected = b.scoringRehearsalSelected.get(),
+        .scoringRehearsalSelected = b.scoringRehearsalSelected().get(),
         .hasLoadedSession = b.hasLoadedSession(),
         .scoreboardStale = deps_.content.scoreboard()->stale,
         .scoreStatus = deps_.scores.scoreStatus().get(),

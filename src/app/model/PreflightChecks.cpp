@@ -171,7 +171,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
     static const Rule rules[] = {
         {[](const PreflightChecks& c) { return c.deps_.isLayoutPreview; },
          "UI preview only. Use the regular Quelvo app to broadcast."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.scoringRehearsalSelected.get(); },
+        {[](const PreflightChecks& c) {
+             return c.deps_.broadcast.scoringRehearsalSelected().get();
+         },
          "Scoring rehearsal \u00B7 local recording only. No streaming destination."},
         {[](const PreflightChecks& c) {
              const auto& adHoc = c.deps_.broadcast.adHocSession.get();

@@ -434,7 +434,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
     if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
-        broadcast_.scoringRehearsalSelected.get()) {
+        broadcast_.scoringRehearsalSelected().get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
@@ -639,7 +639,7 @@ bool QuelvoModel::canStartYouTube() const {
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected().get() ||
             localScoring_.localScoringGameID()->has_value());
 }
 

@@ -44,7 +44,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
     deps_.rehearsals.privateScoringRehearsal.assign(isPrivate ? std::optional(rehearsal)
                                                               : std::nullopt);
     deps_.scores.opponentBranding.reset();
-    deps_.broadcast.scoringRehearsalSelected.assign(true);
+    deps_.broadcast.selectScoringRehearsal();
     deps_.broadcast.showScorekeeper.assign(true);
     deps_.loading.setGameLoading(true);
     deps_.scores.setScoreStatus(loading);
@@ -57,7 +57,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
 
 void ScoringRehearsalLoop::acceptScore(LiveGame game) {
     const auto& rehearsal = deps_.rehearsals.current();
-    if (!deps_.broadcast.scoringRehearsalSelected.get() || !rehearsal ||
+    if (!deps_.broadcast.scoringRehearsalSelected().get() || !rehearsal ||
         !matches(game, *rehearsal)) {
         throw QuelvoError(notThisGame);
     }
@@ -74,8 +74,8 @@ void ScoringRehearsalLoop::acceptScore(LiveGame game) {
 }
 
 void ScoringRehearsalLoop::clear() {
-    if (!deps_.broadcast.scoringRehearsalSelected.get()) return;
-    deps_.broadcast.scoringRehearsalSelected.assign(false);
+    if (!deps_.broadcast.scoringRehearsalSelected().get()) return;
+    deps_.broadcast.leaveScoringRehearsal();
     deps_.rehearsals.forgetPrivate();
     deps_.broadcast.showScorekeeper.assign(false);
 }

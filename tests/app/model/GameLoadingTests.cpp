@@ -193,7 +193,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
         [](QuelvoModel& m) { m.broadcast().busy.assign(true); },
-        [](QuelvoModel& m) { m.broadcast().scoringRehearsalSelected.assign(true); },
+        [](QuelvoModel& m) { m.broadcast().selectScoringRehearsal(); },
         [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
     };
     for (const auto& arrange : arrangements) {

@@ -152,7 +152,7 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
         return !harness.model().loading().gameLoading().get() && harness.engine->lastBoard &&
                harness.engine->lastBoard->homeScore == 6;
     })) << broadcast().notice()->value_or("");
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(harness.model().scores().scoreStatus().get(),
               "Live score connected \u00B7 local rehearsal");
     EXPECT_TRUE(harness.engine->lastBoard->enabled);

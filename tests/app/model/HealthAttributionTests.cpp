@@ -118,7 +118,7 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     rehearsals.configuredScoringRehearsal =
         rehearsalOf(rehearsalGame, scopeOf("Configured High", otherSchool));
-    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().selectScoringRehearsal();
     setForTest(harness.model().loading().gameLoading(), true);
     harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     EXPECT_EQ(scopeName(), std::nullopt);
@@ -145,13 +145,13 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     rehearsals.privateScoringRehearsal.assign(
         rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
-    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().selectScoringRehearsal();
     broadcast().showScorekeeper.assign(true);
     harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
     harness.model().cleanup();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(broadcast().showScorekeeper.get());
     EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
     EXPECT_EQ(scopeName(), std::nullopt);

@@ -238,7 +238,7 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
     EXPECT_EQ(severity(), Severity::info);
 
     ModelHarness rehearsal;
-    rehearsal.model().broadcast().scoringRehearsalSelected.assign(true);
+    rehearsal.model().broadcast().selectScoringRehearsal();
     rehearsal.model().checks().runChecks();
     const auto& feedback = rehearsal.model().checks().checkFeedback().get();
     ASSERT_TRUE(feedback);
@@ -361,7 +361,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Scoring rehearsal · local recording only. No streaming destination.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().scoringRehearsalSelected.assign(true); }},
+         [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
         {"Sample game · local preview and recording only. No YouTube destination.", nothing,
          [](ModelHarness& h) {
              h.model().broadcast().adHocSession.assign(AdHocBroadcast::demo());

@@ -97,7 +97,7 @@ class ScoringRehearsalTest : public ::testing::Test {
 TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     model().openScoringRehearsal();
     run();
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_TRUE(broadcast().showScorekeeper.get());
     EXPECT_TRUE(model().loading().gameLoading().get());
     EXPECT_FALSE(model().rehearsals().privateScoringRehearsal.get()) << "opened with none";
@@ -193,7 +193,7 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
         answer(each.games.scores);
         each.main.runUntilIdle();
         const BroadcastState& state = each.model().broadcast();
-        EXPECT_FALSE(state.scoringRehearsalSelected.get()) << name;
+        EXPECT_FALSE(state.scoringRehearsalSelected().get()) << name;
         EXPECT_FALSE(state.showScorekeeper.get()) << name;
         EXPECT_FALSE(each.model().loading().gameLoading().get()) << name;
         EXPECT_EQ(each.model().scores().scoreStatus().get(), "Not connected") << name;
@@ -231,7 +231,7 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
         arrange(each);
         each.model().openScoringRehearsal();
         each.main.runUntilIdle();
-        EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected.get()) << name;
+        EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected().get()) << name;
         EXPECT_EQ(each.games.scores.pending(), 0u) << name;
         EXPECT_FALSE(each.model().broadcast().notice().get()) << name;
     }
@@ -241,11 +241,11 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
     ModelHarness off;
     off.info = InfoDictionary(scoringOff);
     off.model().openScoringRehearsal();
-    EXPECT_FALSE(off.model().broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(off.model().broadcast().scoringRehearsalSelected().get());
 
     ModelHarness unconfigured;
     unconfigured.model().openScoringRehearsal();
-    EXPECT_FALSE(unconfigured.model().broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(unconfigured.model().broadcast().scoringRehearsalSelected().get());
 }
 
 TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
@@ -253,7 +253,7 @@ TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
     advance(3s);
     ASSERT_EQ(games().scores.pending(), 1u);
     model().cleanup();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(broadcast().showScorekeeper.get());
     games().scores.reply(gameOf(waterPolo, "water_polo", 7));
     run();
@@ -331,7 +331,7 @@ TEST_F(PrivateFixtureTest, AFixtureEventReadsTheApprovedSnapshotWithoutBranding)
     run();
     EXPECT_EQ(model().scores().scoreStatus().get(),
               "Score updates delayed \u2014 showing last score");
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     advance(3s);
     EXPECT_EQ(games().approvedScores.pending(), 1u);
 }
@@ -341,7 +341,7 @@ TEST_F(PrivateFixtureTest, WithoutOrganizationAccessTheFirstReadEndsTheRehearsal
     harness.loaders->approvedScore = nullptr;
     model().openOrganizationGame(scope(), event());
     run();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(broadcast().notice().get(),
               "Could not load the local scoring rehearsal. Check your connection and reopen the "
               "test.");
@@ -353,7 +353,7 @@ TEST_F(PrivateFixtureTest, AnEventOutsideTheFixturesOpensNothing) {
     other.sport = "basketball";
     model().openOrganizationGame(scope(), other);
     run();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(games().approvedScores.pending(), 0u);
     EXPECT_EQ(games().assignments.pending(), 0u);
 }

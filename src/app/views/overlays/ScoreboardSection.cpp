@@ -62,7 +62,7 @@ void ScoreboardSection::watchDiagnostics() {
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
     const BroadcastState& broadcast = model_.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), broadcast.status,
-              broadcast.scoringRehearsalSelected, model_.scores().refreshingScore(),
+              broadcast.scoringRehearsalSelected(), model_.scores().refreshingScore(),
               model_.freezeMarks().scoreboardFreezeMarks());
 }
 
@@ -72,7 +72,7 @@ void ScoreboardSection::refreshDiagnostics() {
     clock_.diagnostics().show(ScoreboardDiagnosticsLines::of(
         snapshot ? std::optional(ScoreboardDiagnosticsLines::Snapshot::of(*snapshot))
                  : std::nullopt,
-        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected.get()));
+        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected().get()));
 }
 
 ControllerClockControls::Actions ScoreboardSection::clockActions() {

@@ -109,7 +109,7 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
+              b.relaySession, b.scoringRehearsalSelected(), b.status, b.publisherStatus,
               b.updateSessionActive(), model.loading().gameLoading(),
               model_.checks().checksRunning(), b.outputStarting, b.youtubeBusy, b.youtubeState,
               b.youtubeCheckedAt, model.content().uppercaseScoreboardNames());

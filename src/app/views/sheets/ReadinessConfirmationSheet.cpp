@@ -50,7 +50,7 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     const InputSettings& i = model.inputs();
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
               model_.checks().checksPassed(), b.status, b.youtubeState, b.youtubeBusy,
-              b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.scoringRehearsalSelected,
+              b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.scoringRehearsalSelected(),
               i.videoID(), i.audioID(), i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),

@@ -203,7 +203,7 @@ void CompactBroadcastChecklist::watchModel() {
               model_.checks().checksRunning(), b.youtubeBusy, model_.loading().gameLoading(),
               model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
-              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
+              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
               b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
               b.showScorekeeper, model_.health().problemReportStatus,
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),

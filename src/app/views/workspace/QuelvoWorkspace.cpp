@@ -76,7 +76,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
-              b.scoringRehearsalSelected, model.localScoring().localScoringGameID());
+              b.scoringRehearsalSelected(), model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.

@@ -63,7 +63,7 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
               b.onAirStartedAt, b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession,
-              b.adHocSession, b.scoringRehearsalSelected);
+              b.adHocSession, b.scoringRehearsalSelected());
     refresh();
 }
 

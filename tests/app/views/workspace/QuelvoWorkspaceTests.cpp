@@ -289,7 +289,7 @@ TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute "
               "computer safety cutoff");
-    relay.scoringRehearsalSelected.assign(true);
+    relay.selectScoringRehearsal();
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
 }
@@ -345,15 +345,15 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButThe
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
     b.showScorekeeper.assign(true);
-    b.scoringRehearsalSelected.assign(true);
+    b.selectScoringRehearsal();
     b.gameSession.assign(b.gameSession.get());
     EXPECT_TRUE(b.showScorekeeper.get());
-    EXPECT_TRUE(b.scoringRehearsalSelected.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
     EXPECT_FALSE(b.showScorekeeper.get());
-    EXPECT_FALSE(b.scoringRehearsalSelected.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
 }
 
 TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
-    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    harness.model().broadcast().selectScoringRehearsal();
     ReadinessConfirmationSheet sheet(harness.model(), nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
