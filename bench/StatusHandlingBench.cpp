@@ -11,12 +11,16 @@
 #include "app/model/ModelHarness.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
+#include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/ResourceUsage.hpp"
@@ -36,13 +40,11 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.gameLoading,
-               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
-               b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession,
-               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
-               b.scoreStatus, b.brandingStatus, b.showYouTubeLaptopApproval,
-               b.showManualBroadcastEnd, b.dismissedOperatorMessages, b.clipImports, b.notice());
+               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.broadcastWasStarted,
+               b.archiveWasStarted, b.returnConfirmed, b.showBroadcastSettings, b.showAbout,
+               b.showFirstRun, b.showScorekeeper, b.broadcastMenuRequest, b.gameSession,
+               b.adHocSession, b.relaySession, b.gameCode(), b.scoringRehearsalSelected(),
+               b.showYouTubeLaptopApproval, b.showManualBroadcastEnd, b.notice());
     const YouTubeControl& youtube = model.youtube();
     observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),
                youtube.youtubeState(), youtube.youtubeStatusChecking(), youtube.youtubeCheckedAt(),
@@ -71,6 +73,11 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                health.remoteHealthIssue(), health.healthHistoryIssue,
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());
+    observeAll(observers, seen, model.clips().clipImports(),
+               model.messages().dismissedOperatorMessages(),
+               model.relayTest().relaySecondsRemaining(), model.loading().gameLoading(),
+               model.loading().brandingStatus(), model.scores().latestGame(),
+               model.scores().scoreStatus());
     return observers;
 }
 

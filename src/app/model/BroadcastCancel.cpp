@@ -75,7 +75,7 @@ void BroadcastCancel::clearSetup() {
     inputs.setAmbientGain(InputSettings::defaultAmbientGain);
     inputs.setAmbientMuted(true);
     inputs.appliedInputs.clear();
-    deps_.broadcast.dismissedOperatorMessages.assign({});
+    deps_.messages.forgetDismissedOperatorMessages();
     deps_.checks.setCheckFeedback(
         OperatorMessage{setupCleared, OperatorMessage::Severity::info, false});
 }

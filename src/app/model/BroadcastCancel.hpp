@@ -10,6 +10,7 @@
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/UrlOpener.hpp"
@@ -36,6 +37,7 @@ class BroadcastCancel {
         OutputControl& output;
         PreflightChecks& checks;
         const YouTubeControl& youtube;
+        OperatorMessages& messages;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

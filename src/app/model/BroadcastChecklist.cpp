@@ -22,7 +22,7 @@ BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtub
     s.archiveWasStarted = b.archiveWasStarted.get();
     s.checksPassed = checks.checksPassed().get();
     s.preflightConfirmed = checks.preflightConfirmed().get();
-    s.scoringRehearsalSelected = b.scoringRehearsalSelected.get();
+    s.scoringRehearsalSelected = b.scoringRehearsalSelected().get();
     s.youtubeState = youtube.youtubeState().get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.needsSchoolEndingChoice = youtube.needsSchoolEndingChoice();

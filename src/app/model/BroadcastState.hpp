@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -14,8 +13,6 @@
 #include "games/GameSession.hpp"
 #include "games/LiveGame.hpp"
 #include "games/PublishDestination.hpp"
-#include "model/OperatorMessage.hpp"
-#include "model/OperatorMessageRetention.hpp"
 #include "model/Published.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
@@ -44,7 +41,6 @@ class BroadcastState {
     // The updater checks, downloads or installs: nothing may start meanwhile.
     const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
     void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
-    Published<bool, Unowned> gameLoading;
     Published<bool, Unowned> broadcastWasStarted;
     Published<bool, Unowned> archiveWasStarted;
     Published<bool, Unowned> returnConfirmed;
@@ -59,27 +55,16 @@ class BroadcastState {
     Published<std::optional<GameSession>, Unowned> gameSession;
     Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
     Published<std::optional<RelayResolvedSession>, Unowned> relaySession;
-    Published<std::optional<int>, Unowned> relaySecondsRemaining;
     // The game code typed or taken for the broadcast to load.
     const Published<std::string>& gameCode() const { return gameCode_; }
     void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
-    Published<bool, Unowned> scoringRehearsalSelected;
-    // The game of the last score read.
-    Published<std::optional<LiveGame>, Unowned> latestGame;
-    Published<std::string, Unowned> scoreStatus{"No game loaded"};
-    Published<std::string, Unowned> brandingStatus;
+    // A scoring rehearsal is the loaded broadcast.
+    const Published<bool>& scoringRehearsalSelected() const { return scoringRehearsalSelected_; }
+    void selectScoringRehearsal() { scoringRehearsalSelected_.assign(true); }
+    void leaveScoringRehearsal() { scoringRehearsalSelected_.assign(false); }
 
     Published<bool, Unowned> showYouTubeLaptopApproval;
     Published<bool, Unowned> showManualBroadcastEnd;
-
-    // The status bar's memory of messages; the two lists are observed, the timing is not.
-    Published<std::vector<OperatorMessage>, Unowned> heldOperatorMessages;
-    Published<std::vector<OperatorMessage>, Unowned> dismissedOperatorMessages;
-    std::vector<std::pair<OperatorMessage, double>> operatorMessageLastSeen;
-    std::vector<OperatorMessage> operatorMessagePreviouslyActive;
-
-    // Replay files being imported into clip slots.
-    Published<std::vector<std::filesystem::path>, Unowned> clipImports;
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.
@@ -91,32 +76,20 @@ class BroadcastState {
     }
 
     const Published<std::optional<std::string>>& notice() const { return notice_; }
-    // A notice the operator dismissed earlier shows again when it is set again.
-    void setNotice(std::optional<std::string> text);
-    // A message the operator dismissed shows again, now that it is said again.
-    void showDismissedAgain(const std::string& text);
+    void setNotice(std::optional<std::string> text) { notice_.assign(std::move(text)); }
 
     bool relayTestMode() const { return relayTestMode_; }
     bool isLocalOnly() const;
     bool hasLoadedSession() const;
     std::optional<PublishDestination> destination() const;
     std::optional<Url> watchURL() const;
-    std::string broadcastTitle() const;
     // The loaded broadcast publishes to NFHS.
     bool isNFHS() const;
-
-    OperatorMessageRetention operatorMessageRetention() const;
-    // Assigns the observed lists only where they changed, so an idle reconciliation notifies
-    // nobody.
-    void keepOperatorMessageRetention(OperatorMessageRetention retention);
-    // Forgets all held and dismissed messages and their timing.
-    void clearOperatorMessageRetention();
-    // Forgets every held, dismissed and timed message with this text.
-    void withdrawOperatorMessages(const std::string& text);
 
   private:
     Published<bool, BroadcastState> updateSessionActive_;
     Published<std::string, BroadcastState> gameCode_;
+    Published<bool, BroadcastState> scoringRehearsalSelected_;
     bool relayTestMode_;
     Published<std::optional<std::string>, BroadcastState> notice_;
 };

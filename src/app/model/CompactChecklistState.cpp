@@ -221,7 +221,7 @@ std::string CompactChecklistState::formattedStart(const std::string& start) {
 std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     const auto& adHoc = b.adHocSession.get();
-    if (b.scoringRehearsalSelected.get()) return "Live scores · Local recording only";
+    if (b.scoringRehearsalSelected().get()) return "Live scores · Local recording only";
     if (adHoc && adHoc->isDemo()) return "00000 · Offline test";
     if (b.isLocalOnly()) return "Ad-hoc · Local recording only";
     if (b.relayTestMode()) return "40619 · Cloud relay test";

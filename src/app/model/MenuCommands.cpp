@@ -1,6 +1,7 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
@@ -116,7 +117,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
     for (sigc::signal<void()>* signal : {&b.status.changed(),
                                          &b.publisherStatus.changed(),
                                          &b.busy.changed(),
-                                         &b.gameLoading.changed(),
+                                         &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &model_.youtube().youtubeBusy().changed(),
                                          &b.outputStarting.changed(),
@@ -126,7 +127,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.gameSession.changed(),
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
-                                         &b.scoringRehearsalSelected.changed(),
+                                         &b.scoringRehearsalSelected().changed(),
                                          &b.broadcastWasStarted.changed(),
                                          &model_.youtube().youtubeEndConfirmed().changed(),
                                          &model_.youtube().youtubeState().changed(),

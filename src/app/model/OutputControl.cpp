@@ -190,7 +190,6 @@ void OutputControl::startRelayTest() {
 void OutputControl::stopPublishing() {
     BroadcastState& broadcast = deps_.broadcast;
     if (broadcast.relayTestMode()) broadcast.sessionRevision = Uuid::random();
-    broadcast.relaySecondsRemaining.assign(std::nullopt);
     renewStartToken();
     sendingStopped.emit();
     deps_.publisher.stop();

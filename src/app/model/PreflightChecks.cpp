@@ -4,6 +4,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/GameLoading.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -147,7 +148,7 @@ void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession.get();
     if (!session || !deps_.relayChecks || checksRunning_.get() || broadcast.outputStarting.get() ||
-        broadcast.publisherStatus->active() || broadcast.gameLoading.get()) {
+        broadcast.publisherStatus->active() || deps_.loading.gameLoading().get()) {
         return;
     }
     const Uuid revision = broadcast.sessionRevision;
@@ -170,7 +171,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
     static const Rule rules[] = {
         {[](const PreflightChecks& c) { return c.deps_.isLayoutPreview; },
          "UI preview only. Use the regular Quelvo app to broadcast."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.scoringRehearsalSelected.get(); },
+        {[](const PreflightChecks& c) {
+             return c.deps_.broadcast.scoringRehearsalSelected().get();
+         },
          "Scoring rehearsal \u00B7 local recording only. No streaming destination."},
         {[](const PreflightChecks& c) {
              const auto& adHoc = c.deps_.broadcast.adHocSession.get();
@@ -184,7 +187,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "Local rehearsal \u00B7 no streaming destination."},
         {[](const PreflightChecks& c) { return c.deps_.relayConfigurationInvalid; },
          "Relay configuration unavailable."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.gameLoading.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.loading.gameLoading().get(); },
          "Wait for the game to load."},
         {[](const PreflightChecks& c) {
              return !c.deps_.broadcast.hasLoadedSession() && c.deps_.adHocEnabled;
@@ -269,12 +272,12 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 bool PreflightChecks::checklistBusy() const {
     const BroadcastState& b = deps_.broadcast;
     return b.busy.get() || deps_.youtube.youtubeBusy().get() || checksRunning_.get() ||
-           b.outputStarting.get() || b.gameLoading.get() || b.status->finalizing;
+           b.outputStarting.get() || deps_.loading.gameLoading().get() || b.status->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
     const BroadcastState& b = deps_.broadcast;
-    return b.gameLoading.get() || checksRunning_.get() || b.outputStarting.get() ||
+    return deps_.loading.gameLoading().get() || checksRunning_.get() || b.outputStarting.get() ||
            deps_.youtube.youtubeBusy().get() || b.publisherStatus->active() ||
            b.status->recording || b.status->finalizing;
 }
@@ -290,7 +293,6 @@ void PreflightChecks::setCheckResult(std::string text) {
     const auto severity = checksPassed_.get() || demo ? OperatorMessage::Severity::info
                                                       : OperatorMessage::Severity::warning;
     checkFeedback_.assign(OperatorMessage{text, severity, false});
-    deps_.broadcast.showDismissedAgain(text);
 }
 
 void PreflightChecks::pass(std::string text) {

@@ -379,7 +379,7 @@ void QuelvoModel::cleanup() {
 
     broadcast_.gameSession.assign(std::nullopt);
     broadcast_.adHocSession.assign(std::nullopt);
-    broadcast_.latestGame.assign(std::nullopt);
+    scores_.setLatestGame(std::nullopt);
 
     youtube_.resetYouTubeControl();
 
@@ -400,11 +400,11 @@ void QuelvoModel::cleanup() {
 
     checks_.reset(PreflightChecks::checksPending);
 
-    broadcast_.scoreStatus.assign("No game loaded");
-    broadcast_.brandingStatus.assign("");
+    scores_.setScoreStatus("No game loaded");
+    loading_.clearBrandingStatus();
     broadcast_.setNotice(std::nullopt);
 
-    broadcast_.clearOperatorMessageRetention();
+    messages_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
 }
@@ -434,7 +434,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
     if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
-        broadcast_.scoringRehearsalSelected.get()) {
+        broadcast_.scoringRehearsalSelected().get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
@@ -477,9 +477,9 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
     content_.setScoreboard(scoreboardOf(adHoc));
     if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
-    broadcast_.scoreStatus.assign(adHoc.isDemo()
-                                      ? "Sample scores \u2014 edit locally with Simple scoreboard"
-                                      : "Manual scoreboard \u2014 update scores in Quelvo");
+    scores_.setScoreStatus(adHoc.isDemo()
+                               ? "Sample scores \u2014 edit locally with Simple scoreboard"
+                               : "Manual scoreboard \u2014 update scores in Quelvo");
     if (localGame) {
         localScoring_.scoreLocally(adHoc.id());
         localScoring_.acceptLocalScore(*localGame);
@@ -639,7 +639,7 @@ bool QuelvoModel::canStartYouTube() const {
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected().get() ||
             localScoring_.localScoringGameID()->has_value());
 }
 

@@ -3,6 +3,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
@@ -19,10 +20,10 @@ bool replayUnderWay(const QuelvoModel& model) {
 
 bool operationsUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
-    return broadcast.busy.get() || broadcast.gameLoading.get() ||
+    return broadcast.busy.get() || model.loading().gameLoading().get() ||
            model.checks().checksRunning().get() || model.youtube().youtubeBusy().get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
-           model.pregame().loading().get() || !model.clips().clipImports->empty() ||
+           model.pregame().loading().get() || !model.clips().clipImports()->empty() ||
            model.healthReportsPendingWrites() > 0;
 }
 

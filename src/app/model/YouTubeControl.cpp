@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/OperatorMessages.hpp"
+
 namespace quelvo {
 
 YouTubeControl::YouTubeControl(Dependencies dependencies) : deps_(dependencies) {
@@ -134,7 +136,7 @@ void YouTubeControl::watchFreshness() {
 void YouTubeControl::clearYouTubeNotice(const std::string& text) {
     BroadcastState& broadcast = deps_.broadcast;
     if (broadcast.notice().get() == text) broadcast.setNotice(std::nullopt);
-    broadcast.withdrawOperatorMessages(text);
+    deps_.messages.withdrawOperatorMessages(text);
 }
 
 }  // namespace quelvo

@@ -13,6 +13,9 @@
 
 namespace quelvo {
 
+class GameLoading;
+class OperatorMessages;
+
 // The model's view of YouTube event control for the loaded broadcast: the event's state and the
 // control's own flags, which lifecycle applies, whether the operator still owes the ending
 // choice, how fresh the event's state is, and what a state the endpoint reported does to the
@@ -30,6 +33,9 @@ class YouTubeControl {
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;
+        // Made after this part; only called once both exist.
+        OperatorMessages& messages;
+        const GameLoading& loading;
     };
 
     explicit YouTubeControl(Dependencies dependencies);
@@ -39,6 +45,7 @@ class YouTubeControl {
 
     BroadcastState& broadcast() { return deps_.broadcast; }
     const BroadcastState& broadcast() const { return deps_.broadcast; }
+    const GameLoading& loading() const { return deps_.loading; }
     Executor& main() { return deps_.main; }
     const WallClock& wallClock() const { return deps_.wallClock; }
 

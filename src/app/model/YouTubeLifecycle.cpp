@@ -6,6 +6,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
+#include "model/GameLoading.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/SystemDescription.hpp"
@@ -98,7 +99,7 @@ YouTubeLifecycle::~YouTubeLifecycle() {
 void YouTubeLifecycle::attach(YouTubeControl& control) {
     control_ = &control;
     connections_.push_back(
-        control.broadcast().gameLoading.changed().connect([this] { watchLoading(); }));
+        control.loading().gameLoading().changed().connect([this] { watchLoading(); }));
 }
 
 void YouTubeLifecycle::detach() {
@@ -113,7 +114,7 @@ void YouTubeLifecycle::detach() {
 // A game that has just loaded brings back its school's remembered approval.
 void YouTubeLifecycle::watchLoading() {
     const BroadcastState& broadcast = control_->broadcast();
-    if (!broadcast.gameLoading.get() && broadcast.gameSession.get()) {
+    if (!control_->loading().gameLoading().get() && broadcast.gameSession.get()) {
         restoreRememberedYouTubeControl();
     }
 }

@@ -5,6 +5,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -395,7 +396,7 @@ TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     EXPECT_EQ(h.model().checklistStatus(), "SETUP");
     EXPECT_FALSE(h.model().checklistFinished());
     EXPECT_EQ(h.model().checklistAction(), NextAction::newBroadcast);
-    h.model().broadcast().gameLoading.assign(true);
+    setForTest(h.model().loading().gameLoading(), true);
     EXPECT_EQ(h.model().checklistAction(), NextAction::reviewSettings);
 }
 

@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -283,13 +284,20 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 }
 
 TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
-    broadcast().dismissedOperatorMessages.assign(
-        {{"Disk is full.", OperatorMessage::Severity::error, false},
-         {"Other.", OperatorMessage::Severity::warning, false}});
-    broadcast().setNotice("Disk is full.");
-    EXPECT_EQ(
-        broadcast().dismissedOperatorMessages.get(),
-        (std::vector<OperatorMessage>{{"Other.", OperatorMessage::Severity::warning, false}}));
+    const std::pair<const char*, std::function<void()>> sayings[] = {
+        {"notice", [&] { broadcast().setNotice("Disk is full."); }},
+        {"check result", [&] { checks().setCheckResult("Disk is full."); }},
+    };
+    for (const auto& [name, say] : sayings) {
+        SCOPED_TRACE(name);
+        const auto& dismissed = model().messages().dismissedOperatorMessages();
+        setForTest(dismissed, {{"Disk is full.", OperatorMessage::Severity::error, false},
+                               {"Other.", OperatorMessage::Severity::warning, false}});
+        say();
+        EXPECT_EQ(
+            dismissed.get(),
+            (std::vector<OperatorMessage>{{"Other.", OperatorMessage::Severity::warning, false}}));
+    }
 }
 
 TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) {

@@ -15,6 +15,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -227,7 +228,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     void loadGame() {
         broadcast().setGameCode("52817");
         model().loadGame();
-        ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+        ASSERT_TRUE(settle([&] { return !model().loading().gameLoading().get(); }));
         ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
     }
     // Loads the game, starts the program on the capture card and the board, and runs the checks.

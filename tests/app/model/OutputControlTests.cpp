@@ -11,6 +11,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -553,10 +554,10 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     };
     broadcast().relaySession.assign(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
-    broadcast().gameLoading.assign(true);
+    setForTest(model().loading().gameLoading(), true);
     model().checks().runChecks();
     EXPECT_TRUE(checked.empty());
-    broadcast().gameLoading.assign(false);
+    setForTest(model().loading().gameLoading(), false);
 
     setForTest(checks().checksPassed(), true);
     model().checks().runChecks();

@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
@@ -237,7 +238,7 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
     EXPECT_EQ(severity(), Severity::info);
 
     ModelHarness rehearsal;
-    rehearsal.model().broadcast().scoringRehearsalSelected.assign(true);
+    rehearsal.model().broadcast().selectScoringRehearsal();
     rehearsal.model().checks().runChecks();
     const auto& feedback = rehearsal.model().checks().checkFeedback().get();
     ASSERT_TRUE(feedback);
@@ -360,7 +361,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Scoring rehearsal · local recording only. No streaming destination.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().scoringRehearsalSelected.assign(true); }},
+         [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
         {"Sample game · local preview and recording only. No YouTube destination.", nothing,
          [](ModelHarness& h) {
              h.model().broadcast().adHocSession.assign(AdHocBroadcast::demo());
@@ -378,7 +379,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Wait for the game to load.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().gameLoading.assign(true); }},
+         [](ModelHarness& h) { setForTest(h.model().loading().gameLoading(), true); }},
         {"Choose New Broadcast to load a game code or create an ad-hoc setup.", nothing,
          clearSession},
         {"Choose New Broadcast to load a game code.",

@@ -14,6 +14,8 @@
 #include "ModelHarness.hpp"
 #include "OrganizationDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -171,8 +173,8 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
             std::move(capabilities), Secret(deviceToken)));
     }
     void finishLoading() {
-        broadcast().gameLoading.assign(true);
-        broadcast().gameLoading.assign(false);
+        setForTest(h.model().loading().gameLoading(), true);
+        setForTest(h.model().loading().gameLoading(), false);
     }
 
     // Exchanges that ended, counted as late as the model's executor runs.
@@ -450,8 +452,8 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     EXPECT_FALSE(control().youtubeCheckedAt().get()) << "stale after a failure";
     EXPECT_FALSE(control().youtubeFresh());
     EXPECT_TRUE(lifecycle->hasClient());
-    broadcast().dismissedOperatorMessages.assign(
-        {OperatorMessage{"Service busy.", OperatorMessage::Severity::warning, false}});
+    setForTest(h.model().messages().dismissedOperatorMessages(),
+               {OperatorMessage{"Service busy.", OperatorMessage::Severity::warning, false}});
 
     endpoint.set(json{{"approved", "yes"}});
     h.main.advance(15s);
@@ -464,7 +466,7 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(5));
     EXPECT_FALSE(broadcast().notice().get());
-    EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
+    EXPECT_TRUE(h.model().messages().dismissedOperatorMessages()->empty());
     EXPECT_TRUE(lifecycle->youtubeStatusNotices().empty());
 }
 
@@ -893,8 +895,8 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         BroadcastState& broadcast = h.model().broadcast();
         const auto loadSchoolGame = [&] {
             broadcast.gameSession.assign(schoolSession());
-            broadcast.gameLoading.assign(true);
-            broadcast.gameLoading.assign(false);
+            setForTest(h.model().loading().gameLoading(), true);
+            setForTest(h.model().loading().gameLoading(), false);
             h.main.runUntilIdle();
         };
         endpoint.set(schoolState("ready"));

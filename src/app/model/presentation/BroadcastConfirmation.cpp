@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 
@@ -21,7 +22,7 @@ const std::string relayTestMessage =
 std::string eventTitle(const QuelvoModel& model) {
     const auto& state = model.youtube().youtubeState().get();
     if (state && state->title) return *state->title;
-    return model.broadcast().broadcastTitle();
+    return model.scores().broadcastTitle();
 }
 
 std::string channel(const YouTubeControl& youtube) {
@@ -49,7 +50,7 @@ std::string goLiveButton(const QuelvoModel& model) {
 std::string goLiveMessage(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     if (b.relayTestMode()) return relayTestMessage;
-    const std::string title = b.broadcastTitle() + "\n";
+    const std::string title = model.scores().broadcastTitle() + "\n";
     if (b.isNFHS()) {
         return title +
                "Local recording starts first. NFHS may put this stream on air immediately. Open "

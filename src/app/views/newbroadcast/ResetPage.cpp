@@ -1,6 +1,7 @@
 #include "views/newbroadcast/ResetPage.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/QuelvoModel.hpp"
 #include "views/components/SheetParts.hpp"
 
@@ -25,7 +26,7 @@ ResetPage::ResetPage(NewBroadcastFlow& flow) : flow_(flow) {
 }
 
 void ResetPage::refresh() {
-    title_.set_text(flow_.model().broadcast().broadcastTitle());
+    title_.set_text(flow_.model().scores().broadcastTitle());
     reset_.set_sensitive(flow_.resetEnabled());
 }
 

@@ -4,6 +4,7 @@
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -108,10 +109,11 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
-              b.updateSessionActive(), b.gameLoading, model_.checks().checksRunning(),
-              b.outputStarting, model.youtube().youtubeBusy(), model.youtube().youtubeState(),
-              model.youtube().youtubeCheckedAt(), model.content().uppercaseScoreboardNames());
+              b.relaySession, b.scoringRehearsalSelected(), b.status, b.publisherStatus,
+              b.updateSessionActive(), model.loading().gameLoading(),
+              model_.checks().checksRunning(), b.outputStarting, model.youtube().youtubeBusy(),
+              model.youtube().youtubeState(), model.youtube().youtubeCheckedAt(),
+              model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
                   youtube_->youtubeApproval());

@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -47,7 +48,7 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), b.publisherStatus, b.status,
               b.busy, model.youtube().youtubeBusy(), model_.checks().checksRunning(),
-              b.outputStarting, b.gameLoading, b.broadcastWasStarted,
+              b.outputStarting, model.loading().gameLoading(), b.broadcastWasStarted,
               model.youtube().youtubeState(), b.gameSession);
     refresh();
 }

@@ -51,7 +51,8 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
               model_.checks().checksPassed(), b.status, model.youtube().youtubeState(),
               model.youtube().youtubeBusy(), model.youtube().youtubeEndConfirmed(), b.gameSession,
-              b.adHocSession, b.scoringRehearsalSelected, i.videoID(), i.audioID(), i.videoMode());
+              b.adHocSession, b.scoringRehearsalSelected(), i.videoID(), i.audioID(),
+              i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
                   youtube_->youtubeApproval());

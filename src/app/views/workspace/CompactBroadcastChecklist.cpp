@@ -2,8 +2,10 @@
 
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/YouTubeControl.hpp"
@@ -199,15 +201,16 @@ void CompactBroadcastChecklist::watchModel() {
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
     refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              model_.checks().checksRunning(), control.youtubeBusy(), b.gameLoading,
-              model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
-              b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-              control.youtubeEndConfirmed(), b.gameSession, b.adHocSession, b.relaySession,
-              b.scoringRehearsalSelected, control.youtubeState(), control.youtubeCheckedAt(),
-              control.youtubeStatusChecking(), b.updateSessionActive(), b.showScorekeeper,
-              model_.health().problemReportStatus, model_.localScoring().localScoringGameID(),
-              i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(), i.ambientID(),
-              i.videoMode(), i.secondaryVideoMode(), i.thirdVideoMode());
+              model_.checks().checksRunning(), control.youtubeBusy(),
+              model_.loading().gameLoading(), model_.checks().checksPassed(),
+              model_.checks().preflightConfirmed(), b.broadcastWasStarted, b.archiveWasStarted,
+              b.returnConfirmed, control.youtubeEndConfirmed(), b.gameSession, b.adHocSession,
+              b.relaySession, b.scoringRehearsalSelected(), control.youtubeState(),
+              control.youtubeCheckedAt(), control.youtubeStatusChecking(), b.updateSessionActive(),
+              b.showScorekeeper, model_.health().problemReportStatus,
+              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
+              i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
+              i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
 }
 
@@ -217,7 +220,7 @@ void CompactBroadcastChecklist::refresh() {
     status_.set_text(status);
     WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
-    title_.set_text(s.checklist.loaded ? model_.broadcast().broadcastTitle()
+    title_.set_text(s.checklist.loaded ? model_.scores().broadcastTitle()
                                        : "Choose a scheduled game or a new broadcast");
     refreshSource();
     refreshPhases(s);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
@@ -70,12 +71,12 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
+              b.status, b.publisherStatus, b.busy, b.outputStarting, model.loading().gameLoading());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
-              b.scoringRehearsalSelected, model.localScoring().localScoringGameID());
+              b.scoringRehearsalSelected(), model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.

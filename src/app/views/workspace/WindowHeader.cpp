@@ -65,7 +65,7 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
               b.onAirStartedAt, control.youtubeState(), control.youtubeLiveAt(),
               control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected);
+              b.scoringRehearsalSelected());
     refresh();
 }
 

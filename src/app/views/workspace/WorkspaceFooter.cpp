@@ -20,7 +20,7 @@ WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
     append(recordings_);
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected);
+              b.scoringRehearsalSelected());
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -359,7 +360,7 @@ TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute "
               "computer safety cutoff");
-    relay.scoringRehearsalSelected.assign(true);
+    relay.selectScoringRehearsal();
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
 }
@@ -415,15 +416,15 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButThe
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
     b.showScorekeeper.assign(true);
-    b.scoringRehearsalSelected.assign(true);
+    b.selectScoringRehearsal();
     b.gameSession.assign(b.gameSession.get());
     EXPECT_TRUE(b.showScorekeeper.get());
-    EXPECT_TRUE(b.scoringRehearsalSelected.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
     EXPECT_FALSE(b.showScorekeeper.get());
-    EXPECT_FALSE(b.scoringRehearsalSelected.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
 
 }  // namespace
@@ -491,11 +492,11 @@ TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileSho
     EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
 
     harness.model().broadcast().setNotice("Disk is slow.");
-    EXPECT_EQ(harness.model().broadcast().heldOperatorMessages.get().size(), 1u)
+    EXPECT_EQ(harness.model().messages().heldOperatorMessages().get().size(), 1u)
         << "held at once while the workspace shows";
     harness.model().broadcast().setNotice(std::nullopt);
     harness.main.advance(8s);
-    EXPECT_TRUE(harness.model().broadcast().heldOperatorMessages.get().empty())
+    EXPECT_TRUE(harness.model().messages().heldOperatorMessages().get().empty())
         << "the half-second loop let it go";
     EXPECT_EQ(bar.mode(), OperatorMessageBar::Mode::chips);
 }

@@ -7,6 +7,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
 #include "views/components/ConfirmationDialog.hpp"
 #include "views/components/ModalSheet.hpp"
@@ -129,7 +130,7 @@ TEST(BroadcastConfirmationTest, TheGoLiveWordsFollowPauseRelayProviderAndControl
         EXPECT_EQ(words.cancel, "Cancel") << c.name;
         EXPECT_FALSE(words.destructive) << c.name;
         const std::string expected =
-            c.relay ? c.message : h.model().broadcast().broadcastTitle() + "\n" + c.message;
+            c.relay ? c.message : h.model().scores().broadcastTitle() + "\n" + c.message;
         EXPECT_EQ(words.message, expected) << c.name;
         EXPECT_EQ(words.message.find("Start YouTube Stream") != std::string::npos,
                   std::string(c.name) == "code game under control")
@@ -149,7 +150,7 @@ TEST(BroadcastConfirmationTest, StopEndAndStartNameTheirConsoleAndEvent) {
     EXPECT_EQ(stop.confirm, "Stop Publishing");
     EXPECT_TRUE(stop.destructive);
 
-    const std::string title = h.model().broadcast().broadcastTitle();
+    const std::string title = h.model().scores().broadcastTitle();
     const auto start = BroadcastConfirmation::of(Kind::startYouTube, h.model(), nullptr);
     EXPECT_EQ(start.message, title +
                                  "\n · Unlisted\nEvent: \nAnyone with the watch link can view this "
@@ -401,7 +402,7 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
 }
 
 TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
-    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    harness.model().broadcast().selectScoringRehearsal();
     ReadinessConfirmationSheet sheet(harness.model(), nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
