@@ -12,6 +12,7 @@
 #include "games/GameRows.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/ProgramState.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -81,7 +82,8 @@ void applyScore(benchmark::State& state) {
     StoppedClock continuous;
     ManualWallClock wall;
     BroadcastState broadcast(false);
-    ContentControls content({main, engine, defaults, web, broadcast, continuous, wall});
+    ProgramState program;
+    ContentControls content({main, engine, defaults, web, broadcast, program, continuous, wall});
     GameLoaders loaders;
     LiveScoreLoop scores({main, broadcast, content, loaders, wall});
 

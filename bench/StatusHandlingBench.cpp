@@ -16,6 +16,8 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/ResourceUsage.hpp"
@@ -34,9 +36,12 @@ void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&...
 std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
-    observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
-               b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
+    observeAll(observers, seen, model.programState().status(),
+               model.outputState().publisherStatus(), model.outputState().onAirStartedAt(),
+               model.programState().busy(), model.programState().applyingInputs(),
+               model.outputState().outputStarting(), b.youtubeBusy, b.updateSessionActive(),
+               b.gameLoading, model.outputState().broadcastWasStarted(),
+               model.programState().archiveWasStarted(), model.outputState().returnConfirmed(),
                b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
                b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
                b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,

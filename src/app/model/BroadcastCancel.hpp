@@ -11,7 +11,9 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "platform/Executor.hpp"
@@ -31,6 +33,8 @@ class BroadcastCancel {
         EngineControl& engine;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        ProgramState& program;
+        const OutputState& outputState;
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;

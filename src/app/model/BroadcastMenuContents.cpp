@@ -4,7 +4,9 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -81,20 +83,20 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.youtubeApproved = state && state->approved;
     s.hasYouTubeClient = youtube.hasClient();
     s.youtubeStatusChecking = b.youtubeStatusChecking.get();
-    s.publisherIdle = b.publisherStatus->state == "idle";
-    s.broadcastWasStarted = b.broadcastWasStarted.get();
+    s.publisherIdle = model.outputState().publisherStatus()->state == "idle";
+    s.broadcastWasStarted = model.outputState().broadcastWasStarted().get();
     s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
     s.checklistBusy = model.checklistBusy();
-    s.engineRunning = b.status->running;
-    s.engineRecording = b.status->recording;
-    s.engineFinalizing = b.status->finalizing;
-    s.busy = b.busy.get();
+    s.engineRunning = model.programState().status()->running;
+    s.engineRecording = model.programState().status()->recording;
+    s.engineFinalizing = model.programState().status()->finalizing;
+    s.busy = model.programState().busy().get();
     s.loaded = b.hasLoadedSession();
-    s.sendingPaused = b.sendingPaused();
+    s.sendingPaused = model.checks().sendingPaused();
     s.publishBlocked = model.checks().publishBlocker().has_value();
-    s.outputStarting = b.outputStarting.get();
+    s.outputStarting = model.outputState().outputStarting().get();
     return s;
 }
 

@@ -51,11 +51,6 @@ bool BroadcastState::youtubeEventComplete() const {
     return youtubeState.get() && youtubeState.get()->approved && youtubeState.get()->is("complete");
 }
 
-bool BroadcastState::sendingPaused() const {
-    return broadcastWasStarted.get() && !isLocalOnly() && !youtubeEndConfirmed.get() &&
-           !youtubeEventComplete() && !publisherStatus->active() && !outputStarting.get();
-}
-
 std::string BroadcastState::broadcastTitle() const {
     if (scoringRehearsalSelected.get()) {
         const auto& game = latestGame.get();
@@ -71,12 +66,6 @@ std::string BroadcastState::broadcastTitle() const {
 bool BroadcastState::isNFHS() const {
     return gameSession.get() &&
            gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
-}
-
-bool BroadcastState::checklistFinished() const {
-    const bool ended = youtubeEndConfirmed.get() || (isLocalOnly() && archiveWasStarted.get());
-    return ended && !status->running && !status->recording && !status->finalizing &&
-           publisherStatus->state == "idle" && !outputStarting.get();
 }
 
 OperatorMessageRetention BroadcastState::operatorMessageRetention() const {

@@ -3,7 +3,9 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
@@ -94,13 +96,13 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.checklist = model.checklistSnapshot();
     const auto& adHoc = b.adHocSession.get();
     s.offlineSample = adHoc && adHoc->isDemo();
-    s.engineFinalizing = b.status->finalizing;
-    s.recordingFailure = b.status->recordingFailure;
+    s.engineFinalizing = model.programState().status()->finalizing;
+    s.recordingFailure = model.programState().status()->recordingFailure;
     s.youtubeBusy = b.youtubeBusy.get();
     s.checksRunning = model.checks().checksRunning().get();
-    s.applyingInputs = b.applyingInputs.get();
-    s.modelBusy = b.busy.get();
-    s.outputStarting = b.outputStarting.get();
+    s.applyingInputs = model.programState().applyingInputs().get();
+    s.modelBusy = model.programState().busy().get();
+    s.outputStarting = model.outputState().outputStarting().get();
     s.canApplyInputs = model.canApplyInputs();
     s.canStartYouTube = model.canStartYouTube();
     s.publishBlocked = model.checks().publishBlocker().has_value();
@@ -108,7 +110,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.youtubeStatusChecking = b.youtubeStatusChecking.get();
     s.hasYouTubeClient = model.youtube().hasClient();
     s.isNFHS = b.isNFHS();
-    s.returnConfirmed = b.returnConfirmed.get();
+    s.returnConfirmed = model.outputState().returnConfirmed().get();
     s.inputChecklistHint = model.inputChecklistHint();
     if (lifecycle) {
         s.youtubeLabel = lifecycle->youtubeLabel();

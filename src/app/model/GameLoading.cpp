@@ -85,10 +85,9 @@ void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
     broadcast.resetYouTubeControl();
-    broadcast.returnConfirmed.assign(false);
+    deps_.outputState.forgetBroadcast();
     broadcast.youtubeEndConfirmed.assign(false);
-    broadcast.broadcastWasStarted.assign(false);
-    broadcast.archiveWasStarted.assign(false);
+    deps_.program.forgetArchive();
     forgetGame();
     deps_.content.loadScoreboardColors(ScoreboardColors());
     deps_.scores.opponentBranding.reset();

@@ -12,7 +12,9 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -33,6 +35,8 @@ class GameLoading {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        ProgramState& program;
+        OutputState& outputState;
         PreflightChecks& checks;
         ContentControls& content;
         LiveScoreLoop& scores;

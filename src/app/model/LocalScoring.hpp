@@ -14,6 +14,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"
@@ -41,6 +42,7 @@ class LocalScoring {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const ProgramState& program;
         ContentControls& content;
         const InfoDictionary& info;
         UrlOpener& urlOpener;

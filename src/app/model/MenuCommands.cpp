@@ -2,6 +2,8 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -112,13 +114,13 @@ void MenuCommands::post(BroadcastMenuRequest request) {
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
     const BroadcastState& b = model_.broadcast();
     std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal : {&b.status.changed(),
-                                         &b.publisherStatus.changed(),
-                                         &b.busy.changed(),
+    for (sigc::signal<void()>* signal : {&model_.programState().status().changed(),
+                                         &model_.outputState().publisherStatus().changed(),
+                                         &model_.programState().busy().changed(),
                                          &b.gameLoading.changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
-                                         &b.outputStarting.changed(),
+                                         &model_.outputState().outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
                                          &b.showScorekeeper.changed(),
@@ -126,14 +128,14 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
                                          &b.scoringRehearsalSelected.changed(),
-                                         &b.broadcastWasStarted.changed(),
+                                         &model_.outputState().broadcastWasStarted().changed(),
                                          &b.youtubeEndConfirmed.changed(),
                                          &b.youtubeState.changed(),
                                          &b.youtubeStatusChecking.changed(),
                                          &b.youtubeCheckedAt.changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
-                                         &b.archiveWasStarted.changed(),
+                                         &model_.programState().archiveWasStarted().changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));
     }

@@ -19,6 +19,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -108,8 +110,10 @@ void NewBroadcastFlow::watchModel() {
     state.scoringRehearsalSelected.changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
-          &state.publisherStatus.changed(), &state.outputStarting.changed(),
+         {&state.gameLoading.changed(), &model_.programState().busy().changed(),
+          &model_.programState().status().changed(),
+          &model_.outputState().publisherStatus().changed(),
+          &model_.outputState().outputStarting().changed(),
           &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
           &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);
@@ -284,7 +288,8 @@ bool NewBroadcastFlow::codeValid() const {
 
 bool NewBroadcastFlow::codeRowEnabled() const {
     const BroadcastState& state = model_.broadcast();
-    return !model_.assignmentLocked() && !state.busy.get() && !state.gameLoading.get();
+    return !model_.assignmentLocked() && !model_.programState().busy().get() &&
+           !state.gameLoading.get();
 }
 
 void NewBroadcastFlow::loadCode() {
@@ -309,7 +314,7 @@ std::vector<QuelvoOrganizationScope> NewBroadcastFlow::scopesOfChosenKind() cons
 }
 
 bool NewBroadcastFlow::switchingLocked() const {
-    return model_.assignmentLocked() || model_.broadcast().status->running;
+    return model_.assignmentLocked() || model_.programState().status()->running;
 }
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,

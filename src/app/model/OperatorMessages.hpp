@@ -12,7 +12,9 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
@@ -29,6 +31,8 @@ class OperatorMessages {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         const InputSettings& inputs;
         const ContentControls& content;
         const RecordingStorageState& storage;

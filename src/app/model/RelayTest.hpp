@@ -15,6 +15,7 @@
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayTestClient.hpp"
@@ -73,6 +74,7 @@ class RelayTest {
         EngineControl& engine;
         PublisherControl& publisher;
         BroadcastState& broadcast;
+        const ProgramState& program;
         const InputSettings& inputs;
         ContentControls& content;
         RecordingStorageState& storage;

@@ -9,7 +9,9 @@
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -32,6 +34,8 @@ class StorageCleanup {
         WorkerPool& workers;
         RecordingStorageState& space;
         const BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         const PreflightChecks& checks;
         const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;

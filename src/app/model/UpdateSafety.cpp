@@ -3,6 +3,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
 
@@ -11,14 +13,14 @@ namespace quelvo {
 namespace {
 
 bool replayUnderWay(const QuelvoModel& model) {
-    const ReplayStatus& replay = model.broadcast().status->replay;
+    const ReplayStatus& replay = model.programState().status()->replay;
     return model.replays().replayImportRequested().get() || replay.importing || replay.preparing ||
            replay.playing || replay.capturing || replay.saving;
 }
 
 bool operationsUnderWay(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
-    return broadcast.busy.get() || broadcast.gameLoading.get() ||
+    return model.programState().busy().get() || broadcast.gameLoading.get() ||
            model.checks().checksRunning().get() || broadcast.youtubeBusy.get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports->empty() ||
@@ -29,9 +31,10 @@ bool operationsUnderWay(const QuelvoModel& model) {
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
-    const EngineStatus& status = broadcast.status.get();
+    const EngineStatus& status = model.programState().status().get();
     return {status.running,
-            broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get(),
+            model.outputState().publisherStatus()->state != "idle" ||
+                model.outputState().outputStarting().get(),
             status.recording,
             status.finalizing,
             operationsUnderWay(model),

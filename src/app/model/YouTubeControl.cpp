@@ -42,7 +42,7 @@ bool YouTubeControl::actionable(const YouTubeControlState* state) const {
 bool YouTubeControl::canStartYouTube() const {
     const auto& state = deps_.broadcast.youtubeState.get();
     return actionable(state ? &*state : nullptr) && state->canStart() &&
-           deps_.broadcast.publisherStatus->state == "sending";
+           deps_.outputState.publisherStatus()->state == "sending";
 }
 
 bool YouTubeControl::canEndYouTube() const {
@@ -75,12 +75,12 @@ void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
     if (live || complete) clearYouTubeNotice(transitioningText);
     deps_.control.approvedStateAccepted();
     if (live) {
-        broadcast.broadcastWasStarted.assign(true);
+        deps_.outputState.noteBroadcastStarted();
         if (!broadcast.youtubeLiveAt.get()) broadcast.youtubeLiveAt.assign(deps_.wallClock.now());
     }
     if (complete) {
         broadcast.youtubeEndConfirmed.assign(true);
-        if (broadcast.publisherStatus->state != "idle") deps_.publisher.stop();
+        if (deps_.outputState.publisherStatus()->state != "idle") deps_.publisher.stop();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "platform/Clock.hpp"
@@ -23,6 +24,7 @@ class YouTubeControl {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        OutputState& outputState;
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;

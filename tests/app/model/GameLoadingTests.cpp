@@ -8,6 +8,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/ProgramState.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
@@ -192,7 +193,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
 
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
-        [](QuelvoModel& m) { m.broadcast().busy.assign(true); },
+        [](QuelvoModel& m) { m.programState().setBusy(true); },
         [](QuelvoModel& m) { m.broadcast().scoringRehearsalSelected.assign(true); },
         [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
     };

@@ -11,7 +11,9 @@
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -400,7 +402,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
              h.reportPublisher(connecting);
          }},
         {"Starting output…", nothing,
-         [](ModelHarness& h) { h.model().broadcast().outputStarting.assign(true); }},
+         [](ModelHarness& h) { h.model().outputState().setOutputStarting(true); }},
         {"Wait for the recording to finish saving.", nothing,
          [status](ModelHarness& h) { status(h, [](EngineStatus& s) { s.finalizing = true; }); }},
         {"Select your sources, then Start Program.", nothing,
@@ -477,7 +479,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
     clear.youtube->supports = true;
     clear.makeReadyToSend();
     hideScoreboard(clear);
-    clear.model().broadcast().archiveWasStarted.assign(true);
+    clear.model().programState().noteRecording();
     clear.model().youtube().acceptYouTubeState(youtubeState("testing"));
     clear.main.advance(YouTubeControl::freshness - 1ns);
     EXPECT_EQ(clear.model().checks().publishBlocker(), std::nullopt);

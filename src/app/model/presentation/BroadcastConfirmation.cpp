@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 
@@ -34,15 +35,15 @@ std::string eventIdentifier(const YouTubeLifecycle* youtube) {
     return youtube->youtubeClient()->eventID();
 }
 
-std::string goLiveTitle(const BroadcastState& b) {
-    if (b.sendingPaused()) return "Resume sending to " + providerName(b) + "?";
+std::string goLiveTitle(const BroadcastState& b, bool sendingPaused) {
+    if (sendingPaused) return "Resume sending to " + providerName(b) + "?";
     if (b.relayTestMode()) return "Send camera and audio to the isolated relay?";
     return "Send this program to " + providerName(b) + "?";
 }
 
-std::string goLiveButton(const BroadcastState& b) {
+std::string goLiveButton(const BroadcastState& b, bool sendingPaused) {
     if (b.relayTestMode()) return "Start Relay Test";
-    return b.sendingPaused() ? "Resume sending" : "Start sending broadcast";
+    return sendingPaused ? "Resume sending" : "Start sending broadcast";
 }
 
 std::string goLiveMessage(const QuelvoModel& model) {
@@ -92,9 +93,11 @@ BroadcastConfirmation stopOutput(const BroadcastState& b) {
 BroadcastConfirmation BroadcastConfirmation::of(Kind kind, const QuelvoModel& model,
                                                 const YouTubeLifecycle* youtube) {
     const BroadcastState& b = model.broadcast();
+    const bool sendingPaused = model.checks().sendingPaused();
     switch (kind) {
         case Kind::goLive:
-            return {goLiveTitle(b), goLiveMessage(model), goLiveButton(b), "Cancel", false};
+            return {goLiveTitle(b, sendingPaused), goLiveMessage(model),
+                    goLiveButton(b, sendingPaused), "Cancel", false};
         case Kind::startYouTube:
             return {"Start this YouTube stream?",
                     eventTitle(b) + "\n" + channel(b) +

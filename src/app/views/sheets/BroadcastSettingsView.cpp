@@ -4,6 +4,8 @@
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -108,10 +110,10 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
-              b.updateSessionActive(), b.gameLoading, model_.checks().checksRunning(),
-              b.outputStarting, b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
-              model.content().uppercaseScoreboardNames());
+              b.relaySession, b.scoringRehearsalSelected, model.programState().status(),
+              model.outputState().publisherStatus(), b.updateSessionActive(), b.gameLoading,
+              model_.checks().checksRunning(), model.outputState().outputStarting(), b.youtubeBusy,
+              b.youtubeState, b.youtubeCheckedAt, model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
                   youtube_->youtubeApproval());
@@ -177,8 +179,8 @@ void BroadcastSettingsView::refresh() {
     uppercase_.set_active(model_.content().uppercaseScoreboardNames().get());
     provider_.set_visible(b.hasLoadedSession() && !b.isLocalOnly() && !b.relayTestMode());
     provider_.set_label(std::string(b.isNFHS() ? "NFHS Console" : "YouTube Studio") + " ↗");
-    setupGuide_.set_sensitive(!b.status->running && !model_.assignmentLocked() &&
-                              !b.updateSessionActive().get());
+    setupGuide_.set_sensitive(!model_.programState().status()->running &&
+                              !model_.assignmentLocked() && !b.updateSessionActive().get());
     const auto destination = b.destination();
     const auto connection = destination
                                 ? BroadcastSettingsSummary::connectionLine(destination->server())

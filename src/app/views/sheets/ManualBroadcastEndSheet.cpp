@@ -3,6 +3,8 @@
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/SheetParts.hpp"
@@ -45,9 +47,11 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
         append(*part);
     }
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), b.publisherStatus, b.status,
-              b.busy, b.youtubeBusy, model_.checks().checksRunning(), b.outputStarting,
-              b.gameLoading, b.broadcastWasStarted, b.youtubeState, b.gameSession);
+    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh),
+              model.outputState().publisherStatus(), model.programState().status(),
+              model.programState().busy(), b.youtubeBusy, model_.checks().checksRunning(),
+              model.outputState().outputStarting(), b.gameLoading,
+              model.outputState().broadcastWasStarted(), b.youtubeState, b.gameSession);
     refresh();
 }
 
@@ -56,7 +60,7 @@ void ManualBroadcastEndSheet::refresh() {
     const bool nfhs = b.isNFHS();
     const bool relay = b.relayTestMode();
     const bool notConnected = model_.youtube().endingNotConnected();
-    const bool idle = b.publisherStatus->state == "idle";
+    const bool idle = model_.outputState().publisherStatus()->state == "idle";
     const bool busy = model_.checklistBusy();
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
@@ -83,7 +87,7 @@ void ManualBroadcastEndSheet::refresh() {
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");
-    const bool started = b.broadcastWasStarted.get();
+    const bool started = model_.outputState().broadcastWasStarted().get();
     confirm_.set_sensitive(nfhs ? idle && !busy && started : !busy && started);
 }
 

@@ -3,6 +3,8 @@
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
 #include "views/components/EscapeKey.hpp"
@@ -184,10 +186,12 @@ void QuelvoStorageView::watchModel() {
          {&space.storageSpace().changed(), &space.storageChecked().changed(),
           &cleanup.storageScanning().changed(), &cleanup.storageCleaning().changed(),
           &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
-          &broadcast.status.changed(), &broadcast.publisherStatus.changed(),
-          &model_.checks().checksRunning().changed(), &broadcast.outputStarting.changed(),
-          &broadcast.busy.changed(), &broadcast.updateSessionActive().changed(),
-          &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
+          &model_.programState().status().changed(),
+          &model_.outputState().publisherStatus().changed(),
+          &model_.checks().checksRunning().changed(),
+          &model_.outputState().outputStarting().changed(), &model_.programState().busy().changed(),
+          &broadcast.updateSessionActive().changed(), &broadcast.clipImports.changed(),
+          &model_.content().highlightLoading().changed(),
           &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }

@@ -5,7 +5,9 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -197,12 +199,14 @@ void CompactBroadcastChecklist::watchModel() {
     const BroadcastState& b = model_.broadcast();
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
-    refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              model_.checks().checksRunning(), b.youtubeBusy, b.gameLoading,
-              model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
-              b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
-              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
-              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
+    refreshOn(slot, model_.programState().status(), model_.outputState().publisherStatus(),
+              model_.programState().busy(), model_.programState().applyingInputs(),
+              model_.outputState().outputStarting(), model_.checks().checksRunning(), b.youtubeBusy,
+              b.gameLoading, model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
+              model_.outputState().broadcastWasStarted(), model_.programState().archiveWasStarted(),
+              model_.outputState().returnConfirmed(), b.youtubeEndConfirmed, b.gameSession,
+              b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.youtubeState,
+              b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
               b.showScorekeeper, model_.health().problemReportStatus,
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),

@@ -5,6 +5,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
@@ -42,7 +44,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       waitingControls_(model),
       commentaryAudio_(model),
       ambientAudio_(model),
-      replayPanel_(model.broadcast(), model.replays(), view_, feeds_,
+      replayPanel_(model.broadcast(), model.programState(), model.replays(), view_, feeds_,
                    ReplayPlayerView::standardPlayback()),
       archivePanel_(model, view_),
       footer_(model),
@@ -70,7 +72,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
+              model.programState().status(), model.outputState().publisherStatus(),
+              model.programState().busy(), model.outputState().outputStarting(), b.gameLoading);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);

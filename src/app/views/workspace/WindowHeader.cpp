@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 #include "views/components/Accessibility.hpp"
@@ -61,9 +62,10 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     append(settings_);
 
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
-              b.onAirStartedAt, b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession,
-              b.adHocSession, b.scoringRehearsalSelected);
+    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), model.outputState().publisherStatus(),
+              model.outputState().outputStarting(), model.outputState().onAirStartedAt(),
+              b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession, b.adHocSession,
+              b.scoringRehearsalSelected);
     refresh();
 }
 
@@ -93,9 +95,9 @@ std::string WindowHeader::settingsLabel(bool localOnly, bool relayTest,
 
 LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
-    return {b.publisherStatus->state,
-            b.outputStarting.get(),
-            b.onAirStartedAt.get(),
+    return {model.outputState().publisherStatus()->state,
+            model.outputState().outputStarting().get(),
+            model.outputState().onAirStartedAt().get(),
             b.youtubeState.get(),
             b.youtubeLiveAt.get(),
             model.youtube().youtubeFresh(),
