@@ -36,19 +36,19 @@ void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&...
 std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
-    observeAll(observers, seen, model.programState().status(),
-               model.outputState().publisherStatus(), model.outputState().onAirStartedAt(),
-               model.programState().busy(), model.programState().applyingInputs(),
-               model.outputState().outputStarting(), b.youtubeBusy, b.updateSessionActive(),
-               b.gameLoading, model.outputState().broadcastWasStarted(),
-               model.programState().archiveWasStarted(), model.outputState().returnConfirmed(),
-               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
-               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
-               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
-               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
-               b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
-               b.dismissedOperatorMessages, b.clipImports, b.notice());
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
+               program.busy(), program.applyingInputs(), output.outputStarting(), b.youtubeBusy,
+               b.updateSessionActive(), b.gameLoading, output.broadcastWasStarted(),
+               program.archiveWasStarted(), output.returnConfirmed(), b.youtubeEndConfirmed,
+               b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
+               b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession,
+               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
+               b.scoreStatus, b.brandingStatus, b.youtubeState, b.youtubeStatusChecking,
+               b.youtubeCheckedAt, b.youtubeLiveAt, b.showYouTubeLaptopApproval,
+               b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd, b.dismissedOperatorMessages,
+               b.clipImports, b.notice());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),

@@ -66,6 +66,8 @@ void appendSending(std::vector<Item>& items, const BroadcastMenuContents::Snapsh
 BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& model,
                                                           const YouTubeLifecycle* lifecycle) {
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     const YouTubeControl& youtube = model.youtube();
     const auto& state = b.youtubeState.get();
     const auto& adHoc = b.adHocSession.get();
@@ -83,20 +85,20 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.youtubeApproved = state && state->approved;
     s.hasYouTubeClient = youtube.hasClient();
     s.youtubeStatusChecking = b.youtubeStatusChecking.get();
-    s.publisherIdle = model.outputState().publisherStatus()->state == "idle";
-    s.broadcastWasStarted = model.outputState().broadcastWasStarted().get();
+    s.publisherIdle = output.publisherStatus()->state == "idle";
+    s.broadcastWasStarted = output.broadcastWasStarted().get();
     s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
     s.checklistBusy = model.checklistBusy();
-    s.engineRunning = model.programState().status()->running;
-    s.engineRecording = model.programState().status()->recording;
-    s.engineFinalizing = model.programState().status()->finalizing;
-    s.busy = model.programState().busy().get();
+    s.engineRunning = program.status()->running;
+    s.engineRecording = program.status()->recording;
+    s.engineFinalizing = program.status()->finalizing;
+    s.busy = program.busy().get();
     s.loaded = b.hasLoadedSession();
     s.sendingPaused = model.checks().sendingPaused();
     s.publishBlocked = model.checks().publishBlocker().has_value();
-    s.outputStarting = model.outputState().outputStarting().get();
+    s.outputStarting = output.outputStarting().get();
     return s;
 }
 

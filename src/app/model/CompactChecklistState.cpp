@@ -92,17 +92,19 @@ std::string saveTitle(const CompactChecklistState::Snapshot& s) {
 CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& model,
                                                           const YouTubeLifecycle* lifecycle) {
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     Snapshot s;
     s.checklist = model.checklistSnapshot();
     const auto& adHoc = b.adHocSession.get();
     s.offlineSample = adHoc && adHoc->isDemo();
-    s.engineFinalizing = model.programState().status()->finalizing;
-    s.recordingFailure = model.programState().status()->recordingFailure;
+    s.engineFinalizing = program.status()->finalizing;
+    s.recordingFailure = program.status()->recordingFailure;
     s.youtubeBusy = b.youtubeBusy.get();
     s.checksRunning = model.checks().checksRunning().get();
-    s.applyingInputs = model.programState().applyingInputs().get();
-    s.modelBusy = model.programState().busy().get();
-    s.outputStarting = model.outputState().outputStarting().get();
+    s.applyingInputs = program.applyingInputs().get();
+    s.modelBusy = program.busy().get();
+    s.outputStarting = output.outputStarting().get();
     s.canApplyInputs = model.canApplyInputs();
     s.canStartYouTube = model.canStartYouTube();
     s.publishBlocked = model.checks().publishBlocker().has_value();
@@ -110,7 +112,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.youtubeStatusChecking = b.youtubeStatusChecking.get();
     s.hasYouTubeClient = model.youtube().hasClient();
     s.isNFHS = b.isNFHS();
-    s.returnConfirmed = model.outputState().returnConfirmed().get();
+    s.returnConfirmed = output.returnConfirmed().get();
     s.inputChecklistHint = model.inputChecklistHint();
     if (lifecycle) {
         s.youtubeLabel = lifecycle->youtubeLabel();

@@ -113,14 +113,16 @@ void MenuCommands::post(BroadcastMenuRequest request) {
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
     const BroadcastState& b = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal : {&model_.programState().status().changed(),
-                                         &model_.outputState().publisherStatus().changed(),
-                                         &model_.programState().busy().changed(),
+    for (sigc::signal<void()>* signal : {&program.status().changed(),
+                                         &output.publisherStatus().changed(),
+                                         &program.busy().changed(),
                                          &b.gameLoading.changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &b.youtubeBusy.changed(),
-                                         &model_.outputState().outputStarting().changed(),
+                                         &output.outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
                                          &b.showScorekeeper.changed(),
@@ -128,14 +130,14 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
                                          &b.scoringRehearsalSelected.changed(),
-                                         &model_.outputState().broadcastWasStarted().changed(),
+                                         &output.broadcastWasStarted().changed(),
                                          &b.youtubeEndConfirmed.changed(),
                                          &b.youtubeState.changed(),
                                          &b.youtubeStatusChecking.changed(),
                                          &b.youtubeCheckedAt.changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
-                                         &model_.programState().archiveWasStarted().changed(),
+                                         &program.archiveWasStarted().changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));
     }

@@ -103,6 +103,8 @@ NewBroadcastFlow::~NewBroadcastFlow() = default;
 
 void NewBroadcastFlow::watchModel() {
     BroadcastState& state = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     const auto session = sigc::mem_fun(*this, &NewBroadcastFlow::sessionChanged);
     state.gameSession.changed().connect(session);
     state.adHocSession.changed().connect(session);
@@ -110,10 +112,8 @@ void NewBroadcastFlow::watchModel() {
     state.scoringRehearsalSelected.changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&state.gameLoading.changed(), &model_.programState().busy().changed(),
-          &model_.programState().status().changed(),
-          &model_.outputState().publisherStatus().changed(),
-          &model_.outputState().outputStarting().changed(),
+         {&state.gameLoading.changed(), &program.busy().changed(), &program.status().changed(),
+          &output.publisherStatus().changed(), &output.outputStarting().changed(),
           &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
           &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);

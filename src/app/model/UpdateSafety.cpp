@@ -31,10 +31,10 @@ bool operationsUnderWay(const QuelvoModel& model) {
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
     const BroadcastState& broadcast = model.broadcast();
+    const OutputState& output = model.outputState();
     const EngineStatus& status = model.programState().status().get();
     return {status.running,
-            model.outputState().publisherStatus()->state != "idle" ||
-                model.outputState().outputStarting().get(),
+            output.publisherStatus()->state != "idle" || output.outputStarting().get(),
             status.recording,
             status.finalizing,
             operationsUnderWay(model),

@@ -109,10 +109,11 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
     buildHelp();
 
     const BroadcastState& b = model.broadcast();
+    const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
               b.relaySession, b.scoringRehearsalSelected, model.programState().status(),
-              model.outputState().publisherStatus(), b.updateSessionActive(), b.gameLoading,
-              model_.checks().checksRunning(), model.outputState().outputStarting(), b.youtubeBusy,
+              output.publisherStatus(), b.updateSessionActive(), b.gameLoading,
+              model_.checks().checksRunning(), output.outputStarting(), b.youtubeBusy,
               b.youtubeState, b.youtubeCheckedAt, model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),

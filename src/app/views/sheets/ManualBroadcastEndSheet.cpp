@@ -47,20 +47,22 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
         append(*part);
     }
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh),
-              model.outputState().publisherStatus(), model.programState().status(),
-              model.programState().busy(), b.youtubeBusy, model_.checks().checksRunning(),
-              model.outputState().outputStarting(), b.gameLoading,
-              model.outputState().broadcastWasStarted(), b.youtubeState, b.gameSession);
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), output.publisherStatus(),
+              program.status(), program.busy(), b.youtubeBusy, model_.checks().checksRunning(),
+              output.outputStarting(), b.gameLoading, output.broadcastWasStarted(), b.youtubeState,
+              b.gameSession);
     refresh();
 }
 
 void ManualBroadcastEndSheet::refresh() {
     const BroadcastState& b = model_.broadcast();
+    const OutputState& output = model_.outputState();
     const bool nfhs = b.isNFHS();
     const bool relay = b.relayTestMode();
     const bool notConnected = model_.youtube().endingNotConnected();
-    const bool idle = model_.outputState().publisherStatus()->state == "idle";
+    const bool idle = output.publisherStatus()->state == "idle";
     const bool busy = model_.checklistBusy();
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
@@ -87,7 +89,7 @@ void ManualBroadcastEndSheet::refresh() {
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");
-    const bool started = model_.outputState().broadcastWasStarted().get();
+    const bool started = output.broadcastWasStarted().get();
     confirm_.set_sensitive(nfhs ? idle && !busy && started : !busy && started);
 }
 

@@ -54,12 +54,12 @@ SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
 
     const InputSettings& in = model.inputs();
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), model.programState().status(),
-              model.programState().applyingInputs(), model.programState().busy(),
-              model.outputState().outputStarting(), model_.checks().checksRunning(),
-              b.updateSessionActive(), in.videos(), in.audios(), in.videoID(), in.videoMode(),
-              in.secondaryVideoID(), in.secondaryVideoMode(), in.thirdVideoID(),
-              in.thirdVideoMode(), in.audioID(), in.ambientID());
+    const ProgramState& program = model.programState();
+    refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), program.status(),
+              program.applyingInputs(), program.busy(), model.outputState().outputStarting(),
+              model_.checks().checksRunning(), b.updateSessionActive(), in.videos(), in.audios(),
+              in.videoID(), in.videoMode(), in.secondaryVideoID(), in.secondaryVideoMode(),
+              in.thirdVideoID(), in.thirdVideoMode(), in.audioID(), in.ambientID());
     refresh();
 }
 

@@ -182,16 +182,16 @@ void QuelvoStorageView::watchModel() {
     const RecordingStorageState& space = model_.storage();
     const StorageCleanup& cleanup = model_.storageCleanup();
     const BroadcastState& broadcast = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     for (auto* changed :
          {&space.storageSpace().changed(), &space.storageChecked().changed(),
           &cleanup.storageScanning().changed(), &cleanup.storageCleaning().changed(),
           &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
-          &model_.programState().status().changed(),
-          &model_.outputState().publisherStatus().changed(),
-          &model_.checks().checksRunning().changed(),
-          &model_.outputState().outputStarting().changed(), &model_.programState().busy().changed(),
-          &broadcast.updateSessionActive().changed(), &broadcast.clipImports.changed(),
-          &model_.content().highlightLoading().changed(),
+          &program.status().changed(), &output.publisherStatus().changed(),
+          &model_.checks().checksRunning().changed(), &output.outputStarting().changed(),
+          &program.busy().changed(), &broadcast.updateSessionActive().changed(),
+          &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
           &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }

@@ -197,16 +197,17 @@ void CompactBroadcastChecklist::buildFooter() {
 // Every value the rules read, and the YouTube state turning stale by time alone.
 void CompactBroadcastChecklist::watchModel() {
     const BroadcastState& b = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
-    refreshOn(slot, model_.programState().status(), model_.outputState().publisherStatus(),
-              model_.programState().busy(), model_.programState().applyingInputs(),
-              model_.outputState().outputStarting(), model_.checks().checksRunning(), b.youtubeBusy,
-              b.gameLoading, model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
-              model_.outputState().broadcastWasStarted(), model_.programState().archiveWasStarted(),
-              model_.outputState().returnConfirmed(), b.youtubeEndConfirmed, b.gameSession,
-              b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.youtubeState,
-              b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
+    refreshOn(slot, program.status(), output.publisherStatus(), program.busy(),
+              program.applyingInputs(), output.outputStarting(), model_.checks().checksRunning(),
+              b.youtubeBusy, b.gameLoading, model_.checks().checksPassed(),
+              model_.checks().preflightConfirmed(), output.broadcastWasStarted(),
+              program.archiveWasStarted(), output.returnConfirmed(), b.youtubeEndConfirmed,
+              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
+              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
               b.showScorekeeper, model_.health().problemReportStatus,
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),

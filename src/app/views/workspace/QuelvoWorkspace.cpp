@@ -71,9 +71,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     append(area_);
 
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              model.programState().status(), model.outputState().publisherStatus(),
-              model.programState().busy(), model.outputState().outputStarting(), b.gameLoading);
+              program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),
+              b.gameLoading);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);

@@ -62,10 +62,10 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     append(settings_);
 
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), model.outputState().publisherStatus(),
-              model.outputState().outputStarting(), model.outputState().onAirStartedAt(),
-              b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected);
+    const OutputState& output = model.outputState();
+    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),
+              output.outputStarting(), output.onAirStartedAt(), b.youtubeState, b.youtubeLiveAt,
+              b.youtubeCheckedAt, b.gameSession, b.adHocSession, b.scoringRehearsalSelected);
     refresh();
 }
 
@@ -95,9 +95,10 @@ std::string WindowHeader::settingsLabel(bool localOnly, bool relayTest,
 
 LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
-    return {model.outputState().publisherStatus()->state,
-            model.outputState().outputStarting().get(),
-            model.outputState().onAirStartedAt().get(),
+    const OutputState& output = model.outputState();
+    return {output.publisherStatus()->state,
+            output.outputStarting().get(),
+            output.onAirStartedAt().get(),
             b.youtubeState.get(),
             b.youtubeLiveAt.get(),
             model.youtube().youtubeFresh(),
