@@ -8,7 +8,6 @@
 
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "healthhistory/BroadcastHealthSample.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputState.hpp"
@@ -42,7 +41,6 @@ class BroadcastHealthHistory {
 
     struct Dependencies {
         Executor& main;
-        BroadcastState& broadcast;
         const ProgramState& program;
         const OutputState& outputState;
         HealthAttribution& health;

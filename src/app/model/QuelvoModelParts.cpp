@@ -75,8 +75,8 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       health({deps.main, broadcast, scores, rehearsals, deps.info, deps.healthReporter,
               deps.healthJournal}),
       power(deps.workers, deps.main.clock()),
-      healthHistory({deps.main, broadcast, programState, outputState, health, inputs, storage,
-                     readingsOf(model)}),
+      healthHistory(
+          {deps.main, programState, outputState, health, inputs, storage, readingsOf(model)}),
       cleanup({deps.main, deps.workers, storage, broadcast, programState, outputState, checks,
                healthHistory, content, deps.trash}),
       localScoring({deps.main, broadcast, programState, content, deps.info, *deps.urlOpener,
