@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ModelHarness.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 #include "platform/DefaultsStore.hpp"

@@ -1,5 +1,4 @@
 #include "model/presentation/CameraTileState.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 

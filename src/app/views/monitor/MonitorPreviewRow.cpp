@@ -1,6 +1,5 @@
 #include "views/monitor/MonitorPreviewRow.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"

@@ -1,6 +1,5 @@
 #include "views/monitor/ProgramMonitor.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/ProgramState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"

@@ -1,6 +1,5 @@
 #include "views/overlays/PictureInPictureSection.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 #include "views/components/Accessibility.hpp"

@@ -1,6 +1,5 @@
 #include "views/sources/AmbientAudioCard.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/AudioReadout.hpp"

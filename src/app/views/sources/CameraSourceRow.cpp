@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"

@@ -1,7 +1,6 @@
 #include "views/storage/RecordingArchivePanel.hpp"
 
 #include "base/LinuxPlaces.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/presentation/AudioTileState.hpp"

@@ -3,7 +3,6 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
 #include "views/overlays/PictureInPictureSection.hpp"

@@ -8,7 +8,6 @@
 #include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
