@@ -4,8 +4,8 @@
 
 namespace quelvo {
 
-EngineStatus ProgramState::acceptEngineStatus(EngineStatus status) {
-    return status_.assign(std::move(status));
+void ProgramState::acceptEngineStatus(EngineStatus status) {
+    status_.assign(std::move(status));
 }
 
 void ProgramState::noteRecording() {

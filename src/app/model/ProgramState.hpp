@@ -18,8 +18,8 @@ class ProgramState {
     // The local recording of the loaded broadcast has run at some point.
     const Published<bool>& archiveWasStarted() const { return archiveWasStarted_; }
 
-    // Each report of the engine, on the main executor; hands back the one it replaced.
-    EngineStatus acceptEngineStatus(EngineStatus status);
+    // Each report of the engine, on the main executor.
+    void acceptEngineStatus(EngineStatus status);
     // A recording runs now, so the loaded broadcast has its archive.
     void noteRecording();
     // The next broadcast has no recording yet.
