@@ -11,15 +11,20 @@
 #include "app/model/ModelHarness.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
+#include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -39,16 +44,16 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     const ProgramState& program = model.programState();
     const OutputState& output = model.outputState();
     observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
-               program.busy(), program.applyingInputs(), output.outputStarting(), b.youtubeBusy,
-               b.updateSessionActive(), b.gameLoading, output.broadcastWasStarted(),
-               program.archiveWasStarted(), output.returnConfirmed(), b.youtubeEndConfirmed,
-               b.showBroadcastSettings, b.showAbout, b.showFirstRun, b.showScorekeeper,
-               b.broadcastMenuRequest, b.gameSession, b.adHocSession, b.relaySession,
-               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
-               b.scoreStatus, b.brandingStatus, b.youtubeState, b.youtubeStatusChecking,
-               b.youtubeCheckedAt, b.youtubeLiveAt, b.showYouTubeLaptopApproval,
-               b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd, b.dismissedOperatorMessages,
-               b.clipImports, b.notice());
+               program.busy(), program.applyingInputs(), output.outputStarting(),
+               b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
+               output.returnConfirmed(), b.showBroadcastSettings, b.showAbout, b.showFirstRun,
+               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
+               b.relaySession, b.gameCode(), b.scoringRehearsalSelected(),
+               b.showYouTubeLaptopApproval, b.showManualBroadcastEnd, b.notice());
+    const YouTubeControl& youtube = model.youtube();
+    observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),
+               youtube.youtubeState(), youtube.youtubeStatusChecking(), youtube.youtubeCheckedAt(),
+               youtube.youtubeLiveAt(), youtube.manualYouTubeEndingAccepted());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),
@@ -73,6 +78,11 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                health.remoteHealthIssue(), health.healthHistoryIssue,
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());
+    observeAll(observers, seen, model.clips().clipImports(),
+               model.messages().dismissedOperatorMessages(),
+               model.relayTest().relaySecondsRemaining(), model.loading().gameLoading(),
+               model.loading().brandingStatus(), model.scores().latestGame(),
+               model.scores().scoreStatus());
     return observers;
 }
 

@@ -10,12 +10,14 @@
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -38,6 +40,8 @@ class BroadcastCancel {
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;
+        const YouTubeControl& youtube;
+        OperatorMessages& messages;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

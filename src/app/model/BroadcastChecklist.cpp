@@ -19,13 +19,13 @@ BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtub
     s.publisherState = output.publisherStatus()->state;
     s.engineRunning = program.status()->running;
     s.engineRecording = program.status()->recording;
-    s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
+    s.youtubeEndConfirmed = youtube.youtubeEndConfirmed().get();
     s.broadcastWasStarted = output.broadcastWasStarted().get();
     s.archiveWasStarted = program.archiveWasStarted().get();
     s.checksPassed = checks.checksPassed().get();
     s.preflightConfirmed = checks.preflightConfirmed().get();
-    s.scoringRehearsalSelected = b.scoringRehearsalSelected.get();
-    s.youtubeState = b.youtubeState.get();
+    s.scoringRehearsalSelected = b.scoringRehearsalSelected().get();
+    s.youtubeState = youtube.youtubeState().get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.needsSchoolEndingChoice = youtube.needsSchoolEndingChoice();
     s.supportsYouTubeControl = youtube.supportsYouTubeControl();

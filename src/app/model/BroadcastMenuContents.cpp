@@ -69,7 +69,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     const ProgramState& program = model.programState();
     const OutputState& output = model.outputState();
     const YouTubeControl& youtube = model.youtube();
-    const auto& state = b.youtubeState.get();
+    const auto& state = youtube.youtubeState().get();
     const auto& adHoc = b.adHocSession.get();
     Snapshot s;
     s.problemReportStatus = model.health().problemReportStatus.get();
@@ -81,13 +81,13 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.isNFHS = b.isNFHS();
     s.supportsYouTubeControl = youtube.supportsYouTubeControl();
     if (lifecycle) s.youtubeConnectionTitle = lifecycle->youtubeConnectionTitle();
-    s.youtubeBusy = b.youtubeBusy.get();
+    s.youtubeBusy = youtube.youtubeBusy().get();
     s.youtubeApproved = state && state->approved;
     s.hasYouTubeClient = youtube.hasClient();
-    s.youtubeStatusChecking = b.youtubeStatusChecking.get();
+    s.youtubeStatusChecking = youtube.youtubeStatusChecking().get();
     s.publisherIdle = output.publisherStatus()->state == "idle";
     s.broadcastWasStarted = output.broadcastWasStarted().get();
-    s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
+    s.youtubeEndConfirmed = youtube.youtubeEndConfirmed().get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
     s.checklistBusy = model.checklistBusy();

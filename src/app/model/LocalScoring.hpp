@@ -14,6 +14,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
@@ -44,6 +45,7 @@ class LocalScoring {
         BroadcastState& broadcast;
         const ProgramState& program;
         ContentControls& content;
+        LiveScoreLoop& scores;
         const InfoDictionary& info;
         UrlOpener& urlOpener;
         const WallClock& wallClock;

@@ -1,11 +1,13 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
@@ -119,9 +121,9 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
     for (sigc::signal<void()>* signal : {&program.status().changed(),
                                          &output.publisherStatus().changed(),
                                          &program.busy().changed(),
-                                         &b.gameLoading.changed(),
+                                         &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
-                                         &b.youtubeBusy.changed(),
+                                         &model_.youtube().youtubeBusy().changed(),
                                          &output.outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
@@ -129,12 +131,12 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.gameSession.changed(),
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
-                                         &b.scoringRehearsalSelected.changed(),
+                                         &b.scoringRehearsalSelected().changed(),
                                          &output.broadcastWasStarted().changed(),
-                                         &b.youtubeEndConfirmed.changed(),
-                                         &b.youtubeState.changed(),
-                                         &b.youtubeStatusChecking.changed(),
-                                         &b.youtubeCheckedAt.changed(),
+                                         &model_.youtube().youtubeEndConfirmed().changed(),
+                                         &model_.youtube().youtubeState().changed(),
+                                         &model_.youtube().youtubeStatusChecking().changed(),
+                                         &model_.youtube().youtubeCheckedAt().changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
                                          &program.archiveWasStarted().changed(),

@@ -17,12 +17,14 @@
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
+#include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/LocalScoringDestination.hpp"
@@ -109,13 +111,14 @@ void NewBroadcastFlow::watchModel() {
     state.gameSession.changed().connect(session);
     state.adHocSession.changed().connect(session);
     state.relaySession.changed().connect(session);
-    state.scoringRehearsalSelected.changed().connect(session);
+    state.scoringRehearsalSelected().changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&state.gameLoading.changed(), &program.busy().changed(), &program.status().changed(),
-          &output.publisherStatus().changed(), &output.outputStarting().changed(),
-          &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
-          &state.gameCode().changed(), &model_.messages().changed}) {
+         {&model_.loading().gameLoading().changed(), &program.busy().changed(),
+          &program.status().changed(), &output.publisherStatus().changed(),
+          &output.outputStarting().changed(), &model_.checks().checksRunning().changed(),
+          &model_.youtube().youtubeBusy().changed(), &state.gameCode().changed(),
+          &model_.messages().changed}) {
         signal->connect(shown);
     }
 }
@@ -207,7 +210,7 @@ void NewBroadcastFlow::goToStep(Step step) {
 }
 
 bool NewBroadcastFlow::cancelEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::cancel() {
@@ -287,9 +290,8 @@ bool NewBroadcastFlow::codeValid() const {
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
-    const BroadcastState& state = model_.broadcast();
     return !model_.assignmentLocked() && !model_.programState().busy().get() &&
-           !state.gameLoading.get();
+           !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::loadCode() {
@@ -321,12 +323,12 @@ void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
                                 const QuelvoOrganizationGame& game) {
     model_.openOrganizationGame(scope, game);
     const BroadcastState& state = model_.broadcast();
-    if (state.scoringRehearsalSelected.get() || state.gameLoading.get()) close();
+    if (state.scoringRehearsalSelected().get() || model_.loading().gameLoading().get()) close();
 }
 
 void NewBroadcastFlow::openRehearsal() {
     model_.openScoringRehearsal();
-    if (model_.broadcast().scoringRehearsalSelected.get()) close();
+    if (model_.broadcast().scoringRehearsalSelected().get()) close();
 }
 
 void NewBroadcastFlow::setStartFresh(bool startFresh) {
@@ -409,7 +411,7 @@ bool NewBroadcastFlow::backShown() const {
 }
 
 bool NewBroadcastFlow::backEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::back() {
@@ -434,8 +436,8 @@ std::optional<std::string> NewBroadcastFlow::forwardTitle() const {
 }
 
 bool NewBroadcastFlow::forwardEnabled() const {
-    const BroadcastState& state = model_.broadcast();
-    if (!forwardTitle() || !model_.canResetBroadcast() || state.gameLoading.get()) return false;
+    if (!forwardTitle() || !model_.canResetBroadcast() || model_.loading().gameLoading().get())
+        return false;
     return route_ != Route::saved || savedID_.has_value();
 }
 

@@ -50,9 +50,9 @@ bool StorageCleanup::storageCleanupBlocked() const {
     return status.running || status.recording || status.finalizing ||
            deps_.outputState.publisherStatus()->active() || deps_.checks.checksRunning().get() ||
            deps_.outputState.outputStarting().get() || deps_.program.busy().get() ||
-           b.updateSessionActive().get() || status.replay.importing || !b.clipImports->empty() ||
-           deps_.content.highlightLoading().get() || deps_.healthHistory.active().get() ||
-           deps_.healthHistory.saving().get();
+           b.updateSessionActive().get() || status.replay.importing ||
+           !deps_.clips.clipImports()->empty() || deps_.content.highlightLoading().get() ||
+           deps_.healthHistory.active().get() || deps_.healthHistory.saving().get();
 }
 
 void StorageCleanup::scanStoredBroadcasts() {

@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
@@ -19,14 +20,14 @@ const std::string relayTestMessage =
     linuxPlaces::thisComputerAtStart +
     " has a separate 14-minute safety cutoff. Local recording continues until stopped.";
 
-std::string eventTitle(const BroadcastState& b) {
-    const auto& state = b.youtubeState.get();
+std::string eventTitle(const QuelvoModel& model) {
+    const auto& state = model.youtube().youtubeState().get();
     if (state && state->title) return *state->title;
-    return b.broadcastTitle();
+    return model.scores().broadcastTitle();
 }
 
-std::string channel(const BroadcastState& b) {
-    const auto& state = b.youtubeState.get();
+std::string channel(const YouTubeControl& youtube) {
+    const auto& state = youtube.youtubeState().get();
     return state && state->channelName ? *state->channelName : "";
 }
 
@@ -49,7 +50,7 @@ std::string goLiveButton(const BroadcastState& b, bool sendingPaused) {
 std::string goLiveMessage(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     if (b.relayTestMode()) return relayTestMessage;
-    const std::string title = b.broadcastTitle() + "\n";
+    const std::string title = model.scores().broadcastTitle() + "\n";
     if (b.isNFHS()) {
         return title +
                "Local recording starts first. NFHS may put this stream on air immediately. Open "
@@ -100,13 +101,13 @@ BroadcastConfirmation BroadcastConfirmation::of(Kind kind, const QuelvoModel& mo
                     goLiveButton(b, sendingPaused), "Cancel", false};
         case Kind::startYouTube:
             return {"Start this YouTube stream?",
-                    eventTitle(b) + "\n" + channel(b) +
+                    eventTitle(model) + "\n" + channel(model.youtube()) +
                         " \u00B7 Unlisted\nEvent: " + eventIdentifier(youtube) +
                         "\nAnyone with the watch link can view this broadcast.",
                     "Start YouTube Stream", "Cancel", false};
         case Kind::endYouTube:
             return {"Permanently end this YouTube event?",
-                    eventTitle(b) + "\nEvent: " + eventIdentifier(youtube) +
+                    eventTitle(model) + "\nEvent: " + eventIdentifier(youtube) +
                         "\nThis event cannot be restarted. Quelvo waits for YouTube to confirm it "
                         "ended, then stops sending. Local recording continues until you stop it.",
                     "End YouTube Stream", "Keep Streaming", true};

@@ -8,7 +8,8 @@
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring)
+ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring,
+                                       OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       localPanel_(
@@ -17,7 +18,8 @@ ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordinati
       devicePanel_(scoring, scoring.main(),
                    {[this] { preparation_.openInBrowser(); },
                     [this] { model_.broadcast().showScorekeeper.assign(false); },
-                    [this](const Url& page) { model_.openLink(page); }}),
+                    [this](const Url& page) { model_.openLink(page); }},
+                   std::move(organizationAccess)),
       preparation_(model, scoring.coordinator(), scoring.main(),
                    {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
                     [this] { local_.close(); }}) {

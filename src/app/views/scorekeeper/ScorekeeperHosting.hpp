@@ -20,8 +20,10 @@ namespace quelvo {
 // access. The host lives as long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
-    // `model` and `scoring` outlive the hosting.
-    ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring);
+    // `model` and `scoring` outlive the hosting; `organizationAccess` makes the access sheet's
+    // view of an organization's approval.
+    ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring,
+                       OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
     LocalScorekeeper& localScorekeeper() { return local_; }

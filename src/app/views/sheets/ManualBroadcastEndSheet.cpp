@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
@@ -50,9 +51,10 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     const ProgramState& program = model.programState();
     const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), output.publisherStatus(),
-              program.status(), program.busy(), b.youtubeBusy, model_.checks().checksRunning(),
-              output.outputStarting(), b.gameLoading, output.broadcastWasStarted(), b.youtubeState,
-              b.gameSession);
+              program.status(), program.busy(), model.youtube().youtubeBusy(),
+              model_.checks().checksRunning(), output.outputStarting(),
+              model.loading().gameLoading(), output.broadcastWasStarted(),
+              model.youtube().youtubeState(), b.gameSession);
     refresh();
 }
 
@@ -85,7 +87,7 @@ void ManualBroadcastEndSheet::refresh() {
     console_.set_visible(nfhs);
     studio_.set_visible(!nfhs && !relay);
     connect_.set_visible(!nfhs && !relay && notConnected);
-    connect_.set_sensitive(!b.youtubeBusy.get());
+    connect_.set_sensitive(!model_.youtube().youtubeBusy().get());
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");

@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
@@ -191,7 +192,7 @@ void QuelvoStorageView::watchModel() {
           &program.status().changed(), &output.publisherStatus().changed(),
           &model_.checks().checksRunning().changed(), &output.outputStarting().changed(),
           &program.busy().changed(), &broadcast.updateSessionActive().changed(),
-          &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
+          &model_.clips().clipImports().changed(), &model_.content().highlightLoading().changed(),
           &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }

@@ -63,9 +63,11 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
 
     const BroadcastState& b = model.broadcast();
     const OutputState& output = model.outputState();
+    const YouTubeControl& control = model.youtube();
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),
-              output.outputStarting(), output.onAirStartedAt(), b.youtubeState, b.youtubeLiveAt,
-              b.youtubeCheckedAt, b.gameSession, b.adHocSession, b.scoringRehearsalSelected);
+              output.outputStarting(), output.onAirStartedAt(), control.youtubeState(),
+              control.youtubeLiveAt(), control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
+              b.scoringRehearsalSelected());
     refresh();
 }
 
@@ -99,8 +101,8 @@ LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
     return {output.publisherStatus()->state,
             output.outputStarting().get(),
             output.onAirStartedAt().get(),
-            b.youtubeState.get(),
-            b.youtubeLiveAt.get(),
+            model.youtube().youtubeState().get(),
+            model.youtube().youtubeLiveAt().get(),
             model.youtube().youtubeFresh(),
             model.youtube().usesVerifiedYouTubeLifecycle(),
             b.isNFHS(),
