@@ -19,6 +19,8 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
@@ -39,11 +41,14 @@ void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&...
 std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
-    observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.broadcastWasStarted,
-               b.archiveWasStarted, b.returnConfirmed, b.showBroadcastSettings, b.showAbout,
-               b.showFirstRun, b.showScorekeeper, b.broadcastMenuRequest, b.gameSession,
-               b.adHocSession, b.relaySession, b.gameCode(), b.scoringRehearsalSelected(),
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
+               program.busy(), program.applyingInputs(), output.outputStarting(),
+               b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
+               output.returnConfirmed(), b.showBroadcastSettings, b.showAbout, b.showFirstRun,
+               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
+               b.relaySession, b.gameCode(), b.scoringRehearsalSelected(),
                b.showYouTubeLaptopApproval, b.showManualBroadcastEnd, b.notice());
     const YouTubeControl& youtube = model.youtube();
     observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),

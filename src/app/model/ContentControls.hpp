@@ -19,6 +19,7 @@
 #include "graphics/ScoreboardPreferences.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
 #include "platform/Clock.hpp"
@@ -53,6 +54,7 @@ class ContentControls {
         DefaultsStore& defaults;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        const ProgramState& program;
         const ContinuousClock& continuousClock;
         const WallClock& wallClock;
         // Keeps a trace of every board handed to the renderer.

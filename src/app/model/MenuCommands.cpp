@@ -3,6 +3,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
@@ -113,14 +115,16 @@ void MenuCommands::post(BroadcastMenuRequest request) {
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
     const BroadcastState& b = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal : {&b.status.changed(),
-                                         &b.publisherStatus.changed(),
-                                         &b.busy.changed(),
+    for (sigc::signal<void()>* signal : {&program.status().changed(),
+                                         &output.publisherStatus().changed(),
+                                         &program.busy().changed(),
                                          &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &model_.youtube().youtubeBusy().changed(),
-                                         &b.outputStarting.changed(),
+                                         &output.outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
                                          &b.showBroadcastSettings.changed(),
                                          &b.showScorekeeper.changed(),
@@ -128,14 +132,14 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
                                          &b.scoringRehearsalSelected().changed(),
-                                         &b.broadcastWasStarted.changed(),
+                                         &output.broadcastWasStarted().changed(),
                                          &model_.youtube().youtubeEndConfirmed().changed(),
                                          &model_.youtube().youtubeState().changed(),
                                          &model_.youtube().youtubeStatusChecking().changed(),
                                          &model_.youtube().youtubeCheckedAt().changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
-                                         &b.archiveWasStarted.changed(),
+                                         &program.archiveWasStarted().changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));
     }
