@@ -31,7 +31,12 @@ class OverlayViewTest : public ::testing::Test {
     // Builds the view over the model, after whatever the test arranged.
     template <class... Arguments>
     View& present(Arguments&&... arguments) {
-        view = std::make_unique<View>(harness.model(), std::forward<Arguments>(arguments)...);
+        return presentOver(harness.model(), std::forward<Arguments>(arguments)...);
+    }
+    // Builds the view over the parts given, after whatever the test arranged.
+    template <class... Arguments>
+    View& presentOver(Arguments&&... arguments) {
+        view = std::make_unique<View>(std::forward<Arguments>(arguments)...);
         window.set_child(*view);
         window.set_default_size(260, -1);
         window.present();

@@ -11,25 +11,22 @@
 
 namespace quelvo {
 
-BannerControls::BannerControls(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), model_(model), picker_(model) {
+BannerControls::BannerControls(BannerState& banner, const ContentControls& content,
+                               const BroadcastState& broadcast)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), banner_(banner), content_(content), picker_(banner) {
     append(picker_);
     buildLine(line1_, "Line 1", "Banner line 1", &BroadcastBanner::line1);
     buildLine(line2_, "Line 2 (optional)", "Banner line 2, optional", &BroadcastBanner::line2);
     for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
         auto& button = colors_[std::size_t(choice)];
         button = std::make_unique<BannerColorButton>(choice);
-        button->signal_clicked().connect(
-            [this, choice] { model_.banner().setBannerColorChoice(choice); });
+        button->signal_clicked().connect([this, choice] { banner_.setBannerColorChoice(choice); });
     }
     logo_.signal_clicked().connect(
-        [this] { model_.banner().setBannerShowLogo(!model_.banner().bannerShowLogo().get()); });
+        [this] { banner_.setBannerShowLogo(!banner_.bannerShowLogo().get()); });
     swatches_.append(logo_);
     append(swatches_);
 
-    const BannerState& banner = model.banner();
-    const ContentControls& content = model.content();
-    const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshLines), banner.bannerDraft());
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshStyle), banner.bannerColorChoice(),
               banner.bannerShowLogo(), content.scoreboard(), content.teamScoreboardColors(),
@@ -61,13 +58,13 @@ void BannerControls::edited(Gtk::Entry& entry, std::string BroadcastBanner::*lin
         updating_ = false;
         entry.set_position(std::min(caret, int(Glib::ustring(typed).length())));
     }
-    BroadcastBanner draft = model_.banner().bannerDraft().get();
+    BroadcastBanner draft = banner_.bannerDraft().get();
     draft.*line = std::move(typed);
-    model_.banner().setBannerDraft(std::move(draft));
+    banner_.setBannerDraft(std::move(draft));
 }
 
 void BannerControls::refreshLines() {
-    const BroadcastBanner& draft = model_.banner().bannerDraft().get();
+    const BroadcastBanner& draft = banner_.bannerDraft().get();
     updating_ = true;
     if (line1_.get_text().raw() != draft.line1) line1_.set_text(draft.line1);
     if (line2_.get_text().raw() != draft.line2) line2_.set_text(draft.line2);
@@ -84,15 +81,13 @@ void BannerControls::listColors(const std::vector<ScoreboardColorChoice>& choice
 }
 
 void BannerControls::refreshStyle() {
-    const ContentControls& content = model_.content();
-    const BannerState& banner = model_.banner();
-    listColors(content.scoreboardColorChoices());
+    listColors(content_.scoreboardColorChoices());
     for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
         color(choice).show(
-            content.teamScoreboardColors()->hex(choice, content.quelvoScoreboardColor().get()),
-            banner.bannerColorChoice().get() == choice, content.scoreboardColorAvailable(choice));
+            content_.teamScoreboardColors()->hex(choice, content_.quelvoScoreboardColor().get()),
+            banner_.bannerColorChoice().get() == choice, content_.scoreboardColorAvailable(choice));
     }
-    logo_.show(content.scoreboard()->homeLogo, banner.bannerShowLogo().get());
+    logo_.show(content_.scoreboard()->homeLogo, banner_.bannerShowLogo().get());
 }
 
 }  // namespace quelvo

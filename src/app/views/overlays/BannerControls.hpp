@@ -6,18 +6,22 @@
 #include <memory>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
 #include "views/overlays/BannerColorButton.hpp"
 #include "views/overlays/BannerLogoButton.hpp"
 #include "views/overlays/BannerPlacementPicker.hpp"
 
 namespace quelvo {
 
+class BannerState;
+class BroadcastState;
+class ContentControls;
+
 // The banner's editor: where it stands and whether it shows, its two lines, its background
 // colour and the home team's logo. Typed text reaches the air after a pause; the rest at once.
 class BannerControls : public Gtk::Box {
   public:
-    explicit BannerControls(QuelvoModel& model);
+    BannerControls(BannerState& banner, const ContentControls& content,
+                   const BroadcastState& broadcast);
 
     BannerPlacementPicker& picker() { return picker_; }
     Gtk::Entry& line1() { return line1_; }
@@ -35,7 +39,8 @@ class BannerControls : public Gtk::Box {
     void refreshStyle();
     void listColors(const std::vector<ScoreboardColorChoice>& choices);
 
-    QuelvoModel& model_;
+    BannerState& banner_;
+    const ContentControls& content_;
     BannerPlacementPicker picker_;
     Gtk::Entry line1_;
     Gtk::Entry line2_;

@@ -16,23 +16,23 @@ std::string titleOf(BroadcastBanner::Position position) {
 
 }  // namespace
 
-BannerPlacementPicker::BannerPlacementPicker(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), model_(model) {
+BannerPlacementPicker::BannerPlacementPicker(BannerState& banner)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), banner_(banner) {
     stylePlacementMap(*this, "Banner position");
     for (BroadcastBanner::Position position : allBannerPositions) {
         auto& cell = cells_[std::size_t(position)];
         cell = std::make_unique<PlacementCell>("Banner " + titleOf(position), 22);
         cell->signal_clicked().connect(
-            [this, position] { model_.banner().selectBannerPosition(position); });
+            [this, position] { banner_.selectBannerPosition(position); });
         append(*cell);
     }
-    refreshOn(sigc::mem_fun(*this, &BannerPlacementPicker::refresh), model.banner().banner());
+    refreshOn(sigc::mem_fun(*this, &BannerPlacementPicker::refresh), banner.banner());
     refresh();
 }
 
 // The flag alone lights a cell: a shown banner without text still stands there.
 void BannerPlacementPicker::refresh() {
-    const BroadcastBanner& banner = model_.banner().banner().get();
+    const BroadcastBanner& banner = banner_.banner().get();
     for (BroadcastBanner::Position position : allBannerPositions) {
         const bool on = banner.visible && banner.position == position;
         cell(position).show(

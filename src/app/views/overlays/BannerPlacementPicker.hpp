@@ -6,16 +6,17 @@
 #include <memory>
 
 #include "graphics/BroadcastBanner.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/overlays/PlacementCell.hpp"
 
 namespace quelvo {
+
+class BannerState;
 
 // The banner's map of the program frame, a cell for the top and one for the bottom. Every
 // click goes to the model, which shows, moves or hides the banner on air.
 class BannerPlacementPicker : public Gtk::Box {
   public:
-    explicit BannerPlacementPicker(QuelvoModel& model);
+    explicit BannerPlacementPicker(BannerState& banner);
 
     PlacementCell& cell(BroadcastBanner::Position position) {
         return *cells_[std::size_t(position)];
@@ -24,7 +25,7 @@ class BannerPlacementPicker : public Gtk::Box {
   private:
     void refresh();
 
-    QuelvoModel& model_;
+    BannerState& banner_;
     std::array<std::unique_ptr<PlacementCell>, 2> cells_;
 };
 

@@ -5,22 +5,22 @@
 
 namespace quelvo {
 
-BannerSection::BannerSection(QuelvoModel& model, WorkspaceViewState& view)
+BannerSection::BannerSection(BannerState& banner, const ContentControls& content,
+                             const BroadcastState& broadcast, WorkspaceViewState& view)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      model_(model),
+      banner_(banner),
       view_(view),
       row_("Banners", [this] { toggleOverlayEditor(view_, OverlayEditor::banner); }),
-      controls_(model) {
+      controls_(banner, content, broadcast) {
     append(row_);
     append(controls_);
-    refreshOn(sigc::mem_fun(*this, &BannerSection::refresh), view.overlayEditor,
-              model.banner().banner());
+    refreshOn(sigc::mem_fun(*this, &BannerSection::refresh), view.overlayEditor, banner.banner());
     refresh();
 }
 
 // A banner counts as shown only with text to draw.
 void BannerSection::refresh() {
-    const BroadcastBanner& banner = model_.banner().banner().get();
+    const BroadcastBanner& banner = banner_.banner().get();
     const bool expanded = view_.overlayEditor.get() == OverlayEditor::banner;
     row_.show(banner.isVisible() ? std::string(title(banner.position)) : "Hidden", expanded);
     controls_.set_visible(expanded);

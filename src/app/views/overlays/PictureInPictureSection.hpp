@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/CameraSlot.hpp"
-#include "model/QuelvoModel.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/SourceSelectionChip.hpp"
 #include "views/overlays/OverlayDisclosureRow.hpp"
@@ -14,11 +13,15 @@
 
 namespace quelvo {
 
+class InputSettings;
+class ProgramState;
+
 // The picture-in-picture row of the overlay controls: where the inset is on air and, while its
 // editor is open, the corner picker and the choice of the inset's camera.
 class PictureInPictureSection : public Gtk::Box {
   public:
-    PictureInPictureSection(QuelvoModel& model, WorkspaceViewState& view);
+    PictureInPictureSection(InputSettings& inputs, const ProgramState& program,
+                            WorkspaceViewState& view);
 
     OverlayDisclosureRow& row() { return row_; }
     PiPPlacementPicker& picker() { return picker_; }
@@ -29,7 +32,8 @@ class PictureInPictureSection : public Gtk::Box {
     void refresh();
     bool expanded() const;
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    const ProgramState& program_;
     WorkspaceViewState& view_;
     OverlayDisclosureRow row_;
     PiPPlacementPicker picker_;

@@ -25,16 +25,15 @@ ScoreboardColorControls::Row::Row(ScoreboardColorChoice choice)
     Accessibility::label(button, title.get_text());
 }
 
-ScoreboardColorControls::ScoreboardColorControls(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 5), model_(model) {
+ScoreboardColorControls::ScoreboardColorControls(ContentControls& content,
+                                                 const BroadcastState& broadcast)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 5), content_(content) {
     for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
         auto& row = rows_[std::size_t(choice)];
         row = std::make_unique<Row>(choice);
         row->button.signal_clicked().connect(
-            [this, choice] { model_.content().setScoreboardColorChoice(choice); });
+            [this, choice] { content_.setScoreboardColorChoice(choice); });
     }
-    const ContentControls& content = model.content();
-    const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardColorControls::refresh),
               content.teamScoreboardColors(), content.scoreboardColorChoice(),
               content.quelvoScoreboardColor(), broadcast.gameSession, broadcast.adHocSession);
@@ -49,15 +48,14 @@ void ScoreboardColorControls::list(const std::vector<ScoreboardColorChoice>& cho
 }
 
 void ScoreboardColorControls::refresh() {
-    const ContentControls& content = model_.content();
-    list(content.scoreboardColorChoices());
-    const std::string& quelvo = content.quelvoScoreboardColor().get();
+    list(content_.scoreboardColorChoices());
+    const std::string& quelvo = content_.quelvoScoreboardColor().get();
     for (ScoreboardColorChoice choice : allScoreboardColorChoices) {
         Row& row = *rows_[std::size_t(choice)];
-        const bool selected = content.scoreboardColorChoice().get() == choice;
-        const bool available = content.scoreboardColorAvailable(choice);
+        const bool selected = content_.scoreboardColorChoice().get() == choice;
+        const bool available = content_.scoreboardColorAvailable(choice);
         row.swatch.show(
-            ScoreboardColors::color(content.teamScoreboardColors()->hex(choice, quelvo)));
+            ScoreboardColors::color(content_.teamScoreboardColors()->hex(choice, quelvo)));
         row.check.set_visible(selected);
         TileParts::mark(row.button, "selected", selected);
         row.button.set_sensitive(available);

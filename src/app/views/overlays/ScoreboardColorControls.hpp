@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
 #include "views/overlays/ColorSwatch.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class ContentControls;
 
 // The scoreboard's background choices, one row each: the two team colours and the product
 // default with a game loaded, the product default and two greys otherwise.
@@ -19,7 +21,7 @@ class ScoreboardColorControls : public Gtk::Box {
     static constexpr const char* unavailableHelp =
         "No saved team color is available. Use Quelvo default.";
 
-    explicit ScoreboardColorControls(QuelvoModel& model);
+    ScoreboardColorControls(ContentControls& content, const BroadcastState& broadcast);
 
     // The row of a choice, whether or not it is listed now.
     Gtk::Button& row(ScoreboardColorChoice choice) { return rows_[std::size_t(choice)]->button; }
@@ -44,7 +46,7 @@ class ScoreboardColorControls : public Gtk::Box {
     void refresh();
     void list(const std::vector<ScoreboardColorChoice>& choices);
 
-    QuelvoModel& model_;
+    ContentControls& content_;
     std::array<std::unique_ptr<Row>, 5> rows_;
     std::vector<ScoreboardColorChoice> listed_;
 };

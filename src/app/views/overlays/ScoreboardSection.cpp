@@ -1,6 +1,5 @@
 #include "views/overlays/ScoreboardSection.hpp"
 
-#include "diagnostics/BetaDiagnosticReport.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
@@ -13,21 +12,31 @@
 
 namespace quelvo {
 
-ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& view,
+ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastState& broadcast,
+                                     const ProgramState& program, const GameLoading& loading,
+                                     LiveScoreLoop& scores, GameClockSources& clocks,
+                                     const ScoreboardFreezeMarks& freezeMarks, Executor& main,
+                                     Diagnostics diagnostics, WorkspaceViewState& view,
                                      SerialDeviceListing devices)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      model_(model),
+      content_(content),
+      broadcast_(broadcast),
+      program_(program),
+      scores_(scores),
+      clocks_(clocks),
+      freezeMarks_(freezeMarks),
+      diagnostics_(std::move(diagnostics)),
       view_(view),
       row_("Scoreboard", [this] { toggleOverlayEditor(view_, OverlayEditor::scoreboard); }),
-      style_(model),
-      clock_(model.main(), clockActions(), std::move(devices)),
-      picker_({[this] { return model_.content().scoreboardPlacement(); },
-               [this](ScoreboardPlacement p) { model_.content().setScoreboardPlacement(p); }},
-              {[this] { return model_.content().scoreboard()->enabled; },
+      style_(content),
+      clock_(main, clockActions(), std::move(devices)),
+      picker_({[this] { return content_.scoreboardPlacement(); },
+               [this](ScoreboardPlacement p) { content_.setScoreboardPlacement(p); }},
+              {[this] { return content_.scoreboard()->enabled; },
                [this](bool enabled) { setEnabled(enabled); }}),
-      colors_(model) {
+      colors_(content, broadcast) {
     append(row_);
-    refreshScores_.signal_clicked().connect([this] { model_.scores().requestScoreRefresh(); });
+    refreshScores_.signal_clicked().connect([this] { scores_.requestScoreRefresh(); });
     editor_.append(style_);
     editor_.append(clock_);
     editor_.append(picker_);
@@ -35,20 +44,16 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
     editor_.append(refreshScores_);
     append(editor_);
 
-    const ContentControls& content = model.content();
-    const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refresh), view.overlayEditor,
-              content.scoreboard(), broadcast.gameSession, model.loading().gameLoading(),
-              model.scores().refreshingScore());
-    model.content().scoreboardPreferencesChanged.connect(
-        sigc::mem_fun(*this, &ScoreboardSection::refresh));
-    const GameClockSources& clocks = model.clocks();
+              content.scoreboard(), broadcast.gameSession, loading.gameLoading(),
+              scores.refreshingScore());
+    content.scoreboardPreferencesChanged.connect(sigc::mem_fun(*this, &ScoreboardSection::refresh));
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock), clocks.controllerClockPath(),
               clocks.controllerClockStatus(), clocks.simulatedClockStartSeconds(),
               clocks.simulatedClockLooping(), clocks.simulatedClockRunning(),
               clocks.simulatedClockInterrupted());
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock),
-              model.freezeMarks().scoreboardFreezeMarks());
+              freezeMarks.scoreboardFreezeMarks());
     watchDiagnostics();
     refresh();
     refreshClock();
@@ -57,43 +62,41 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
 // The popover reads the model while it shows; a closed one costs nothing on a status update.
 void ScoreboardSection::watchDiagnostics() {
     ScoreboardDiagnosticsView& view = clock_.diagnostics();
-    view.signalMarkFreeze().connect([this] { model_.markScoreboardFreeze(); });
-    view.signalSaveDiagnostics().connect([this] { model_.exportDiagnostics(); });
+    view.signalMarkFreeze().connect([this] { diagnostics_.markFreeze(); });
+    view.signalSaveDiagnostics().connect([this] { diagnostics_.save(); });
     clock_.diagnosticsPopover().signal_show().connect(
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
-    const BroadcastState& broadcast = model_.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics),
-              model_.programState().status(), broadcast.scoringRehearsalSelected(),
-              model_.scores().refreshingScore(), model_.freezeMarks().scoreboardFreezeMarks());
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), program_.status(),
+              broadcast_.scoringRehearsalSelected(), scores_.refreshingScore(),
+              freezeMarks_.scoreboardFreezeMarks());
 }
 
 void ScoreboardSection::refreshDiagnostics() {
     if (!clock_.diagnosticsPopover().get_visible()) return;
-    const auto snapshot = model_.takeDiagnosticSample(model_.wallClock().now()).scoreboardTrace;
+    const auto snapshot = diagnostics_.trace();
     clock_.diagnostics().show(ScoreboardDiagnosticsLines::of(
         snapshot ? std::optional(ScoreboardDiagnosticsLines::Snapshot::of(*snapshot))
                  : std::nullopt,
-        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected().get()));
+        scores_.diagnostics(), broadcast_.scoringRehearsalSelected().get()));
 }
 
 ControllerClockControls::Actions ScoreboardSection::clockActions() {
-    GameClockSources& clocks = model_.clocks();
     return {
-        .choosePath = [&clocks](const std::string& path) { clocks.setControllerClockPath(path); },
-        .setSimulatedStartSeconds = [&clocks](int s) { clocks.setSimulatedClockStartSeconds(s); },
-        .setSimulatedLooping = [&clocks](bool on) { clocks.setSimulatedClockLooping(on); },
-        .setSimulatedRunning = [&clocks](bool on) { clocks.setSimulatedClockRunning(on); },
-        .setSimulatedInterrupted = [&clocks](bool on) { clocks.setSimulatedClockInterrupted(on); },
-        .configureSimulatedClock = [&clocks](bool reset) { clocks.configureSimulatedClock(reset); },
-        .markFreeze = [this] { model_.markScoreboardFreeze(); },
+        .choosePath = [this](const std::string& path) { clocks_.setControllerClockPath(path); },
+        .setSimulatedStartSeconds = [this](int s) { clocks_.setSimulatedClockStartSeconds(s); },
+        .setSimulatedLooping = [this](bool on) { clocks_.setSimulatedClockLooping(on); },
+        .setSimulatedRunning = [this](bool on) { clocks_.setSimulatedClockRunning(on); },
+        .setSimulatedInterrupted = [this](bool on) { clocks_.setSimulatedClockInterrupted(on); },
+        .configureSimulatedClock = [this](bool reset) { clocks_.configureSimulatedClock(reset); },
+        .markFreeze = [this] { diagnostics_.markFreeze(); },
     };
 }
 
 // The visibility travels in the whole board, which refreshes it on air.
 void ScoreboardSection::setEnabled(bool enabled) {
-    Scoreboard board = model_.content().scoreboard().get();
+    Scoreboard board = content_.scoreboard().get();
     board.enabled = enabled;
-    model_.content().setScoreboard(std::move(board));
+    content_.setScoreboard(std::move(board));
 }
 
 bool ScoreboardSection::expanded() const {
@@ -101,30 +104,27 @@ bool ScoreboardSection::expanded() const {
 }
 
 void ScoreboardSection::refresh() {
-    const ContentControls& content = model_.content();
-    const bool shown = content.scoreboard()->enabled;
-    row_.show(shown ? std::string(title(content.scoreboardPlacement())) : "Hidden", expanded());
+    const bool shown = content_.scoreboard()->enabled;
+    row_.show(shown ? std::string(title(content_.scoreboardPlacement())) : "Hidden", expanded());
     editor_.set_visible(expanded());
     picker_.show();
-    colors_.set_visible(content.scoreboardStyle() == ScoreboardStyle::classic);
-    const LiveScoreLoop& scores = model_.scores();
-    refreshScores_.set_visible(model_.broadcast().gameSession->has_value());
+    colors_.set_visible(content_.scoreboardStyle() == ScoreboardStyle::classic);
+    refreshScores_.set_visible(broadcast_.gameSession->has_value());
     WidgetUpdates::label(refreshScores_,
-                         scores.refreshingScore().get() ? refreshingTitle : refreshTitle);
-    refreshScores_.set_sensitive(scores.canRefreshScore());
+                         scores_.refreshingScore().get() ? refreshingTitle : refreshTitle);
+    refreshScores_.set_sensitive(scores_.canRefreshScore());
 }
 
 void ScoreboardSection::refreshClock() {
-    const GameClockSources& clocks = model_.clocks();
     clock_.show({
-        .path = clocks.controllerClockPath().get(),
-        .status = clocks.controllerClockStatus().get(),
-        .diagnosticsEnabled = model_.content().diagnosticsEnabled(),
-        .simulatedStartSeconds = clocks.simulatedClockStartSeconds().get(),
-        .simulatedLooping = clocks.simulatedClockLooping().get(),
-        .simulatedRunning = clocks.simulatedClockRunning().get(),
-        .simulatedInterrupted = clocks.simulatedClockInterrupted().get(),
-        .freezeMarks = model_.freezeMarks().scoreboardFreezeMarks().get(),
+        .path = clocks_.controllerClockPath().get(),
+        .status = clocks_.controllerClockStatus().get(),
+        .diagnosticsEnabled = content_.diagnosticsEnabled(),
+        .simulatedStartSeconds = clocks_.simulatedClockStartSeconds().get(),
+        .simulatedLooping = clocks_.simulatedClockLooping().get(),
+        .simulatedRunning = clocks_.simulatedClockRunning().get(),
+        .simulatedInterrupted = clocks_.simulatedClockInterrupted().get(),
+        .freezeMarks = freezeMarks_.scoreboardFreezeMarks().get(),
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
+#include <functional>
+#include <optional>
+
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/overlays/ControllerClockControls.hpp"
 #include "views/overlays/OverlayDisclosureRow.hpp"
@@ -12,6 +14,14 @@
 
 namespace quelvo {
 
+class BroadcastState;
+class ContentControls;
+class GameClockSources;
+class GameLoading;
+class LiveScoreLoop;
+class ProgramState;
+class ScoreboardFreezeMarks;
+
 // The scoreboard group of the overlay controls: where the board is on air and, while its editor
 // is open, its style, the clock source, the placement map, the colours of the classic look and,
 // with a game loaded, the score refresh.
@@ -20,7 +30,19 @@ class ScoreboardSection : public Gtk::Box {
     static constexpr const char* refreshTitle = "Refresh scores";
     static constexpr const char* refreshingTitle = "Refreshing scores…";
 
-    ScoreboardSection(QuelvoModel& model, WorkspaceViewState& view,
+    // The model's operations over several parts that the freeze mark and the diagnostics use.
+    struct Diagnostics {
+        std::function<void()> markFreeze;
+        std::function<void()> save;
+        // The scoreboard's trace of this moment; none without scoreboard diagnostics.
+        std::function<std::optional<ScoreboardDiagnosticSnapshot>()> trace;
+    };
+
+    ScoreboardSection(ContentControls& content, const BroadcastState& broadcast,
+                      const ProgramState& program, const GameLoading& loading,
+                      LiveScoreLoop& scores, GameClockSources& clocks,
+                      const ScoreboardFreezeMarks& freezeMarks, Executor& main,
+                      Diagnostics diagnostics, WorkspaceViewState& view,
                       SerialDeviceListing devices = {});
 
     OverlayDisclosureRow& row() { return row_; }
@@ -40,7 +62,13 @@ class ScoreboardSection : public Gtk::Box {
     void watchDiagnostics();
     void refreshDiagnostics();
 
-    QuelvoModel& model_;
+    ContentControls& content_;
+    const BroadcastState& broadcast_;
+    const ProgramState& program_;
+    LiveScoreLoop& scores_;
+    GameClockSources& clocks_;
+    const ScoreboardFreezeMarks& freezeMarks_;
+    Diagnostics diagnostics_;
     WorkspaceViewState& view_;
     OverlayDisclosureRow row_;
     Gtk::Box editor_{Gtk::Orientation::VERTICAL, 8};

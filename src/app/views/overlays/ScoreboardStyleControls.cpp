@@ -30,8 +30,8 @@ Glib::RefPtr<Gio::Menu> styleMenu() {
 
 }  // namespace
 
-ScoreboardStyleControls::ScoreboardStyleControls(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
+ScoreboardStyleControls::ScoreboardStyleControls(ContentControls& content)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), content_(content) {
     label_.add_css_class("quelvo-caption-1");
     spacer_.set_hexpand(true);
     spacer_.set_size_request(4, -1);
@@ -50,12 +50,11 @@ ScoreboardStyleControls::ScoreboardStyleControls(QuelvoModel& model)
     style_ = Gio::SimpleAction::create_radio_string("style", "");
     style_->signal_activate().connect(sigc::mem_fun(*this, &ScoreboardStyleControls::choose));
     actions->add_action(style_);
-    actions->add_action("defaults", [this] { model_.content().useSportScoreboardDefaults(); });
+    actions->add_action("defaults", [this] { content_.useSportScoreboardDefaults(); });
     insert_action_group(actionGroup, actions);
 
-    const ContentControls& content = model.content();
     refreshOn(sigc::mem_fun(*this, &ScoreboardStyleControls::refresh), content.scoreboard());
-    model.content().scoreboardPreferencesChanged.connect(
+    content.scoreboardPreferencesChanged.connect(
         sigc::mem_fun(*this, &ScoreboardStyleControls::refresh));
     refresh();
 }
@@ -68,11 +67,11 @@ Glib::ustring ScoreboardStyleControls::checkedStyle() const {
 
 void ScoreboardStyleControls::choose(const Glib::VariantBase& parameter) {
     const auto raw = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(parameter).get();
-    if (auto style = scoreboardStyle(raw.raw())) model_.content().setScoreboardStyle(*style);
+    if (auto style = scoreboardStyle(raw.raw())) content_.setScoreboardStyle(*style);
 }
 
 void ScoreboardStyleControls::refresh() {
-    const ScoreboardStyle style = model_.content().scoreboardStyle();
+    const ScoreboardStyle style = content_.scoreboardStyle();
     const std::string raw(rawValue(style));
     if (checkedStyle().raw() != raw) style_->set_state(Glib::Variant<Glib::ustring>::create(raw));
     const std::string label(title(style));

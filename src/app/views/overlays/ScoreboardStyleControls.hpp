@@ -2,9 +2,9 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class ContentControls;
 
 // "Style" and a menu of the scoreboard's looks for the current sport, the current one checked,
 // with a way back to the sport's defaults. Every choice goes on air at once, the current one too.
@@ -15,7 +15,7 @@ class ScoreboardStyleControls : public Gtk::Box {
     static constexpr const char* defaultsAction = "scoreboard.defaults";
     static constexpr const char* defaultsTitle = "Use sport defaults";
 
-    explicit ScoreboardStyleControls(QuelvoModel& model);
+    explicit ScoreboardStyleControls(ContentControls& content);
 
     Gtk::MenuButton& menu() { return menu_; }
     // The checked style's raw name, as the menu shows it.
@@ -25,7 +25,7 @@ class ScoreboardStyleControls : public Gtk::Box {
     void refresh();
     void choose(const Glib::VariantBase& style);
 
-    QuelvoModel& model_;
+    ContentControls& content_;
     Gtk::Label label_{"Style"};
     Gtk::Box spacer_;
     Gtk::MenuButton menu_;

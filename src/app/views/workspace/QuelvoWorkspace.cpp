@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "diagnostics/DiagnosticSample.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
@@ -18,6 +19,17 @@
 namespace quelvo {
 
 namespace {
+
+ScoreboardSection::Diagnostics scoreboardDiagnostics(QuelvoModel& model) {
+    return {
+        .markFreeze = [&model] { model.markScoreboardFreeze(); },
+        .save = [&model] { model.exportDiagnostics(); },
+        .trace =
+            [&model] {
+                return model.takeDiagnosticSample(model.wallClock().now()).scoreboardTrace;
+            },
+    };
+}
 
 std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
     const auto& session = model.broadcast().gameSession.get();
@@ -37,9 +49,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model, feeds_, [this] { selectInputs(); }),
       audioClip_(audioColumn_, [this](TopClip& audio) { return hiddenByColumn(audio); }),
-      scoreboard_(model, view_),
-      pictureInPicture_(model, view_),
-      banners_(model, view_),
+      scoreboard_(model.content(), model.broadcast(), model.programState(), model.loading(),
+                  model.scores(), model.clocks(), model.freezeMarks(), model.main(),
+                  scoreboardDiagnostics(model), view_),
+      pictureInPicture_(model.inputs(), model.programState(), view_),
+      banners_(model.banner(), model.content(), model.broadcast(), view_),
       sourcesPanel_(model, view_),
       mediaRow_(model),
       waitingControls_(model),

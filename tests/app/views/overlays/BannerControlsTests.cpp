@@ -19,6 +19,10 @@ std::string repeated(const std::string& piece, int times) {
 
 class BannerControlsTest : public OverlayViewTest<BannerControls> {
   protected:
+    BannerControls& present() {
+        QuelvoModel& model = harness.model();
+        return presentOver(model.banner(), model.content(), model.broadcast());
+    }
     const BroadcastBanner& onAir() { return harness.model().banner().banner().get(); }
     std::size_t banners() { return harness.engine->banners.size(); }
     void withHomeLogo(std::optional<LogoFile> logo) {

@@ -21,9 +21,18 @@ using namespace std::chrono_literals;
 struct OverlayColumn : Gtk::Box {
     OverlayColumn(QuelvoModel& model, WorkspaceViewState& view)
         : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
-          scoreboard(model, view),
-          pip(model, view),
-          banners(model, view) {
+          scoreboard(
+              model.content(), model.broadcast(), model.programState(), model.loading(),
+              model.scores(), model.clocks(), model.freezeMarks(), model.main(),
+              {.markFreeze = [&model] { model.markScoreboardFreeze(); },
+               .save = [&model] { model.exportDiagnostics(); },
+               .trace =
+                   [&model] {
+                       return model.takeDiagnosticSample(model.wallClock().now()).scoreboardTrace;
+                   }},
+              view),
+          pip(model.inputs(), model.programState(), view),
+          banners(model.banner(), model.content(), model.broadcast(), view) {
         set_size_request(260, -1);
         append(scoreboard);
         append(pip);

@@ -17,7 +17,8 @@ class PictureInPictureSectionTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         harness.devices->video = {{"usb-1", "Desk camera"}, {"usb-2", "Gym camera"}};
-        section = std::make_unique<PictureInPictureSection>(harness.model(), view);
+        section = std::make_unique<PictureInPictureSection>(harness.model().inputs(),
+                                                            harness.model().programState(), view);
         window.set_child(*section);
         window.set_default_size(240, 200);
         window.present();

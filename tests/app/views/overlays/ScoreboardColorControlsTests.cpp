@@ -9,6 +9,9 @@ using Choice = ScoreboardColorChoice;
 
 class ScoreboardColorControlsTest : public OverlayViewTest<ScoreboardColorControls> {
   protected:
+    ScoreboardColorControls& present() {
+        return presentOver(harness.model().content(), harness.model().broadcast());
+    }
     // The rows in the order they are shown.
     std::vector<Gtk::Widget*> rows() {
         std::vector<Gtk::Widget*> shown;

@@ -6,6 +6,7 @@ namespace {
 
 class ScoreboardStyleControlsTest : public OverlayViewTest<ScoreboardStyleControls> {
   protected:
+    ScoreboardStyleControls& present() { return presentOver(harness.model().content()); }
     void choose(const std::string& raw) {
         view->activate_action(ScoreboardStyleControls::styleAction,
                               Glib::Variant<Glib::ustring>::create(raw));
