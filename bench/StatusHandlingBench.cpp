@@ -62,7 +62,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     observeAll(observers, seen, inputs.videos(), inputs.audios(), inputs.videoID(),
                inputs.audioID(), inputs.ambientID());
     const ContentControls& content = model.content();
-    observeAll(observers, seen, content.teamScoreboardColors(), content.controllerClockText,
+    observeAll(observers, seen, content.teamScoreboardColors(), content.controllerClockText(),
                content.waitingRequested(), content.highlightPlaylist(), content.highlightLoading(),
                content.highlightLoadMessage(), content.scoreboard(),
                content.scoreboardColorChoice(), content.quelvoScoreboardColor(),
@@ -74,8 +74,8 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                clocks.simulatedClockInterrupted(), clocks.simulatedClockLooping(),
                clocks.simulatedClockStartSeconds());
     const HealthAttribution& health = model.health();
-    observeAll(observers, seen, model.recordings().recordings(), health.problemReportStatus,
-               health.remoteHealthIssue(), health.healthHistoryIssue,
+    observeAll(observers, seen, model.recordings().recordings(), health.problemReportStatus(),
+               health.remoteHealthIssue(), health.healthHistoryIssue(),
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());
     observeAll(observers, seen, model.clips().clipImports(),

@@ -31,9 +31,7 @@ void BroadcastHealthHistory::begin(const std::filesystem::path& folder, WallTime
     lastSample_.reset();
     transition_.reset();
     active_.assign(true);
-    deps_.health.healthHistoryIssue.assign(std::nullopt);
-    deps_.health.healthIncidentSequence = 0;
-    deps_.health.problemReportStatus.assign(std::nullopt);
+    deps_.health.beginHistory();
     if (BroadcastHealthJournal* journal = deps_.health.healthJournal()) {
         journal->begin(folder, deps_.readings.header(now), now);
     }

@@ -72,7 +72,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     const auto& state = youtube.youtubeState().get();
     const auto& adHoc = b.adHocSession.get();
     Snapshot s;
-    s.problemReportStatus = model.health().problemReportStatus.get();
+    s.problemReportStatus = model.health().problemReportStatus().get();
     s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
     s.hasWatchURL = b.watchURL().has_value();
     s.hasAdHoc = adHoc.has_value();

@@ -160,7 +160,7 @@ void ContentControls::setScoreboardPlacement(ScoreboardPlacement placement) {
 
 Scoreboard ContentControls::styledScoreboard() const {
     Scoreboard styled = scoreboard_.get();
-    styled.controllerClock = controllerClockText.get();
+    styled.controllerClock = controllerClockText_.get();
     if (uppercaseScoreboardNames_.get()) {
         styled.home = text::uppercased(styled.home);
         styled.away = text::uppercased(styled.away);

@@ -74,8 +74,13 @@ class ContentControls {
     const Published<ScoreboardColors>& teamScoreboardColors() const {
         return teamScoreboardColors_;
     }
-    // The controller clock's text as the board shows it.
-    Published<std::optional<std::string>, Unowned> controllerClockText;
+    // The controller clock's text as the board shows it; the clock sources read it.
+    const Published<std::optional<std::string>>& controllerClockText() const {
+        return controllerClockText_;
+    }
+    void showControllerClockText(std::optional<std::string> text) {
+        controllerClockText_.assign(std::move(text));
+    }
     const Published<bool>& waitingRequested() const { return waitingRequested_; }
     const Published<std::optional<HighlightPlaylist>>& highlightPlaylist() const {
         return highlightPlaylist_;
@@ -138,6 +143,7 @@ class ContentControls {
     void forgetHighlightPlaylist();
 
   private:
+    Published<std::optional<std::string>, ContentControls> controllerClockText_;
     std::optional<std::string> sportKey() const;
     void takePregameOff();
     void putPregameOn();

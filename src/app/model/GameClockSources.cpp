@@ -44,7 +44,7 @@ void GameClockSources::setControllerClockPath(std::string path) {
     controllerClockPath_.assign(path);
     simulatedClockRunning_.assign(false);
     simulatedClockInterrupted_.assign(false);
-    deps_.content.controllerClockText.assign(std::nullopt);
+    deps_.content.showControllerClockText(std::nullopt);
     controllerClockWarning_.assign(std::nullopt);
     clockReceivedUptime.reset();
     controllerClockStatus_.assign(path.empty() ? off : waiting);
@@ -72,14 +72,14 @@ void GameClockSources::receive(const ControllerClockUpdate& update) {
     if (update.session != controllerClockSession || controllerClockPath_->empty()) return;
     clockReceivedUptime = update.receivedUptime;
     ContentControls& content = deps_.content;
-    if (content.controllerClockText.get() == update.text &&
+    if (content.controllerClockText().get() == update.text &&
         controllerClockStatus_.get() == update.status &&
         controllerClockWarning_.get() == update.warning) {
         return;
     }
     controllerClockStatus_.assign(update.status);
     controllerClockWarning_.assign(update.warning);
-    content.controllerClockText.assign(update.text);
+    content.showControllerClockText(update.text);
     content.sendScoreboard();
 }
 

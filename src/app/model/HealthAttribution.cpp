@@ -68,10 +68,16 @@ SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
         health.remoteHealthIssue_.assign(std::move(text));
     });
     reporter_->incidentStatus = owner.bind([](HealthAttribution& health, std::string text) {
-        health.problemReportStatus.assign(text);
+        health.problemReportStatus_.assign(text);
         health.deps_.broadcast.setNotice(std::move(text));
     });
     return reporter_.get();
+}
+
+void HealthAttribution::beginHistory() {
+    healthHistoryIssue_.assign(std::nullopt);
+    healthIncidentSequence = 0;
+    problemReportStatus_.assign(std::nullopt);
 }
 
 BroadcastHealthJournal* HealthAttribution::healthJournal() {
@@ -80,7 +86,7 @@ BroadcastHealthJournal* HealthAttribution::healthJournal() {
     const WeakOwner<HealthAttribution> owner(self_);
     journal_ = deps_.makeJournal([owner, &main] {
         owner.post(main, [](HealthAttribution& health) {
-            health.healthHistoryIssue.assign(std::string(historyNotSaved));
+            health.healthHistoryIssue_.assign(std::string(historyNotSaved));
         });
     });
     return journal_.get();

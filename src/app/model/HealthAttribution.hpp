@@ -42,11 +42,19 @@ class HealthAttribution {
     HealthAttribution(const HealthAttribution&) = delete;
     HealthAttribution& operator=(const HealthAttribution&) = delete;
 
-    Published<std::optional<std::string>, Unowned> problemReportStatus;
+    // The problem report's line in the Help menu: sent, or saved on this computer.
+    const Published<std::optional<std::string>>& problemReportStatus() const {
+        return problemReportStatus_;
+    }
+    void noteProblemSavedLocally(std::string text) { problemReportStatus_.assign(std::move(text)); }
     const Published<std::optional<std::string>>& remoteHealthIssue() const {
         return remoteHealthIssue_;
     }
-    Published<std::optional<std::string>, Unowned> healthHistoryIssue;
+    const Published<std::optional<std::string>>& healthHistoryIssue() const {
+        return healthHistoryIssue_;
+    }
+    // A new broadcast health history begins: no issue, no problem report, incidents from zero.
+    void beginHistory();
     // Problem reports made in the current broadcast health history.
     std::int64_t healthIncidentSequence = 0;
 
@@ -61,6 +69,8 @@ class HealthAttribution {
     BroadcastHealthJournal* healthJournal();
 
   private:
+    Published<std::optional<std::string>, HealthAttribution> problemReportStatus_;
+    Published<std::optional<std::string>, HealthAttribution> healthHistoryIssue_;
     std::optional<QuelvoOrganizationScope> rehearsalScope() const;
     std::vector<QuelvoOrganizationScope> configuredScopes() const;
 

@@ -41,7 +41,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
         case MenuCommand::reportProblem:
             return {"Report a Problem"};
         case MenuCommand::problemReportStatus: {
-            const auto& status = model_.health().problemReportStatus.get();
+            const auto& status = model_.health().problemReportStatus().get();
             return {status.value_or(""), status.has_value(), false};
         }
         case MenuCommand::saveDiagnostics:
@@ -140,7 +140,7 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
                                          &program.archiveWasStarted().changed(),
-                                         &model_.health().problemReportStatus.changed()}) {
+                                         &model_.health().problemReportStatus().changed()}) {
         connections.push_back(signal->connect(changed));
     }
     if (youtube_) connections.push_back(youtube_->youtubeApproval().changed().connect(changed));

@@ -47,7 +47,7 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
           i.ambientID(), i.testTone(), i.muted(), i.pipVisible(), i.pipCamera());
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),
           deps_.storage.storageSpace(), deps_.storage.storageChecked(),
-          deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue,
+          deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue(),
           deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID());
     // After the observers above, so the status bar reconciles before a dismissal is forgotten.
     watched_.push_back(b.notice().changed().connect([this] {
@@ -84,7 +84,7 @@ OperatorSituation OperatorMessages::situation() const {
         .storageChecked = deps_.storage.storageChecked().get(),
         .storageSpace = deps_.storage.storageSpace().get(),
         .controllerClockWarning = deps_.clocks.controllerClockWarning().get(),
-        .healthHistoryIssue = deps_.health.healthHistoryIssue.get(),
+        .healthHistoryIssue = deps_.health.healthHistoryIssue().get(),
         .remoteHealthIssue = deps_.health.remoteHealthIssue().get(),
         .notice = b.notice().get(),
         .checkFeedback = deps_.checks.checkFeedback().get(),

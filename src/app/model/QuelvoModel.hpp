@@ -67,7 +67,7 @@ struct QuelvoHealthOperations;
 struct QuelvoOrganizationGame;
 struct RelayTestSetup;
 struct ScoreboardDiagnosticSnapshot;
-struct ScoringRehearsals;
+class ScoringRehearsals;
 struct StoredBroadcast;
 template <typename T>
 class Task;

@@ -72,7 +72,7 @@ void QuelvoModel::reportProblem() {
     SchoolHealthReporter* reporter = health_.schoolHealthReporter();
     if (reporter) reporter->append(sample.point(healthHistory_.freeDiskBytes()));
     if (reporter && reporter->reportIncident(now)) return;
-    health_.problemReportStatus.assign(std::string(problemSavedLocally));
+    health_.noteProblemSavedLocally(problemSavedLocally);
     exportDiagnostics();
 }
 

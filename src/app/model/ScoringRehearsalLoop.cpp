@@ -41,8 +41,11 @@ bool ScoringRehearsalLoop::matches(const LiveGame& game, const QuelvoScoringRehe
 }
 
 void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool isPrivate) {
-    deps_.rehearsals.privateScoringRehearsal.assign(isPrivate ? std::optional(rehearsal)
-                                                              : std::nullopt);
+    if (isPrivate) {
+        deps_.rehearsals.choosePrivate(rehearsal);
+    } else {
+        deps_.rehearsals.forgetPrivate();
+    }
     deps_.scores.opponentBranding.reset();
     deps_.broadcast.selectScoringRehearsal();
     deps_.broadcast.showScorekeeper.assign(true);

@@ -9,19 +9,28 @@ namespace quelvo {
 
 // The scoring rehearsals the model knows: the private fixture's, once the operator chose it,
 // and the one the build configures.
-struct ScoringRehearsals {
-    Published<std::optional<QuelvoScoringRehearsal>, Unowned> privateScoringRehearsal;
+class ScoringRehearsals {
+  public:
     std::optional<QuelvoScoringRehearsal> configuredScoringRehearsal;
 
+    const Published<std::optional<QuelvoScoringRehearsal>>& privateScoringRehearsal() const {
+        return privateScoringRehearsal_;
+    }
+    void choosePrivate(QuelvoScoringRehearsal rehearsal) {
+        privateScoringRehearsal_.assign(std::move(rehearsal));
+    }
     void forgetPrivate() {
-        if (privateScoringRehearsal->has_value()) privateScoringRehearsal.assign(std::nullopt);
+        if (privateScoringRehearsal_->has_value()) privateScoringRehearsal_.assign(std::nullopt);
     }
 
     // The private rehearsal, else the configured one.
     const std::optional<QuelvoScoringRehearsal>& current() const {
-        return privateScoringRehearsal->has_value() ? privateScoringRehearsal.get()
-                                                    : configuredScoringRehearsal;
+        return privateScoringRehearsal_->has_value() ? privateScoringRehearsal_.get()
+                                                     : configuredScoringRehearsal;
     }
+
+  private:
+    Published<std::optional<QuelvoScoringRehearsal>, ScoringRehearsals> privateScoringRehearsal_;
 };
 
 }  // namespace quelvo

@@ -27,7 +27,7 @@ class ControllerClockInputReaderTest : public ::testing::Test {
 
     GameClockSources& clocks() { return harness.model().clocks(); }
     const std::optional<std::string>& clockText() {
-        return harness.model().content().controllerClockText.get();
+        return harness.model().content().controllerClockText().get();
     }
     // Lets the listing made on the workers reach the main executor, turn after turn.
     bool listed(const std::vector<std::string>& expected) {

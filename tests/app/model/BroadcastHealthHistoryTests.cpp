@@ -136,8 +136,8 @@ TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClea
     recording.write("health-history.jsonl", "someone else's\n");
     harness.report(recordingIn(recording.path()));
     ASSERT_TRUE(
-        harness.settleUntil([&] { return model().health().healthHistoryIssue->has_value(); }));
-    EXPECT_EQ(model().health().healthHistoryIssue.get(),
+        harness.settleUntil([&] { return model().health().healthHistoryIssue()->has_value(); }));
+    EXPECT_EQ(model().health().healthHistoryIssue().get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");
     EXPECT_TRUE(model().healthHistory().active().get());
@@ -145,7 +145,7 @@ TEST_F(BroadcastHealthHistoryTest, AJournalFailureWarnsOnceAndTheNextHistoryClea
 
     peers::TemporaryFolder next;
     harness.report(recordingIn(next.path()));
-    EXPECT_EQ(model().health().healthHistoryIssue.get(), std::nullopt);
+    EXPECT_EQ(model().health().healthHistoryIssue().get(), std::nullopt);
     EXPECT_EQ(kinds(next.path()), (Kinds{"start", "sample"}));
 }
 
@@ -185,14 +185,14 @@ TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredA
     ASSERT_EQ(ring.size(), ringBefore + 2);
     EXPECT_EQ(ring.back().operations->incidentSequence, 2);
     // No school session: stored with the recording, and the export opens.
-    EXPECT_EQ(model().health().problemReportStatus.get(),
+    EXPECT_EQ(model().health().problemReportStatus().get(),
               "Saved with recording \u00B7 remote reporting unavailable");
     ASSERT_EQ(harness.chooser->requests.size(), 2u);
     EXPECT_EQ(harness.chooser->requests[0].proposedName, "Zorvanta-Quelvo-Diagnostics.json");
 
     peers::TemporaryFolder next;
     harness.report(recordingIn(next.path()));
-    EXPECT_EQ(model().health().problemReportStatus.get(), std::nullopt);
+    EXPECT_EQ(model().health().problemReportStatus().get(), std::nullopt);
     model().reportProblem();
     EXPECT_EQ(lines(next.path()).back()["sample"]["operations"]["incidentSequence"], 1);
 }
@@ -202,7 +202,7 @@ TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExpo
     EXPECT_EQ(harness.chooser->requests.size(), 1u);
     EXPECT_EQ(model().health().healthIncidentSequence, 0);
     EXPECT_TRUE(model().diagnosticSamples().samples().empty());
-    EXPECT_EQ(model().health().problemReportStatus.get(), std::nullopt);
+    EXPECT_EQ(model().health().problemReportStatus().get(), std::nullopt);
 }
 
 TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnosticsOn) {

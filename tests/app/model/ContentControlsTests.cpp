@@ -113,7 +113,7 @@ TEST_F(ContentControlsTest, TheStyledBoardCarriesNamesColoursStyleAndClock) {
     board.home = "Tigres Élite";
     content().setScoreboard(board);
     content().setUppercaseScoreboardNames(true);
-    content().controllerClockText.assign(" 8:00");
+    content().showControllerClockText(" 8:00");
     content().loadScoreboardColors(ScoreboardColors("#112233", "#445566"));
     const Scoreboard styled = content().styledScoreboard();
     EXPECT_EQ(styled.home, "TIGRES ÉLITE");

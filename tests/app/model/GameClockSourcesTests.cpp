@@ -143,7 +143,7 @@ TEST_F(GameClockSourcesTest, OnlyTheNewSessionsUpdatesReachTheModelAroundAChange
                                                   "Waiting for controller", "USB disconnected"}));
     EXPECT_EQ(clocks().controllerClockWarning().get(), unavailable);
     EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
-    EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
+    EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, std::nullopt);
     EXPECT_EQ(simulatorAllowed, false);
 }
@@ -197,7 +197,7 @@ TEST_F(GameClockSourcesTest, TurningTheClockOffIsOffAtOnceAndStaysOff) {
     deliver();
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
-    EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
+    EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);
 }
 
 TEST_F(GameClockSourcesTest, OnlyListedDevicesAndTheSimulatedClockWithDiagnosticsAreTaken) {
@@ -257,7 +257,7 @@ TEST_F(GameClockSourcesTest, ClearingTheBroadcastTurnsTheClockOff) {
     harness.model().cleanup();
     EXPECT_EQ(clocks().controllerClockPath().get(), "");
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
-    EXPECT_EQ(harness.model().content().controllerClockText.get(), std::nullopt);
+    EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);
     EXPECT_EQ(reader->selections(), (std::vector<std::string>{"/dev/ttyACM1", ""}));
 }
 

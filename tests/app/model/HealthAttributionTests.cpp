@@ -133,8 +133,7 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     EXPECT_EQ(gameName(), rehearsalGame);
 
     // The private fixture's rehearsal goes before the configured one.
-    rehearsals.privateScoringRehearsal.assign(
-        rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
+    rehearsals.choosePrivate(rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
     EXPECT_EQ(scopeName(), std::nullopt);
     harness.model().scores().setLatestGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), "Fixture High");
@@ -143,8 +142,7 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
 
 TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttribution) {
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
-    rehearsals.privateScoringRehearsal.assign(
-        rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
+    rehearsals.choosePrivate(rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
     broadcast().selectScoringRehearsal();
     broadcast().showScorekeeper.assign(true);
     harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
@@ -153,7 +151,7 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     harness.model().cleanup();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(broadcast().showScorekeeper.get());
-    EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
+    EXPECT_EQ(rehearsals.privateScoringRehearsal().get(), std::nullopt);
     EXPECT_EQ(scopeName(), std::nullopt);
 }
 
@@ -191,7 +189,7 @@ TEST_F(HealthAttributionTest, TheReportersCallbacksReachTheModelWhileItLives) {
     health.reporter->issue(std::nullopt);
     EXPECT_EQ(attribution().remoteHealthIssue().get(), std::nullopt);
     health.reporter->incidentStatus("Problem report sent.");
-    EXPECT_EQ(attribution().problemReportStatus.get(), "Problem report sent.");
+    EXPECT_EQ(attribution().problemReportStatus().get(), "Problem report sent.");
     EXPECT_EQ(broadcast().notice().get(), "Problem report sent.");
 
     const auto reporter = health.reporter;
@@ -205,14 +203,14 @@ TEST_F(HealthAttributionTest, EveryFailureOfTheHistoryShowsItsIssueAgain) {
     EXPECT_EQ(attribution().healthJournal(), health.journal.get());
     EXPECT_EQ(health.journalsMade, 1);
     int shown = 0;
-    attribution().healthHistoryIssue.changed().connect([&] { ++shown; });
+    attribution().healthHistoryIssue().changed().connect([&] { ++shown; });
     for (int failure = 0; failure < 2; ++failure) {
         std::thread([&] { health.failure(); }).join();
     }
-    EXPECT_EQ(attribution().healthHistoryIssue.get(), std::nullopt);  // not before the main turn
+    EXPECT_EQ(attribution().healthHistoryIssue().get(), std::nullopt);  // not before the main turn
     harness.main.runUntilIdle();
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(attribution().healthHistoryIssue.get(),
+    EXPECT_EQ(attribution().healthHistoryIssue().get(),
               "Health history could not be saved. Video output is unchanged. Check recording "
               "storage and save a support report.");
 }

@@ -201,8 +201,7 @@ TEST_F(MenuCommandsTest, HelpReportsAProblemSavesDiagnosticsAndShowsTheReportsSt
         EXPECT_TRUE(request.save);
         EXPECT_EQ(request.proposedName, BetaDiagnosticReport::fileName);
     }
-    harness.model().health().problemReportStatus.assign(
-        std::string(QuelvoModel::problemSavedLocally));
+    harness.model().health().noteProblemSavedLocally(QuelvoModel::problemSavedLocally);
     EXPECT_EQ(state(MenuCommand::problemReportStatus),
               (MenuItemState{QuelvoModel::problemSavedLocally, true, false}));
     EXPECT_FALSE(commands().perform(MenuCommand::problemReportStatus));

@@ -172,7 +172,7 @@ TEST_F(ModelWiringTest, TheWebPageIssueIsTheNoticeAndLateCallbacksOfAGoneModelDo
     QuelvoModel& next = harness.restart();
     kept();
     harness.main.runUntilIdle();
-    EXPECT_EQ(next.health().healthHistoryIssue.get(), std::nullopt);
+    EXPECT_EQ(next.health().healthHistoryIssue().get(), std::nullopt);
     EXPECT_FALSE(next.healthHistory().saving().get());
 }
 

@@ -217,7 +217,7 @@ TEST_F(ScorekeeperPreparationTest, TheSameGameWithItsPageLoadedOpensAtOnceWithou
 
 TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePrivateFixture) {
     prepareOver(deviceInfo());
-    harness.model().rehearsals().privateScoringRehearsal.assign(rehearsalOf(school));
+    harness.model().rehearsals().choosePrivate(rehearsalOf(school));
     broadcast().selectScoringRehearsal();
     show();
     ASSERT_EQ(games().scorekeeperBrandings.pending(), 1u);
@@ -229,8 +229,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 
     broadcast().showScorekeeper.assign(false);
     browser.calls.clear();
-    harness.model().rehearsals().privateScoringRehearsal.assign(
-        rehearsalOf(QuelvoScoringRehearsal::testSchoolID));
+    harness.model().rehearsals().choosePrivate(rehearsalOf(QuelvoScoringRehearsal::testSchoolID));
     browser.selectGame(std::nullopt);
     show();
     EXPECT_EQ(games().scorekeeperBrandings.pending(), 0u);
@@ -278,7 +277,7 @@ TEST_F(ScorekeeperPreparationTest, AnotherGameClosesTheScorekeeperAndRetargetsTh
 
 TEST_F(ScorekeeperPreparationTest, TheBrowserActionOpensTheRehearsalsPageOrTheLoadedGames) {
     prepareOver(deviceInfo());
-    harness.model().rehearsals().privateScoringRehearsal.assign(rehearsalOf(school));
+    harness.model().rehearsals().choosePrivate(rehearsalOf(school));
     broadcast().selectScoringRehearsal();
     preparation->openInBrowser();
     broadcast().leaveScoringRehearsal();

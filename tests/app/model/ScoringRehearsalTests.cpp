@@ -100,7 +100,7 @@ TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_TRUE(broadcast().showScorekeeper.get());
     EXPECT_TRUE(model().loading().gameLoading().get());
-    EXPECT_FALSE(model().rehearsals().privateScoringRehearsal.get()) << "opened with none";
+    EXPECT_FALSE(model().rehearsals().privateScoringRehearsal().get()) << "opened with none";
     EXPECT_EQ(model().scores().scoreStatus().get(), "Loading rehearsal score\u2026");
     ASSERT_EQ(games().scores.pending(), 1u);
     EXPECT_EQ(games().scores.argument(), waterPolo);
@@ -311,7 +311,7 @@ class PrivateFixtureTest : public ScoringRehearsalTest {
 TEST_F(PrivateFixtureTest, AFixtureEventReadsTheApprovedSnapshotWithoutBranding) {
     model().openOrganizationGame(scope(), event());
     run();
-    ASSERT_TRUE(model().rehearsals().privateScoringRehearsal.get());
+    ASSERT_TRUE(model().rehearsals().privateScoringRehearsal().get());
     EXPECT_EQ(games().assignments.pending(), 0u) << "a rehearsal, not an assignment";
     ASSERT_EQ(games().approvedScores.pending(), 1u);
     EXPECT_EQ(games().approvedScores.argument(), "Rehearsal High " + fixtureEvent);

@@ -211,7 +211,7 @@ void CompactBroadcastChecklist::watchModel() {
               program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
               control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
-              b.updateSessionActive(), b.showScorekeeper, model_.health().problemReportStatus,
+              b.updateSessionActive(), b.showScorekeeper, model_.health().problemReportStatus(),
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
               i.thirdVideoMode());

@@ -283,8 +283,7 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
             gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_CANCEL);
             view_test::iterateUntil([] { return view_test::shownFilePanel() == nullptr; });
         }
-        application.model()->health().problemReportStatus.assign(
-            std::string(QuelvoModel::problemSavedLocally));
+        application.model()->health().noteProblemSavedLocally(QuelvoModel::problemSavedLocally);
         collectLabels(application.get_menubar(), labels);
         statusChoosable = application.get_action_enabled("problem-report-status");
         application.activate_action("quit");
