@@ -81,7 +81,8 @@ void applyScore(benchmark::State& state) {
     StoppedClock continuous;
     ManualWallClock wall;
     BroadcastState broadcast(false);
-    ContentControls content({main, engine, defaults, web, broadcast, continuous, wall});
+    WindowRequests window;
+    ContentControls content({main, engine, defaults, web, broadcast, window, continuous, wall});
     GameLoaders loaders;
     LiveScoreLoop scores({main, broadcast, content, loaders, wall});
 

@@ -16,8 +16,10 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputControl.hpp"
 #include "model/RecordingList.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/WindowRequests.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -37,13 +39,12 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
                b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
                b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.youtubeEndConfirmed, b.showBroadcastSettings, b.showAbout, b.showFirstRun,
-               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected,
-               b.latestGame, b.scoreStatus, b.brandingStatus, b.youtubeState,
-               b.youtubeStatusChecking, b.youtubeCheckedAt, b.youtubeLiveAt,
-               b.showYouTubeLaptopApproval, b.manualYouTubeEndingAccepted, b.showManualBroadcastEnd,
+               b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.relaySession,
+               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
+               b.scoreStatus, b.brandingStatus, b.youtubeState, b.youtubeStatusChecking,
+               b.youtubeCheckedAt, b.youtubeLiveAt, b.manualYouTubeEndingAccepted,
                b.dismissedOperatorMessages, b.clipImports, b.notice());
+    observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),

@@ -4,8 +4,10 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
@@ -143,13 +145,12 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
         return item.command == c && item.enabled;
     });
     if (!offered) return false;
-    BroadcastState& b = model.broadcast();
     switch (c) {
         case Command::reportProblem:
             model.reportProblem();
             break;
         case Command::settings:
-            b.showBroadcastSettings.assign(true);
+            model.window().show(Sheet::broadcastSettings);
             break;
         case Command::reviewFiles:
             actions.reviewFiles();
@@ -180,7 +181,7 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
             actions.endYouTube();
             break;
         case Command::finishManually:
-            b.showManualBroadcastEnd.assign(true);
+            model.output().offerManualBroadcastEnd();
             break;
         case Command::record:
             model.record();
@@ -189,7 +190,7 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
             model.checks().runChecks();
             break;
         case Command::resumeSending:
-            b.broadcastMenuRequest.assign(BroadcastMenuRequest::resumeSending);
+            model.window().post(BroadcastMenuRequest::resumeSending);
             break;
         case Command::stopSending:
             actions.stopSending();

@@ -107,7 +107,6 @@ void BroadcastState::withdrawOperatorMessages(const std::string& text) {
 
 void BroadcastState::resetYouTubeControl() {
     manualYouTubeEndingAccepted.assign(false);
-    showYouTubeLaptopApproval.assign(false);
     youtubeStatusChecking.assign(false);
     youtubeState.assign(std::nullopt);
     youtubeCheckedAt.assign(std::nullopt);

@@ -24,9 +24,6 @@
 
 namespace quelvo {
 
-// What the application menu's Broadcast submenu asks the main window to carry out.
-enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cancel, endYouTube };
-
 // The model's broadcast state: the engine and publisher snapshots, the flags of the steps done
 // so far, the operator notice, the last checks' result and the loaded broadcast, with what
 // follows from them. Lives on the main executor.
@@ -51,13 +48,6 @@ class BroadcastState {
     Published<bool, Unowned> archiveWasStarted;
     Published<bool, Unowned> returnConfirmed;
     Published<bool, Unowned> youtubeEndConfirmed;
-    Published<bool, Unowned> showBroadcastSettings;
-    Published<bool, Unowned> showAbout;
-    Published<bool, Unowned> showFirstRun;
-    // The embedded scorekeeper shows in place of the broadcast checklist.
-    Published<bool, Unowned> showScorekeeper;
-    // At most one pending request; the main window takes it and sets it back to none.
-    Published<std::optional<BroadcastMenuRequest>, Unowned> broadcastMenuRequest;
 
     Published<std::optional<GameSession>, Unowned> gameSession;
     Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
@@ -78,9 +68,7 @@ class BroadcastState {
     // The same read on the main executor's monotonic clock, which ages it.
     std::optional<Nanoseconds> youtubeCheckedUptime;
     Published<std::optional<WallTime>, Unowned> youtubeLiveAt;
-    Published<bool, Unowned> showYouTubeLaptopApproval;
     Published<bool, Unowned> manualYouTubeEndingAccepted;
-    Published<bool, Unowned> showManualBroadcastEnd;
 
     // The status bar's memory of messages; the two lists are observed, the timing is not.
     Published<std::vector<OperatorMessage>, Unowned> heldOperatorMessages;

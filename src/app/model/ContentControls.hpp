@@ -21,6 +21,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
@@ -51,6 +52,7 @@ class ContentControls {
         DefaultsStore& defaults;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        WindowRequests& window;
         const ContinuousClock& continuousClock;
         const WallClock& wallClock;
         // Keeps a trace of every board handed to the renderer.

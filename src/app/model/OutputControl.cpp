@@ -227,15 +227,26 @@ void OutputControl::acceptPublisherStatus(PublisherStatus status) {
     broadcast.returnConfirmed.assign(false);
 }
 
+void OutputControl::offerManualBroadcastEnd() {
+    manualEndOffered_.assign(true);
+    deps_.window.show(Sheet::manualBroadcastEnd);
+}
+
+void OutputControl::withdrawManualBroadcastEnd() {
+    if (!manualEndOffered_.get()) return;
+    manualEndOffered_.assign(false);
+    deps_.window.close(Sheet::manualBroadcastEnd);
+}
+
 void OutputControl::confirmManualBroadcastEnded() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (!broadcast.broadcastWasStarted.get() || !broadcast.showManualBroadcastEnd.get() ||
+    if (!broadcast.broadcastWasStarted.get() || !manualEndOffered_.get() ||
         deps_.checks.checklistBusy()) {
         return;
     }
     if (broadcast.isNFHS() && broadcast.publisherStatus->active()) return;
     broadcast.youtubeEndConfirmed.assign(true);
-    broadcast.showManualBroadcastEnd.assign(false);
+    withdrawManualBroadcastEnd();
     stopPublishing();
     broadcast.setNotice(
         "Sending stopped. You reported ending the event externally. Local recording continues; "

@@ -112,6 +112,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       deps_(parts_->deps),
       relaySetup_(parts_->relaySetup),
       broadcast_(parts_->broadcast),
+      window_(parts_->window),
       inputs_(parts_->inputs),
       content_(parts_->content),
       storage_(parts_->storage),
@@ -360,7 +361,7 @@ void QuelvoModel::cleanup() {
     clocks_.setControllerClockPath("");
     freezeMarks_.clear();
     localScoring_.stopScoringLocally();
-    broadcast_.showScorekeeper.assign(false);
+    window_.close(Sheet::scorekeeper);
     output_.renewStartToken();
 
     rehearsal_.clear();

@@ -48,6 +48,7 @@
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -72,6 +73,7 @@ struct QuelvoModel::Parts {
     Dependencies deps;
     RelayTestSetup relaySetup;
     BroadcastState broadcast;
+    WindowRequests window;
     InputSettings inputs;
     ContentControls content;
     RecordingStorageState storage;

@@ -45,7 +45,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
                                                               : std::nullopt);
     deps_.scores.opponentBranding.reset();
     deps_.broadcast.scoringRehearsalSelected.assign(true);
-    deps_.broadcast.showScorekeeper.assign(true);
+    deps_.window.show(Sheet::scorekeeper);
     deps_.broadcast.gameLoading.assign(true);
     deps_.broadcast.scoreStatus.assign(loading);
     cancel();
@@ -77,7 +77,7 @@ void ScoringRehearsalLoop::clear() {
     if (!deps_.broadcast.scoringRehearsalSelected.get()) return;
     deps_.broadcast.scoringRehearsalSelected.assign(false);
     deps_.rehearsals.forgetPrivate();
-    deps_.broadcast.showScorekeeper.assign(false);
+    deps_.window.close(Sheet::scorekeeper);
 }
 
 void ScoringRehearsalLoop::cancel() {

@@ -11,6 +11,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -35,6 +36,7 @@ class ScoringRehearsalLoop {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        WindowRequests& window;
         ContentControls& content;
         LiveScoreLoop& scores;
         ScoringRehearsals& rehearsals;

@@ -5,6 +5,7 @@
 #include "model/ContentControls.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 
 namespace quelvo {
 
@@ -36,7 +37,7 @@ UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
             status.finalizing,
             operationsUnderWay(model),
             replayUnderWay(model),
-            broadcast.showFirstRun.get() || broadcast.showBroadcastSettings.get()};
+            model.window().setupOpen().get()};
 }
 
 bool UpdateSafety::any() const {

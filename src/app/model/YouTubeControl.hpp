@@ -4,6 +4,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/PublisherControl.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
@@ -23,6 +24,7 @@ class YouTubeControl {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        WindowRequests& window;
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;
@@ -35,6 +37,8 @@ class YouTubeControl {
 
     BroadcastState& broadcast() { return deps_.broadcast; }
     const BroadcastState& broadcast() const { return deps_.broadcast; }
+    // Where the event control asks for the main window's screens.
+    WindowRequests& window() { return deps_.window; }
     Executor& main() { return deps_.main; }
     const WallClock& wallClock() const { return deps_.wallClock; }
 

@@ -257,6 +257,7 @@ void YouTubeLifecycle::resetOwnPart() {
         approval->suspend();
         laptopApproval_.assign(nullptr);
     }
+    control_->window().close(Sheet::youtubeLaptopApproval);
     stopPoll();
     if (client_) spawnTask(client_->revoke());
     client_.reset();
@@ -463,7 +464,7 @@ void YouTubeLifecycle::requestRememberedYouTubeEnding() {
     }
     BroadcastState& broadcast = control_->broadcast();
     laptopApproval_.assign(model);
-    broadcast.showBroadcastSettings.assign(false);
+    control_->window().close(Sheet::broadcastSettings);
     broadcast.youtubeBusy.assign(true);
     spawnTask(laptopApproval(weak_from_this(), operation_, std::move(model), deps_.computerName));
 }
@@ -478,7 +479,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
         if (!self || !self->current(operation) || self->laptopApproval_.get() != model) co_return;
         BroadcastState& broadcast = self->control_->broadcast();
         broadcast.youtubeBusy.assign(false);
-        broadcast.showYouTubeLaptopApproval.assign(true);
+        self->control_->window().show(Sheet::youtubeLaptopApproval);
     }
     Task<void> waited = model->waitForApproval();
     co_await std::move(waited);
@@ -489,7 +490,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
         granted.end()) {
         co_return;
     }
-    self->control_->broadcast().showYouTubeLaptopApproval.assign(false);
+    self->control_->window().close(Sheet::youtubeLaptopApproval);
     self->laptopApproval_.assign(nullptr);
     self->restoreRememberedYouTubeControl();
 }
@@ -497,7 +498,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
 void YouTubeLifecycle::cancelYouTubeLaptopApproval() {
     if (auto approval = laptopApproval_.get()) approval->suspend();
     laptopApproval_.assign(nullptr);
-    if (control_) control_->broadcast().showYouTubeLaptopApproval.assign(false);
+    if (control_) control_->window().close(Sheet::youtubeLaptopApproval);
 }
 
 Url YouTubeLifecycle::laptopApprovalPage(const Uuid& school, const std::string& code) {

@@ -145,13 +145,13 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     rehearsals.privateScoringRehearsal.assign(
         rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
     broadcast().scoringRehearsalSelected.assign(true);
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     broadcast().latestGame.assign(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
     harness.model().cleanup();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
     EXPECT_EQ(scopeName(), std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
@@ -133,7 +134,7 @@ void CompactBroadcastChecklist::buildPhases() {
         row.scorekeeper.set_tooltip_text("Keep score beside the program monitor");
         Accessibility::label(row.scorekeeper, "Open scorekeeper");
         row.scorekeeper.signal_clicked().connect([this] {
-            if (model_.canShowScorekeeper()) model_.broadcast().showScorekeeper.assign(true);
+            if (model_.canShowScorekeeper()) actions_.showScorekeeper();
         });
         row.titleLine.append(row.scorekeeper);
         secondary(row.hint).set_wrap(true);
@@ -203,10 +204,9 @@ void CompactBroadcastChecklist::watchModel() {
               b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
               b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
-              b.showScorekeeper, model_.health().problemReportStatus,
-              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
-              i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
-              i.thirdVideoMode());
+              model_.health().problemReportStatus, model_.localScoring().localScoringGameID(),
+              i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(), i.ambientID(),
+              i.videoMode(), i.secondaryVideoMode(), i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
 }
 
@@ -335,7 +335,6 @@ void CompactBroadcastChecklist::connectYouTube() {
 void CompactBroadcastChecklist::performPrimary() {
     const CompactChecklistState::Snapshot s = CompactChecklistState::of(model_, youtube_);
     if (CompactChecklistState::primaryDisabled(s)) return;
-    BroadcastState& b = model_.broadcast();
     switch (BroadcastChecklist::action(s.checklist)) {
         case NextAction::newBroadcast:
             actions_.newBroadcast();
@@ -375,7 +374,7 @@ void CompactBroadcastChecklist::performPrimary() {
             if (s.checklist.verifiedLifecycle) {
                 if (youtube_) youtube_->checkYouTubeStatus();
             } else {
-                b.showManualBroadcastEnd.assign(true);
+                model_.output().offerManualBroadcastEnd();
             }
             break;
         case NextAction::saveAndFinish:
@@ -402,7 +401,7 @@ void CompactBroadcastChecklist::performEnd() {
     if (model_.youtube().usesVerifiedYouTubeLifecycle()) {
         actions_.endYouTube();
     } else {
-        model_.broadcast().showManualBroadcastEnd.assign(true);
+        model_.output().offerManualBroadcastEnd();
     }
 }
 

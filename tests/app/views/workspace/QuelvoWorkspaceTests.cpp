@@ -343,15 +343,16 @@ TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
 TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButTheSameGameDoesNot) {
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
-    b.showScorekeeper.assign(true);
+    WorkspaceViewState& view = workspace->viewState();
+    view.showScorekeeper.assign(true);
     b.scoringRehearsalSelected.assign(true);
     b.gameSession.assign(b.gameSession.get());
-    EXPECT_TRUE(b.showScorekeeper.get());
+    EXPECT_TRUE(view.showScorekeeper.get());
     EXPECT_TRUE(b.scoringRehearsalSelected.get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
-    EXPECT_FALSE(b.showScorekeeper.get());
+    EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_FALSE(b.scoringRehearsalSelected.get());
 }
 
@@ -365,7 +366,7 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
     EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
 }
 
-// The menu's request is taken at once and answered with the window's confirmation or sheet.
+// The menu's request is answered with the window's confirmation or sheet.
 TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
     WorkspaceViewState& view = workspace->viewState();
     const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
@@ -378,8 +379,7 @@ TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation
     for (const auto& [request, flag] : cases) {
         SCOPED_TRACE(int(request));
         ASSERT_FALSE(flag->get());
-        harness.model().broadcast().broadcastMenuRequest.assign(request);
-        EXPECT_FALSE(harness.model().broadcast().broadcastMenuRequest.get());
+        harness.model().window().post(request);
         EXPECT_TRUE(flag->get());
     }
 }
