@@ -319,6 +319,27 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     EXPECT_EQ(shown(), nullptr);
 }
 
+// However the manual ending closes, the operator's offer goes with it: a later confirmation
+// without the sheet ends nothing.
+TEST_F(WorkspaceSheetsTest, ClosingTheManualEndingByItsWindowWithdrawsTheOffer) {
+    harness.loadCode("12345");
+    harness.runWithAppliedInputs();
+    build();
+    harness.model().broadcast().broadcastWasStarted.assign(true);
+    OutputControl& output = harness.model().output();
+    output.offerManualBroadcastEnd();
+    ASSERT_NE(content<ManualBroadcastEndSheet>(), nullptr);
+    shown()->close();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_FALSE(view.showManualBroadcastEnd.get());
+    EXPECT_FALSE(output.manualEndOffered().get());
+    output.confirmManualBroadcastEnded();
+    EXPECT_FALSE(harness.model().broadcast().youtubeEndConfirmed.get());
+    // Offered again, the sheet opens again.
+    output.offerManualBroadcastEnd();
+    EXPECT_NE(content<ManualBroadcastEndSheet>(), nullptr);
+}
+
 struct EndingCase {
     const char* name;
     bool relay;
