@@ -39,11 +39,13 @@ struct WorkspaceViewState : sigc::trackable {
     Published<bool, Unowned> showManualBroadcastEnd;
 
     // Takes the model's requests from now on, and tells it whenever a setup screen opens or
-    // closes; only the window's one view state follows them.
+    // closes.
     void follow(WindowRequests& requests);
     void take(Sheet sheet, bool shown);
     // The confirmation or sheet that carries out a Broadcast menu command.
     void answer(BroadcastMenuRequest request);
+
+  private:
     Published<bool, Unowned>& flagOf(Sheet sheet);
 };
 
