@@ -72,6 +72,22 @@ class StoppedClock final : public ContinuousClock {
     Nanoseconds now() const override { return Nanoseconds(0); }
 };
 
+// The content and the score loop hold each other, as the model's parts do.
+struct ScoreParts {
+    ScoreParts(Executor& main, EngineControl& engine, DefaultsStore& defaults,
+               WebPregameSource& web, const ContinuousClock& continuous, const WallClock& wall,
+               const GameLoaders& loaders)
+        : content(
+              {main, engine, defaults, web, broadcast, window, continuous, wall, false, scores}),
+          scores({main, broadcast, content, loaders, wall, false, notLoading}) {}
+
+    BroadcastState broadcast{false};
+    WindowRequests window;
+    Published<bool, ScoreParts> notLoading;
+    ContentControls content;
+    LiveScoreLoop scores;
+};
+
 void applyScore(benchmark::State& state) {
     const bool withLogos = state.range(0) != 0;
     ManualExecutor main;
@@ -80,16 +96,14 @@ void applyScore(benchmark::State& state) {
     NoWebPage web;
     StoppedClock continuous;
     ManualWallClock wall;
-    BroadcastState broadcast(false);
-    WindowRequests window;
-    ContentControls content({main, engine, defaults, web, broadcast, window, continuous, wall});
     GameLoaders loaders;
-    LiveScoreLoop scores({main, broadcast, content, loaders, wall});
+    ScoreParts parts(main, engine, defaults, web, continuous, wall, loaders);
+    LiveScoreLoop& scores = parts.scores;
 
     const LiveGame game = testing::decodeRow<LiveGame>(testing::liveGameRow());
-    broadcast.gameSession.assign(
+    parts.broadcast.gameSession.assign(
         GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
-    broadcast.latestGame.assign(game);
+    scores.setLatestGame(game);
     if (withLogos) {
         scores.homeLogo = LogoFile(Bytes(5 << 20, 0x42));
         scores.awayLogo = LogoFile(Bytes(5 << 20, 0x43));

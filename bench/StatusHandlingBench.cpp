@@ -11,15 +11,20 @@
 #include "app/model/ModelHarness.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/RecordingList.hpp"
+#include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WindowRequests.hpp"
+#include "model/YouTubeControl.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -37,14 +42,14 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.youtubeBusy, b.updateSessionActive(),
-               b.gameLoading, b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed,
-               b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.relaySession,
-               b.relaySecondsRemaining, b.gameCode(), b.scoringRehearsalSelected, b.latestGame,
-               b.scoreStatus, b.brandingStatus, b.youtubeState, b.youtubeStatusChecking,
-               b.youtubeCheckedAt, b.youtubeLiveAt, b.manualYouTubeEndingAccepted,
-               b.dismissedOperatorMessages, b.clipImports, b.notice());
+               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.broadcastWasStarted,
+               b.archiveWasStarted, b.returnConfirmed, b.gameSession, b.adHocSession,
+               b.relaySession, b.gameCode(), b.scoringRehearsalSelected(), b.notice());
     observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
+    const YouTubeControl& youtube = model.youtube();
+    observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),
+               youtube.youtubeState(), youtube.youtubeStatusChecking(), youtube.youtubeCheckedAt(),
+               youtube.youtubeLiveAt(), youtube.manualYouTubeEndingAccepted());
     observeAll(observers, seen, model.healthHistory().active(), model.healthHistory().saving());
     const PreflightChecks& checks = model.checks();
     observeAll(observers, seen, checks.checksRunning(), checks.checksPassed(),
@@ -69,6 +74,11 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                health.remoteHealthIssue(), health.healthHistoryIssue,
                model.replays().replayOptions(), model.replays().replayImportRequested(),
                model.replays().replayThumbnail(), model.scores().refreshingScore());
+    observeAll(observers, seen, model.clips().clipImports(),
+               model.messages().dismissedOperatorMessages(),
+               model.relayTest().relaySecondsRemaining(), model.loading().gameLoading(),
+               model.loading().brandingStatus(), model.scores().latestGame(),
+               model.scores().scoreStatus());
     return observers;
 }
 

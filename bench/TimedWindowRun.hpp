@@ -23,6 +23,15 @@ inline double monotonicSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The environment entry that sets GSK_RENDERER to `renderer`, or leaves it unset when empty.
+inline std::string rendererSetting(const std::string& renderer) {
+    return renderer.empty() ? "GSK_RENDERER" : "GSK_RENDERER=" + renderer;
+}
+
+inline std::string rendererLabel(const std::string& renderer) {
+    return renderer.empty() ? "GSK_RENDERER unset" : "GSK_RENDERER=" + renderer;
+}
+
 // One line of a window program's timing log (see window/TimingLog.hpp).
 struct TimingEvent {
     double at = 0;

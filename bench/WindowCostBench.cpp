@@ -1,7 +1,9 @@
 // What the application's window costs while idle in `--demo`, beside a bare gtkmm window that
 // shows the same moving 1280x720 picture in a box of the monitor's size, in the same run and
-// under the same renderer, for GTK's GL renderer (software GL under Xvfb) and its cairo renderer
-// (run under a display: `scripts/with-test-session build/bench/WindowCostBench 20`). Each
+// under the same renderer: with GSK_RENDERER unset, each program's own choice (GTK's GL for the
+// bare window; the application's cairo where the GL is software, as under Xvfb), then GTK's GL
+// renderer and its cairo renderer for both (run under a display:
+// `scripts/with-test-session build/bench/WindowCostBench 20`). Each
 // program runs in a process of its own with fresh settings; after its first program frame and a
 // settling time, its own timing log gives the main loop's iteration times (p50, p99, the longest)
 // and busy share, and the process's CPU seconds per second (getrusage). Then Settings is opened
@@ -112,7 +114,7 @@ std::vector<double> openSettings(TimedWindowRun& run) {
 Measured measure(std::vector<std::string> arguments, const std::string& renderer, double seconds,
                  bool withSettings) {
     peers::TemporaryFolder folder;
-    TimedWindowRun run(std::move(arguments), folder.path(), {"GSK_RENDERER=" + renderer});
+    TimedWindowRun run(std::move(arguments), folder.path(), {rendererSetting(renderer)});
     const TimingEvent first = run.waitFor("first-frame", 120);
     const double from = monotonicSeconds() + settling;
     std::this_thread::sleep_for(std::chrono::duration<double>(settling + seconds));
@@ -140,12 +142,12 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--bare-window") return BareWindowPeer::run(argv[2]);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20;
     Gio::init();
-    for (const char* renderer : {"gl", "cairo"}) {
+    for (const std::string renderer : {"", "gl", "cairo"}) {
         const Measured ours = measure({QUELVO_APP_PROGRAM, "--demo"}, renderer, seconds, true);
         const Measured bare =
             measure({"/proc/self/exe", "--bare-window", ours.monitor}, renderer, seconds, false);
-        std::printf("GSK_RENDERER=%s, %.0f s after %.0f s of settling:\n", renderer, seconds,
-                    settling);
+        std::printf("%s, %.0f s after %.0f s of settling:\n", rendererLabel(renderer).c_str(),
+                    seconds, settling);
         print("application", ours);
         print("bare window", bare);
         std::printf("  CPU ratio %.2f\n", ours.figures.cpuPerSecond / bare.figures.cpuPerSecond);

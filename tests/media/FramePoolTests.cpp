@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "media/FramePool.hpp"
 
@@ -57,6 +58,28 @@ TEST(FramePoolTest, FramesOutliveThePoolAndIdleFramesAreBounded) {
     }
     survivor->bytes()[0] = std::byte{1};
     survivor.reset();
+}
+
+TEST(FramePoolTest, FramesABurstLeftIdleAreFreedOnceAWindowWentByWithoutThem) {
+    FramePool pool(16, 16, 8);
+    {
+        std::vector<FrameRef> burst;
+        for (int index = 0; index < 5; ++index) burst.push_back(pool.make());
+    }
+    ASSERT_EQ(pool.idleCount(), 5u);
+    const auto steadyPictures = [&pool](std::size_t count) {
+        for (std::size_t index = 0; index < count; ++index) FrameRef picture = pool.make();
+    };
+    // The window of the burst itself needed every frame.
+    steadyPictures(FramePool::decayWindow - 5);
+    EXPECT_EQ(pool.idleCount(), 5u);
+    steadyPictures(FramePool::decayWindow - 1);
+    EXPECT_EQ(pool.idleCount(), 5u) << "nothing goes before a whole window went by without it";
+    steadyPictures(1);
+    EXPECT_EQ(pool.idleCount(), 2u) << "the one in use and one spare stay";
+    steadyPictures(2 * FramePool::decayWindow);
+    EXPECT_EQ(pool.idleCount(), 2u);
+    EXPECT_EQ(pool.createdCount(), 5u) << "the steady pictures never needed a new frame";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void BroadcastCancel::engineStopped() {
             "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
         return;
     }
-    if (!broadcast.broadcastWasStarted.get() || broadcast.youtubeEndConfirmed.get()) {
+    if (!broadcast.broadcastWasStarted.get() || deps_.youtube.youtubeEndConfirmed().get()) {
         clearSetup();
         return;
     }
@@ -75,7 +75,7 @@ void BroadcastCancel::clearSetup() {
     inputs.setAmbientGain(InputSettings::defaultAmbientGain);
     inputs.setAmbientMuted(true);
     inputs.appliedInputs.clear();
-    deps_.broadcast.dismissedOperatorMessages.assign({});
+    deps_.messages.forgetDismissedOperatorMessages();
     deps_.checks.setCheckFeedback(
         OperatorMessage{setupCleared, OperatorMessage::Severity::info, false});
 }

@@ -10,10 +10,12 @@
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
@@ -34,6 +36,8 @@ class BroadcastCancel {
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;
+        const YouTubeControl& youtube;
+        OperatorMessages& messages;
         UrlOpener& urlOpener;
         const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.

@@ -67,7 +67,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
                                                           const YouTubeLifecycle* lifecycle) {
     const BroadcastState& b = model.broadcast();
     const YouTubeControl& youtube = model.youtube();
-    const auto& state = b.youtubeState.get();
+    const auto& state = youtube.youtubeState().get();
     const auto& adHoc = b.adHocSession.get();
     Snapshot s;
     s.problemReportStatus = model.health().problemReportStatus.get();
@@ -79,13 +79,13 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.isNFHS = b.isNFHS();
     s.supportsYouTubeControl = youtube.supportsYouTubeControl();
     if (lifecycle) s.youtubeConnectionTitle = lifecycle->youtubeConnectionTitle();
-    s.youtubeBusy = b.youtubeBusy.get();
+    s.youtubeBusy = youtube.youtubeBusy().get();
     s.youtubeApproved = state && state->approved;
     s.hasYouTubeClient = youtube.hasClient();
-    s.youtubeStatusChecking = b.youtubeStatusChecking.get();
+    s.youtubeStatusChecking = youtube.youtubeStatusChecking().get();
     s.publisherIdle = b.publisherStatus->state == "idle";
     s.broadcastWasStarted = b.broadcastWasStarted.get();
-    s.youtubeEndConfirmed = b.youtubeEndConfirmed.get();
+    s.youtubeEndConfirmed = youtube.youtubeEndConfirmed().get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
     s.checklistBusy = model.checklistBusy();
@@ -94,7 +94,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.engineFinalizing = b.status->finalizing;
     s.busy = b.busy.get();
     s.loaded = b.hasLoadedSession();
-    s.sendingPaused = b.sendingPaused();
+    s.sendingPaused = youtube.sendingPaused();
     s.publishBlocked = model.checks().publishBlocker().has_value();
     s.outputStarting = b.outputStarting.get();
     return s;

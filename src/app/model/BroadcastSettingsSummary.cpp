@@ -18,7 +18,7 @@ std::string word(const std::optional<bool>& value) {
 std::string BroadcastSettingsSummary::destination(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     const auto& adHoc = b.adHocSession.get();
-    if (b.scoringRehearsalSelected.get()) return "Local scoring rehearsal";
+    if (b.scoringRehearsalSelected().get()) return "Local scoring rehearsal";
     if (adHoc && adHoc->isDemo()) return "Offline test";
     if (b.relayTestMode()) return "Cloud relay test";
     return b.isNFHS() ? "NFHS" : "YouTube";

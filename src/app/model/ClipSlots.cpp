@@ -43,7 +43,7 @@ bool ClipSlots::canPlayClip(int slot) const {
 }
 
 void ClipSlots::toggleClip(int slot) {
-    if (!canPlayClip(slot) || clipImports->contains(slot)) return;
+    if (!canPlayClip(slot) || clipImports_->contains(slot)) return;
     const std::optional<BroadcastClip>& clip = clipSlots_->at(slot);
     if (!clip) return;
     if (clip->kind != BroadcastClip::Kind::audio) deps_.content.cancelWaitingRequest();
@@ -51,13 +51,13 @@ void ClipSlots::toggleClip(int slot) {
 }
 
 void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
-    if (!isSlot(slot) || deps_.broadcast.updateSessionActive().get() || clipImports->contains(slot) ||
-        isBusy(slot)) {
+    if (!isSlot(slot) || deps_.broadcast.updateSessionActive().get() ||
+        clipImports_->contains(slot) || isBusy(slot)) {
         return;
     }
-    std::set<int> imports = clipImports.get();
+    std::set<int> imports = clipImports_.get();
     imports.insert(slot);
-    clipImports.assign(std::move(imports));
+    clipImports_.assign(std::move(imports));
     // The file system may be a slow mount: the address is looked at on a worker.
     runOn(
         deps_.workers, [file] { return isLocalRegularFile(file); }, deps_.main,
@@ -87,9 +87,9 @@ void ClipSlots::importChecked(std::filesystem::path file, int slot, Uuid revisio
 
 void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip) {
     if (revision != clipSlotRevision) return;
-    std::set<int> imports = clipImports.get();
+    std::set<int> imports = clipImports_.get();
     imports.erase(slot);
-    clipImports.assign(std::move(imports));
+    clipImports_.assign(std::move(imports));
     if (!clip) {
         deps_.broadcast.setNotice(loadFailure(slot));
         return;
@@ -117,7 +117,7 @@ void ClipSlots::chooseClipFile(int slot) {
 }
 
 void ClipSlots::removeClip(int slot) {
-    if (!isSlot(slot) || clipImports->contains(slot) || isBusy(slot)) return;
+    if (!isSlot(slot) || clipImports_->contains(slot) || isBusy(slot)) return;
     Slots slots = clipSlots_.get();
     slots.at(slot).reset();
     clipSlots_.assign(std::move(slots));
@@ -125,7 +125,7 @@ void ClipSlots::removeClip(int slot) {
 
 void ClipSlots::reset() {
     clipSlotRevision = Uuid::random();
-    clipImports.assign({});
+    clipImports_.assign({});
     clipSlots_.assign({});
     deps_.engine.clearClipPlayback();
 }

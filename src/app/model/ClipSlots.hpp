@@ -44,7 +44,7 @@ class ClipSlots {
 
     const Published<Slots>& clipSlots() const { return clipSlots_; }
     // The slots whose import is under way.
-    Published<std::set<int>, Unowned> clipImports;
+    const Published<std::set<int>>& clipImports() const { return clipImports_; }
     // Names the current set of slots: an import that finds it renewed fills nothing.
     Uuid clipSlotRevision = Uuid::random();
 
@@ -67,6 +67,7 @@ class ClipSlots {
     void finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip);
 
     Published<Slots, ClipSlots> clipSlots_;
+    Published<std::set<int>, ClipSlots> clipImports_;
     Dependencies deps_;
     // Held weakly by imports under way, so that a late result for a gone part writes nothing.
     std::shared_ptr<ClipSlots> self_;

@@ -96,7 +96,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.offlineSample = adHoc && adHoc->isDemo();
     s.engineFinalizing = b.status->finalizing;
     s.recordingFailure = b.status->recordingFailure;
-    s.youtubeBusy = b.youtubeBusy.get();
+    s.youtubeBusy = model.youtube().youtubeBusy().get();
     s.checksRunning = model.checks().checksRunning().get();
     s.applyingInputs = b.applyingInputs.get();
     s.modelBusy = b.busy.get();
@@ -105,7 +105,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.canStartYouTube = model.canStartYouTube();
     s.publishBlocked = model.checks().publishBlocker().has_value();
     s.hasWatchURL = b.watchURL().has_value();
-    s.youtubeStatusChecking = b.youtubeStatusChecking.get();
+    s.youtubeStatusChecking = model.youtube().youtubeStatusChecking().get();
     s.hasYouTubeClient = model.youtube().hasClient();
     s.isNFHS = b.isNFHS();
     s.returnConfirmed = b.returnConfirmed.get();
@@ -221,7 +221,7 @@ std::string CompactChecklistState::formattedStart(const std::string& start) {
 std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     const auto& adHoc = b.adHocSession.get();
-    if (b.scoringRehearsalSelected.get()) return "Live scores · Local recording only";
+    if (b.scoringRehearsalSelected().get()) return "Live scores · Local recording only";
     if (adHoc && adHoc->isDemo()) return "00000 · Offline test";
     if (b.isLocalOnly()) return "Ad-hoc · Local recording only";
     if (b.relayTestMode()) return "40619 · Cloud relay test";

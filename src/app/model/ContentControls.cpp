@@ -7,6 +7,7 @@
 #include "base/Text.hpp"
 #include "graphics/ScoreboardDefaults.hpp"
 #include "model/ContinuousSleep.hpp"
+#include "model/LiveScoreLoop.hpp"
 
 namespace quelvo {
 namespace {
@@ -301,7 +302,7 @@ void ContentControls::previewPregame() {
 BreakScreenDetails ContentControls::breakScreenDetails() const {
     const BroadcastState& broadcast = deps_.broadcast;
     BreakScreenDetails details;
-    details.title = broadcast.broadcastTitle();
+    details.title = deps_.scores.broadcastTitle();
     if (const auto& adHoc = broadcast.adHocSession.get()) {
         for (const std::string* part : {&adHoc->level(), &adHoc->sport(), &adHoc->venue()}) {
             if (part->empty()) continue;

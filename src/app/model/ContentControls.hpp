@@ -30,6 +30,8 @@
 
 namespace quelvo {
 
+class LiveScoreLoop;
+
 // The values a scoreboard diagnostic follows from the model to the air.
 ScoreboardTraceValues traceValuesOf(const Scoreboard& board);
 
@@ -57,6 +59,8 @@ class ContentControls {
         const WallClock& wallClock;
         // Keeps a trace of every board handed to the renderer.
         bool scoreboardDiagnostics = false;
+        // Made after this part; only read once both exist.
+        const LiveScoreLoop& scores;
     };
 
     // Reads the lasting settings, and removes a stored waiting page equal to the address that

@@ -74,7 +74,7 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
 
 void GameLoading::forgetGame() {
     deps_.broadcast.gameSession.assign(std::nullopt);
-    deps_.broadcast.latestGame.assign(std::nullopt);
+    deps_.scores.setLatestGame(std::nullopt);
     deps_.scores.forgetLastScore();
     deps_.scores.homeLogo.reset();
     deps_.scores.awayLogo.reset();
@@ -84,23 +84,23 @@ void GameLoading::forgetGame() {
 void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
-    broadcast.resetYouTubeControl();
+    deps_.youtube.resetYouTubeControl();
     broadcast.returnConfirmed.assign(false);
-    broadcast.youtubeEndConfirmed.assign(false);
+    deps_.youtube.forgetEnd();
     broadcast.broadcastWasStarted.assign(false);
     broadcast.archiveWasStarted.assign(false);
     forgetGame();
     deps_.content.loadScoreboardColors(ScoreboardColors());
     deps_.scores.opponentBranding.reset();
-    broadcast.brandingStatus.assign("Loading opponent branding\u2026");
+    brandingStatus_.assign("Loading opponent branding\u2026");
     deps_.engine.setRecordingGame(std::nullopt);
     Scoreboard hidden = deps_.content.scoreboard().get();
     hidden.enabled = false;
     deps_.content.setScoreboard(std::move(hidden));
-    broadcast.gameLoading.assign(true);
+    gameLoading_.assign(true);
     broadcast.setNotice(std::nullopt);
     deps_.checks.reset(PreflightChecks::checksPending);
-    broadcast.scoreStatus.assign("Loading\u2026");
+    deps_.scores.setScoreStatus("Loading\u2026");
 }
 
 // After each await the frame's stop token is read before anything of the model.
@@ -128,20 +128,20 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
     co_await fetchLogos(session.game, revision, stop);
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     deps_.scores.applyLiveScore(false);
-    deps_.broadcast.gameLoading.assign(false);
+    gameLoading_.assign(false);
     co_await deps_.scores.follow(std::move(session), std::move(scope), stop);
 }
 
 void GameLoading::show(const GameSession& session, const std::string& code) {
     deps_.broadcast.gameSession.assign(session);
-    deps_.broadcast.latestGame.assign(session.game);
+    deps_.scores.setLatestGame(session.game);
     deps_.scores.markScoreApplied();
     deps_.engine.setRecordingGame(
         RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
                                         session.title(), session.watchURL.text()});
     deps_.content.setScoreboard(scoreboardOf(session.game, session.label(), true, false));
     deps_.content.applyInitialScoreboardVisibility();
-    deps_.broadcast.scoreStatus.assign(LiveScoreLoop::connected);
+    deps_.scores.setScoreStatus(LiveScoreLoop::connected);
 }
 
 Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {
@@ -163,13 +163,13 @@ Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision
         if (reply.ok()) branding = std::move(reply).value();
     }
     if (!branding) {
-        deps_.broadcast.brandingStatus.assign("Game branding \u00B7 directory unavailable");
+        brandingStatus_.assign("Game branding \u00B7 directory unavailable");
         co_return;
     }
     auto opponent = branding->opponentFor(gameID);
-    deps_.broadcast.brandingStatus.assign(
-        opponent ? "Directory: " + opponent->name + " \u00B7 v" + std::to_string(opponent->revision)
-                 : "Game branding \u00B7 no approved directory match");
+    brandingStatus_.assign(opponent ? "Directory: " + opponent->name + " \u00B7 v" +
+                                          std::to_string(opponent->revision)
+                                    : "Game branding \u00B7 no approved directory match");
     deps_.scores.opponentBranding = std::move(opponent);
 }
 
@@ -194,15 +194,14 @@ Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token
     deps_.scores.homeLogo = std::move(logos.home);
     deps_.scores.awayLogo = std::move(logos.away);
     if (directoryLogoMissing) {
-        deps_.broadcast.brandingStatus.assign(deps_.broadcast.brandingStatus.get() +
-                                              " \u00B7 logo unavailable, using avatar");
+        brandingStatus_.assign(brandingStatus_.get() + " \u00B7 logo unavailable, using avatar");
     }
 }
 
 void GameLoading::failed(const std::exception_ptr& error, bool scoped) {
-    deps_.broadcast.gameLoading.assign(false);
-    deps_.broadcast.scoreStatus.assign("Not connected");
-    deps_.broadcast.brandingStatus.assign("");
+    gameLoading_.assign(false);
+    deps_.scores.setScoreStatus("Not connected");
+    brandingStatus_.assign("");
     try {
         std::rethrow_exception(error);
     } catch (const QuelvoError& quelvo) {

@@ -13,6 +13,8 @@
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/Published.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -29,11 +31,13 @@ class GameLoading {
         "Could not load this broadcast. Refresh the school connection and check that coverage is "
         "prepared in Velkaro and this laptop has broadcast access.";
 
+    // The checks and the scores are made after this part, which calls them only once all exist.
     struct Dependencies {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
         PreflightChecks& checks;
+        YouTubeControl& youtube;
         ContentControls& content;
         LiveScoreLoop& scores;
         BannerState& banner;
@@ -52,6 +56,14 @@ class GameLoading {
     void cancel();
     // Forgets the loaded game, its last score, its school branding and both logos.
     void forgetGame();
+
+    // A broadcast is being loaded, by its code here or as a rehearsal or relay test by their
+    // own parts: nothing may start meanwhile.
+    const Published<bool>& gameLoading() const { return gameLoading_; }
+    void setGameLoading(bool loading) { gameLoading_.assign(loading); }
+    // What the loaded game's branding came to, for the operator.
+    const Published<std::string>& brandingStatus() const { return brandingStatus_; }
+    void clearBrandingStatus() { brandingStatus_.assign(""); }
 
     struct TeamLogos {
         std::optional<LogoFile> home;
@@ -76,6 +88,8 @@ class GameLoading {
     void failed(const std::exception_ptr& error, bool scoped);
 
     Dependencies deps_;
+    Published<bool, GameLoading> gameLoading_;
+    Published<std::string, GameLoading> brandingStatus_;
     std::stop_source scoreTask_;
 };
 

@@ -23,9 +23,11 @@ std::vector<QuelvoOrganizationScope> HealthAttribution::configuredScopes() const
 // The rehearsal counts once a score of its own game has been read.
 std::optional<QuelvoOrganizationScope> HealthAttribution::rehearsalScope() const {
     const BroadcastState& b = deps_.broadcast;
-    if (!b.scoringRehearsalSelected.get() || b.gameLoading.get()) return std::nullopt;
+    if (!b.scoringRehearsalSelected().get() || deps_.loading.gameLoading().get())
+        return std::nullopt;
     const std::optional<QuelvoScoringRehearsal>& rehearsal = deps_.rehearsals.current();
-    if (!rehearsal || !b.latestGame->has_value() || b.latestGame.get()->id != rehearsal->gameID) {
+    const auto& latest = deps_.scores.latestGame().get();
+    if (!rehearsal || !latest || latest->id != rehearsal->gameID) {
         return std::nullopt;
     }
     return rehearsal->scope;
@@ -43,7 +45,7 @@ std::optional<QuelvoOrganizationScope> HealthAttribution::healthReportScope() co
 std::optional<Uuid> HealthAttribution::healthReportGameID() const {
     if (!healthReportScope()) return std::nullopt;
     const BroadcastState& b = deps_.broadcast;
-    if (b.scoringRehearsalSelected.get()) {
+    if (b.scoringRehearsalSelected().get()) {
         const std::optional<QuelvoScoringRehearsal>& rehearsal = deps_.rehearsals.current();
         if (!rehearsal) return std::nullopt;
         return rehearsal->gameID;

@@ -6,6 +6,7 @@
 
 #include "base/Uuid.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthReporting.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
@@ -28,6 +29,7 @@ class HealthAttribution {
         Executor& main;
         BroadcastState& broadcast;
         const LiveScoreLoop& scores;
+        const GameLoading& loading;
         const ScoringRehearsals& rehearsals;
         const InfoDictionary& info;
         // Unset, there is no such object.

@@ -50,7 +50,7 @@ Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
                                            std::optional<QuelvoOrganizationScope> scope,
                                            std::stop_token stop) {
     const auto& loaded = deps_.broadcast.gameSession.get();
-    if (deps_.broadcast.gameLoading.get() || scoreReadTask_ || !loaded ||
+    if (deps_.gameLoading.get() || scoreReadTask_ || !loaded ||
         loaded->game.id != session.game.id) {
         co_return;
     }
@@ -91,9 +91,9 @@ void LiveScoreLoop::settle(const GameSession& session, Outcome<LiveGame> outcome
 
 void LiveScoreLoop::accept(const GameSession& session, LiveGame game, Nanoseconds started) {
     countSuccess(scoreboardOf(game, session.label(), true, false), started);
-    deps_.broadcast.latestGame.assign(std::move(game));
+    latestGame_.assign(std::move(game));
     markScoreApplied();
-    deps_.broadcast.scoreStatus.assign(connected);
+    scoreStatus_.assign(connected);
     applyLiveScore(false);
 }
 
@@ -125,10 +125,9 @@ void LiveScoreLoop::countFailure(ScoreUpdateIssue issue, Nanoseconds started) {
 
 void LiveScoreLoop::fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started) {
     countFailure(issue, started);
-    deps_.broadcast.scoreStatus.assign("Score updates delayed \u2014 " +
-                                       std::string(issueText(issue)) +
-                                       ". Retrying automatically; Refresh scores to retry now.");
-    if (!deps_.broadcast.latestGame.get()) deps_.broadcast.latestGame.assign(session.game);
+    scoreStatus_.assign("Score updates delayed \u2014 " + std::string(issueText(issue)) +
+                        ". Retrying automatically; Refresh scores to retry now.");
+    if (!latestGame_.get()) latestGame_.assign(session.game);
     applyLiveScore(true);
 }
 
@@ -146,9 +145,9 @@ std::int64_t LiveScoreLoop::millisecondsSince(Nanoseconds started) const {
 }
 
 void LiveScoreLoop::applyLiveScore(bool stale) {
-    const auto& game = deps_.broadcast.latestGame.get();
+    const auto& game = latestGame_.get();
     const auto& session = deps_.broadcast.gameSession.get();
-    if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected.get())) return;
+    if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected().get())) return;
     const std::string label = session ? session->label() : game->sport + " \u00B7 TEST";
     Scoreboard board = scoreboardOf(*game, label, deps_.content.scoreboard()->enabled, stale);
     if (opponentBranding) applyBranding(*opponentBranding, board);
@@ -156,6 +155,19 @@ void LiveScoreLoop::applyLiveScore(bool stale) {
     board.homeLogo = homeLogo;
     board.awayLogo = awayLogo;
     deps_.content.setScoreboard(std::move(board));
+}
+
+std::string LiveScoreLoop::broadcastTitle() const {
+    const BroadcastState& b = deps_.broadcast;
+    if (b.scoringRehearsalSelected().get()) {
+        const auto& game = latestGame_.get();
+        if (!game) return "Local scoring rehearsal";
+        return game->team.name + " vs " + game->opponent + " · Scoring rehearsal";
+    }
+    if (b.adHocSession.get()) return b.adHocSession.get()->title();
+    if (b.gameSession.get()) return b.gameSession.get()->title();
+    if (b.relaySession.get()) return b.relaySession.get()->title;
+    return "";
 }
 
 Task<GameSession> LiveScoreLoop::resolveAgain(const GameSession& session) const {
@@ -178,8 +190,7 @@ bool LiveScoreLoop::lastScoreFresh() const {
 }
 
 bool LiveScoreLoop::canRefreshScore() const {
-    return deps_.broadcast.gameSession.get() && !deps_.broadcast.gameLoading.get() &&
-           !refreshingScore_.get();
+    return deps_.broadcast.gameSession.get() && !deps_.gameLoading.get() && !refreshingScore_.get();
 }
 
 void LiveScoreLoop::requestScoreRefresh() {

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <utility>
 
 #include "base/Uuid.hpp"
 #include "diagnostics/ScoreUpdateDiagnostics.hpp"
 #include "engine/ScoreboardTraceValues.hpp"
 #include "games/GameSession.hpp"
+#include "games/LiveGame.hpp"
 #include "games/OpponentBranding.hpp"
 #include "games/SchoolBroadcastBranding.hpp"
 #include "media/LogoFile.hpp"
@@ -38,6 +41,8 @@ class LiveScoreLoop {
         const GameLoaders& loaders;
         const WallClock& wallClock;
         bool scoreboardDiagnostics = false;
+        // A broadcast is being loaded: no read starts meanwhile.
+        const Published<bool>& gameLoading;
     };
 
     explicit LiveScoreLoop(Dependencies dependencies);
@@ -46,6 +51,14 @@ class LiveScoreLoop {
     LiveScoreLoop& operator=(const LiveScoreLoop&) = delete;
 
     const Published<bool>& refreshingScore() const { return refreshingScore_; }
+    // The game of the last score read.
+    const Published<std::optional<LiveGame>>& latestGame() const { return latestGame_; }
+    void setLatestGame(std::optional<LiveGame> game) { latestGame_.assign(std::move(game)); }
+    // The operator's line about the score updates.
+    const Published<std::string>& scoreStatus() const { return scoreStatus_; }
+    void setScoreStatus(std::string status) { scoreStatus_.assign(std::move(status)); }
+    // The loaded broadcast's title; a rehearsal's names the teams of its last score.
+    std::string broadcastTitle() const;
     // When the last score was applied: the date for display, and the main executor's clock,
     // which alone ages it.
     std::optional<WallTime> lastScoreAt;
@@ -102,6 +115,8 @@ class LiveScoreLoop {
     std::int64_t millisecondsSince(Nanoseconds started) const;
 
     Published<bool, LiveScoreLoop> refreshingScore_;
+    Published<std::optional<LiveGame>, LiveScoreLoop> latestGame_;
+    Published<std::string, LiveScoreLoop> scoreStatus_{"No game loaded"};
     Dependencies deps_;
     ScoreUpdateDiagnostics diagnostics_;
     std::optional<std::stop_source> scoreReadTask_;

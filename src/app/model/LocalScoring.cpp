@@ -113,7 +113,7 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
     board.homePrimaryHex = own.homePrimaryHex;
     board.awayPrimaryHex = own.awayPrimaryHex;
     content.setScoreboard(std::move(board));
-    deps_.broadcast.scoreStatus.assign(savedStatus);
+    deps_.scores.setScoreStatus(savedStatus);
     archiveLocalScore();
 }
 

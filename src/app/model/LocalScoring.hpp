@@ -14,6 +14,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"
@@ -42,6 +43,7 @@ class LocalScoring {
         Executor& main;
         BroadcastState& broadcast;
         ContentControls& content;
+        LiveScoreLoop& scores;
         const InfoDictionary& info;
         UrlOpener& urlOpener;
         const WallClock& wallClock;

@@ -1,11 +1,13 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/RecordingList.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
@@ -126,9 +128,9 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
     for (sigc::signal<void()>* signal : {&b.status.changed(),
                                          &b.publisherStatus.changed(),
                                          &b.busy.changed(),
-                                         &b.gameLoading.changed(),
+                                         &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
-                                         &b.youtubeBusy.changed(),
+                                         &model_.youtube().youtubeBusy().changed(),
                                          &b.outputStarting.changed(),
                                          &b.updateSessionActive().changed(),
                                          &model_.window().setupOpen().changed(),
@@ -136,12 +138,12 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.gameSession.changed(),
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
-                                         &b.scoringRehearsalSelected.changed(),
+                                         &b.scoringRehearsalSelected().changed(),
                                          &b.broadcastWasStarted.changed(),
-                                         &b.youtubeEndConfirmed.changed(),
-                                         &b.youtubeState.changed(),
-                                         &b.youtubeStatusChecking.changed(),
-                                         &b.youtubeCheckedAt.changed(),
+                                         &model_.youtube().youtubeEndConfirmed().changed(),
+                                         &model_.youtube().youtubeState().changed(),
+                                         &model_.youtube().youtubeStatusChecking().changed(),
+                                         &model_.youtube().youtubeCheckedAt().changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
                                          &b.archiveWasStarted.changed(),

@@ -17,10 +17,12 @@
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
+#include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/LocalScoringDestination.hpp"
@@ -105,12 +107,12 @@ void NewBroadcastFlow::watchModel() {
     state.gameSession.changed().connect(session);
     state.adHocSession.changed().connect(session);
     state.relaySession.changed().connect(session);
-    state.scoringRehearsalSelected.changed().connect(session);
+    state.scoringRehearsalSelected().changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&state.gameLoading.changed(), &state.busy.changed(), &state.status.changed(),
+         {&model_.loading().gameLoading().changed(), &state.busy.changed(), &state.status.changed(),
           &state.publisherStatus.changed(), &state.outputStarting.changed(),
-          &model_.checks().checksRunning().changed(), &state.youtubeBusy.changed(),
+          &model_.checks().checksRunning().changed(), &model_.youtube().youtubeBusy().changed(),
           &state.gameCode().changed(), &model_.messages().changed}) {
         signal->connect(shown);
     }
@@ -203,7 +205,7 @@ void NewBroadcastFlow::goToStep(Step step) {
 }
 
 bool NewBroadcastFlow::cancelEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::cancel() {
@@ -284,7 +286,7 @@ bool NewBroadcastFlow::codeValid() const {
 
 bool NewBroadcastFlow::codeRowEnabled() const {
     const BroadcastState& state = model_.broadcast();
-    return !model_.assignmentLocked() && !state.busy.get() && !state.gameLoading.get();
+    return !model_.assignmentLocked() && !state.busy.get() && !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::loadCode() {
@@ -316,12 +318,12 @@ void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
                                 const QuelvoOrganizationGame& game) {
     model_.openOrganizationGame(scope, game);
     const BroadcastState& state = model_.broadcast();
-    if (state.scoringRehearsalSelected.get() || state.gameLoading.get()) close();
+    if (state.scoringRehearsalSelected().get() || model_.loading().gameLoading().get()) close();
 }
 
 void NewBroadcastFlow::openRehearsal() {
     model_.openScoringRehearsal();
-    if (model_.broadcast().scoringRehearsalSelected.get()) close();
+    if (model_.broadcast().scoringRehearsalSelected().get()) close();
 }
 
 void NewBroadcastFlow::setStartFresh(bool startFresh) {
@@ -404,7 +406,7 @@ bool NewBroadcastFlow::backShown() const {
 }
 
 bool NewBroadcastFlow::backEnabled() const {
-    return !model_.broadcast().gameLoading.get();
+    return !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::back() {
@@ -429,8 +431,8 @@ std::optional<std::string> NewBroadcastFlow::forwardTitle() const {
 }
 
 bool NewBroadcastFlow::forwardEnabled() const {
-    const BroadcastState& state = model_.broadcast();
-    if (!forwardTitle() || !model_.canResetBroadcast() || state.gameLoading.get()) return false;
+    if (!forwardTitle() || !model_.canResetBroadcast() || model_.loading().gameLoading().get())
+        return false;
     return route_ != Route::saved || savedID_.has_value();
 }
 

@@ -1,5 +1,8 @@
 #include "model/OperatorMessages.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "model/BroadcastChecklist.hpp"
 
 namespace quelvo {
@@ -34,15 +37,25 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
     watch(watched_, slot, b.status, b.publisherStatus, b.notice(), deps_.checks.checkFeedback(),
-          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected, b.scoreStatus,
-          b.youtubeEndConfirmed, b.archiveWasStarted, b.broadcastWasStarted, b.outputStarting,
-          b.youtubeState, b.youtubeCheckedAt, b.heldOperatorMessages, b.dismissedOperatorMessages);
+          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
+          deps_.scores.scoreStatus(), deps_.youtube.youtubeEndConfirmed(), b.archiveWasStarted,
+          b.broadcastWasStarted, b.outputStarting, deps_.youtube.youtubeState(),
+          deps_.youtube.youtubeCheckedAt(), heldOperatorMessages_, dismissedOperatorMessages_);
     watch(watched_, slot, i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(),
           i.ambientID(), i.testTone(), i.muted(), i.pipVisible(), i.pipCamera());
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),
           deps_.storage.storageSpace(), deps_.storage.storageChecked(),
           deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue,
           deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID());
+    // After the observers above, so the status bar reconciles before a dismissal is forgotten.
+    watched_.push_back(b.notice().changed().connect([this] {
+        if (const auto& notice = deps_.broadcast.notice().get()) showDismissedAgain(*notice);
+    }));
+    watched_.push_back(deps_.checks.checkFeedback().changed().connect([this] {
+        if (const auto& feedback = deps_.checks.checkFeedback().get()) {
+            showDismissedAgain(feedback->text);
+        }
+    }));
     active_ = operatorMessages();
 }
 
@@ -76,10 +89,10 @@ OperatorSituation OperatorMessages::situation() const {
         .gameSession = b.gameSession->has_value(),
         .adHocSession = b.adHocSession->has_value(),
         .localScoring = deps_.localScoring.localScoringGameID()->has_value(),
-        .scoringRehearsalSelected = b.scoringRehearsalSelected.get(),
+        .scoringRehearsalSelected = b.scoringRehearsalSelected().get(),
         .hasLoadedSession = b.hasLoadedSession(),
         .scoreboardStale = deps_.content.scoreboard()->stale,
-        .scoreStatus = b.scoreStatus.get(),
+        .scoreStatus = deps_.scores.scoreStatus().get(),
         .audioID = i.audioID().get(),
         .ambientID = i.ambientID().get(),
         .testTone = i.testTone().get(),
@@ -108,24 +121,61 @@ std::vector<OperatorMessage> OperatorMessages::operatorMessages() const {
 }
 
 std::vector<OperatorMessage> OperatorMessages::visibleOperatorMessages() const {
-    return deps_.broadcast.operatorMessageRetention().visible(operatorMessages());
+    return operatorMessageRetention().visible(operatorMessages());
 }
 
 void OperatorMessages::reconcileDismissedOperatorMessages(double now) {
-    OperatorMessageRetention retention = deps_.broadcast.operatorMessageRetention();
+    OperatorMessageRetention retention = operatorMessageRetention();
     retention.reconcile(operatorMessages(), now);
-    deps_.broadcast.keepOperatorMessageRetention(std::move(retention));
+    keepOperatorMessageRetention(std::move(retention));
 }
 
 void OperatorMessages::dismissOperatorMessages() {
     reconcileDismissedOperatorMessages(uptime());
-    OperatorMessageRetention retention = deps_.broadcast.operatorMessageRetention();
+    OperatorMessageRetention retention = operatorMessageRetention();
     retention.dismiss(operatorMessages());
-    deps_.broadcast.keepOperatorMessageRetention(std::move(retention));
+    keepOperatorMessageRetention(std::move(retention));
 }
 
 double OperatorMessages::uptime() const {
     return toSeconds(deps_.main.clock().now());
+}
+
+OperatorMessageRetention OperatorMessages::operatorMessageRetention() const {
+    return {heldOperatorMessages_.get(), dismissedOperatorMessages_.get(), operatorMessageLastSeen_,
+            operatorMessagePreviouslyActive_};
+}
+
+void OperatorMessages::keepOperatorMessageRetention(OperatorMessageRetention retention) {
+    if (retention.held != heldOperatorMessages_.get()) {
+        heldOperatorMessages_.assign(std::move(retention.held));
+    }
+    if (retention.dismissed != dismissedOperatorMessages_.get()) {
+        dismissedOperatorMessages_.assign(std::move(retention.dismissed));
+    }
+    operatorMessageLastSeen_ = std::move(retention.lastSeen);
+    operatorMessagePreviouslyActive_ = std::move(retention.previouslyActive);
+}
+
+void OperatorMessages::clearOperatorMessageRetention() {
+    keepOperatorMessageRetention({});
+}
+
+void OperatorMessages::withdrawOperatorMessages(const std::string& text) {
+    OperatorMessageRetention retention = operatorMessageRetention();
+    retention.withdraw(text);
+    keepOperatorMessageRetention(std::move(retention));
+}
+
+void OperatorMessages::forgetDismissedOperatorMessages() {
+    dismissedOperatorMessages_.assign({});
+}
+
+void OperatorMessages::showDismissedAgain(const std::string& text) {
+    std::vector<OperatorMessage> dismissed = dismissedOperatorMessages_.get();
+    const auto removed = std::erase_if(
+        dismissed, [&](const OperatorMessage& message) { return message.text == text; });
+    if (removed > 0) dismissedOperatorMessages_.assign(std::move(dismissed));
 }
 
 }  // namespace quelvo

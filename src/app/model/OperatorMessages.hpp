@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <sigc++/sigc++.h>
@@ -9,10 +11,14 @@
 #include "model/GameClockSources.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OperatorMessage.hpp"
+#include "model/OperatorMessageRetention.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
@@ -34,6 +40,7 @@ class OperatorMessages {
         const RecordingStorageState& storage;
         const GameClockSources& clocks;
         const HealthAttribution& health;
+        const LiveScoreLoop& scores;
         const LocalScoring& localScoring;
         const OutputControl& output;
         const PreflightChecks& checks;
@@ -70,6 +77,21 @@ class OperatorMessages {
     void dismissOperatorMessages();
     double uptime() const;
 
+    // The memory of messages; the two lists are observed, the timing is not.
+    const Published<std::vector<OperatorMessage>>& heldOperatorMessages() const {
+        return heldOperatorMessages_;
+    }
+    const Published<std::vector<OperatorMessage>>& dismissedOperatorMessages() const {
+        return dismissedOperatorMessages_;
+    }
+    OperatorMessageRetention operatorMessageRetention() const;
+    // Forgets all held and dismissed messages and their timing.
+    void clearOperatorMessageRetention();
+    // Forgets every held, dismissed and timed message with this text.
+    void withdrawOperatorMessages(const std::string& text);
+    // Every message the operator dismissed shows again.
+    void forgetDismissedOperatorMessages();
+
     // After any change of what the chips or the messages are derived from, or of the memory.
     sigc::signal<void()> changed;
     // After a change of the active messages alone.
@@ -77,8 +99,17 @@ class OperatorMessages {
 
   private:
     void inputChanged();
+    // Assigns the observed lists only where they changed, so an idle reconciliation notifies
+    // nobody.
+    void keepOperatorMessageRetention(OperatorMessageRetention retention);
+    // A message the operator dismissed shows again, now that it is said again.
+    void showDismissedAgain(const std::string& text);
 
     Dependencies deps_;
+    Published<std::vector<OperatorMessage>, OperatorMessages> heldOperatorMessages_;
+    Published<std::vector<OperatorMessage>, OperatorMessages> dismissedOperatorMessages_;
+    std::vector<std::pair<OperatorMessage, double>> operatorMessageLastSeen_;
+    std::vector<OperatorMessage> operatorMessagePreviouslyActive_;
     std::vector<OperatorMessage> active_;
     // Ended with this part, so that no part that outlives it calls into it.
     std::vector<sigc::connection> watched_;

@@ -190,7 +190,6 @@ void OutputControl::startRelayTest() {
 void OutputControl::stopPublishing() {
     BroadcastState& broadcast = deps_.broadcast;
     if (broadcast.relayTestMode()) broadcast.sessionRevision = Uuid::random();
-    broadcast.relaySecondsRemaining.assign(std::nullopt);
     renewStartToken();
     sendingStopped.emit();
     deps_.publisher.stop();
@@ -200,7 +199,7 @@ void OutputControl::stopPublishing() {
             linuxPlaces::computerAtStart +
             " relay output stopped. Local recording continues. If enabled, the cloud YouTube test "
             "continues with fallback until the operator ends it.");
-    } else if (broadcast.youtubeEndConfirmed.get()) {
+    } else if (deps_.youtube.youtubeEndConfirmed().get()) {
         broadcast.setNotice(
             "Sending stopped. Choose Save & finish to stop the program and save your recording.");
     } else {
@@ -245,7 +244,7 @@ void OutputControl::confirmManualBroadcastEnded() {
         return;
     }
     if (broadcast.isNFHS() && broadcast.publisherStatus->active()) return;
-    broadcast.youtubeEndConfirmed.assign(true);
+    deps_.youtube.confirmEnded();
     withdrawManualBroadcastEnd();
     stopPublishing();
     broadcast.setNotice(

@@ -4,6 +4,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/GameLoading.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -147,7 +148,7 @@ void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession.get();
     if (!session || !deps_.relayChecks || checksRunning_.get() || broadcast.outputStarting.get() ||
-        broadcast.publisherStatus->active() || broadcast.gameLoading.get()) {
+        broadcast.publisherStatus->active() || deps_.loading.gameLoading().get()) {
         return;
     }
     const Uuid revision = broadcast.sessionRevision;
@@ -170,7 +171,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
     static const Rule rules[] = {
         {[](const PreflightChecks& c) { return c.deps_.isLayoutPreview; },
          "UI preview only. Use the regular Quelvo app to broadcast."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.scoringRehearsalSelected.get(); },
+        {[](const PreflightChecks& c) {
+             return c.deps_.broadcast.scoringRehearsalSelected().get();
+         },
          "Scoring rehearsal \u00B7 local recording only. No streaming destination."},
         {[](const PreflightChecks& c) {
              const auto& adHoc = c.deps_.broadcast.adHocSession.get();
@@ -184,7 +187,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "Local rehearsal \u00B7 no streaming destination."},
         {[](const PreflightChecks& c) { return c.deps_.relayConfigurationInvalid; },
          "Relay configuration unavailable."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.gameLoading.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.loading.gameLoading().get(); },
          "Wait for the game to load."},
         {[](const PreflightChecks& c) {
              return !c.deps_.broadcast.hasLoadedSession() && c.deps_.adHocEnabled;
@@ -192,9 +195,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "Choose New Broadcast to load a game code or create an ad-hoc setup."},
         {[](const PreflightChecks& c) { return !c.deps_.broadcast.hasLoadedSession(); },
          "Choose New Broadcast to load a game code."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.youtubeEndConfirmed.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEndConfirmed().get(); },
          "This broadcast has ended. Save & finish, then create a new broadcast."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.youtubeEventComplete(); },
+        {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEventComplete(); },
          "This provider event has ended. Prepare a new broadcast before sending."},
         {[](const PreflightChecks& c) { return c.deps_.broadcast.publisherStatus->active(); },
          "Output is already active."},
@@ -235,20 +238,20 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
         {[](const PreflightChecks& c) { return c.deps_.youtube.needsSchoolEndingChoice(); },
          "Connect YouTube ending or explicitly choose to end manually in Confirm readiness."},
         {[](const PreflightChecks& c) {
-             const auto& state = c.deps_.broadcast.youtubeState.get();
+             const auto& state = c.deps_.youtube.youtubeState().get();
              return c.controlledByUs() &&
                     (!state || !state->approved || !c.deps_.youtube.youtubeFresh());
          },
          "Approve YouTube control, then Check Status before sending."},
         {[](const PreflightChecks& c) {
-             const auto& state = c.deps_.broadcast.youtubeState.get();
+             const auto& state = c.deps_.youtube.youtubeState().get();
              return c.controlledByUs() && !(state && YouTubeControl::underExplicitControl(*state));
          },
          "YouTube event is not ready for explicit control. Check Status."},
         // Never reached: the provider-event rule above already matches it. Kept in its place.
         {[](const PreflightChecks& c) {
              return c.deps_.youtube.schoolYouTubeEndControl() &&
-                    c.deps_.broadcast.youtubeEventComplete();
+                    c.deps_.youtube.youtubeEventComplete();
          },
          "This YouTube event has ended. Prepare a new broadcast before sending."},
     };
@@ -268,15 +271,15 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 
 bool PreflightChecks::checklistBusy() const {
     const BroadcastState& b = deps_.broadcast;
-    return b.busy.get() || b.youtubeBusy.get() || checksRunning_.get() || b.outputStarting.get() ||
-           b.gameLoading.get() || b.status->finalizing;
+    return b.busy.get() || deps_.youtube.youtubeBusy().get() || checksRunning_.get() ||
+           b.outputStarting.get() || deps_.loading.gameLoading().get() || b.status->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
     const BroadcastState& b = deps_.broadcast;
-    return b.gameLoading.get() || checksRunning_.get() || b.outputStarting.get() ||
-           b.youtubeBusy.get() || b.publisherStatus->active() || b.status->recording ||
-           b.status->finalizing;
+    return deps_.loading.gameLoading().get() || checksRunning_.get() || b.outputStarting.get() ||
+           deps_.youtube.youtubeBusy().get() || b.publisherStatus->active() ||
+           b.status->recording || b.status->finalizing;
 }
 
 void PreflightChecks::setCheckResult(std::string text) {
@@ -290,7 +293,6 @@ void PreflightChecks::setCheckResult(std::string text) {
     const auto severity = checksPassed_.get() || demo ? OperatorMessage::Severity::info
                                                       : OperatorMessage::Severity::warning;
     checkFeedback_.assign(OperatorMessage{text, severity, false});
-    deps_.broadcast.showDismissedAgain(text);
 }
 
 void PreflightChecks::pass(std::string text) {

@@ -22,6 +22,8 @@
 
 namespace quelvo {
 
+class GameLoading;
+
 // The checks before a broadcast may be sent, and the one sentence that names why sending may
 // not start now. The checks of a code or organization broadcast resolve the assignment again
 // and fail when it changed while they waited.
@@ -45,6 +47,7 @@ class PreflightChecks {
         RecordingStorageState& storage;
         const LiveScoreLoop& scores;
         const YouTubeControl& youtube;
+        const GameLoading& loading;
         // A build that only previews the layout.
         bool isLayoutPreview = false;
         bool adHocEnabled = true;

@@ -380,9 +380,9 @@ void QuelvoModel::cleanup() {
 
     broadcast_.gameSession.assign(std::nullopt);
     broadcast_.adHocSession.assign(std::nullopt);
-    broadcast_.latestGame.assign(std::nullopt);
+    scores_.setLatestGame(std::nullopt);
 
-    broadcast_.resetYouTubeControl();
+    youtube_.resetYouTubeControl();
 
     broadcast_.relaySession.assign(std::nullopt);
     relay_.forget();
@@ -394,18 +394,18 @@ void QuelvoModel::cleanup() {
     content_.loadScoreboardColors(ScoreboardColors());
 
     broadcast_.returnConfirmed.assign(false);
-    broadcast_.youtubeEndConfirmed.assign(false);
+    youtube_.forgetEnd();
     broadcast_.broadcastWasStarted.assign(false);
     broadcast_.archiveWasStarted.assign(false);
     inputs_.setPipVisibility(false);
 
     checks_.reset(PreflightChecks::checksPending);
 
-    broadcast_.scoreStatus.assign("No game loaded");
-    broadcast_.brandingStatus.assign("");
+    scores_.setScoreStatus("No game loaded");
+    loading_.clearBrandingStatus();
     broadcast_.setNotice(std::nullopt);
 
-    broadcast_.clearOperatorMessageRetention();
+    messages_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
 }
@@ -435,7 +435,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
     if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
-        broadcast_.scoringRehearsalSelected.get()) {
+        broadcast_.scoringRehearsalSelected().get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
     }
@@ -478,9 +478,9 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
     content_.setScoreboard(scoreboardOf(adHoc));
     if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
-    broadcast_.scoreStatus.assign(adHoc.isDemo()
-                                      ? "Sample scores \u2014 edit locally with Simple scoreboard"
-                                      : "Manual scoreboard \u2014 update scores in Quelvo");
+    scores_.setScoreStatus(adHoc.isDemo()
+                               ? "Sample scores \u2014 edit locally with Simple scoreboard"
+                               : "Manual scoreboard \u2014 update scores in Quelvo");
     if (localGame) {
         localScoring_.scoreLocally(adHoc.id());
         localScoring_.acceptLocalScore(*localGame);
@@ -621,7 +621,7 @@ DefaultsStore& QuelvoModel::defaults() {
 }
 
 bool QuelvoModel::checklistFinished() const {
-    return broadcast_.checklistFinished();
+    return youtube_.checklistFinished();
 }
 
 bool QuelvoModel::checklistBusy() const {
@@ -640,7 +640,7 @@ bool QuelvoModel::canStartYouTube() const {
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected.get() ||
+           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected().get() ||
             localScoring_.localScoringGameID()->has_value());
 }
 
@@ -649,10 +649,9 @@ bool QuelvoModel::canResetBroadcast() const {
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
-    BroadcastState& b = broadcast_;
     if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
-    if (youtube_.endingNotConnected()) b.manualYouTubeEndingAccepted.assign(manualEnding);
+    youtube_.chooseEnding(manualEnding);
     checks_.confirm();
 }
 
@@ -714,7 +713,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const EngineStatus& status = b.status.get();
     if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
-    const auto& youtube = b.youtubeState.get();
+    const auto& youtube = youtube_.youtubeState().get();
     const auto finish = [&] {
         return status.running || status.recording ? NextAction::saveAndFinish
                                                   : NextAction::reviewFiles;
@@ -727,8 +726,8 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         return b.returnConfirmed.get() ? NextAction::reviewSettings : NextAction::openViewer;
     }
     if (b.broadcastWasStarted.get()) {
-        if (b.youtubeEndConfirmed.get()) return finish();
-        if (b.isLocalOnly() || b.youtubeEventComplete()) return NextAction::finishBroadcast;
+        if (youtube_.youtubeEndConfirmed().get()) return finish();
+        if (b.isLocalOnly() || youtube_.youtubeEventComplete()) return NextAction::finishBroadcast;
     }
     if (!b.isLocalOnly()) {
         if (!status.running) return NextAction::startProgram;

@@ -116,6 +116,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const BannerState& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
+    const GameLoading& loading() const { return loading_; }
     YouTubeControl& youtube() { return youtube_; }
     const YouTubeControl& youtube() const { return youtube_; }
     PreflightChecks& checks() { return checks_; }

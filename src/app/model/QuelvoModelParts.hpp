@@ -78,10 +78,10 @@ struct QuelvoModel::Parts {
     ContentControls content;
     RecordingStorageState storage;
     BannerState banner;
+    GameLoading loading;
     LiveScoreLoop scores;
     YouTubeControl youtube;
     PreflightChecks checks;
-    GameLoading loading;
     ScoringRehearsalLoop rehearsal;
     OutputControl output;
     ClipSlots clips;

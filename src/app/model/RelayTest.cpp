@@ -51,7 +51,7 @@ void RelayTest::load(const std::string& code) {
     loadTask_.request_stop();
     loadTask_ = std::stop_source();
     // The previous load is retired with its flag, whatever this one does.
-    broadcast.gameLoading.assign(false);
+    deps_.loading.setGameLoading(false);
     if (client_) client_->invalidate();
     deps_.loading.cancel();
     const Uuid revision = broadcast.sessionRevision;
@@ -61,13 +61,13 @@ void RelayTest::load(const std::string& code) {
     deps_.engine.setRecordingGame(std::nullopt);
     broadcast.setNotice(std::nullopt);
     deps_.checks.reset(PreflightChecks::relayChecksPending);
-    broadcast.scoreStatus.assign("Local test overlay only \u2014 no live scoring");
+    deps_.scores.setScoreStatus("Local test overlay only \u2014 no live scoring");
     const auto& configuration = deps_.setup.configuration;
     if (!configuration || !deps_.pairing || code != configuration->code) {
         broadcast.setNotice(wrongCode);
         return;
     }
-    broadcast.gameLoading.assign(true);
+    deps_.loading.setGameLoading(true);
     spawn(
         deps_.main, resolveTest(revision, *configuration), [](Outcome<void>) {},
         loadTask_.get_token());
@@ -87,7 +87,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
         broadcast.relaySession.assign(session);
         deps_.engine.setRecordingGame(RecordingManifest::GameIdentity{
             session.sessionID, session.code, "RELAY TEST \u2014 " + session.title, ""});
-        broadcast.gameLoading.assign(false);
+        deps_.loading.setGameLoading(false);
         co_return;
     } catch (const TaskCancelled&) {
         throw;
@@ -96,7 +96,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
     }
     if (!current(revision)) co_return;
     broadcast.setNotice(relayFailure(failure));
-    broadcast.gameLoading.assign(false);
+    deps_.loading.setGameLoading(false);
 }
 
 void RelayTest::requireRelayInputs() const {
@@ -173,7 +173,7 @@ Task<void> RelayTest::send(RelayResolvedSession session, Uuid revision,
 void RelayTest::armDeadline(int maximumSeconds) {
     cancelDeadline();
     const Nanoseconds deadline = deps_.continuousClock.now() + std::chrono::seconds(maximumSeconds);
-    deps_.broadcast.relaySecondsRemaining.assign(maximumSeconds);
+    relaySecondsRemaining_.assign(maximumSeconds);
     spawn(
         deps_.main, runDeadline(deadline), [](Outcome<void>) {}, deadlineTask_.get_token());
 }
@@ -185,7 +185,7 @@ Task<void> RelayTest::runDeadline(Nanoseconds deadline) {
     while (deps_.continuousClock.now() < deadline) {
         co_await sleepFor(seconds(1));
         const Nanoseconds left = deadline - deps_.continuousClock.now();
-        deps_.broadcast.relaySecondsRemaining.assign(
+        relaySecondsRemaining_.assign(
             static_cast<int>(std::max<std::int64_t>(0, std::chrono::floor<seconds>(left).count())));
     }
     deps_.output.stopPublishing();
@@ -195,7 +195,7 @@ Task<void> RelayTest::runDeadline(Nanoseconds deadline) {
 void RelayTest::cancelDeadline() {
     deadlineTask_.request_stop();
     deadlineTask_ = std::stop_source();
-    deps_.broadcast.relaySecondsRemaining.assign(std::nullopt);
+    relaySecondsRemaining_.assign(std::nullopt);
 }
 
 void RelayTest::sendingStopped() {

@@ -13,8 +13,10 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/Published.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayTestClient.hpp"
@@ -77,6 +79,7 @@ class RelayTest {
         ContentControls& content;
         RecordingStorageState& storage;
         GameLoading& loading;
+        LiveScoreLoop& scores;
         PreflightChecks& checks;
         OutputControl& output;
         const ContinuousClock& continuousClock;
@@ -96,6 +99,10 @@ class RelayTest {
     // The start's body, run under the output-start flag.
     Task<void> start(RelayResolvedSession session, Uuid revision,
                      OutputControl::StartTicket ticket);
+    // The whole seconds a relay test may still send; none while no deadline runs.
+    const Published<std::optional<int>>& relaySecondsRemaining() const {
+        return relaySecondsRemaining_;
+    }
     // Sending stopped: the deadline ends and the client starts afresh next time.
     void sendingStopped();
     // The loaded broadcast was cleared.
@@ -116,6 +123,7 @@ class RelayTest {
     bool current(const Uuid& revision) const { return deps_.broadcast.sessionRevision == revision; }
 
     Dependencies deps_;
+    Published<std::optional<int>, RelayTest> relaySecondsRemaining_;
     std::shared_ptr<RelayTestClient> client_;
     std::stop_source loadTask_;
     std::stop_source deadlineTask_;

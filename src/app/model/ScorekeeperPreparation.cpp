@@ -24,14 +24,14 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
       main_(main),
       local_(std::move(local)),
       gameID_(loadedGameID()),
-      rehearsalSelected_(model.broadcast().scoringRehearsalSelected.get()),
+      rehearsalSelected_(model.broadcast().scoringRehearsalSelected().get()),
       shown_(scorekeeperShown.get()),
       localGameID_(model.localScoring().localScoringGameID().get()),
       alive_(std::make_shared<ScorekeeperPreparation*>(this)) {
     BroadcastState& broadcast = model.broadcast();
     connections_ = {
         broadcast.gameSession.changed().connect([this] { onGameChanged(); }),
-        broadcast.scoringRehearsalSelected.changed().connect(
+        broadcast.scoringRehearsalSelected().changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         scorekeeperShown.changed().connect([this] { onShowScorekeeper(); }),
         model.localScoring().localScoringGameID().changed().connect(
@@ -61,7 +61,7 @@ void ScorekeeperPreparation::onGameChanged() {
 }
 
 void ScorekeeperPreparation::onRehearsalSelectionChanged() {
-    const bool selected = model_.broadcast().scoringRehearsalSelected.get();
+    const bool selected = model_.broadcast().scoringRehearsalSelected().get();
     const bool turnedOff = rehearsalSelected_ && !selected;
     rehearsalSelected_ = selected;
     if (turnedOff) coordinator_.select(model_.broadcast().gameSession.get());
@@ -82,7 +82,7 @@ void ScorekeeperPreparation::onLocalGameChanged() {
 }
 
 std::optional<QuelvoScoringRehearsal> ScorekeeperPreparation::chosenRehearsal() const {
-    if (!model_.broadcast().scoringRehearsalSelected.get()) return std::nullopt;
+    if (!model_.broadcast().scoringRehearsalSelected().get()) return std::nullopt;
     return model_.rehearsals().current();
 }
 
@@ -164,7 +164,7 @@ void ScorekeeperPreparation::finishPresentation(const Presentation& presentation
 bool ScorekeeperPreparation::stillWanted(const Presentation& presentation) const {
     const BroadcastState& broadcast = model_.broadcast();
     if (!scorekeeperShown_.get()) return false;
-    const bool rehearsing = broadcast.scoringRehearsalSelected.get();
+    const bool rehearsing = broadcast.scoringRehearsalSelected().get();
     if (presentation.rehearsal) return rehearsing;
     return !rehearsing && loadedGameID() == presentation.gameID;
 }

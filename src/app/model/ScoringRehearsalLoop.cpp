@@ -44,10 +44,10 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
     deps_.rehearsals.privateScoringRehearsal.assign(isPrivate ? std::optional(rehearsal)
                                                               : std::nullopt);
     deps_.scores.opponentBranding.reset();
-    deps_.broadcast.scoringRehearsalSelected.assign(true);
+    deps_.broadcast.selectScoringRehearsal();
     deps_.window.show(Sheet::scorekeeper);
-    deps_.broadcast.gameLoading.assign(true);
-    deps_.broadcast.scoreStatus.assign(loading);
+    deps_.loading.setGameLoading(true);
+    deps_.scores.setScoreStatus(loading);
     cancel();
     const std::stop_token stop = scoreTask_.get_token();
     spawn(
@@ -57,25 +57,25 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
 
 void ScoringRehearsalLoop::acceptScore(LiveGame game) {
     const auto& rehearsal = deps_.rehearsals.current();
-    if (!deps_.broadcast.scoringRehearsalSelected.get() || !rehearsal ||
+    if (!deps_.broadcast.scoringRehearsalSelected().get() || !rehearsal ||
         !matches(game, *rehearsal)) {
         throw QuelvoError(notThisGame);
     }
-    const bool first = !deps_.broadcast.latestGame.get();
-    deps_.broadcast.latestGame.assign(std::move(game));
+    const bool first = !deps_.scores.latestGame().get();
+    deps_.scores.setLatestGame(std::move(game));
     deps_.scores.markScoreApplied();
     if (first) {
         Scoreboard shown = deps_.content.scoreboard().get();
         shown.enabled = true;
         deps_.content.setScoreboard(std::move(shown));
     }
-    deps_.broadcast.scoreStatus.assign(connected);
+    deps_.scores.setScoreStatus(connected);
     deps_.scores.applyLiveScore(false);
 }
 
 void ScoringRehearsalLoop::clear() {
-    if (!deps_.broadcast.scoringRehearsalSelected.get()) return;
-    deps_.broadcast.scoringRehearsalSelected.assign(false);
+    if (!deps_.broadcast.scoringRehearsalSelected().get()) return;
+    deps_.broadcast.leaveScoringRehearsal();
     deps_.rehearsals.forgetPrivate();
     deps_.window.close(Sheet::scorekeeper);
 }
@@ -103,8 +103,8 @@ Task<void> ScoringRehearsalLoop::showFirstScore(QuelvoScoringRehearsal rehearsal
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     acceptScore(game);
     deps_.engine.setRecordingGame(
-        RecordingManifest::GameIdentity{game.id, "", deps_.broadcast.broadcastTitle(), ""});
-    deps_.broadcast.gameLoading.assign(false);
+        RecordingManifest::GameIdentity{game.id, "", deps_.scores.broadcastTitle(), ""});
+    deps_.loading.setGameLoading(false);
     co_await brand(std::move(rehearsal), std::move(game), revision, stop);
 }
 
@@ -142,7 +142,7 @@ Task<void> ScoringRehearsalLoop::follow(QuelvoScoringRehearsal rehearsal, Uuid r
             } catch (const QuelvoError&) {
             }
         }
-        deps_.broadcast.scoreStatus.assign(delayed);
+        deps_.scores.setScoreStatus(delayed);
         deps_.scores.applyLiveScore(true);
     }
 }
@@ -175,9 +175,9 @@ Task<LiveGame> ScoringRehearsalLoop::readScore(const QuelvoScoringRehearsal& reh
 }
 
 void ScoringRehearsalLoop::leaveAfterFailure() {
-    deps_.broadcast.gameLoading.assign(false);
+    deps_.loading.setGameLoading(false);
     clear();
-    deps_.broadcast.scoreStatus.assign("Not connected");
+    deps_.scores.setScoreStatus("Not connected");
     deps_.broadcast.setNotice(couldNotLoad);
 }
 

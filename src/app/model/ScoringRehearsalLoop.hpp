@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/WindowRequests.hpp"
@@ -41,6 +42,7 @@ class ScoringRehearsalLoop {
         LiveScoreLoop& scores;
         ScoringRehearsals& rehearsals;
         const GameLoaders& loaders;
+        GameLoading& loading;
     };
 
     explicit ScoringRehearsalLoop(Dependencies dependencies);

@@ -49,9 +49,9 @@ bool StorageCleanup::storageCleanupBlocked() const {
     const EngineStatus& status = b.status.get();
     return status.running || status.recording || status.finalizing || b.publisherStatus->active() ||
            deps_.checks.checksRunning().get() || b.outputStarting.get() || b.busy.get() ||
-           b.updateSessionActive().get() || status.replay.importing || !b.clipImports->empty() ||
-           deps_.content.highlightLoading().get() || deps_.healthHistory.active().get() ||
-           deps_.healthHistory.saving().get();
+           b.updateSessionActive().get() || status.replay.importing ||
+           !deps_.clips.clipImports()->empty() || deps_.content.highlightLoading().get() ||
+           deps_.healthHistory.active().get() || deps_.healthHistory.saving().get();
 }
 
 void StorageCleanup::scanStoredBroadcasts() {

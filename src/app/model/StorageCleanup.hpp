@@ -8,6 +8,7 @@
 
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/Published.hpp"
@@ -35,6 +36,7 @@ class StorageCleanup {
         const PreflightChecks& checks;
         const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;
+        const ClipSlots& clips;
         std::shared_ptr<RecordingTrash> trash;
     };
 

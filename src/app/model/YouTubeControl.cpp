@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/OperatorMessages.hpp"
+
 namespace quelvo {
 
 YouTubeControl::YouTubeControl(Dependencies dependencies) : deps_(dependencies) {
@@ -14,39 +16,55 @@ YouTubeControl::~YouTubeControl() {
     freshnessEnd_.cancel();
 }
 
+bool YouTubeControl::youtubeEventComplete() const {
+    const auto& state = youtubeState_.get();
+    return state && state->approved && state->is("complete");
+}
+
+bool YouTubeControl::sendingPaused() const {
+    const BroadcastState& b = deps_.broadcast;
+    return b.broadcastWasStarted.get() && !b.isLocalOnly() && !youtubeEndConfirmed_.get() &&
+           !youtubeEventComplete() && !b.publisherStatus->active() && !b.outputStarting.get();
+}
+
+bool YouTubeControl::checklistFinished() const {
+    const BroadcastState& b = deps_.broadcast;
+    const bool ended = youtubeEndConfirmed_.get() || (b.isLocalOnly() && b.archiveWasStarted.get());
+    return ended && !b.status->running && !b.status->recording && !b.status->finalizing &&
+           b.publisherStatus->state == "idle" && !b.outputStarting.get();
+}
+
 bool YouTubeControl::usesVerifiedYouTubeLifecycle() const {
-    const auto& state = deps_.broadcast.youtubeState.get();
+    const auto& state = youtubeState_.get();
     return (supportsYouTubeControl() && !schoolYouTubeEndControl()) ||
            (schoolYouTubeEndControl() && state && state->approved);
 }
 
 bool YouTubeControl::endingNotConnected() const {
-    const auto& state = deps_.broadcast.youtubeState.get();
+    const auto& state = youtubeState_.get();
     return schoolYouTubeEndControl() && !(state && state->approved);
 }
 
 bool YouTubeControl::needsSchoolEndingChoice() const {
-    return endingNotConnected() && !deps_.broadcast.manualYouTubeEndingAccepted.get();
+    return endingNotConnected() && !manualYouTubeEndingAccepted_.get();
 }
 
 bool YouTubeControl::youtubeFresh() const {
-    const auto& checked = deps_.broadcast.youtubeCheckedUptime;
-    return checked && deps_.main.clock().now() - *checked < freshness;
+    return checkedUptime_ && deps_.main.clock().now() - *checkedUptime_ < freshness;
 }
 
 bool YouTubeControl::actionable(const YouTubeControlState* state) const {
-    return state && supportsYouTubeControl() && !deps_.broadcast.youtubeBusy.get() &&
-           youtubeFresh();
+    return state && supportsYouTubeControl() && !youtubeBusy_.get() && youtubeFresh();
 }
 
 bool YouTubeControl::canStartYouTube() const {
-    const auto& state = deps_.broadcast.youtubeState.get();
+    const auto& state = youtubeState_.get();
     return actionable(state ? &*state : nullptr) && state->canStart() &&
            deps_.broadcast.publisherStatus->state == "sending";
 }
 
 bool YouTubeControl::canEndYouTube() const {
-    const auto& state = deps_.broadcast.youtubeState.get();
+    const auto& state = youtubeState_.get();
     return actionable(state ? &*state : nullptr) && state->canEnd();
 }
 
@@ -60,47 +78,65 @@ bool YouTubeControl::underExplicitControl(const YouTubeControlState& state) {
 
 void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
     BroadcastState& broadcast = deps_.broadcast;
-    const auto& previous = broadcast.youtubeState.get();
+    const auto& previous = youtubeState_.get();
     if (state.approved || (previous && previous->approved)) {
-        broadcast.manualYouTubeEndingAccepted.assign(false);
+        manualYouTubeEndingAccepted_.assign(false);
     }
     const bool approved = state.approved;
     const bool live = state.is("live");
     const bool complete = state.is("complete");
-    broadcast.youtubeState.assign(std::move(state));
-    broadcast.youtubeCheckedUptime = deps_.main.clock().now();
-    broadcast.youtubeCheckedAt.assign(deps_.wallClock.now());
+    youtubeState_.assign(std::move(state));
+    checkedUptime_ = deps_.main.clock().now();
+    youtubeCheckedAt_.assign(deps_.wallClock.now());
     watchFreshness();
     if (!approved) return;
     if (live || complete) clearYouTubeNotice(transitioningText);
     deps_.control.approvedStateAccepted();
     if (live) {
         broadcast.broadcastWasStarted.assign(true);
-        if (!broadcast.youtubeLiveAt.get()) broadcast.youtubeLiveAt.assign(deps_.wallClock.now());
+        if (!youtubeLiveAt_.get()) youtubeLiveAt_.assign(deps_.wallClock.now());
     }
     if (complete) {
-        broadcast.youtubeEndConfirmed.assign(true);
+        youtubeEndConfirmed_.assign(true);
         if (broadcast.publisherStatus->state != "idle") deps_.publisher.stop();
     }
 }
 
 void YouTubeControl::forgetCheckTime() {
     freshnessEnd_.cancel();
-    deps_.broadcast.youtubeCheckedUptime.reset();
-    deps_.broadcast.youtubeCheckedAt.assign(std::nullopt);
+    checkedUptime_.reset();
+    youtubeCheckedAt_.assign(std::nullopt);
+}
+
+void YouTubeControl::approvalLost() {
+    manualYouTubeEndingAccepted_.assign(false);
+    youtubeState_.assign(std::nullopt);
+}
+
+void YouTubeControl::chooseEnding(bool manualEnding) {
+    if (endingNotConnected()) manualYouTubeEndingAccepted_.assign(manualEnding);
+}
+
+void YouTubeControl::resetYouTubeControl() {
+    manualYouTubeEndingAccepted_.assign(false);
+    deps_.window.close(Sheet::youtubeLaptopApproval);
+    youtubeStatusChecking_.assign(false);
+    youtubeState_.assign(std::nullopt);
+    youtubeCheckedAt_.assign(std::nullopt);
+    checkedUptime_.reset();
+    youtubeLiveAt_.assign(std::nullopt);
+    deps_.control.controlReset();
 }
 
 void YouTubeControl::watchFreshness() {
     freshnessEnd_.cancel();
-    BroadcastState& broadcast = deps_.broadcast;
-    freshnessEnd_ = deps_.main.postAfter(
-        freshness, [&broadcast] { broadcast.youtubeCheckedAt.changed().emit(); });
+    freshnessEnd_ = deps_.main.postAfter(freshness, [this] { youtubeCheckedAt_.changed().emit(); });
 }
 
 void YouTubeControl::clearYouTubeNotice(const std::string& text) {
     BroadcastState& broadcast = deps_.broadcast;
     if (broadcast.notice().get() == text) broadcast.setNotice(std::nullopt);
-    broadcast.withdrawOperatorMessages(text);
+    deps_.messages.withdrawOperatorMessages(text);
 }
 
 }  // namespace quelvo

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/BroadcastState.hpp"
+#include "model/Published.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
+#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
 
-// The model's view of YouTube event control for the loaded broadcast: which lifecycle applies,
-// whether the operator still owes the ending choice, how fresh the event's state is, and what a
-// state the endpoint reported does to the broadcast.
+class GameLoading;
+class OperatorMessages;
+
+// The model's view of YouTube event control for the loaded broadcast: the event's state and the
+// control's own flags, which lifecycle applies, whether the operator still owes the ending
+// choice, how fresh the event's state is, and what a state the endpoint reported does to the
+// broadcast. Only this part stores its flags; the event control sets them through it.
 class YouTubeControl {
   public:
     // A status read this long ago or more is stale.
@@ -28,6 +35,9 @@ class YouTubeControl {
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;
+        // Made after this part; only called once both exist.
+        OperatorMessages& messages;
+        const GameLoading& loading;
     };
 
     explicit YouTubeControl(Dependencies dependencies);
@@ -39,6 +49,7 @@ class YouTubeControl {
     const BroadcastState& broadcast() const { return deps_.broadcast; }
     // Where the event control asks for the main window's screens.
     WindowRequests& window() { return deps_.window; }
+    const GameLoading& loading() const { return deps_.loading; }
     Executor& main() { return deps_.main; }
     const WallClock& wallClock() const { return deps_.wallClock; }
 
@@ -46,6 +57,35 @@ class YouTubeControl {
     bool schoolYouTubeEndControl() const { return deps_.control.schoolYouTubeEndControl(); }
     bool hasClient() const { return deps_.control.hasClient(); }
     Task<YouTubeControlState> status() { return deps_.control.status(); }
+
+    // An approval request, start or end runs: nothing else may start meanwhile.
+    const Published<bool>& youtubeBusy() const { return youtubeBusy_; }
+    void setYouTubeBusy(bool busy) { youtubeBusy_.assign(busy); }
+    // A status check runs.
+    const Published<bool>& youtubeStatusChecking() const { return youtubeStatusChecking_; }
+    void setYouTubeStatusChecking(bool checking) { youtubeStatusChecking_.assign(checking); }
+    // The endpoint's last report on the event.
+    const Published<std::optional<YouTubeControlState>>& youtubeState() const {
+        return youtubeState_;
+    }
+    // When that report was read; none once it is known to be stale.
+    const Published<std::optional<WallTime>>& youtubeCheckedAt() const { return youtubeCheckedAt_; }
+    // When the event was first confirmed live.
+    const Published<std::optional<WallTime>>& youtubeLiveAt() const { return youtubeLiveAt_; }
+    // Where the school ends the event and no approval is known: the operator ends it by hand.
+    const Published<bool>& manualYouTubeEndingAccepted() const {
+        return manualYouTubeEndingAccepted_;
+    }
+    // The event is ended, as YouTube reported or as the operator confirmed.
+    const Published<bool>& youtubeEndConfirmed() const { return youtubeEndConfirmed_; }
+
+    // The approved state says the event is complete.
+    bool youtubeEventComplete() const;
+    // The broadcast was sent and its event is still open, but nothing is sent or starting.
+    bool sendingPaused() const;
+    // The event is ended, or the local test was recorded, and nothing runs, records, finishes
+    // a recording or sends any more.
+    bool checklistFinished() const;
 
     bool usesVerifiedYouTubeLifecycle() const;
     // The school ends the event, and no approval of it is known.
@@ -70,6 +110,18 @@ class YouTubeControl {
     void acceptYouTubeState(YouTubeControlState state);
     // Marks the state stale: nothing is started or ended on it until a new one arrives.
     void forgetCheckTime();
+    // The approval is gone: its state goes, and with it a manual-ending choice.
+    void approvalLost();
+    // Where the school ends the event and no approval is known, keeps whether the operator ends
+    // it by hand.
+    void chooseEnding(bool manualEnding);
+    // The operator reports the event ended outside the program.
+    void confirmEnded() { youtubeEndConfirmed_.assign(true); }
+    // The broadcast that follows has an event not ended yet.
+    void forgetEnd() { youtubeEndConfirmed_.assign(false); }
+    // Forgets the previous broadcast's YouTube control: its state, notices and sheets, but not
+    // whether its event ended.
+    void resetYouTubeControl();
     // Withdraws `text` from the notice and from the status bar's memory of messages.
     void clearYouTubeNotice(const std::string& text);
 
@@ -80,6 +132,15 @@ class YouTubeControl {
 
     Dependencies deps_;
     TimerHandle freshnessEnd_;
+    Published<bool, YouTubeControl> youtubeBusy_;
+    Published<bool, YouTubeControl> youtubeStatusChecking_;
+    Published<std::optional<YouTubeControlState>, YouTubeControl> youtubeState_;
+    Published<std::optional<WallTime>, YouTubeControl> youtubeCheckedAt_;
+    // The same read on the main executor's monotonic clock, which ages it.
+    std::optional<Nanoseconds> checkedUptime_;
+    Published<std::optional<WallTime>, YouTubeControl> youtubeLiveAt_;
+    Published<bool, YouTubeControl> manualYouTubeEndingAccepted_;
+    Published<bool, YouTubeControl> youtubeEndConfirmed_;
 };
 
 }  // namespace quelvo

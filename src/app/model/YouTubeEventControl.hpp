@@ -26,6 +26,8 @@ class YouTubeEventControl {
     virtual void detach() {}
     // After the model took an approved state: what the approval withdraws besides.
     virtual void approvedStateAccepted() {}
+    // After the model forgot the previous broadcast's control: what this holds of it goes too.
+    virtual void controlReset() {}
 };
 
 }  // namespace quelvo

@@ -6,6 +6,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
+#include "model/GameLoading.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/SystemDescription.hpp"
@@ -97,9 +98,8 @@ YouTubeLifecycle::~YouTubeLifecycle() {
 
 void YouTubeLifecycle::attach(YouTubeControl& control) {
     control_ = &control;
-    BroadcastState& broadcast = control.broadcast();
-    connections_.push_back(broadcast.youtubeControlReset.connect([this] { resetOwnPart(); }));
-    connections_.push_back(broadcast.gameLoading.changed().connect([this] { watchLoading(); }));
+    connections_.push_back(
+        control.loading().gameLoading().changed().connect([this] { watchLoading(); }));
 }
 
 void YouTubeLifecycle::detach() {
@@ -114,7 +114,7 @@ void YouTubeLifecycle::detach() {
 // A game that has just loaded brings back its school's remembered approval.
 void YouTubeLifecycle::watchLoading() {
     const BroadcastState& broadcast = control_->broadcast();
-    if (!broadcast.gameLoading.get() && broadcast.gameSession.get()) {
+    if (!control_->loading().gameLoading().get() && broadcast.gameSession.get()) {
         restoreRememberedYouTubeControl();
     }
 }
@@ -125,7 +125,7 @@ void YouTubeLifecycle::spawnTask(Task<void> task) {
 }
 
 const std::optional<YouTubeControlState>& YouTubeLifecycle::state() const {
-    return control_->broadcast().youtubeState.get();
+    return control_->youtubeState().get();
 }
 
 bool YouTubeLifecycle::approved() const {
@@ -182,15 +182,14 @@ void YouTubeLifecycle::keepNotice(const std::string& text) {
 
 void YouTubeLifecycle::requestYouTubeControl() {
     if (!control_ || !supportsYouTubeControl()) return;
-    BroadcastState& broadcast = control_->broadcast();
-    if (broadcast.youtubeBusy.get() || !broadcast.gameSession.get()) return;
+    if (control_->youtubeBusy().get() || !control_->broadcast().gameSession.get()) return;
     std::optional<std::string> event = eventID();
     if (!event) return;
     if (durableYouTubeEndingAvailable()) return requestRememberedYouTubeEnding();
     resetYouTubeControl();
-    broadcast.youtubeBusy.assign(true);
+    control_->setYouTubeBusy(true);
     setNotice(std::nullopt);
-    const GameSession& session = *broadcast.gameSession.get();
+    const GameSession& session = *control_->broadcast().gameSession.get();
     spawnTask(requestApproval(weak_from_this(), operation_, session.game.id, std::move(*event),
                               schoolID()));
 }
@@ -221,15 +220,14 @@ Task<void> YouTubeLifecycle::requestApproval(Weak weak, Uuid operation, Uuid gam
         }
         co_return;
     }
-    BroadcastState& broadcast = self->control_->broadcast();
     if (!outcome.ok()) {
-        broadcast.youtubeBusy.assign(false);
+        self->control_->setYouTubeBusy(false);
         self->setNotice(quelvoErrorText(outcome.error()).value_or(approvalCouldNotStartText));
         co_return;
     }
     self->client_ = std::move(client);
     self->approval_.assign(outcome.value());
-    broadcast.youtubeBusy.assign(false);
+    self->control_->setYouTubeBusy(false);
     self->deps_.urls->open(outcome.value().approvalURL);
     self->startYouTubePolling();
 }
@@ -247,22 +245,21 @@ void YouTubeLifecycle::openYouTubeApproval() {
 }
 
 void YouTubeLifecycle::resetYouTubeControl() {
-    if (control_) control_->broadcast().resetYouTubeControl();
+    if (control_) control_->resetYouTubeControl();
 }
 
-void YouTubeLifecycle::resetOwnPart() {
+void YouTubeLifecycle::controlReset() {
     control_->clearYouTubeNotice(YouTubeControl::transitioningText);
     rememberedAccessDenied_ = false;
     if (auto approval = laptopApproval_.get()) {
         approval->suspend();
         laptopApproval_.assign(nullptr);
     }
-    control_->window().close(Sheet::youtubeLaptopApproval);
     stopPoll();
     if (client_) spawnTask(client_->revoke());
     client_.reset();
     approval_.assign(std::nullopt);
-    control_->broadcast().youtubeBusy.assign(false);
+    control_->setYouTubeBusy(false);
     operation_ = Uuid::random();
     statusRevision_ = Uuid::random();
 }
@@ -279,10 +276,9 @@ void YouTubeLifecycle::transitionYouTube(bool start) {
     if (!control_) return;
     const bool gate = start ? control_->canStartYouTube() : control_->canEndYouTube();
     if (!gate || !client_) return setNotice(changedWhileConfirmingText);
-    BroadcastState& broadcast = control_->broadcast();
     statusRevision_ = Uuid::random();
-    broadcast.youtubeStatusChecking.assign(false);
-    broadcast.youtubeBusy.assign(true);
+    control_->setYouTubeStatusChecking(false);
+    control_->setYouTubeBusy(true);
     setNotice(std::nullopt);
     spawnTask(transition(weak_from_this(), operation_, *client_, start, state()));
 }
@@ -303,7 +299,7 @@ Task<void> YouTubeLifecycle::transition(Weak weak, Uuid operation, YouTubeContro
     } else {
         self->handleYouTubeError(outcome.error(), false);
     }
-    if (self->current(operation)) self->control_->broadcast().youtubeBusy.assign(false);
+    if (self->current(operation)) self->control_->setYouTubeBusy(false);
 }
 
 void YouTubeLifecycle::stopPoll() {
@@ -331,7 +327,7 @@ Task<void> YouTubeLifecycle::poll(Weak weak, Uuid operation) {
         {
             auto self = weak.lock();
             if (!self || !self->current(operation) || !self->client_) co_return;
-            actionInFlight = self->control_->broadcast().youtubeBusy.get();
+            actionInFlight = self->control_->youtubeBusy().get();
         }
         if (!actionInFlight) {
             Task<void> checked = refresh(weak);
@@ -364,15 +360,15 @@ Task<void> YouTubeLifecycle::refresh(Weak weak) {
     {
         auto self = weak.lock();
         if (!self || !self->control_) co_return;
-        BroadcastState& broadcast = self->control_->broadcast();
-        if (broadcast.youtubeBusy.get() || broadcast.youtubeStatusChecking.get() ||
+        const YouTubeControl& control = *self->control_;
+        if (control.youtubeBusy().get() || control.youtubeStatusChecking().get() ||
             !self->client_) {
             co_return;
         }
         client = self->client_;
         operation = self->operation_;
         revision = self->statusRevision_ = Uuid::random();
-        broadcast.youtubeStatusChecking.assign(true);
+        self->control_->setYouTubeStatusChecking(true);
     }
     Outcome<YouTubeControlState> outcome(std::exception_ptr{});
     try {
@@ -396,7 +392,7 @@ Task<void> YouTubeLifecycle::refresh(Weak weak) {
 
 void YouTubeLifecycle::finishCheck(const Uuid& operation, const Uuid& revision) {
     if (currentCheck(operation, revision)) {
-        control_->broadcast().youtubeStatusChecking.assign(false);
+        control_->setYouTubeStatusChecking(false);
     }
 }
 
@@ -404,12 +400,10 @@ void YouTubeLifecycle::handleYouTubeError(const std::exception_ptr& error, bool 
     control_->forgetCheckTime();
     if (isApprovalExpired(error)) {
         if (client_ && client_->isDurable()) rememberedAccessDenied_ = true;
-        BroadcastState& broadcast = control_->broadcast();
-        broadcast.manualYouTubeEndingAccepted.assign(false);
         stopPoll();
         client_.reset();
         approval_.assign(std::nullopt);
-        broadcast.youtubeState.assign(std::nullopt);
+        control_->approvalLost();
     }
     const std::string text = failureText(error);
     if (statusCheck) keepNotice(text);
@@ -423,7 +417,7 @@ void YouTubeLifecycle::restoreFailed() {
 
 void YouTubeLifecycle::restoreRememberedYouTubeControl() {
     if (!control_ || !durableYouTubeEndingAvailable() || rememberedAccessDenied_ ||
-        control_->broadcast().youtubeBusy.get() || client_) {
+        control_->youtubeBusy().get() || client_) {
         return;
     }
     const std::optional<Uuid> school = schoolID();
@@ -449,7 +443,7 @@ void YouTubeLifecycle::restoreRememberedYouTubeControl() {
 }
 
 void YouTubeLifecycle::requestRememberedYouTubeEnding() {
-    if (!control_ || !durableYouTubeEndingAvailable() || control_->broadcast().youtubeBusy.get()) {
+    if (!control_ || !durableYouTubeEndingAvailable() || control_->youtubeBusy().get()) {
         return;
     }
     const Uuid school = *schoolID();
@@ -462,10 +456,9 @@ void YouTubeLifecycle::requestRememberedYouTubeEnding() {
     } catch (...) {
         return setNotice(preparationFailedText);
     }
-    BroadcastState& broadcast = control_->broadcast();
     laptopApproval_.assign(model);
     control_->window().close(Sheet::broadcastSettings);
-    broadcast.youtubeBusy.assign(true);
+    control_->setYouTubeBusy(true);
     spawnTask(laptopApproval(weak_from_this(), operation_, std::move(model), deps_.computerName));
 }
 
@@ -477,8 +470,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
     {
         auto self = weak.lock();
         if (!self || !self->current(operation) || self->laptopApproval_.get() != model) co_return;
-        BroadcastState& broadcast = self->control_->broadcast();
-        broadcast.youtubeBusy.assign(false);
+        self->control_->setYouTubeBusy(false);
         self->control_->window().show(Sheet::youtubeLaptopApproval);
     }
     Task<void> waited = model->waitForApproval();
@@ -531,7 +523,7 @@ void YouTubeLifecycle::openProviderConsole() {
 
 std::string YouTubeLifecycle::endingMethodLabel() const {
     const BroadcastState& broadcast = control_->broadcast();
-    const bool ended = broadcast.youtubeEndConfirmed.get();
+    const bool ended = control_->youtubeEndConfirmed().get();
     if (broadcast.relayTestMode()) return "End in cloud console";
     if (broadcast.isNFHS())
         return ended ? "Ended \u00B7 operator confirmed" : "NFHS ending: Manual";
@@ -588,7 +580,7 @@ std::string YouTubeLifecycle::youtubeConnectionTitle() const {
 }
 
 std::string YouTubeLifecycle::youtubeLabel() const {
-    if (control_->broadcast().youtubeBusy.get()) return "YouTube \u00B7 Checking\u2026";
+    if (control_->youtubeBusy().get()) return "YouTube \u00B7 Checking\u2026";
     if (approval_.get()) {
         return "Approve request " + approval_.get()->displayCode() + " in " +
                (schoolYouTubeEndControl() ? std::string("Keldmoor")

@@ -90,6 +90,7 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     void attach(YouTubeControl& control) override;
     void detach() override;
     void approvedStateAccepted() override;
+    void controlReset() override;
 
     // Asks for control of the loaded game's event; a school whose remembered ending applies goes
     // through that instead.
@@ -155,7 +156,6 @@ class YouTubeLifecycle final : public YouTubeEventControl,
 
     void spawnTask(Task<void> task);
     void stopPoll();
-    void resetOwnPart();
     void watchLoading();
     bool current(const Uuid& operation) const { return control_ && operation == operation_; }
     bool currentCheck(const Uuid& operation, const Uuid& revision) const {

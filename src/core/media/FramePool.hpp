@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,10 +16,15 @@ namespace quelvo {
 // Frames reused rather than allocated for each picture: a frame goes back to the pool when its
 // last reference is released, so a reader that still holds a published frame never sees it
 // overwritten. The pool may be destroyed before its frames; they are then simply freed.
-// `Frame` is made from its width and height and tells them back.
+// `Frame` is made from its width and height and tells them back. Frames a burst left idle are
+// freed once a whole window of pictures went by without needing them, so that a moment of load
+// does not hold its memory for the rest of the broadcast.
 template <typename Frame>
 class FramePoolOf {
   public:
+    // About a minute of pictures at the program's rate.
+    static constexpr std::size_t decayWindow = 1800;
+
     explicit FramePoolOf(std::int32_t width = QuelvoFormat::width,
                          std::int32_t height = QuelvoFormat::height, std::size_t maximumIdle = 8)
         : width_(width), height_(height), state_(std::make_shared<State>()) {
@@ -60,6 +67,9 @@ class FramePoolOf {
         std::vector<std::unique_ptr<Frame>> idle;
         std::size_t created = 0;
         std::size_t maximumIdle = 0;
+        // The fewest idle frames seen since the window began, and the pictures made in it.
+        std::size_t idleLowWater = 0;
+        std::size_t madeInWindow = 0;
 
         void giveBack(std::unique_ptr<Frame> frame) {
             std::lock_guard lock(mutex);
@@ -74,10 +84,28 @@ class FramePoolOf {
         if (!idle.empty() && (idle.back()->width() != width || idle.back()->height() != height)) {
             stale.swap(idle);
         }
-        if (idle.empty()) return nullptr;
-        auto frame = std::move(idle.back());
-        idle.pop_back();
+        std::unique_ptr<Frame> frame;
+        if (!idle.empty()) {
+            frame = std::move(idle.back());
+            idle.pop_back();
+        }
+        decay(stale);
         return frame;
+    }
+
+    // Moves out the frames that stayed idle through a whole window, but one spare, for the
+    // caller to free outside the lock.
+    void decay(std::vector<std::unique_ptr<Frame>>& unneeded) {
+        auto& state = *state_;
+        state.idleLowWater = std::min(state.idleLowWater, state.idle.size());
+        if (++state.madeInWindow < decayWindow) return;
+        const std::size_t spare = std::min<std::size_t>(state.idleLowWater, 1);
+        // The frames reused last stand at the back; the cold ones go.
+        const auto cold = state.idle.begin() + std::ptrdiff_t(state.idleLowWater - spare);
+        std::move(state.idle.begin(), cold, std::back_inserter(unneeded));
+        state.idle.erase(state.idle.begin(), cold);
+        state.idleLowWater = state.idle.size();
+        state.madeInWindow = 0;
     }
 
     std::int32_t width_;

@@ -11,6 +11,7 @@
 #include "app/model/ScriptedEngine.hpp"
 #include "base/JsonWriter.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -120,7 +121,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     bool loadSettles() {
         broadcast().setGameCode("40619");
         model().loadGame();
-        return harness.settleUntil([&] { return !broadcast().gameLoading.get(); });
+        return harness.settleUntil([&] { return !model().loading().gameLoading().get(); });
     }
     void checkAndGoLive() {
         model().inputs().setVideoID("cam-1");

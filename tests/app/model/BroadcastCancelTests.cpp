@@ -9,7 +9,9 @@
 #include "ScriptedPublisher.hpp"
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -78,8 +80,8 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
     };
     const Case cases[] = {
         {"busy", [](CancelScene& t) { t.broadcast().busy.assign(true); }},
-        {"YouTube busy", [](CancelScene& t) { t.broadcast().youtubeBusy.assign(true); }},
-        {"loading", [](CancelScene& t) { t.broadcast().gameLoading.assign(true); }},
+        {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
+        {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
         {"output starting", [](CancelScene& t) { t.broadcast().outputStarting.assign(true); }},
         {"finalizing",
@@ -156,7 +158,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
         {"published and ended", false,
          [published](CancelScene& t) {
              published(youtubeGame())(t);
-             t.broadcast().youtubeEndConfirmed.assign(true);
+             t.model().youtube().confirmEnded();
          },
          std::nullopt, true},
         {"published relay test", true,
@@ -210,7 +212,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     inputs().setTestTone(true);
     inputs().setAmbientGain(-10);
     inputs().appliedInputs = inputs().inputSelection();
-    broadcast().dismissedOperatorMessages.assign({OperatorMessage{"Old", {}, false}});
+    setForTest(model().messages().dismissedOperatorMessages(), {OperatorMessage{"Old", {}, false}});
     broadcast().gameSession.assign(youtubeGame());
     model().cancelBroadcast();
     engineStops();
@@ -269,7 +271,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
         EXPECT_EQ(inputs().cameraMode(slot), VideoInputMode::automatic);
     }
     EXPECT_TRUE(inputs().appliedInputs.empty());
-    EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
+    EXPECT_TRUE(model().messages().dismissedOperatorMessages()->empty());
     EXPECT_EQ(
         checks().checkFeedback().get(),
         (OperatorMessage{BroadcastCancel::setupCleared, OperatorMessage::Severity::info, false}));
@@ -281,7 +283,7 @@ TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsCo
     broadcast().broadcastWasStarted.assign(true);
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
-    broadcast().youtubeEndConfirmed.assign(true);
+    model().youtube().confirmEnded();
     harness.engine->stopCompletion = nullptr;
     cancelAndStop();
     EXPECT_FALSE(broadcast().hasLoadedSession());

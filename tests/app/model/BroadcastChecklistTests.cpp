@@ -5,6 +5,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -382,7 +383,7 @@ TEST(BroadcastChecklistModel, OnAirTurnsToCheckStatusWhenTheYouTubeStateGoesStal
     ASSERT_EQ(h.model().checklistStatus(), "ON AIR");
     EXPECT_TRUE(h.model().checklistViewerAvailable());
     bool told = false;
-    h.model().broadcast().youtubeCheckedAt.changed().connect(
+    h.model().youtube().youtubeCheckedAt().changed().connect(
         [&] { told = h.model().checklistStatus() == "CHECK STATUS"; });
     h.main.advance(YouTubeControl::freshness);
     EXPECT_TRUE(told);
@@ -395,7 +396,7 @@ TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     EXPECT_EQ(h.model().checklistStatus(), "SETUP");
     EXPECT_FALSE(h.model().checklistFinished());
     EXPECT_EQ(h.model().checklistAction(), NextAction::newBroadcast);
-    h.model().broadcast().gameLoading.assign(true);
+    setForTest(h.model().loading().gameLoading(), true);
     EXPECT_EQ(h.model().checklistAction(), NextAction::reviewSettings);
 }
 

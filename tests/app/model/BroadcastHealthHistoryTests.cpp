@@ -261,9 +261,9 @@ TEST_F(BroadcastHealthHistoryTest, ASavingHistoryHoldsBackUpdatesAndCleanupWithT
 
 TEST_F(BroadcastHealthHistoryTest,
        AClipImportOrAPendingReportHoldsBackUpdatesWithTheProgramStopped) {
-    model().clips().clipImports.assign({2});
+    setForTest(model().clips().clipImports(), {2});
     EXPECT_TRUE(UpdateSafety::of(model()).operationsPending);
-    model().clips().clipImports.assign({});
+    setForTest(model().clips().clipImports(), {});
     EXPECT_FALSE(UpdateSafety::of(model()).any());
 
     SchoolHealthReporter& reporter = *model().health().schoolHealthReporter();

@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -250,6 +251,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
     broadcast().gameSession.assign(youtubeGame());
     broadcast().broadcastWasStarted.assign(true);
+    model().youtube().confirmEnded();
     setForTest(checks().checksPassed(), true);
     checks().setCheckResult("Checks passed.");
     broadcast().setNotice("Something to say.");
@@ -266,6 +268,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 
     EXPECT_FALSE(broadcast().hasLoadedSession());
     EXPECT_FALSE(broadcast().broadcastWasStarted.get());
+    EXPECT_FALSE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
     EXPECT_EQ(notice(), std::nullopt);
@@ -281,13 +284,20 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 }
 
 TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
-    broadcast().dismissedOperatorMessages.assign(
-        {{"Disk is full.", OperatorMessage::Severity::error, false},
-         {"Other.", OperatorMessage::Severity::warning, false}});
-    broadcast().setNotice("Disk is full.");
-    EXPECT_EQ(
-        broadcast().dismissedOperatorMessages.get(),
-        (std::vector<OperatorMessage>{{"Other.", OperatorMessage::Severity::warning, false}}));
+    const std::pair<const char*, std::function<void()>> sayings[] = {
+        {"notice", [&] { broadcast().setNotice("Disk is full."); }},
+        {"check result", [&] { checks().setCheckResult("Disk is full."); }},
+    };
+    for (const auto& [name, say] : sayings) {
+        SCOPED_TRACE(name);
+        const auto& dismissed = model().messages().dismissedOperatorMessages();
+        setForTest(dismissed, {{"Disk is full.", OperatorMessage::Severity::error, false},
+                               {"Other.", OperatorMessage::Severity::warning, false}});
+        say();
+        EXPECT_EQ(
+            dismissed.get(),
+            (std::vector<OperatorMessage>{{"Other.", OperatorMessage::Severity::warning, false}}));
+    }
 }
 
 TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) {
@@ -348,14 +358,14 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 
     broadcast().publisherStatus.assign(PublisherStatus());
-    EXPECT_TRUE(broadcast().sendingPaused());
+    EXPECT_TRUE(model().youtube().sendingPaused());
     setForTest(checks().checksPassed(), false);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startSending);
 
-    broadcast().youtubeEndConfirmed.assign(true);
-    EXPECT_FALSE(broadcast().sendingPaused());
+    model().youtube().confirmEnded();
+    EXPECT_FALSE(model().youtube().sendingPaused());
     EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
     broadcast().outputStarting.assign(true);
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
@@ -387,8 +397,7 @@ TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingCho
          [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); }, false,
          false, false},
         {"YouTube action in flight", false,
-         [](ModelHarness& h) { h.model().broadcast().youtubeBusy.assign(true); }, false, false,
-         false},
+         [](ModelHarness& h) { h.model().youtube().setYouTubeBusy(true); }, false, false, false},
         {"a manual ending without school control is not kept", false, nothing, true, true, false},
         {"school ends, no choice", true, nothing, false, false, false},
         {"school ends, ended by hand", true, nothing, true, true, true},
@@ -407,7 +416,7 @@ TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingCho
         c.arrange(h);
         h.model().confirmReadiness(c.manualEnding);
         EXPECT_EQ(h.model().checks().preflightConfirmed().get(), c.confirmed);
-        EXPECT_EQ(h.model().broadcast().manualYouTubeEndingAccepted.get(), c.manualAccepted);
+        EXPECT_EQ(h.model().youtube().manualYouTubeEndingAccepted().get(), c.manualAccepted);
     }
 }
 
@@ -418,16 +427,16 @@ TEST(BroadcastReadiness, AFreshConfirmationReplacesTheEndingChoiceAndCleanupForg
     h.runWithAppliedInputs();
     setForTest(h.model().checks().checksPassed(), true);
     h.model().confirmReadiness(true);
-    ASSERT_TRUE(h.model().broadcast().manualYouTubeEndingAccepted.get());
+    ASSERT_TRUE(h.model().youtube().manualYouTubeEndingAccepted().get());
     // Once chosen, a confirmation without the choice is taken and withdraws it.
     h.model().confirmReadiness(false);
     EXPECT_TRUE(h.model().checks().preflightConfirmed().get());
-    EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
+    EXPECT_FALSE(h.model().youtube().manualYouTubeEndingAccepted().get());
     h.model().confirmReadiness(true);
     h.report(EngineStatus());
     h.model().cleanup();
     EXPECT_FALSE(h.model().checks().preflightConfirmed().get());
-    EXPECT_FALSE(h.model().broadcast().manualYouTubeEndingAccepted.get());
+    EXPECT_FALSE(h.model().youtube().manualYouTubeEndingAccepted().get());
 }
 
 TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {

@@ -220,7 +220,7 @@ TEST_F(BroadcastMenuModelTest, ResumeAsksTheMainWindowAndTheFourActionsGoToThePr
     EXPECT_TRUE(perform(Command::stopSending));
     harness.reportPublisher(PublisherStatus{});
     model().broadcast().broadcastWasStarted.assign(true);
-    ASSERT_TRUE(model().broadcast().sendingPaused());
+    ASSERT_TRUE(model().youtube().sendingPaused());
     EXPECT_TRUE(perform(Command::resumeSending));
     EXPECT_TRUE(harness.window.confirmGoLive.get());
     EXPECT_TRUE(perform(Command::reviewFiles));

@@ -88,7 +88,7 @@ TEST_F(ClipSlotsTest, SlotsOutsideZeroToThreeDoNothing) {
         });
         settleFileChecks();
         EXPECT_TRUE(calls.empty()) << bad;
-        EXPECT_TRUE(clips().clipImports->empty()) << bad;
+        EXPECT_TRUE(clips().clipImports()->empty()) << bad;
         EXPECT_EQ(clips().clipSlots().get(), filled) << bad;
     }
     EXPECT_EQ(importCalls().size(), 4u);
@@ -97,13 +97,13 @@ TEST_F(ClipSlotsTest, SlotsOutsideZeroToThreeDoNothing) {
 TEST_F(ClipSlotsTest, AnImportedClipFillsItsSlotAndPlays) {
     runProgram();
     startImport(2);
-    EXPECT_EQ(clips().clipImports.get(), std::set<int>{2});
+    EXPECT_EQ(clips().clipImports().get(), std::set<int>{2});
     EXPECT_EQ(importCalls(), std::vector<std::string>{"importBroadcastClip " + clipFile.string() +
                                                       " " + harness.recordingRoot.string()});
     const BroadcastClip clip = clipOf(Kind::video, "Clip-2.mov");
     answerImport(0, clip);
     EXPECT_EQ(slot(2), clip);
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(harness.engineCallsOf([&] { clips().toggleClip(2); }),
               std::vector<std::string>{"toggleClip 2 " + clip.url.string()});
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
@@ -122,7 +122,7 @@ TEST_F(ClipSlotsTest, WhileImportingTheSlotCanNeitherPlayReloadNorEmpty) {
     settleFileChecks();
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(slot(1), sound);
-    EXPECT_EQ(clips().clipImports.get(), std::set<int>{1});
+    EXPECT_EQ(clips().clipImports().get(), std::set<int>{1});
 }
 
 TEST_F(ClipSlotsTest, AFailedImportNamesTheSlotFromOneAndKeepsThePreviousClip) {
@@ -132,7 +132,7 @@ TEST_F(ClipSlotsTest, AFailedImportNamesTheSlotFromOneAndKeepsThePreviousClip) {
     answerImport(1, std::nullopt);
     EXPECT_EQ(broadcast().notice().get(), loadFailure(1));
     EXPECT_EQ(slot(0), previous);
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
 }
 
 TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
@@ -143,13 +143,13 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
     const auto calls = harness.engineCallsOf([&] { harness.model().cleanup(); });
     EXPECT_NE(std::find(calls.begin(), calls.end(), "clearClipPlayback"), calls.end());
     EXPECT_NE(clips().clipSlotRevision, revision);
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
 
     answerImport(1, clipOf(Kind::video, "Late.mov"));
     answerImport(2, std::nullopt);
     EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ClipSlotsTest, AFileCheckAnsweringAfterCleanupStartsNoImport) {
     harness.model().cleanup();
     settleFileChecks();
     EXPECT_TRUE(importCalls().empty());
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(broadcast().notice().get(), std::nullopt);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ClipSlotsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
     for (const std::filesystem::path& address : addresses) {
         broadcast().setNotice(std::nullopt);
         clips().loadClip(address, 1);
-        ASSERT_TRUE(harness.settleUntil([&] { return clips().clipImports->empty(); })) << address;
+        ASSERT_TRUE(harness.settleUntil([&] { return clips().clipImports()->empty(); })) << address;
         EXPECT_EQ(broadcast().notice().get(), loadFailure(2)) << address;
         EXPECT_EQ(slot(1), previous) << address;
     }
@@ -190,7 +190,7 @@ TEST_F(ClipSlotsTest, AClipOnTheProgramOrBeingPreparedCannotBeReplacedOrRemoved)
         clips().removeClip(0);
         settleFileChecks();
         EXPECT_EQ(slot(0), clip);
-        EXPECT_TRUE(clips().clipImports->empty());
+        EXPECT_TRUE(clips().clipImports()->empty());
         // Another slot is free all the while.
         clips().removeClip(1);
         EXPECT_EQ(slot(1), std::nullopt);
@@ -240,7 +240,7 @@ TEST_F(ClipSlotsTest, NothingPlaysWithoutTheProgramOrDuringAnUpdate) {
     });
     settleFileChecks();
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(clips().clipImports->empty());
+    EXPECT_TRUE(clips().clipImports()->empty());
 }
 
 }  // namespace

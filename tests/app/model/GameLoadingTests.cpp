@@ -8,6 +8,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
@@ -41,14 +42,14 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     type(" 52817\n");
     ASSERT_EQ(games().resolves.pending(), 1u);
     EXPECT_EQ(games().resolves.argument(), "52817");
-    EXPECT_TRUE(broadcast().gameLoading.get());
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
-    EXPECT_EQ(broadcast().brandingStatus.get(), "Loading opponent branding\u2026");
+    EXPECT_TRUE(model().loading().gameLoading().get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Loading\u2026");
+    EXPECT_EQ(model().loading().brandingStatus().get(), "Loading opponent branding\u2026");
 
     games().resolves.reply(sessionOf());
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected");
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected");
+    EXPECT_TRUE(model().loading().gameLoading().get());
     ASSERT_EQ(games().schoolBrandings.pending(), 1u);
     EXPECT_EQ(games().schoolBrandings.argument(), schoolID);
     const RecordingManifest::GameIdentity identity{
@@ -66,7 +67,7 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
     branding.opponent->logoUrl = " https://cdn.example/central.png ";
     games().brandings.reply(branding);
     run();
-    EXPECT_EQ(broadcast().brandingStatus.get(), "Directory: Central Bulldogs \u00B7 v7");
+    EXPECT_EQ(model().loading().brandingStatus().get(), "Directory: Central Bulldogs \u00B7 v7");
 
     // Both logos are asked for at once, and the load waits for both.
     ASSERT_EQ(games().logos.pending(), 2u);
@@ -75,12 +76,12 @@ TEST_F(GameLoadingTest, LoadsATrimmedCodeThroughBrandingIntoTheBoard) {
                                         " https://cdn.example/central.png "}));
     games().logos.reply(LogoFile({1, 2, 3}));
     run();
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(model().loading().gameLoading().get());
     games().logos.reply(std::nullopt);
     run();
 
-    EXPECT_FALSE(broadcast().gameLoading.get());
-    EXPECT_EQ(broadcast().brandingStatus.get(),
+    EXPECT_FALSE(model().loading().gameLoading().get());
+    EXPECT_EQ(model().loading().brandingStatus().get(),
               "Directory: Central Bulldogs \u00B7 v7 \u00B7 logo unavailable, using avatar");
     const Scoreboard& board = model().content().scoreboard().get();
     EXPECT_EQ(board.home, "NORTH");
@@ -129,12 +130,12 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
         fresh.games.logos.reply(std::nullopt);
         fresh.games.logos.reply(std::nullopt);
         fresh.main.runUntilIdle();
-        EXPECT_EQ(fresh.model().broadcast().brandingStatus.get(), c.status);
+        EXPECT_EQ(fresh.model().loading().brandingStatus().get(), c.status);
         const Scoreboard& board = fresh.model().content().scoreboard().get();
         EXPECT_EQ(board.away, c.away);
         EXPECT_EQ(board.home, "TIGERS");
         EXPECT_FALSE(fresh.model().content().teamScoreboardColors()->primary().has_value());
-        EXPECT_FALSE(fresh.model().broadcast().gameLoading.get());
+        EXPECT_FALSE(fresh.model().loading().gameLoading().get());
     }
 }
 
@@ -161,9 +162,9 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
         fresh.main.runUntilIdle();
         const BroadcastState& state = fresh.model().broadcast();
         EXPECT_EQ(state.notice().get(), c.notice);
-        EXPECT_EQ(state.scoreStatus.get(), "Not connected");
-        EXPECT_EQ(state.brandingStatus.get(), "");
-        EXPECT_FALSE(state.gameLoading.get());
+        EXPECT_EQ(fresh.model().scores().scoreStatus().get(), "Not connected");
+        EXPECT_EQ(fresh.model().loading().brandingStatus().get(), "");
+        EXPECT_FALSE(fresh.model().loading().gameLoading().get());
         EXPECT_FALSE(state.gameSession.get().has_value());
         EXPECT_EQ(fresh.games.brandings.pending(), 0u);
     }
@@ -186,25 +187,25 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
     EXPECT_EQ(broadcast().notice().get(), locked);
     EXPECT_EQ(games().resolves.arguments, std::vector<std::string>{"52817"});
     harness.answerLoad(sessionOf());
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_EQ(broadcast().gameSession.get()->game.id.lowerText(), gameID);
 }
 
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
         [](QuelvoModel& m) { m.broadcast().busy.assign(true); },
-        [](QuelvoModel& m) { m.broadcast().scoringRehearsalSelected.assign(true); },
+        [](QuelvoModel& m) { m.broadcast().selectScoringRehearsal(); },
         [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
     };
     for (const auto& arrange : arrangements) {
         ModelHarness fresh;
         arrange(fresh.model());
-        const std::string status = fresh.model().broadcast().scoreStatus.get();
+        const std::string status = fresh.model().scores().scoreStatus().get();
         fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.model().broadcast().notice().get(), locked);
-        EXPECT_EQ(fresh.model().broadcast().scoreStatus.get(), status);
+        EXPECT_EQ(fresh.model().scores().scoreStatus().get(), status);
         EXPECT_EQ(fresh.games.resolves.pending(), 0u);
     }
 }
@@ -215,7 +216,7 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     ASSERT_TRUE(broadcast().adHocSession.get());
     EXPECT_TRUE(broadcast().adHocSession.get()->isDemo());
     EXPECT_EQ(broadcast().gameCode().get(), "00000");
-    EXPECT_EQ(broadcast().scoreStatus.get(),
+    EXPECT_EQ(model().scores().scoreStatus().get(),
               "Sample scores \u2014 edit locally with Simple scoreboard");
 
     ModelHarness loaded;
@@ -258,10 +259,21 @@ TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
     other["team_score"] = 99;
     games().scores.reply(decodeRow<LiveGame>(other));
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Loading\u2026");
-    EXPECT_FALSE(broadcast().latestGame.get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Loading\u2026");
+    EXPECT_FALSE(model().scores().latestGame().get());
     EXPECT_FALSE(model().scores().refreshingScore().get());
     EXPECT_EQ(model().scores().diagnostics(), ScoreUpdateDiagnostics());
+}
+
+TEST_F(GameLoadingTest, ALoadStartsWithTheEventOfTheGameBeforeForgotten) {
+    load();
+    YouTubeControl& youtube = model().youtube();
+    youtube.acceptYouTubeState(YouTubeControlState{.approved = true, .state = "complete"});
+    ASSERT_TRUE(youtube.youtubeEndConfirmed().get());
+    type("52817");
+    EXPECT_FALSE(youtube.youtubeEndConfirmed().get());
+    EXPECT_FALSE(youtube.youtubeState().get());
+    EXPECT_FALSE(youtube.youtubeCheckedAt().get());
 }
 
 TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
@@ -276,7 +288,8 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         EXPECT_EQ(state.notice().get(),
                   "This test build accepts only isolated Kestrels code 40619. No production "
                   "broadcast was contacted.");
-        EXPECT_EQ(state.scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
+        EXPECT_EQ(harness.model().scores().scoreStatus().get(),
+                  "Local test overlay only \u2014 no live scoring");
         EXPECT_EQ(harness.model().checks().checkResult().get(),
                   PreflightChecks::relayChecksPending);
         EXPECT_FALSE(state.adHocSession.get());

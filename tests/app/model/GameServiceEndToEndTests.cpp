@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "peers/GameServiceStandIn.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -39,7 +40,8 @@ class GameServiceEndToEndTest : public ::testing::Test {
     void load(const std::string& code) {
         broadcast().setGameCode(code);
         harness.model().loadGame();
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().gameLoading.get(); }));
+        ASSERT_TRUE(
+            harness.settleUntil([&] { return !harness.model().loading().gameLoading().get(); }));
     }
 
     // Before the transport, which ends its running transfers on the harness executor as it goes.
@@ -57,7 +59,7 @@ TEST_F(GameServiceEndToEndTest, CodesThatAreNoGameCodeAreRefusedUnsent) {
         load(code);
         EXPECT_EQ(broadcast().notice().get(),
                   "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests.");
-        EXPECT_EQ(broadcast().scoreStatus.get(), "Not connected");
+        EXPECT_EQ(harness.model().scores().scoreStatus().get(), "Not connected");
     }
     EXPECT_TRUE(standIn.http().requests().empty());
 }
@@ -82,9 +84,10 @@ TEST_F(GameServiceEndToEndTest, OversizedBrandingAndMistypedSchoolRowsStillLoadT
                       StandInReply::json(R"([{"logo_url": 5, "scoreboard_name": ["NORTH"]}])"));
     load("52817");
     ASSERT_TRUE(broadcast().gameSession.get());
-    EXPECT_EQ(broadcast().brandingStatus.get(), "Game branding \u00B7 directory unavailable");
+    EXPECT_EQ(harness.model().loading().brandingStatus().get(),
+              "Game branding \u00B7 directory unavailable");
     EXPECT_EQ(harness.model().content().scoreboard()->home, "TIGERS");
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected");
+    EXPECT_EQ(harness.model().scores().scoreStatus().get(), "Live score connected");
 }
 
 // A service whose score reads fail after the first.
@@ -96,8 +99,8 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
         return StandInReply::json(json::array({liveGameRow()}).dump());
     });
     std::vector<std::string> statuses;
-    broadcast().scoreStatus.changed().connect(
-        [&] { statuses.push_back(broadcast().scoreStatus.get()); });
+    harness.model().scores().scoreStatus().changed().connect(
+        [&] { statuses.push_back(harness.model().scores().scoreStatus().get()); });
     load("52817");
     ASSERT_TRUE(broadcast().gameSession.get());
 
@@ -146,11 +149,12 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
                {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
     harness.model().openScoringRehearsal();
     ASSERT_TRUE(harness.settleUntil([&] {
-        return !broadcast().gameLoading.get() && harness.engine->lastBoard &&
+        return !harness.model().loading().gameLoading().get() && harness.engine->lastBoard &&
                harness.engine->lastBoard->homeScore == 6;
     })) << broadcast().notice()->value_or("");
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected \u00B7 local rehearsal");
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
+    EXPECT_EQ(harness.model().scores().scoreStatus().get(),
+              "Live score connected \u00B7 local rehearsal");
     EXPECT_TRUE(harness.engine->lastBoard->enabled);
     EXPECT_EQ(harness.model().scores().diagnostics().successes, 1);
 }

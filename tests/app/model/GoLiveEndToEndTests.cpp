@@ -15,6 +15,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -227,7 +228,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     void loadGame() {
         broadcast().setGameCode("52817");
         model().loadGame();
-        ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+        ASSERT_TRUE(settle([&] { return !model().loading().gameLoading().get(); }));
         ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
     }
     // Loads the game, starts the program on the capture card and the board, and runs the checks.
@@ -270,7 +271,7 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     EXPECT_EQ(broadcast().notice().get(),
               "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
               "finish the event in YouTube Studio.");
-    EXPECT_TRUE(broadcast().sendingPaused());
+    EXPECT_TRUE(model().youtube().sendingPaused());
 
     model().stop();
     ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
@@ -308,7 +309,7 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     lifecycle->requestYouTubeControl();
     ASSERT_TRUE(settle([&] {
         return lifecycle->youtubeApproval().get() && youtubeControl.requestsTo("status") == 1 &&
-               !broadcast().youtubeStatusChecking.get();
+               !model().youtube().youtubeStatusChecking().get();
     }));
     EXPECT_EQ(harness.urls->opened.size(), 1u);
     youtubeControl.set(eventState("ready"));
@@ -323,16 +324,17 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
         << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
     youtubeControl.set(eventState("live"));
     ASSERT_TRUE(advanceUntil([&] {
-        return broadcast().youtubeState.get()->isLive() && broadcast().publisherStatus->frames > 60;
+        return model().youtube().youtubeState().get()->isLive() &&
+               broadcast().publisherStatus->frames > 60;
     }));
-    EXPECT_TRUE(broadcast().youtubeLiveAt.get());
+    EXPECT_TRUE(model().youtube().youtubeLiveAt().get());
 
     ASSERT_TRUE(model().youtube().canEndYouTube());
     youtubeControl.transitionTo(eventState("complete"));
     lifecycle->transitionYouTube(false);
     ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
     EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
-    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_TRUE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_TRUE(broadcast().status->recording);
     EXPECT_EQ(model().checks().publishBlocker(),
               "This broadcast has ended. Save & finish, then create a new broadcast.");

@@ -6,6 +6,7 @@
 #include "HealthDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
@@ -117,17 +118,17 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     rehearsals.configuredScoringRehearsal =
         rehearsalOf(rehearsalGame, scopeOf("Configured High", otherSchool));
-    broadcast().scoringRehearsalSelected.assign(true);
-    broadcast().gameLoading.assign(true);
-    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    broadcast().selectScoringRehearsal();
+    setForTest(harness.model().loading().gameLoading(), true);
+    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     EXPECT_EQ(scopeName(), std::nullopt);
     EXPECT_EQ(gameName(), std::nullopt);
 
-    broadcast().gameLoading.assign(false);
-    broadcast().latestGame.assign(gameWithID(gameID));
+    setForTest(harness.model().loading().gameLoading(), false);
+    harness.model().scores().setLatestGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), std::nullopt);
 
-    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     EXPECT_EQ(scopeName(), "Configured High");
     EXPECT_EQ(gameName(), rehearsalGame);
 
@@ -135,7 +136,7 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     rehearsals.privateScoringRehearsal.assign(
         rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
     EXPECT_EQ(scopeName(), std::nullopt);
-    broadcast().latestGame.assign(gameWithID(gameID));
+    harness.model().scores().setLatestGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), "Fixture High");
     EXPECT_EQ(gameName(), gameID);
 }
@@ -144,13 +145,13 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     rehearsals.privateScoringRehearsal.assign(
         rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
-    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().selectScoringRehearsal();
     harness.window.showScorekeeper.assign(true);
-    broadcast().latestGame.assign(gameWithID(rehearsalGame));
+    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
     harness.model().cleanup();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(rehearsals.privateScoringRehearsal.get(), std::nullopt);
     EXPECT_EQ(scopeName(), std::nullopt);

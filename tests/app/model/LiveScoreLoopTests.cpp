@@ -80,8 +80,8 @@ TEST_F(LiveScoreLoopTest, ASuccessfulReadPutsTheScoreOnTheBoard) {
     EXPECT_EQ(board().home, "NORTH");
     EXPECT_EQ(board().away, "CENTRAL");
     EXPECT_FALSE(board().stale);
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected");
-    EXPECT_EQ(broadcast().latestGame.get()->teamScore, 45);
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected");
+    EXPECT_EQ(model().scores().latestGame().get()->teamScore, 45);
     const ScoreUpdateDiagnostics& counted = scores().diagnostics();
     EXPECT_EQ(counted.route, ScoreUpdateDiagnostics::Route::publicScore);
     EXPECT_EQ(counted.attempts, 1);
@@ -123,7 +123,7 @@ TEST_F(LiveScoreLoopTest, AFailedReadKeepsTheLastScoreStaleAndSaysWhy) {
         c.answer(reads());
         harness.main.runUntilIdle();
         ++failures;
-        EXPECT_EQ(broadcast().scoreStatus.get(),
+        EXPECT_EQ(model().scores().scoreStatus().get(),
                   "Score updates delayed \u2014 " + std::string(c.text) + retrying);
         EXPECT_EQ(board().homeScore, 45);
         EXPECT_TRUE(board().stale);
@@ -135,7 +135,7 @@ TEST_F(LiveScoreLoopTest, AFailedReadKeepsTheLastScoreStaleAndSaysWhy) {
     advance(3s);
     reads().reply(scored(46, 40));
     harness.main.runUntilIdle();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected");
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected");
     EXPECT_FALSE(board().stale);
     EXPECT_EQ(scores().diagnostics().consecutiveFailures, 0);
     EXPECT_EQ(scores().diagnostics().failures, failures);
@@ -146,7 +146,7 @@ TEST_F(LiveScoreLoopTest, AFirstFailureShowsTheAssignmentsOwnGameStale) {
     advance(3s);
     reads().fail(HttpsFailure(HttpsError::timedOut));
     harness.main.runUntilIdle();
-    EXPECT_EQ(broadcast().scoreStatus.get(),
+    EXPECT_EQ(model().scores().scoreStatus().get(),
               "Score updates delayed \u2014 score connection interrupted" + retrying);
     EXPECT_EQ(board().homeScore, 41);
     EXPECT_EQ(board().awayScore, 38);
@@ -159,8 +159,8 @@ TEST_F(LiveScoreLoopTest, ClearingDuringAReadDropsItsResultAndEndsTheLoop) {
     model().cleanup();
     reads().reply(scored(99, 99));
     harness.main.runUntilIdle();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "No game loaded");
-    EXPECT_FALSE(broadcast().latestGame.get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "No game loaded");
+    EXPECT_FALSE(model().scores().latestGame().get());
     EXPECT_FALSE(scores().refreshingScore().get());
     EXPECT_EQ(scores().diagnostics(), ScoreUpdateDiagnostics());
     advance(30s);

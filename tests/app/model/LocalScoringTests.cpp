@@ -11,6 +11,7 @@
 #include "graphics/GameScoreboard.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -148,7 +149,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         EXPECT_EQ(shown.homeScore, 12);
         EXPECT_EQ(shown.awayScore, 9);
         EXPECT_EQ(shown.detail, expected.detail);
-        EXPECT_EQ(model.broadcast().scoreStatus.get(),
+        EXPECT_EQ(model.scores().scoreStatus().get(),
                   "Local scoring \u00b7 saved on this computer");
         EXPECT_EQ(h.engine->lastBoard->homeScore, 12);
     }
@@ -265,7 +266,7 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
                           {"is_home_game", true},
                           {"season", "local"},
                           {"share_url", ""}}));
-    EXPECT_EQ(harness.model().broadcast().scoreStatus.get(),
+    EXPECT_EQ(harness.model().scores().scoreStatus().get(),
               "Local scoring · saved on this computer");
     EXPECT_EQ(board().homeScore, 0);
     EXPECT_EQ(board().home, "North");
@@ -294,7 +295,7 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
         harness.model().cleanup();
         harness.model().createAdHoc(AdHocBroadcast(setup));
         EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
-        EXPECT_EQ(harness.model().broadcast().scoreStatus.get(),
+        EXPECT_EQ(harness.model().scores().scoreStatus().get(),
                   "Manual scoreboard — update scores in Quelvo");
     }
     EXPECT_TRUE(store->created.empty());

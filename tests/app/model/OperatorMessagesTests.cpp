@@ -30,7 +30,7 @@ class OperatorMessagesTest : public ::testing::Test {
 TEST_F(OperatorMessagesTest, TheWindowsLoopHoldsAClearedNoticeForEightSeconds) {
     OperatorMessages::Reconciling reconciling(messages());
     broadcast().setNotice("Camera permission is off.");
-    EXPECT_EQ(broadcast().heldOperatorMessages.get(),
+    EXPECT_EQ(messages().heldOperatorMessages().get(),
               (Messages{{"Camera permission is off.", Severity::warning, false}}))
         << "a change of the active messages reconciles at once";
 
@@ -40,7 +40,7 @@ TEST_F(OperatorMessagesTest, TheWindowsLoopHoldsAClearedNoticeForEightSeconds) {
     EXPECT_EQ(visible(), (Messages{{"Camera permission is off.", Severity::warning, true}}));
     harness.main.advance(500ms);
     EXPECT_TRUE(visible().empty());
-    EXPECT_TRUE(broadcast().heldOperatorMessages.get().empty());
+    EXPECT_TRUE(messages().heldOperatorMessages().get().empty());
 }
 
 TEST_F(OperatorMessagesTest, NoLoopRunsOnceTheWindowLetsGo) {
@@ -50,7 +50,7 @@ TEST_F(OperatorMessagesTest, NoLoopRunsOnceTheWindowLetsGo) {
     }
     broadcast().setNotice(std::nullopt);
     harness.main.advance(30s);
-    EXPECT_EQ(broadcast().heldOperatorMessages.get().size(), 1u);
+    EXPECT_EQ(messages().heldOperatorMessages().get().size(), 1u);
 }
 
 TEST_F(OperatorMessagesTest, DismissalHidesUntilANewSeverityOrText) {
@@ -70,19 +70,19 @@ TEST_F(OperatorMessagesTest, CleanupAndAWithdrawnYouTubeTextForgetTheirMessages)
     messages().dismissOperatorMessages();
     model().youtube().clearYouTubeNotice(transitioning);
     const Messages clock{{"Clock lost.", Severity::warning, false}};
-    EXPECT_EQ(broadcast().heldOperatorMessages.get(), clock);
-    EXPECT_EQ(broadcast().operatorMessagePreviouslyActive, clock);
-    ASSERT_EQ(broadcast().operatorMessageLastSeen.size(), 1u);
-    EXPECT_EQ(broadcast().operatorMessageLastSeen.front().first, clock.front());
-    const Messages& dismissed = broadcast().dismissedOperatorMessages.get();
+    EXPECT_EQ(messages().heldOperatorMessages().get(), clock);
+    const OperatorMessageRetention retention = messages().operatorMessageRetention();
+    EXPECT_EQ(retention.previouslyActive, clock);
+    ASSERT_EQ(retention.lastSeen.size(), 1u);
+    EXPECT_EQ(retention.lastSeen.front().first, clock.front());
+    const Messages& dismissed = messages().dismissedOperatorMessages().get();
     EXPECT_FALSE(dismissed.empty());
     EXPECT_TRUE(std::ranges::all_of(dismissed, [&](const auto& m) { return m == clock.front(); }));
 
     model().cleanup();
-    EXPECT_TRUE(broadcast().heldOperatorMessages.get().empty());
-    EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
-    EXPECT_TRUE(broadcast().operatorMessageLastSeen.empty());
-    EXPECT_TRUE(broadcast().operatorMessagePreviouslyActive.empty());
+    EXPECT_TRUE(messages().heldOperatorMessages().get().empty());
+    EXPECT_TRUE(messages().dismissedOperatorMessages().get().empty());
+    EXPECT_EQ(messages().operatorMessageRetention(), OperatorMessageRetention{});
 }
 
 TEST_F(OperatorMessagesTest, AReconnectingPublishersTransportErrorNeverReachesTheBar) {
@@ -128,7 +128,7 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
 
 TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) {
     harness.loadCode("52817");
-    broadcast().youtubeEndConfirmed.assign(true);
+    model().youtube().confirmEnded();
     broadcast().outputStarting.assign(true);
     EXPECT_FALSE(model().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "ENDED");

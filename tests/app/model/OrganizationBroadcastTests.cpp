@@ -100,11 +100,12 @@ TEST_F(OrganizationBroadcastTest, AnotherSchoolsBroadcastLoadsWithoutTheDirector
     EXPECT_EQ(broadcast().gameCode().get(), "52817");
     EXPECT_EQ(games().schoolBrandings.pending(), 0u);
     EXPECT_EQ(games().brandings.pending(), 0u);
-    EXPECT_EQ(broadcast().brandingStatus.get(), "Game branding \u00B7 directory unavailable");
+    EXPECT_EQ(model().loading().brandingStatus().get(),
+              "Game branding \u00B7 directory unavailable");
     games().logos.reply(std::nullopt);
     games().logos.reply(std::nullopt);
     run();
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_EQ(model().content().scoreboard()->home, "TIGERS");
 }
 
@@ -132,7 +133,7 @@ TEST_F(OrganizationBroadcastTest, EveryReadResolvesTheAssignmentAgainAndNeverApp
         games().assignments.reply(c.reply);
         run();
         EXPECT_EQ(model().content().scoreboard()->homeScore, c.shownScore);
-        EXPECT_EQ(broadcast().scoreStatus.get(),
+        EXPECT_EQ(model().scores().scoreStatus().get(),
                   c.issue ? "Score updates delayed \u2014 " + std::string(*c.issue) + retrying
                           : std::string("Live score connected"));
         EXPECT_EQ(broadcast().destination()->streamKey().reveal(), "abcd-efgh-ijkl-mnop");
@@ -149,7 +150,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     games().assignments.fail(HttpsFailure(HttpsError::connectionFailed));
     run();
     EXPECT_EQ(broadcast().notice().get(), GameLoading::couldNotLoadPrivate);
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Not connected");
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Not connected");
 
     ModelHarness noAccess;
     noAccess.loaders = noAccess.games.loaders();
@@ -158,7 +159,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     noAccess.main.runUntilIdle();
     EXPECT_EQ(noAccess.model().broadcast().notice().get(),
               "Approve broadcast access for this computer in Velkaro first.");
-    EXPECT_FALSE(noAccess.model().broadcast().gameLoading.get());
+    EXPECT_FALSE(noAccess.model().loading().gameLoading().get());
 }
 
 TEST_F(OrganizationBroadcastTest, AGameTheBuildDoesNotAcceptIsIgnored) {
@@ -175,7 +176,7 @@ TEST_F(OrganizationBroadcastTest, AGameTheBuildDoesNotAcceptIsIgnored) {
         model().openOrganizationGame(scope, game);
         run();
         EXPECT_EQ(games().assignments.pending(), 0u) << name;
-        EXPECT_FALSE(broadcast().gameLoading.get()) << name;
+        EXPECT_FALSE(model().loading().gameLoading().get()) << name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -257,7 +258,7 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls.size(), c.notice ? 0u : 1u) << c.name;
         if (!c.notice) {
-            EXPECT_EQ(h.model().broadcast().youtubeState.get(), c.reply) << c.name;
+            EXPECT_EQ(h.model().youtube().youtubeState().get(), c.reply) << c.name;
         }
     }
 }
@@ -268,7 +269,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     model().confirmReadiness(true);
     sendResolving(sessionOf());
     awaitRecordingAsked();
-    broadcast().manualYouTubeEndingAccepted.assign(false);
+    model().youtube().chooseEnding(false);
     reportRecording();
     harness.main.advance(OutputControl::archivePollInterval);
     EXPECT_EQ(notice(),
@@ -280,7 +281,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     model().confirmReadiness(true);
     output().goLive();
     run();
-    broadcast().manualYouTubeEndingAccepted.assign(false);
+    model().youtube().chooseEnding(false);
     harness.games.resolves.reply(sessionOf());
     run();
     EXPECT_EQ(notice(), "YouTube ending approval changed. Confirm readiness again before sending.");
@@ -352,8 +353,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
         {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); },
          "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
          "finish the event in NFHS Console."},
-        {"ended", false,
-         [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); },
+        {"ended", false, [](ModelHarness& h) { h.model().youtube().confirmEnded(); },
          "Sending stopped. Choose Save & finish to stop the program and save your recording."},
         {"relay", true, [](ModelHarness&) {},
          "Computer relay output stopped. Local recording continues. If enabled, the cloud YouTube "
@@ -484,7 +484,7 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         c.arrange(h);
         h.model().output().confirmManualBroadcastEnded();
         const BroadcastState& b = h.model().broadcast();
-        EXPECT_EQ(b.youtubeEndConfirmed.get(), c.ends) << c.name;
+        EXPECT_EQ(h.model().youtube().youtubeEndConfirmed().get(), c.ends) << c.name;
         if (c.ends) {
             EXPECT_FALSE(h.model().output().manualEndOffered().get()) << c.name;
             EXPECT_FALSE(h.window.showManualBroadcastEnd.get()) << c.name;
@@ -555,10 +555,10 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     };
     broadcast().relaySession.assign(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
-    broadcast().gameLoading.assign(true);
+    setForTest(model().loading().gameLoading(), true);
     model().checks().runChecks();
     EXPECT_TRUE(checked.empty());
-    broadcast().gameLoading.assign(false);
+    setForTest(model().loading().gameLoading(), false);
 
     setForTest(checks().checksPassed(), true);
     model().checks().runChecks();

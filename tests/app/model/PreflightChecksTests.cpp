@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
@@ -237,7 +238,7 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
     EXPECT_EQ(severity(), Severity::info);
 
     ModelHarness rehearsal;
-    rehearsal.model().broadcast().scoringRehearsalSelected.assign(true);
+    rehearsal.model().broadcast().selectScoringRehearsal();
     rehearsal.model().checks().runChecks();
     const auto& feedback = rehearsal.model().checks().checkFeedback().get();
     ASSERT_TRUE(feedback);
@@ -360,7 +361,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Scoring rehearsal · local recording only. No streaming destination.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().scoringRehearsalSelected.assign(true); }},
+         [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
         {"Sample game · local preview and recording only. No YouTube destination.", nothing,
          [](ModelHarness& h) {
              h.model().broadcast().adHocSession.assign(AdHocBroadcast::demo());
@@ -378,7 +379,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Wait for the game to load.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().gameLoading.assign(true); }},
+         [](ModelHarness& h) { setForTest(h.model().loading().gameLoading(), true); }},
         {"Choose New Broadcast to load a game code or create an ad-hoc setup.", nothing,
          clearSession},
         {"Choose New Broadcast to load a game code.",
@@ -387,11 +388,11 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          clearSession},
         {"This broadcast has ended. Save & finish, then create a new broadcast.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().youtubeEndConfirmed.assign(true); }},
+         [](ModelHarness& h) { h.model().youtube().confirmEnded(); }},
         {"This provider event has ended. Prepare a new broadcast before sending.", nothing,
          // Accepting the state would confirm the end itself, the row above.
          [](ModelHarness& h) {
-             h.model().broadcast().youtubeState.assign(youtubeState("complete"));
+             setForTest(h.model().youtube().youtubeState(), youtubeState("complete"));
          }},
         {"Output is already active.", nothing,
          [](ModelHarness& h) {
@@ -430,7 +431,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->schoolEnds = true; },
          [](ModelHarness& h) {
              h.model().confirmReadiness(true);
-             h.model().broadcast().manualYouTubeEndingAccepted.assign(false);
+             h.model().youtube().chooseEnding(false);
          }},
         {"Approve YouTube control, then Check Status before sending.",
          [](ModelHarness& h) { h.youtube->supports = true; }, nothing},
@@ -438,8 +439,10 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          [](ModelHarness& h) { h.youtube->supports = true; },
          [](ModelHarness& h) {
              h.model().youtube().acceptYouTubeState(youtubeState("ready"));
-             h.model().broadcast().youtubeState.assign(YouTubeControlState{
-                 .approved = false, .state = "ready", .autoStart = false, .autoStop = false});
+             setForTest(
+                 h.model().youtube().youtubeState(),
+                 YouTubeControlState{
+                     .approved = false, .state = "ready", .autoStart = false, .autoStop = false});
          }},
         // A status read 30 s ago is stale, whatever the wall clock says.
         {"Approve YouTube control, then Check Status before sending.",

@@ -8,7 +8,9 @@
 #include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
@@ -121,7 +123,7 @@ TEST_F(RelayTestTest, TheBuildStartsWithTheTestCodeAndAnotherCodeContactsNothing
     EXPECT_EQ(broadcast().gameCode().get(), "40619");
     load("40618");
     EXPECT_EQ(notice(), RelayTest::wrongCode);
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_TRUE(harness.relayPairing->servers.empty());
     EXPECT_TRUE(harness.relayPairing->clientsMade.empty());
     EXPECT_EQ(client().resolves.pending(), 0u);
@@ -130,17 +132,18 @@ TEST_F(RelayTestTest, TheBuildStartsWithTheTestCodeAndAnotherCodeContactsNothing
 
 TEST_F(RelayTestTest, LoadingResolvesTheTestAndNamesTheRecordingAfterIt) {
     load();
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(model().loading().gameLoading().get());
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.relayPairing->servers,
               std::vector<std::string>{"https://relay.zorvanta.invalid"});
     EXPECT_EQ(harness.relayPairing->clientsMade,
               std::vector<std::string>{"https://relay.zorvanta.invalid kestrels-test"});
     EXPECT_EQ(client().resolves.arguments, std::vector<std::string>{"40619"});
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Local test overlay only \u2014 no live scoring");
+    EXPECT_EQ(model().scores().scoreStatus().get(),
+              "Local test overlay only \u2014 no live scoring");
     client().resolves.reply(relayTestSession());
     run();
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     ASSERT_TRUE(broadcast().relaySession->has_value());
     EXPECT_EQ(broadcast().relaySession.get()->inputID, "input-7");
     ASSERT_TRUE(harness.engine->recordingGame);
@@ -196,7 +199,7 @@ TEST_F(RelayTestTest, ALoadThatFailsSaysWhyInTheRelaysOwnWords) {
             EXPECT_EQ(s.client().resolves.pending(), 0u) << c.name;
         }
         EXPECT_EQ(s.notice(), c.notice) << c.name;
-        EXPECT_FALSE(s.broadcast().gameLoading.get()) << c.name;
+        EXPECT_FALSE(s.model().loading().gameLoading().get()) << c.name;
         EXPECT_FALSE(s.broadcast().relaySession->has_value()) << c.name;
     }
 }
@@ -208,11 +211,11 @@ TEST_F(RelayTestTest, ASecondLoadWhileTheFirstResolvesDropsTheFirstResultSilentl
     client().resolves.reply(otherSession());
     run();
     EXPECT_FALSE(broadcast().relaySession->has_value());
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(model().loading().gameLoading().get());
     client().resolves.reply(relayTestSession());
     run();
     EXPECT_EQ(broadcast().relaySession.get()->sessionID, relayTestSession().sessionID);
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_EQ(harness.engine->recordingGame->title, "RELAY TEST \u2014 Kestrels rehearsal");
 
     // A wrong code after a load under way retires that load and its flag.
@@ -220,7 +223,7 @@ TEST_F(RelayTestTest, ASecondLoadWhileTheFirstResolvesDropsTheFirstResultSilentl
     loadAgain("11111");
     client().resolves.fail(contributionFailure(RelayContributionError::unavailable));
     run();
-    EXPECT_FALSE(broadcast().gameLoading.get());
+    EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_EQ(notice(), RelayTest::wrongCode);
     EXPECT_GE(client().invalidations, 2);
 }
@@ -315,7 +318,7 @@ TEST_F(RelayTestTest, TheStartRecordsFirstThenContributesAsTheSessionsInput) {
               std::vector<std::string>{"relay 40619 " + relayTestSession().sessionID.lowerText() +
                                        " input-7"});
     EXPECT_EQ(harness.publisher->relay, harness.relayPairing->client);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), 840);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 840);
     EXPECT_FALSE(broadcast().outputStarting.get());
     EXPECT_EQ(notice(), std::nullopt);
 }
@@ -332,26 +335,27 @@ TEST_F(RelayTestTest, ARecordingThatDoesNotStartInTwoSecondsSendsNothing) {
 TEST_F(RelayTestTest, TheSafetyDeadlineCountsDownThroughASuspendAndStopsOnlySending) {
     sending();
     std::vector<int> shown;
-    broadcast().relaySecondsRemaining.changed().connect([&] {
-        if (const auto left = broadcast().relaySecondsRemaining.get()) shown.push_back(*left);
+    model().relayTest().relaySecondsRemaining().changed().connect([&] {
+        if (const auto left = model().relayTest().relaySecondsRemaining().get())
+            shown.push_back(*left);
     });
     harness.main.advance(3s);
     EXPECT_EQ(shown, (std::vector<int>{839, 838, 837}));
     harness.main.advance(97s);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), 740);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 740);
 
     // The laptop sleeps ten minutes: the time asleep counts.
     harness.continuousClock->slept += 600s;
     harness.main.advance(1s);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), 139);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 139);
     harness.main.advance(138s);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), 1);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 1);
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), 1u);
     harness.main.advance(1s);
     EXPECT_EQ(shown.back(), 0);
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), 2u);
     EXPECT_EQ(notice(), RelayTest::safetyStop);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), std::nullopt);
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
@@ -363,14 +367,14 @@ TEST_F(RelayTestTest, StoppingByHandEndsTheDeadlineAndStartsTheClientAfresh) {
     sending();
     const int before = client().invalidations;
     model().output().stopPublishing();
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), std::nullopt);
     EXPECT_EQ(client().invalidations, before + 1);
     EXPECT_EQ(
         notice(),
         "Computer relay output stopped. Local recording continues. If enabled, the cloud YouTube "
         "test continues with fallback until the operator ends it.");
     harness.main.advance(900s);
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), std::nullopt);
     EXPECT_NE(notice(), RelayTest::safetyStop);
 }
 
@@ -378,7 +382,7 @@ TEST_F(RelayTestTest, ANewLoadWhileSendingCancelsTheDeadlineAndStopsThePublisher
     sending();
     const std::size_t stops = harness.publisher->callsStartingWith("stop").size();
     loadAgain();
-    EXPECT_EQ(broadcast().relaySecondsRemaining.get(), std::nullopt);
+    EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), std::nullopt);
     EXPECT_EQ(harness.publisher->callsStartingWith("stop").size(), stops + 1);
     harness.main.advance(900s);
     EXPECT_NE(notice(), RelayTest::safetyStop);

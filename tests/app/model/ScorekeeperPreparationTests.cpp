@@ -168,7 +168,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
              h.window.showScorekeeper.assign(true);
          }},
         {"a rehearsal chosen",
-         [](ModelHarness& h) { h.model().broadcast().scoringRehearsalSelected.assign(true); }},
+         [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -189,7 +189,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         }
         preparation.reset();
         harness.window.showScorekeeper.assign(false);
-        broadcast().scoringRehearsalSelected.assign(false);
+        broadcast().leaveScoringRehearsal();
         broadcast().gameSession.assign(std::nullopt);
         coordinator->approvalClosed();
         browser.calls.clear();
@@ -219,7 +219,7 @@ TEST_F(ScorekeeperPreparationTest, TheSameGameWithItsPageLoadedOpensAtOnceWithou
 TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePrivateFixture) {
     prepareOver(deviceInfo());
     harness.model().rehearsals().privateScoringRehearsal.assign(rehearsalOf(school));
-    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().selectScoringRehearsal();
     show();
     ASSERT_EQ(games().scorekeeperBrandings.pending(), 1u);
     EXPECT_EQ(games().scorekeeperBrandings.argument(), school.lowerText());
@@ -272,17 +272,17 @@ TEST_F(ScorekeeperPreparationTest, AnotherGameClosesTheScorekeeperAndRetargetsTh
 
     // Turning a rehearsal off goes back to the loaded game.
     browser.selectGame(game);
-    broadcast().scoringRehearsalSelected.assign(true);
-    broadcast().scoringRehearsalSelected.assign(false);
+    broadcast().selectScoringRehearsal();
+    broadcast().leaveScoringRehearsal();
     EXPECT_EQ(browser.gameID().get(), secondGame);
 }
 
 TEST_F(ScorekeeperPreparationTest, TheBrowserActionOpensTheRehearsalsPageOrTheLoadedGames) {
     prepareOver(deviceInfo());
     harness.model().rehearsals().privateScoringRehearsal.assign(rehearsalOf(school));
-    broadcast().scoringRehearsalSelected.assign(true);
+    broadcast().selectScoringRehearsal();
     preparation->openInBrowser();
-    broadcast().scoringRehearsalSelected.assign(false);
+    broadcast().leaveScoringRehearsal();
     broadcast().gameSession.assign(schoolSession(secondGame));
     preparation->openInBrowser();
     EXPECT_EQ(

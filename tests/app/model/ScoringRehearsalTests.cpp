@@ -10,6 +10,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -96,11 +97,11 @@ class ScoringRehearsalTest : public ::testing::Test {
 TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     model().openScoringRehearsal();
     run();
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_TRUE(harness.window.showScorekeeper.get());
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(model().loading().gameLoading().get());
     EXPECT_FALSE(model().rehearsals().privateScoringRehearsal.get()) << "opened with none";
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Loading rehearsal score\u2026");
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Loading rehearsal score\u2026");
     ASSERT_EQ(games().scores.pending(), 1u);
     EXPECT_EQ(games().scores.argument(), waterPolo);
     EXPECT_EQ(counters().attempts, 1);
@@ -109,8 +110,8 @@ TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     // The practice game's label "water-polo" accepts the service's "water_polo".
     games().scores.reply(gameOf(waterPolo, "water_polo"));
     run();
-    EXPECT_FALSE(broadcast().gameLoading.get());
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected \u00B7 local rehearsal");
+    EXPECT_FALSE(model().loading().gameLoading().get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected \u00B7 local rehearsal");
     ASSERT_TRUE(harness.engine->recordingGame);
     EXPECT_EQ(harness.engine->recordingGame->id.lowerText(), waterPolo);
     EXPECT_EQ(harness.engine->recordingGame->code, "");
@@ -146,7 +147,8 @@ TEST_F(ScoringRehearsalTest, LaterReadsEveryThreeSecondsGoStaleOnAFailureAndReco
     ASSERT_EQ(games().scores.pending(), 1u);
     games().scores.fail(std::make_exception_ptr(QuelvoError("The game service is unavailable.")));
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Score updates delayed \u2014 showing last score");
+    EXPECT_EQ(model().scores().scoreStatus().get(),
+              "Score updates delayed \u2014 showing last score");
     EXPECT_TRUE(harness.engine->lastBoard->stale);
     EXPECT_EQ(harness.engine->lastBoard->homeScore, 3);
     EXPECT_EQ(counters().failures, 1);
@@ -156,7 +158,8 @@ TEST_F(ScoringRehearsalTest, LaterReadsEveryThreeSecondsGoStaleOnAFailureAndReco
     advance(3s);
     games().scores.reply(gameOf(waterPolo, "basketball", 9));
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Score updates delayed \u2014 showing last score");
+    EXPECT_EQ(model().scores().scoreStatus().get(),
+              "Score updates delayed \u2014 showing last score");
     EXPECT_EQ(harness.engine->lastBoard->homeScore, 3);
     EXPECT_EQ(counters().lastFailure, ScoreUpdateIssue::wrongGame);
     EXPECT_EQ(counters().consecutiveFailures, 2);
@@ -164,7 +167,7 @@ TEST_F(ScoringRehearsalTest, LaterReadsEveryThreeSecondsGoStaleOnAFailureAndReco
     advance(3s);
     games().scores.reply(gameOf(waterPolo, "water_polo", 4));
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected \u00B7 local rehearsal");
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected \u00B7 local rehearsal");
     EXPECT_FALSE(harness.engine->lastBoard->stale);
     EXPECT_EQ(harness.engine->lastBoard->homeScore, 4);
     EXPECT_EQ(counters().attempts, 4);
@@ -190,10 +193,10 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
         answer(each.games.scores);
         each.main.runUntilIdle();
         const BroadcastState& state = each.model().broadcast();
-        EXPECT_FALSE(state.scoringRehearsalSelected.get()) << name;
+        EXPECT_FALSE(state.scoringRehearsalSelected().get()) << name;
         EXPECT_FALSE(each.window.showScorekeeper.get()) << name;
-        EXPECT_FALSE(state.gameLoading.get()) << name;
-        EXPECT_EQ(state.scoreStatus.get(), "Not connected") << name;
+        EXPECT_FALSE(each.model().loading().gameLoading().get()) << name;
+        EXPECT_EQ(each.model().scores().scoreStatus().get(), "Not connected") << name;
         EXPECT_EQ(state.notice().get(),
                   "Could not load the local scoring rehearsal. Check your connection and reopen "
                   "the test.")
@@ -228,7 +231,7 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
         arrange(each);
         each.model().openScoringRehearsal();
         each.main.runUntilIdle();
-        EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected.get()) << name;
+        EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected().get()) << name;
         EXPECT_EQ(each.games.scores.pending(), 0u) << name;
         EXPECT_FALSE(each.model().broadcast().notice().get()) << name;
     }
@@ -238,11 +241,11 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
     ModelHarness off;
     off.info = InfoDictionary(scoringOff);
     off.model().openScoringRehearsal();
-    EXPECT_FALSE(off.model().broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(off.model().broadcast().scoringRehearsalSelected().get());
 
     ModelHarness unconfigured;
     unconfigured.model().openScoringRehearsal();
-    EXPECT_FALSE(unconfigured.model().broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(unconfigured.model().broadcast().scoringRehearsalSelected().get());
 }
 
 TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
@@ -250,12 +253,12 @@ TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
     advance(3s);
     ASSERT_EQ(games().scores.pending(), 1u);
     model().cleanup();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     games().scores.reply(gameOf(waterPolo, "water_polo", 7));
     run();
-    EXPECT_FALSE(broadcast().latestGame.get());
-    EXPECT_EQ(broadcast().scoreStatus.get(), "No game loaded");
+    EXPECT_FALSE(model().scores().latestGame().get());
+    EXPECT_EQ(model().scores().scoreStatus().get(), "No game loaded");
     EXPECT_NE(harness.engine->lastBoard->homeScore, 7);
     advance(10s);
     EXPECT_EQ(games().scores.pending(), 0u) << "nothing reads on";
@@ -285,7 +288,7 @@ TEST_F(ScoringRehearsalTest, AScoreOutsideTheRehearsalIsRefused) {
             }
         },
         QuelvoError);
-    EXPECT_FALSE(broadcast().latestGame.get());
+    EXPECT_FALSE(model().scores().latestGame().get());
     // Leaving outside a rehearsal changes nothing.
     harness.window.showScorekeeper.assign(true);
     model().clearScoringRehearsal();
@@ -320,14 +323,15 @@ TEST_F(PrivateFixtureTest, AFixtureEventReadsTheApprovedSnapshotWithoutBranding)
     games().logos.reply(std::nullopt);
     games().logos.reply(std::nullopt);
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Live score connected \u00B7 local rehearsal");
+    EXPECT_EQ(model().scores().scoreStatus().get(), "Live score connected \u00B7 local rehearsal");
 
     // An approval revoked during a later read shows the delay and keeps reading.
     advance(3s);
     games().approvedScores.fail(RelayPairingFailure(RelayPairingError::unauthorized));
     run();
-    EXPECT_EQ(broadcast().scoreStatus.get(), "Score updates delayed \u2014 showing last score");
-    EXPECT_TRUE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_EQ(model().scores().scoreStatus().get(),
+              "Score updates delayed \u2014 showing last score");
+    EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     advance(3s);
     EXPECT_EQ(games().approvedScores.pending(), 1u);
 }
@@ -337,7 +341,7 @@ TEST_F(PrivateFixtureTest, WithoutOrganizationAccessTheFirstReadEndsTheRehearsal
     harness.loaders->approvedScore = nullptr;
     model().openOrganizationGame(scope(), event());
     run();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(broadcast().notice().get(),
               "Could not load the local scoring rehearsal. Check your connection and reopen the "
               "test.");
@@ -349,7 +353,7 @@ TEST_F(PrivateFixtureTest, AnEventOutsideTheFixturesOpensNothing) {
     other.sport = "basketball";
     model().openOrganizationGame(scope(), other);
     run();
-    EXPECT_FALSE(broadcast().scoringRehearsalSelected.get());
+    EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(games().approvedScores.pending(), 0u);
     EXPECT_EQ(games().assignments.pending(), 0u);
 }

@@ -14,6 +14,8 @@
 #include "ModelHarness.hpp"
 #include "OrganizationDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -171,8 +173,8 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
             std::move(capabilities), Secret(deviceToken)));
     }
     void finishLoading() {
-        broadcast().gameLoading.assign(true);
-        broadcast().gameLoading.assign(false);
+        setForTest(h.model().loading().gameLoading(), true);
+        setForTest(h.model().loading().gameLoading(), false);
     }
 
     // Exchanges that ended, counted as late as the model's executor runs.
@@ -196,10 +198,10 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
 TEST_F(YouTubeLifecycleTest, ANewModelHoldsNoControl) {
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_FALSE(lifecycle->youtubeApproval().get());
-    EXPECT_FALSE(broadcast().youtubeState.get());
-    EXPECT_FALSE(broadcast().youtubeBusy.get());
-    EXPECT_FALSE(broadcast().youtubeEndConfirmed.get());
-    EXPECT_FALSE(broadcast().manualYouTubeEndingAccepted.get());
+    EXPECT_FALSE(control().youtubeState().get());
+    EXPECT_FALSE(control().youtubeBusy().get());
+    EXPECT_FALSE(control().youtubeEndConfirmed().get());
+    EXPECT_FALSE(control().manualYouTubeEndingAccepted().get());
     EXPECT_FALSE(lifecycle->supportsYouTubeControl());
     EXPECT_FALSE(lifecycle->schoolYouTubeEndControl());
     EXPECT_EQ(lifecycle->endingMethodLabel(), "YouTube ending: Manual");
@@ -261,7 +263,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     EXPECT_EQ(lifecycle->youtubeLabel(), "Approve request 3F2A9C1E in Teams");
     EXPECT_EQ(lifecycle->youtubeConnectionTitle(), "Open approval page\u2026");
     EXPECT_EQ(requestsTo("status"), 1u);
-    EXPECT_FALSE(broadcast().youtubeBusy.get());
+    EXPECT_FALSE(control().youtubeBusy().get());
 
     // Pending: every 2 s.
     h.main.advance(1999ms);
@@ -285,12 +287,12 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     ASSERT_TRUE(control().canStartYouTube());
     endpoint.transitionTo(rehearsalState("live"));
     lifecycle->transitionYouTube(true);
-    EXPECT_TRUE(broadcast().youtubeBusy.get());
+    EXPECT_TRUE(control().youtubeBusy().get());
     ASSERT_TRUE(awaitReplies(5));
     EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::liveText);
-    EXPECT_FALSE(broadcast().youtubeBusy.get());
+    EXPECT_FALSE(control().youtubeBusy().get());
     EXPECT_TRUE(broadcast().broadcastWasStarted.get());
-    const auto liveAt = broadcast().youtubeLiveAt.get();
+    const auto liveAt = control().youtubeLiveAt().get();
     ASSERT_TRUE(liveAt);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Live confirmed");
     const auto start = json::parse(endpoint.received("transition").at(0).body);
@@ -299,14 +301,14 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     h.wallClock->set(h.wallClock->now() + 5s);
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(6));
-    EXPECT_EQ(broadcast().youtubeLiveAt.get(), liveAt) << "the first live time stays";
+    EXPECT_EQ(control().youtubeLiveAt().get(), liveAt) << "the first live time stays";
 
     ASSERT_TRUE(control().canEndYouTube());
     endpoint.transitionTo(rehearsalState("complete"));
     lifecycle->transitionYouTube(false);
     ASSERT_TRUE(awaitReplies(7));
     EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
-    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_TRUE(control().youtubeEndConfirmed().get());
     EXPECT_EQ(h.publisher->calls.back(), "stop");
     EXPECT_EQ(lifecycle->endingMethodLabel(), "YouTube ended \u00B7 verified");
 
@@ -326,20 +328,20 @@ TEST_F(YouTubeLifecycleTest, ATransitionBeatsACheckInFlight) {
     endpoint.hold("status");
     h.main.advance(15s);
     ASSERT_TRUE(endpoint.http().waitForRequests(3, 30s));
-    EXPECT_TRUE(broadcast().youtubeStatusChecking.get());
+    EXPECT_TRUE(control().youtubeStatusChecking().get());
 
     endpoint.transitionTo(rehearsalState("live"));
     lifecycle->transitionYouTube(true);
-    EXPECT_FALSE(broadcast().youtubeStatusChecking.get());
+    EXPECT_FALSE(control().youtubeStatusChecking().get());
     ASSERT_TRUE(awaitReplies(3));
-    ASSERT_TRUE(broadcast().youtubeState.get()->isLive());
+    ASSERT_TRUE(control().youtubeState().get()->isLive());
 
     // The check answers with the state from before the start: it is dropped.
     endpoint.release();
     ASSERT_TRUE(awaitReplies(4));
     h.main.runUntilIdle();
-    EXPECT_TRUE(broadcast().youtubeState.get()->isLive());
-    EXPECT_FALSE(broadcast().youtubeStatusChecking.get());
+    EXPECT_TRUE(control().youtubeState().get()->isLive());
+    EXPECT_FALSE(control().youtubeStatusChecking().get());
 }
 
 TEST_F(YouTubeLifecycleTest, NoCheckRunsWhileAnActionIsInFlight) {
@@ -380,7 +382,7 @@ TEST_F(YouTubeLifecycleTest, FreshnessEndsOnTheMonotonicClockAndIsAnnounced) {
     load(rehearsalSession());
     control().acceptYouTubeState(stateOf(rehearsalState("live")));
     int changes = 0;
-    broadcast().youtubeCheckedAt.changed().connect([&] { ++changes; });
+    control().youtubeCheckedAt().changed().connect([&] { ++changes; });
     h.wallClock->set(h.wallClock->now() - 1h);
     h.main.advance(29'900ms);
     EXPECT_TRUE(control().youtubeFresh());
@@ -402,7 +404,7 @@ TEST_F(YouTubeLifecycleTest, AResetWhileAskingRevokesTheLateApproval) {
     h.main.runUntilIdle();
     ASSERT_TRUE(endpoint.http().waitForRequests(1, 30s));
     lifecycle->resetYouTubeControl();
-    EXPECT_FALSE(broadcast().youtubeBusy.get());
+    EXPECT_FALSE(control().youtubeBusy().get());
     endpoint.release();
     ASSERT_TRUE(h.main.runUntil([&] { return requestsTo("revoke") == 1; }, 30s));
     h.main.runUntilIdle();
@@ -415,13 +417,13 @@ TEST_F(YouTubeLifecycleTest, AResetWhileAskingRevokesTheLateApproval) {
 
 TEST_F(YouTubeLifecycleTest, ResetsRevokeAndKeepTheConfirmedEnd) {
     requestRehearsalControl(rehearsalState("complete"));
-    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_TRUE(control().youtubeEndConfirmed().get());
     EXPECT_TRUE(h.publisher->calls.empty()) << "an idle publisher is not stopped";
     lifecycle->resetYouTubeControl();
     ASSERT_TRUE(h.main.runUntil([&] { return requestsTo("revoke") == 1; }, 30s));
     EXPECT_FALSE(lifecycle->hasClient());
-    EXPECT_FALSE(broadcast().youtubeState.get());
-    EXPECT_TRUE(broadcast().youtubeEndConfirmed.get());
+    EXPECT_FALSE(control().youtubeState().get());
+    EXPECT_TRUE(control().youtubeEndConfirmed().get());
 }
 
 TEST_F(YouTubeLifecycleTest, ALostApprovalDropsControlWithoutARevoke) {
@@ -431,8 +433,8 @@ TEST_F(YouTubeLifecycleTest, ALostApprovalDropsControlWithoutARevoke) {
     ASSERT_TRUE(awaitReplies(3));
     EXPECT_EQ(broadcast().notice().get(), "Approval withdrawn.");
     EXPECT_FALSE(lifecycle->hasClient());
-    EXPECT_FALSE(broadcast().youtubeState.get());
-    EXPECT_FALSE(broadcast().youtubeCheckedAt.get());
+    EXPECT_FALSE(control().youtubeState().get());
+    EXPECT_FALSE(control().youtubeCheckedAt().get());
     EXPECT_FALSE(lifecycle->youtubeRememberedAccessDenied());
     h.main.runUntilIdle();
     EXPECT_FALSE(lifecycle->polling());
@@ -447,11 +449,11 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(3));
     EXPECT_EQ(broadcast().notice().get(), "Service busy.");
-    EXPECT_FALSE(broadcast().youtubeCheckedAt.get()) << "stale after a failure";
+    EXPECT_FALSE(control().youtubeCheckedAt().get()) << "stale after a failure";
     EXPECT_FALSE(control().youtubeFresh());
     EXPECT_TRUE(lifecycle->hasClient());
-    broadcast().dismissedOperatorMessages.assign(
-        {OperatorMessage{"Service busy.", OperatorMessage::Severity::warning, false}});
+    setForTest(h.model().messages().dismissedOperatorMessages(),
+               {OperatorMessage{"Service busy.", OperatorMessage::Severity::warning, false}});
 
     endpoint.set(json{{"approved", "yes"}});
     h.main.advance(15s);
@@ -464,7 +466,7 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(5));
     EXPECT_FALSE(broadcast().notice().get());
-    EXPECT_TRUE(broadcast().dismissedOperatorMessages.get().empty());
+    EXPECT_TRUE(h.model().messages().dismissedOperatorMessages()->empty());
     EXPECT_TRUE(lifecycle->youtubeStatusNotices().empty());
 }
 
@@ -493,7 +495,7 @@ TEST_F(YouTubeLifecycleTest, AFailedApprovalRequestShowsItsTextOrTheFixedOne) {
         ASSERT_TRUE(awaitReplies(++expectedReplies)) << c.label;
         h.main.runUntilIdle();
         EXPECT_EQ(broadcast().notice().get(), c.notice) << c.label;
-        EXPECT_FALSE(broadcast().youtubeBusy.get()) << c.label;
+        EXPECT_FALSE(control().youtubeBusy().get()) << c.label;
         EXPECT_FALSE(lifecycle->hasClient()) << c.label;
     }
     EXPECT_TRUE(h.urls->opened.empty());
@@ -516,10 +518,10 @@ TEST_F(YouTubeLifecycleTest, AnApprovalArrivingOrGoingVoidsTheManualEndingChoice
         {"approval withdrawn", approved, pending, false},
     };
     for (const Row& row : rows) {
-        broadcast().youtubeState.assign(row.before);
-        broadcast().manualYouTubeEndingAccepted.assign(true);
+        setForTest(control().youtubeState(), row.before);
+        setForTest(control().manualYouTubeEndingAccepted(), true);
         control().acceptYouTubeState(row.next);
-        EXPECT_EQ(broadcast().manualYouTubeEndingAccepted.get(), row.keeps) << row.label;
+        EXPECT_EQ(control().manualYouTubeEndingAccepted().get(), row.keeps) << row.label;
     }
 }
 
@@ -561,7 +563,7 @@ TEST_F(YouTubeLifecycleTest, TheStatusLineFollowsItsTable) {
         if (row.state) control().acceptYouTubeState(stateOf(*row.state));
         EXPECT_EQ(lifecycle->youtubeLabel(), row.text) << row.label;
     }
-    broadcast().youtubeBusy.assign(true);
+    control().setYouTubeBusy(true);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
 }
 
@@ -616,7 +618,11 @@ TEST_F(YouTubeLifecycleTest, TheEndingMethodFollowsItsTables) {
     for (const Row& row : rows) {
         lifecycle->resetYouTubeControl();
         load(row.session);
-        broadcast().youtubeEndConfirmed.assign(row.ended);
+        if (row.ended) {
+            control().confirmEnded();
+        } else {
+            control().forgetEnd();
+        }
         if (row.state) control().acceptYouTubeState(stateOf(*row.state));
         EXPECT_EQ(lifecycle->endingMethodLabel(), row.method) << row.label;
         EXPECT_EQ(lifecycle->endingMethodDetail().rfind(row.detailStart, 0), 0u)
@@ -782,11 +788,11 @@ TEST_F(YouTubeLifecycleTest, ASchoolApprovesThisLaptopAndItsEndingIsRestored) {
 
     lifecycle->requestYouTubeControl();
     ASSERT_TRUE(lifecycle->youtubeLaptopApproval().get());
-    EXPECT_TRUE(broadcast().youtubeBusy.get());
+    EXPECT_TRUE(control().youtubeBusy().get());
     EXPECT_FALSE(h.window.showBroadcastSettings.get());
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
     ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
-    EXPECT_FALSE(broadcast().youtubeBusy.get());
+    EXPECT_FALSE(control().youtubeBusy().get());
     const auto begun = organization->requestsTo(prefix + "pair/begin");
     ASSERT_EQ(begun.size(), 1u);
     const json request = json::parse(begun[0].body);
@@ -821,6 +827,19 @@ TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) 
     EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
     h.main.advance(10s);
     EXPECT_FALSE(lifecycle->hasClient());
+}
+
+// The next broadcast starts with no approval sheet of the previous one left open.
+TEST_F(YouTubeLifecycleTest, AResetClosesTheLaptopApprovalSheet) {
+    withOrganizationStandIn();
+    organization->on("POST", "/functions/v1/quelvo-connections/pair/begin",
+                     StandInReply::json("{}", 500));
+    load(schoolSession());
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
+    lifecycle->resetYouTubeControl();
+    EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
 }
 
 TEST_F(YouTubeLifecycleTest, TheWaitingRequestOpensItsPageInTheSchoolAdministration) {
@@ -858,8 +877,8 @@ TEST_F(YouTubeLifecycleTest, AResetCancelsTheCheckInFlight) {
     // check was cancelled.
     ASSERT_TRUE(awaitReplies(4));
     EXPECT_EQ(requestsTo("revoke"), 1u);
-    EXPECT_FALSE(broadcast().youtubeStatusChecking.get());
-    EXPECT_FALSE(broadcast().youtubeState.get());
+    EXPECT_FALSE(control().youtubeStatusChecking().get());
+    EXPECT_FALSE(control().youtubeState().get());
     EXPECT_FALSE(lifecycle->polling());
     endpoint.release();
 }
@@ -889,8 +908,8 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         BroadcastState& broadcast = h.model().broadcast();
         const auto loadSchoolGame = [&] {
             broadcast.gameSession.assign(schoolSession());
-            broadcast.gameLoading.assign(true);
-            broadcast.gameLoading.assign(false);
+            setForTest(h.model().loading().gameLoading(), true);
+            setForTest(h.model().loading().gameLoading(), false);
             h.main.runUntilIdle();
         };
         endpoint.set(schoolState("ready"));
@@ -914,7 +933,8 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
             return "the approval was not restored once unlocked";
         }
         // Its first check answered, so no exchange is left in flight.
-        if (!h.main.runUntil([&] { return broadcast.youtubeState.get().has_value(); }, 30s) ||
+        if (!h.main.runUntil([&] { return h.model().youtube().youtubeState().get().has_value(); },
+                             30s) ||
             endpoint.requestsTo("device/status") != 1) {
             return "no status check after the restore";
         }

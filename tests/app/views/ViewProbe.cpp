@@ -112,6 +112,15 @@ void startGtk() {
     (void)started;
 }
 
+Gdk::RGBA themeColour(const Glib::ustring& name) {
+    Gtk::Label probe;
+    Gdk::RGBA colour;
+    if (!probe.get_style_context()->lookup_color(name, colour)) {
+        ADD_FAILURE() << "the stylesheet names no colour " << name;
+    }
+    return colour;
+}
+
 void drainEvents() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }

@@ -15,6 +15,9 @@ namespace quelvo::view_test {
 
 // Starts GTK once per test program, with the application's stylesheet.
 void startGtk();
+// The colour the installed stylesheet names `name` (as "quelvo_panel"); a failure of the test
+// when it names none.
+Gdk::RGBA themeColour(const Glib::ustring& name);
 // Handles every GTK event that is due, without waiting.
 void drainEvents();
 // Runs the GTK main loop until `done` holds, at most `seconds` of real time; true when it held.

@@ -6,18 +6,8 @@
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo::window_test {
-
-void startGtk() {
-    static const bool started = [] {
-        view_test::startGtk();
-        WindowTheme::apply();
-        return true;
-    }();
-    (void)started;
-}
 
 SlateEngine::SlateEngine() {
     EngineAssembly parts{CapturePlatform{video, audio, localCameras},
@@ -78,8 +68,9 @@ void FakeFeeds::publishCamera(CameraSlot slot) {
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name) {
-    const auto& ground = WindowTheme::background;
-    return view_test::screenshot(widget, name, {ground.red, ground.green, ground.blue});
+    const Gdk::RGBA ground = view_test::themeColour("quelvo_background");
+    return view_test::screenshot(widget, name,
+                                 {ground.get_red(), ground.get_green(), ground.get_blue()});
 }
 
 bool settleWith(ManualExecutor& main, const std::function<bool()>& done, double seconds) {

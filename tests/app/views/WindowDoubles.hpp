@@ -21,8 +21,8 @@
 
 namespace quelvo::window_test {
 
-// GTK, the application's theme and the window's, once per test program.
-void startGtk();
+// GTK and the application's stylesheet, once per test program.
+using view_test::startGtk;
 
 // The engine's part the monitors read: frame stores the test fills with a moving pattern (a
 // white bar that moves 16 pixels a frame over a dark blue ground), and the cuts the tiles and

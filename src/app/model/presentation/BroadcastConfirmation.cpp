@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 
@@ -18,14 +19,14 @@ const std::string relayTestMessage =
     linuxPlaces::thisComputerAtStart +
     " has a separate 14-minute safety cutoff. Local recording continues until stopped.";
 
-std::string eventTitle(const BroadcastState& b) {
-    const auto& state = b.youtubeState.get();
+std::string eventTitle(const QuelvoModel& model) {
+    const auto& state = model.youtube().youtubeState().get();
     if (state && state->title) return *state->title;
-    return b.broadcastTitle();
+    return model.scores().broadcastTitle();
 }
 
-std::string channel(const BroadcastState& b) {
-    const auto& state = b.youtubeState.get();
+std::string channel(const YouTubeControl& youtube) {
+    const auto& state = youtube.youtubeState().get();
     return state && state->channelName ? *state->channelName : "";
 }
 
@@ -34,21 +35,22 @@ std::string eventIdentifier(const YouTubeLifecycle* youtube) {
     return youtube->youtubeClient()->eventID();
 }
 
-std::string goLiveTitle(const BroadcastState& b) {
-    if (b.sendingPaused()) return "Resume sending to " + providerName(b) + "?";
+std::string goLiveTitle(const QuelvoModel& model) {
+    const BroadcastState& b = model.broadcast();
+    if (model.youtube().sendingPaused()) return "Resume sending to " + providerName(b) + "?";
     if (b.relayTestMode()) return "Send camera and audio to the isolated relay?";
     return "Send this program to " + providerName(b) + "?";
 }
 
-std::string goLiveButton(const BroadcastState& b) {
-    if (b.relayTestMode()) return "Start Relay Test";
-    return b.sendingPaused() ? "Resume sending" : "Start sending broadcast";
+std::string goLiveButton(const QuelvoModel& model) {
+    if (model.broadcast().relayTestMode()) return "Start Relay Test";
+    return model.youtube().sendingPaused() ? "Resume sending" : "Start sending broadcast";
 }
 
 std::string goLiveMessage(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
     if (b.relayTestMode()) return relayTestMessage;
-    const std::string title = b.broadcastTitle() + "\n";
+    const std::string title = model.scores().broadcastTitle() + "\n";
     if (b.isNFHS()) {
         return title +
                "Local recording starts first. NFHS may put this stream on air immediately. Open "
@@ -94,16 +96,16 @@ BroadcastConfirmation BroadcastConfirmation::of(Kind kind, const QuelvoModel& mo
     const BroadcastState& b = model.broadcast();
     switch (kind) {
         case Kind::goLive:
-            return {goLiveTitle(b), goLiveMessage(model), goLiveButton(b), "Cancel", false};
+            return {goLiveTitle(model), goLiveMessage(model), goLiveButton(model), "Cancel", false};
         case Kind::startYouTube:
             return {"Start this YouTube stream?",
-                    eventTitle(b) + "\n" + channel(b) +
+                    eventTitle(model) + "\n" + channel(model.youtube()) +
                         " \u00B7 Unlisted\nEvent: " + eventIdentifier(youtube) +
                         "\nAnyone with the watch link can view this broadcast.",
                     "Start YouTube Stream", "Cancel", false};
         case Kind::endYouTube:
             return {"Permanently end this YouTube event?",
-                    eventTitle(b) + "\nEvent: " + eventIdentifier(youtube) +
+                    eventTitle(model) + "\nEvent: " + eventIdentifier(youtube) +
                         "\nThis event cannot be restarted. Quelvo waits for YouTube to confirm it "
                         "ended, then stops sending. Local recording continues until you stop it.",
                     "End YouTube Stream", "Keep Streaming", true};

@@ -32,7 +32,7 @@ ClipSlotSituation situationOf(const QuelvoModel& model, int slot) {
     ClipSlotSituation s;
     s.active = clips.isActive(slot);
     s.preparing = clips.isPreparing(slot);
-    s.importing = slots.clipImports->contains(slot);
+    s.importing = slots.clipImports()->contains(slot);
     s.clip = slots.clipSlots()->at(std::size_t(slot));
     return s;
 }

@@ -7,7 +7,6 @@
 #include "graphics/FrameCompositor.hpp"
 #include "media/FramePool.hpp"
 #include "views/components/TimingLog.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo {
 
@@ -32,10 +31,10 @@ Glib::RefPtr<Gdk::Texture> textureOver(const FrameRef& frame) {
                                       Glib::wrap(shared), frame->bytesPerRow());
 }
 
+// What a monitor shows where no frame is: a shade darker than the window's ground.
 Gdk::RGBA clearColour() {
     Gdk::RGBA colour;
-    colour.set_rgba(WindowTheme::monitorClear.red, WindowTheme::monitorClear.green,
-                    WindowTheme::monitorClear.blue, 1);
+    colour.set_rgba(0.025, 0.04, 0.07, 1);
     return colour;
 }
 

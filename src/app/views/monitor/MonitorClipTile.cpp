@@ -23,7 +23,7 @@ MonitorClipTile::MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& t
         [this](const Glib::ValueBase& value) { return acceptDrop(value); });
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), b.status, b.updateSessionActive(),
-              model.clips().clipSlots(), model.clips().clipImports);
+              model.clips().clipSlots(), model.clips().clipImports());
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "views/newbroadcast/BrandingPage.hpp"
 
 #include "model/FileChooser.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

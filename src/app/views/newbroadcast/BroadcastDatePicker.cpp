@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

@@ -11,7 +11,7 @@
 #include "views/components/FileDrop.hpp"
 #include "views/components/QuelvoScoreboardColorSetting.hpp"
 #include "views/components/QuelvoSymbols.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 
@@ -144,8 +144,8 @@ Gtk::Box& BroadcastTeamEditor::logoLine(const std::string& title) {
     removeLogo_.signal_clicked().connect(
         [this] { edit([](LocalTeamProfile& t) { t.logo.reset(); }); });
     column.append(removeLogo_);
-    logoHint_ =
-        &SheetParts::text("PNG or JPEG\u00A0\u00B7 10 MB max", {"quelvo-caption-1", "quelvo-secondary"});
+    logoHint_ = &SheetParts::text("PNG or JPEG\u00A0\u00B7 10 MB max",
+                                  {"quelvo-caption-1", "quelvo-secondary"});
     column.append(*logoHint_);
     line.append(column);
     return line;

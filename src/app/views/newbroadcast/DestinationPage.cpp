@@ -2,7 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

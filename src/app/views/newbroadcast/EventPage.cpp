@@ -5,7 +5,7 @@
 
 #include "games/BroadcastSport.hpp"
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

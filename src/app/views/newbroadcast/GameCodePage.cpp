@@ -1,9 +1,10 @@
 #include "views/newbroadcast/GameCodePage.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/QuelvoModel.hpp"
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 
@@ -47,7 +48,7 @@ GameCodePage::GameCodePage(NewBroadcastFlow& flow, ClipboardWriter clipboard) : 
 void GameCodePage::refresh() {
     const std::string& typed = flow_.model().broadcast().gameCode().get();
     if (code_.get_text().raw() != typed) code_.set_text(typed);
-    const bool loading = flow_.model().broadcast().gameLoading.get();
+    const bool loading = flow_.model().loading().gameLoading().get();
     load_.set_label(loading ? "Loading\u2026" : "Load Game");
     Accessibility::label(load_, loading ? "Loading\u2026" : "Load Game");
     load_.set_sensitive(flow_.codeValid());

@@ -1,7 +1,7 @@
 #include "views/newbroadcast/OrganizationPage.hpp"
 
 #include "views/components/QuelvoCard.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

@@ -1,8 +1,9 @@
 #include "views/newbroadcast/ResetPage.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/QuelvoModel.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 
@@ -25,7 +26,7 @@ ResetPage::ResetPage(NewBroadcastFlow& flow) : flow_(flow) {
 }
 
 void ResetPage::refresh() {
-    title_.set_text(flow_.model().broadcast().broadcastTitle());
+    title_.set_text(flow_.model().scores().broadcastTitle());
     reset_.set_sensitive(flow_.resetEnabled());
 }
 

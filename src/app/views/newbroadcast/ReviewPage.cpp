@@ -1,7 +1,7 @@
 #include "views/newbroadcast/ReviewPage.hpp"
 
 #include "views/components/SelectableText.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

@@ -2,7 +2,7 @@
 
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 

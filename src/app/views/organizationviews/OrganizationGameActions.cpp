@@ -1,6 +1,6 @@
 #include "views/organizationviews/OrganizationGameActions.hpp"
 
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 #include "views/organizationviews/OrganizationViewParts.hpp"
 
 namespace quelvo {

@@ -2,8 +2,8 @@
 
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
+#include "views/components/SheetParts.hpp"
 #include "views/components/TileParts.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
 
 namespace quelvo {
 

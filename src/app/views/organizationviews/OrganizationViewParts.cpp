@@ -1,7 +1,7 @@
 #include "views/organizationviews/OrganizationViewParts.hpp"
 
 #include "views/components/Accessibility.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 
 namespace quelvo::OrganizationViewParts {
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "base/LinuxPlaces.hpp"
+#include "platform/SystemDescription.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/SelectableText.hpp"
+#include "views/components/SheetParts.hpp"
 #include "views/components/SourceSelectionChip.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
 #include "views/organizationviews/OrganizationGameEntry.hpp"
 #include "views/organizationviews/OrganizationViewParts.hpp"
 
@@ -75,6 +76,15 @@ QuelvoOrganizationAccessView::QuelvoOrganizationAccessView(
     refreshOn(sigc::mem_fun(*this, &QuelvoOrganizationAccessView::render), m.state(), m.busy(),
               m.message(), m.games(), m.selectedGame(), m.capabilities(), m.hasSavedApproval());
     render();
+}
+
+std::unique_ptr<QuelvoOrganizationAccessView> QuelvoOrganizationAccessView::approvalOnly(
+    std::shared_ptr<QuelvoOrganizationModel> model, QuelvoOrganizationScope scope, Executor& main,
+    InfoDictionary broadcastInfo, std::function<void(const Url&)> openURL) {
+    return std::make_unique<QuelvoOrganizationAccessView>(
+        std::move(model), std::move(scope), main,
+        Options{false, {}, {}, std::move(broadcastInfo), std::move(openURL)},
+        SystemDescription::computerName());
 }
 
 QuelvoOrganizationAccessView::~QuelvoOrganizationAccessView() {

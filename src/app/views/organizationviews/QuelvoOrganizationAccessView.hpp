@@ -37,6 +37,11 @@ class QuelvoOrganizationAccessView : public Gtk::Box {
                                  QuelvoOrganizationScope scope, Executor& main, Options options,
                                  std::optional<std::string> hostName);
     ~QuelvoOrganizationAccessView() override;
+    // The approval alone, as scoring needs it: no schedule, nothing to open from it, the name
+    // field starting with this computer's name.
+    static std::unique_ptr<QuelvoOrganizationAccessView> approvalOnly(
+        std::shared_ptr<QuelvoOrganizationModel> model, QuelvoOrganizationScope scope,
+        Executor& main, InfoDictionary broadcastInfo, std::function<void(const Url&)> openURL);
 
     // The forget confirmation while it is shown, for the tests to read and answer.
     Gtk::MessageDialog* confirmation() const { return confirmation_.get(); }

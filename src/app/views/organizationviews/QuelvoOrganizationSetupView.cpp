@@ -2,7 +2,7 @@
 
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoCard.hpp"
-#include "views/newbroadcast/SheetParts.hpp"
+#include "views/components/SheetParts.hpp"
 #include "views/organizationviews/OrganizationScopeRow.hpp"
 
 namespace quelvo {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/OrganizationSetup.hpp"
-#include "views/newbroadcast/OrganizationPage.hpp"
+#include "views/components/OrganizationSetupRequest.hpp"
 #include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 
 namespace quelvo {

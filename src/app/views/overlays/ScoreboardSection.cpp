@@ -4,6 +4,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -36,7 +37,7 @@ ScoreboardSection::ScoreboardSection(QuelvoModel& model, WorkspaceViewState& vie
     const ContentControls& content = model.content();
     const BroadcastState& broadcast = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refresh), view.overlayEditor,
-              content.scoreboard(), broadcast.gameSession, broadcast.gameLoading,
+              content.scoreboard(), broadcast.gameSession, model.loading().gameLoading(),
               model.scores().refreshingScore());
     model.content().scoreboardPreferencesChanged.connect(
         sigc::mem_fun(*this, &ScoreboardSection::refresh));
@@ -61,7 +62,7 @@ void ScoreboardSection::watchDiagnostics() {
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
     const BroadcastState& broadcast = model_.broadcast();
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), broadcast.status,
-              broadcast.scoringRehearsalSelected, model_.scores().refreshingScore(),
+              broadcast.scoringRehearsalSelected(), model_.scores().refreshingScore(),
               model_.freezeMarks().scoreboardFreezeMarks());
 }
 
@@ -71,7 +72,7 @@ void ScoreboardSection::refreshDiagnostics() {
     clock_.diagnostics().show(ScoreboardDiagnosticsLines::of(
         snapshot ? std::optional(ScoreboardDiagnosticsLines::Snapshot::of(*snapshot))
                  : std::nullopt,
-        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected.get()));
+        model_.scores().diagnostics(), model_.broadcast().scoringRehearsalSelected().get()));
 }
 
 ControllerClockControls::Actions ScoreboardSection::clockActions() {

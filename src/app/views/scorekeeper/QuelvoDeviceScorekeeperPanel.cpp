@@ -2,9 +2,13 @@
 
 namespace quelvo {
 
-QuelvoDeviceScorekeeperPanel::QuelvoDeviceScorekeeperPanel(ScorekeeperCoordination& scoring,
-                                                           Executor& main, Actions actions)
-    : scoring_(scoring), main_(main), actions_(std::move(actions)) {
+QuelvoDeviceScorekeeperPanel::QuelvoDeviceScorekeeperPanel(
+    ScorekeeperCoordination& scoring, Executor& main, Actions actions,
+    OrganizationAccessFactory organizationAccess)
+    : scoring_(scoring),
+      main_(main),
+      actions_(std::move(actions)),
+      organizationAccess_(std::move(organizationAccess)) {
     set_hexpand(true);
     set_vexpand(true);
     waiting_.set_margin(12);
@@ -53,7 +57,8 @@ void QuelvoDeviceScorekeeperPanel::followApprovalRequest() {
 
 void QuelvoDeviceScorekeeperPanel::presentAccess() {
     if (!sheet_) {
-        sheet_ = std::make_unique<ScorekeepingAccessSheet>(scoring_, main_, actions_.openURL);
+        sheet_ = std::make_unique<ScorekeepingAccessSheet>(scoring_, main_, actions_.openURL,
+                                                           organizationAccess_);
         sheet_->signal_hide().connect([this] { scoring_.coordinator().approvalClosed(); });
     }
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) sheet_->set_transient_for(*window);

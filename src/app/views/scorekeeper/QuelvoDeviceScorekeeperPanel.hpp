@@ -30,8 +30,10 @@ class QuelvoDeviceScorekeeperPanel : public Gtk::Box {
         std::function<void(const Url&)> openURL;
     };
 
-    // `scoring` and `main` outlive the panel.
-    QuelvoDeviceScorekeeperPanel(ScorekeeperCoordination& scoring, Executor& main, Actions actions);
+    // `scoring` and `main` outlive the panel; the access sheet shows an organization's approval
+    // in the view `organizationAccess` makes.
+    QuelvoDeviceScorekeeperPanel(ScorekeeperCoordination& scoring, Executor& main, Actions actions,
+                                 OrganizationAccessFactory organizationAccess);
     ~QuelvoDeviceScorekeeperPanel() override;
 
     // The access sheet while it is shown.
@@ -47,6 +49,7 @@ class QuelvoDeviceScorekeeperPanel : public Gtk::Box {
     ScorekeeperCoordination& scoring_;
     Executor& main_;
     Actions actions_;
+    OrganizationAccessFactory organizationAccess_;
     std::vector<sigc::connection> connections_;
     std::unique_ptr<ScorekeeperPanel> page_;
     Gtk::Box waiting_{Gtk::Orientation::VERTICAL, 12};

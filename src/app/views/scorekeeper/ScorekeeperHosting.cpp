@@ -9,7 +9,8 @@
 namespace quelvo {
 
 ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
-                                       ScorekeeperCoordination& scoring)
+                                       ScorekeeperCoordination& scoring,
+                                       OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       view_(view),
@@ -19,7 +20,8 @@ ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& v
       devicePanel_(scoring, scoring.main(),
                    {[this] { preparation_.openInBrowser(); },
                     [this] { view_.showScorekeeper.assign(false); },
-                    [this](const Url& page) { model_.openLink(page); }}),
+                    [this](const Url& page) { model_.openLink(page); }},
+                   std::move(organizationAccess)),
       preparation_(model, view.showScorekeeper, scoring.coordinator(), scoring.main(),
                    {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
                     [this] { local_.close(); }}) {

@@ -21,9 +21,11 @@ namespace quelvo {
 // access. The host lives as long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
-    // `model`, the window's `view` and `scoring` outlive the hosting.
+    // `model`, the window's `view` and `scoring` outlive the hosting; `organizationAccess` makes
+    // the access sheet's view of an organization's approval.
     ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
-                       ScorekeeperCoordination& scoring);
+                       ScorekeeperCoordination& scoring,
+                       OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
     LocalScorekeeper& localScorekeeper() { return local_; }

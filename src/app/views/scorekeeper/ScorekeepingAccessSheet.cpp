@@ -1,6 +1,5 @@
 #include "views/scorekeeper/ScorekeepingAccessSheet.hpp"
 
-#include "platform/SystemDescription.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/EscapeKey.hpp"
 #include "views/components/QuelvoSymbols.hpp"
@@ -8,8 +7,12 @@
 namespace quelvo {
 
 ScorekeepingAccessSheet::ScorekeepingAccessSheet(ScorekeeperCoordination& scoring, Executor& main,
-                                                 std::function<void(const Url&)> openURL)
-    : scoring_(scoring), main_(main), openURL_(std::move(openURL)) {
+                                                 std::function<void(const Url&)> openURL,
+                                                 OrganizationAccessFactory organizationAccess)
+    : scoring_(scoring),
+      main_(main),
+      openURL_(std::move(openURL)),
+      organizationAccess_(std::move(organizationAccess)) {
     set_title("Scorekeeping access");
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
@@ -88,11 +91,8 @@ void ScorekeepingAccessSheet::showApproval() {
     const auto& organization = coordinator.organizationApproval().get();
     const auto& organizationScope = coordinator.organizationScope().get();
     if (organization && organizationScope) {
-        // Scoring needs the approval alone: no schedule, nothing to open from here.
-        organizationView_ = std::make_unique<QuelvoOrganizationAccessView>(
-            organization, *organizationScope, main_,
-            QuelvoOrganizationAccessView::Options{false, {}, {}, scoring_.info(), openURL_},
-            SystemDescription::computerName());
+        organizationView_ =
+            organizationAccess_(organization, *organizationScope, main_, scoring_.info(), openURL_);
         list_.prepend(*organizationView_);
         return;
     }

@@ -8,11 +8,17 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
-#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/QuelvoScoringApprovalView.hpp"
 #include "web/ScorekeeperCoordination.hpp"
 
 namespace quelvo {
+
+// Makes the organization's own access view of an approval model and its scope, with the build's
+// settings and the way to open a page; the composer that knows the organization views hands it
+// in.
+using OrganizationAccessFactory = std::function<std::unique_ptr<Gtk::Widget>(
+    std::shared_ptr<QuelvoOrganizationModel>, QuelvoOrganizationScope, Executor&, InfoDictionary,
+    std::function<void(const Url&)>)>;
 
 // The "Scorekeeping access" sheet: the approval view of the coordinator's route (the
 // organization's approval where it has one, else this computer's own), its message, and whether
@@ -26,7 +32,8 @@ class ScorekeepingAccessSheet : public Gtk::Window {
 
     // `scoring` and `main` outlive the sheet; `openURL` shows a page in the default browser.
     ScorekeepingAccessSheet(ScorekeeperCoordination& scoring, Executor& main,
-                            std::function<void(const Url&)> openURL);
+                            std::function<void(const Url&)> openURL,
+                            OrganizationAccessFactory organizationAccess);
     ~ScorekeepingAccessSheet() override;
 
   private:
@@ -37,6 +44,7 @@ class ScorekeepingAccessSheet : public Gtk::Window {
     ScorekeeperCoordination& scoring_;
     Executor& main_;
     std::function<void(const Url&)> openURL_;
+    OrganizationAccessFactory organizationAccess_;
     std::vector<sigc::connection> connections_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 16};
     Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 6};
@@ -47,7 +55,7 @@ class ScorekeepingAccessSheet : public Gtk::Window {
     Gtk::ScrolledWindow scroller_;
     Gtk::Box list_{Gtk::Orientation::VERTICAL, 12};
     std::unique_ptr<QuelvoScoringApprovalView> approvalView_;
-    std::unique_ptr<QuelvoOrganizationAccessView> organizationView_;
+    std::unique_ptr<Gtk::Widget> organizationView_;
     Gtk::Label message_;
     Gtk::Box ready_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Image readySymbol_;

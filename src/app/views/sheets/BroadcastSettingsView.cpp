@@ -4,6 +4,7 @@
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -108,9 +109,10 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
 
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected, b.status, b.publisherStatus,
-              b.updateSessionActive(), b.gameLoading, model_.checks().checksRunning(),
-              b.outputStarting, b.youtubeBusy, b.youtubeState, b.youtubeCheckedAt,
+              b.relaySession, b.scoringRehearsalSelected(), b.status, b.publisherStatus,
+              b.updateSessionActive(), model.loading().gameLoading(),
+              model_.checks().checksRunning(), b.outputStarting, model.youtube().youtubeBusy(),
+              model.youtube().youtubeState(), model.youtube().youtubeCheckedAt(),
               model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
@@ -189,15 +191,14 @@ void BroadcastSettingsView::refresh() {
 }
 
 void BroadcastSettingsView::refreshYouTube() {
-    const BroadcastState& b = model_.broadcast();
     const YouTubeControl& control = model_.youtube();
     youtubeGroup_.set_visible(control.supportsYouTubeControl());
-    const auto& state = b.youtubeState.get();
+    const auto& state = control.youtubeState().get();
     const bool approved = state && state->approved;
     const auto* pending = youtube_ ? &youtube_->youtubeApproval().get() : nullptr;
     const bool isPending = pending && pending->has_value();
     authorize_.set_label(BroadcastSettingsSummary::authorizationTitle(state, isPending));
-    authorize_.set_sensitive(youtube_ && !b.youtubeBusy.get() && !approved);
+    authorize_.set_sensitive(youtube_ && !control.youtubeBusy().get() && !approved);
     matchRequest_.set_visible(isPending && !approved);
     if (isPending) {
         matchRequest_.set_text(BroadcastSettingsSummary::matchRequestLine(

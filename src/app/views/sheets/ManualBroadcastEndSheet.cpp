@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -45,8 +46,9 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     }
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), b.publisherStatus, b.status,
-              b.busy, b.youtubeBusy, model_.checks().checksRunning(), b.outputStarting,
-              b.gameLoading, b.broadcastWasStarted, b.youtubeState, b.gameSession);
+              b.busy, model.youtube().youtubeBusy(), model_.checks().checksRunning(),
+              b.outputStarting, model.loading().gameLoading(), b.broadcastWasStarted,
+              model.youtube().youtubeState(), b.gameSession);
     refresh();
 }
 
@@ -78,7 +80,7 @@ void ManualBroadcastEndSheet::refresh() {
     console_.set_visible(nfhs);
     studio_.set_visible(!nfhs && !relay);
     connect_.set_visible(!nfhs && !relay && notConnected);
-    connect_.set_sensitive(!b.youtubeBusy.get());
+    connect_.set_sensitive(!model_.youtube().youtubeBusy().get());
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");

@@ -49,9 +49,10 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     const BroadcastState& b = model.broadcast();
     const InputSettings& i = model.inputs();
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
-              model_.checks().checksPassed(), b.status, b.youtubeState, b.youtubeBusy,
-              b.youtubeEndConfirmed, b.gameSession, b.adHocSession, b.scoringRehearsalSelected,
-              i.videoID(), i.audioID(), i.videoMode());
+              model_.checks().checksPassed(), b.status, model.youtube().youtubeState(),
+              model.youtube().youtubeBusy(), model.youtube().youtubeEndConfirmed(), b.gameSession,
+              b.adHocSession, b.scoringRehearsalSelected(), i.videoID(), i.audioID(),
+              i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
                   youtube_->youtubeApproval());
@@ -67,7 +68,7 @@ void ReadinessConfirmationSheet::refresh() {
     methodDetail_.set_text(youtube_ ? youtube_->endingMethodDetail() : "");
     connect_.set_visible(notConnected);
     connect_.set_label(youtube_ ? youtube_->youtubeConnectionTitle() : "");
-    connect_.set_sensitive(!b.youtubeBusy.get());
+    connect_.set_sensitive(!model_.youtube().youtubeBusy().get());
     confirm_.set_label(notConnected ? "Confirmed \u2014 I\u2019ll end manually"
                                     : "Confirmed \u2014 ready");
     confirm_.set_sensitive(model_.checks().checksPassed().get() && model_.inputs().inputsReady());

@@ -7,6 +7,7 @@
 #include "updates/InstallTree.hpp"
 #include "views/components/ModalSheet.hpp"
 #include "views/newbroadcast/NewBroadcastView.hpp"
+#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/organizationviews/QuelvoOrganizationSetupView.hpp"
 
 namespace quelvo {
@@ -78,7 +79,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     scorekeeper_ =
-        std::make_unique<ScorekeeperHosting>(model, operatorWorkspace_->viewState(), scoring);
+        std::make_unique<ScorekeeperHosting>(model, operatorWorkspace_->viewState(), scoring,
+                                             QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },

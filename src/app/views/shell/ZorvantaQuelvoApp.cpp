@@ -13,9 +13,9 @@
 #include "platform/WorkerPool.hpp"
 #include "views/components/QuelvoTheme.hpp"
 #include "views/components/TimingLog.hpp"
-#include "views/components/WindowTheme.hpp"
 #include "views/shell/NativeFileChooser.hpp"
 #include "views/shell/QuelvoMainWindow.hpp"
+#include "views/shell/RendererChoice.hpp"
 
 namespace quelvo {
 
@@ -63,8 +63,8 @@ bool ZorvantaQuelvoApp::local_command_line_vfunc(char**& arguments, int& exitSta
 
 void ZorvantaQuelvoApp::on_startup() {
     Gtk::Application::on_startup();
+    RendererChoice::apply(Gdk::Display::get_default());
     QuelvoTheme::apply();
-    WindowTheme::apply();
     if (resources_) {
         Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
             ->add_search_path((*resources_ / "icons").string());

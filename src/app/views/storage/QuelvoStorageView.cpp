@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
@@ -187,7 +188,7 @@ void QuelvoStorageView::watchModel() {
           &broadcast.status.changed(), &broadcast.publisherStatus.changed(),
           &model_.checks().checksRunning().changed(), &broadcast.outputStarting.changed(),
           &broadcast.busy.changed(), &broadcast.updateSessionActive().changed(),
-          &broadcast.clipImports.changed(), &model_.content().highlightLoading().changed(),
+          &model_.clips().clipImports().changed(), &model_.content().highlightLoading().changed(),
           &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }

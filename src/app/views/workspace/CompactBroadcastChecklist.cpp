@@ -2,8 +2,10 @@
 
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -196,14 +198,16 @@ void CompactBroadcastChecklist::buildFooter() {
 // Every value the rules read, and the YouTube state turning stale by time alone.
 void CompactBroadcastChecklist::watchModel() {
     const BroadcastState& b = model_.broadcast();
+    const YouTubeControl& control = model_.youtube();
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
     refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              model_.checks().checksRunning(), b.youtubeBusy, b.gameLoading,
-              model_.checks().checksPassed(), model_.checks().preflightConfirmed(),
-              b.broadcastWasStarted, b.archiveWasStarted, b.returnConfirmed, b.youtubeEndConfirmed,
-              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected,
-              b.youtubeState, b.youtubeCheckedAt, b.youtubeStatusChecking, b.updateSessionActive(),
+              model_.checks().checksRunning(), control.youtubeBusy(),
+              model_.loading().gameLoading(), model_.checks().checksPassed(),
+              model_.checks().preflightConfirmed(), b.broadcastWasStarted, b.archiveWasStarted,
+              b.returnConfirmed, control.youtubeEndConfirmed(), b.gameSession, b.adHocSession,
+              b.relaySession, b.scoringRehearsalSelected(), control.youtubeState(),
+              control.youtubeCheckedAt(), control.youtubeStatusChecking(), b.updateSessionActive(),
               model_.health().problemReportStatus, model_.localScoring().localScoringGameID(),
               i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(), i.ambientID(),
               i.videoMode(), i.secondaryVideoMode(), i.thirdVideoMode());
@@ -216,7 +220,7 @@ void CompactBroadcastChecklist::refresh() {
     status_.set_text(status);
     WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
-    title_.set_text(s.checklist.loaded ? model_.broadcast().broadcastTitle()
+    title_.set_text(s.checklist.loaded ? model_.scores().broadcastTitle()
                                        : "Choose a scheduled game or a new broadcast");
     refreshSource();
     refreshPhases(s);
@@ -242,16 +246,18 @@ void CompactBroadcastChecklist::refreshSource() {
     scheduleLine_.set_text(second.value_or(""));
     if (!youtube_) return;
     endingLabel_.set_text(youtube_->endingMethodLabel());
-    const auto& state = b.youtubeState.get();
+    const YouTubeControl& control = model_.youtube();
+    const auto& state = control.youtubeState().get();
     const bool approved = state && state->approved;
     if (endingOffersConnect()) {
         endingLink_.set_label(youtube_->youtubeConnectionTitle());
         endingLink_.set_visible(true);
-        endingLink_.set_sensitive(!b.youtubeBusy.get());
-    } else if (approved && !model_.youtube().youtubeFresh()) {
+        endingLink_.set_sensitive(!control.youtubeBusy().get());
+    } else if (approved && !control.youtubeFresh()) {
         endingLink_.set_label("Refresh");
         endingLink_.set_visible(true);
-        endingLink_.set_sensitive(!b.youtubeBusy.get() && !b.youtubeStatusChecking.get());
+        endingLink_.set_sensitive(!control.youtubeBusy().get() &&
+                                  !control.youtubeStatusChecking().get());
     } else {
         endingLink_.set_visible(false);
     }
@@ -322,10 +328,10 @@ void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snaps
 
 // Where the school ends the event and no approval is known yet, the row asks for one.
 bool CompactBroadcastChecklist::endingOffersConnect() const {
-    const BroadcastState& b = model_.broadcast();
-    const auto& state = b.youtubeState.get();
-    return model_.youtube().schoolYouTubeEndControl() && !(state && state->approved) &&
-           !b.youtubeEndConfirmed.get();
+    const YouTubeControl& control = model_.youtube();
+    const auto& state = control.youtubeState().get();
+    return control.schoolYouTubeEndControl() && !(state && state->approved) &&
+           !control.youtubeEndConfirmed().get();
 }
 
 void CompactBroadcastChecklist::connectYouTube() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
@@ -71,11 +72,12 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     view_.follow(model.window());
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              b.status, b.publisherStatus, b.busy, b.outputStarting, b.gameLoading);
+              b.status, b.publisherStatus, b.busy, b.outputStarting, model.loading().gameLoading());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), view_.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), view_.showScorekeeper,
-              b.gameSession, b.scoringRehearsalSelected, model.localScoring().localScoringGameID());
+              b.gameSession, b.scoringRehearsalSelected(),
+              model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -121,13 +123,13 @@ void QuelvoWorkspace::buildRows() {
     // The audio cards scroll with the sources but end above the right-hand column, which stays.
     audioClip_.set_valign(Gtk::Align::START);
     rows_.attach(audioClip_, 2, 1, 1, 1);
+    rows_.attach(footer_, 0, 2, 3, 1);
 
     content_.set_margin_start(int(WorkspaceGeometry::sidePadding));
     content_.set_margin_end(int(WorkspaceGeometry::sidePadding));
     content_.set_margin_top(int(WorkspaceGeometry::columnTop));
     content_.set_margin_bottom(24);
     content_.append(rows_);
-    content_.append(footer_);
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_child(content_);
     scroller_.get_vadjustment()->signal_value_changed().connect(
@@ -172,6 +174,10 @@ void QuelvoWorkspace::applyColumnHeight() {
     const auto geometry = WorkspaceGeometry::of(0, 0, columnHeight_.value(), scorekeeper);
     spacer_.set_size_request(-1, int(geometry.spacer));
     audioClip_.queue_allocate();
+    // A scorekeeper panel reaches down past the footer: the footer keeps to the columns beside it.
+    const auto footer = std::dynamic_pointer_cast<Gtk::GridLayoutChild>(
+        rows_.get_layout_manager()->get_layout_child(footer_));
+    footer->set_column_span(scorekeeper ? 2 : 3);
 }
 
 // Disabled while an update may install: a session runs and nothing blocks it.

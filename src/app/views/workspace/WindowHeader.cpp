@@ -60,9 +60,11 @@ WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const W
     append(settings_);
 
     const BroadcastState& b = model.broadcast();
+    const YouTubeControl& control = model.youtube();
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
-              b.onAirStartedAt, b.youtubeState, b.youtubeLiveAt, b.youtubeCheckedAt, b.gameSession,
-              b.adHocSession, b.scoringRehearsalSelected);
+              b.onAirStartedAt, control.youtubeState(), control.youtubeLiveAt(),
+              control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
+              b.scoringRehearsalSelected());
     refresh();
 }
 
@@ -95,8 +97,8 @@ LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
     return {b.publisherStatus->state,
             b.outputStarting.get(),
             b.onAirStartedAt.get(),
-            b.youtubeState.get(),
-            b.youtubeLiveAt.get(),
+            model.youtube().youtubeState().get(),
+            model.youtube().youtubeLiveAt().get(),
             model.youtube().youtubeFresh(),
             model.youtube().usesVerifiedYouTubeLifecycle(),
             b.isNFHS(),

@@ -12,14 +12,15 @@ WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
     add_css_class("quelvo-footer");
     mode_.set_hexpand(true);
-    mode_.set_halign(Gtk::Align::START);
-    mode_.set_ellipsize(Pango::EllipsizeMode::END);
+    // Beside a scorekeeper panel the footer has two columns: a long mode line wraps, whole.
+    mode_.set_wrap(true);
+    mode_.set_xalign(0);
     recordings_.set_text(PlatformWording::recordingsLine());
     append(mode_);
     append(recordings_);
     const BroadcastState& b = model.broadcast();
     refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected);
+              b.scoringRehearsalSelected());
     refresh();
 }
 

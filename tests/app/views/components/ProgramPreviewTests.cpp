@@ -2,7 +2,6 @@
 
 #include "../WindowDoubles.hpp"
 #include "views/components/ProgramPreview.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo::window_test {
 namespace {

@@ -3,10 +3,11 @@
 #include <gtkmm/init.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
-#include "views/components/QuelvoPalette.hpp"
+#include "app/views/ViewProbe.hpp"
 #include "views/components/QuelvoTheme.hpp"
 
 namespace quelvo::style_test {
@@ -45,29 +46,50 @@ TEST_F(QuelvoThemeTest, TheStylesheetParsesWithoutAnError) {
         [&](const Glib::RefPtr<const Gtk::CssSection>& section, const Glib::Error& error) {
             errors.push_back(section->to_string() + ": " + error.what());
         });
-    provider->load_from_data(QuelvoTheme::stylesheet());
+    provider->load_from_data(std::string(QuelvoTheme::stylesheet()));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// GTK reads a colour name it does not know as no error: the rule just draws nothing.
+TEST_F(QuelvoThemeTest, EveryColourNameTheStylesheetUsesIsDefined) {
+    const std::string text(QuelvoTheme::stylesheet());
+    const std::regex name("@([A-Za-z_][A-Za-z0-9_]*)");
+    int used = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), name);
+         match != std::sregex_iterator(); ++match) {
+        if ((*match)[1] == "define") continue;
+        ++used;
+        SCOPED_TRACE((*match)[1].str());
+        view_test::themeColour((*match)[1].str());
+    }
+    EXPECT_GT(used, 0);
+}
+
 TEST_F(QuelvoThemeTest, EachButtonVariantTakesItsLabelColour) {
-    namespace p = QuelvoPalette;
+    using view_test::themeColour;
     struct Case {
         const char* name;
         std::vector<Glib::ustring> classes;
         bool enabled;
-        const char* colour;
+        Gdk::RGBA colour;
     };
     const Case cases[] = {
-        {"secondary", {}, true, "white"},
-        {"primary", {"primary"}, true, p::ink},
-        {"attention on primary", {"primary", "attention"}, true, p::attention},
-        {"destructive beats primary", {"primary", "destructive"}, true, p::destructive},
-        {"destructive beats attention", {"attention", "destructive"}, true, p::destructive},
-        {"disabled", {"primary", "destructive"}, false, p::secondaryLabel},
+        {"secondary", {}, true, colour("white")},
+        {"primary", {"primary"}, true, themeColour("quelvo_ink")},
+        {"attention on primary", {"primary", "attention"}, true, themeColour("quelvo_attention")},
+        {"destructive beats primary",
+         {"primary", "destructive"},
+         true,
+         themeColour("quelvo_destructive")},
+        {"destructive beats attention",
+         {"attention", "destructive"},
+         true,
+         themeColour("quelvo_destructive")},
+        {"disabled", {"primary", "destructive"}, false, themeColour("quelvo_secondary_label")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(labelColour(c.classes, c.enabled).to_string(), colour(c.colour).to_string());
+        EXPECT_EQ(labelColour(c.classes, c.enabled).to_string(), c.colour.to_string());
     }
 }
 
@@ -84,12 +106,12 @@ void expectColour(const Gdk::RGBA& colour, const Rgba& expected) {
 
 // Not rounded to eight bits: the accent is 0.18/0.64/0.88, not 46/163/224.
 TEST_F(QuelvoThemeTest, ThePaletteAndTheStylesheetKeepTheExactColours) {
-    namespace p = QuelvoPalette;
+    using view_test::themeColour;
     const Rgba action{0.18, 0.64, 0.88, 1}, ink{0.035, 0.06, 0.10, 1};
-    expectColour(colour(p::action), action);
-    expectColour(colour(p::ink), ink);
-    expectColour(colour(p::surface), {1, 1, 1, 0.07});
-    expectColour(colour(p::border), {1, 1, 1, 0.17});
+    expectColour(themeColour("quelvo_action"), action);
+    expectColour(themeColour("quelvo_ink"), ink);
+    expectColour(themeColour("quelvo_surface"), {1, 1, 1, 0.07});
+    expectColour(themeColour("quelvo_border"), {1, 1, 1, 0.17});
     expectColour(labelColour({"primary"}), ink);
     Gtk::Window window;
     Gtk::Button link("Privacy");

@@ -4,7 +4,6 @@
 #include "ClipboardReading.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 #include "views/components/StatusInfoButton.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo::window_test {
 namespace {
@@ -75,9 +74,9 @@ TEST_F(StatusInfoButtonTest, ThePopoverHasTheWindowsPanelColour) {
     ASSERT_TRUE(gtk_widget_compute_bounds(const_cast<GtkWidget*>(GTK_WIDGET(info->note().gobj())),
                                           GTK_WIDGET(info->popover().gobj()), &note));
     const auto channel = [](double value) { return std::uint32_t(value * 255 + 0.5); };
-    const std::uint32_t panel = channel(WindowTheme::panel.red) << 16 |
-                                channel(WindowTheme::panel.green) << 8 |
-                                channel(WindowTheme::panel.blue);
+    const Gdk::RGBA colour = view_test::themeColour("quelvo_panel");
+    const std::uint32_t panel = channel(colour.get_red()) << 16 | channel(colour.get_green()) << 8 |
+                                channel(colour.get_blue());
     // Just left of the note, inside the popover's padding.
     const std::uint32_t ground = pixelAt(image, int(note.origin.x) - 3, int(note.origin.y) + 2);
     EXPECT_TRUE(sameColour(ground, panel)) << std::hex << ground << " beside " << panel;

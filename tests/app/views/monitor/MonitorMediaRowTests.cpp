@@ -66,7 +66,7 @@ class MonitorMediaRowTest : public ::testing::Test {
             completion(std::current_exception(), {});
         }
     }
-    bool importing(int slot) { return harness.model().clips().clipImports->contains(slot); }
+    bool importing(int slot) { return harness.model().clips().clipImports()->contains(slot); }
     std::string value(Gtk::Widget& widget) {
         std::string shown;
         for (const char* text : {"Empty", "Loading", "Preparing", "Playing"}) {

@@ -17,7 +17,9 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/LogoFetcher.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -34,6 +36,7 @@
 #include "views/newbroadcast/BrandingPage.hpp"
 #include "views/newbroadcast/NewBroadcastView.hpp"
 #include "views/newbroadcast/RouteChoicePage.hpp"
+#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
 
@@ -223,13 +226,13 @@ TEST_F(NewBroadcastViewTest, ACodeTypedWithSpacesLoadsTheGameFromTheServiceAndCl
         type("Game code", bad);
         EXPECT_FALSE(sensitive("Load Game"));
         control<Gtk::Entry>("Game code").activate();
-        EXPECT_FALSE(broadcast().gameLoading.get());
+        EXPECT_FALSE(harness.model().loading().gameLoading().get());
     }
     type("Game code", " 52817 ");
     shoot("GameCode");
     click("Load Game");
     EXPECT_EQ(broadcast().gameCode().get(), "52817");
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(harness.model().loading().gameLoading().get());
     EXPECT_FALSE(sensitive("Game code"));
     EXPECT_FALSE(sheet->cancelButton().is_sensitive());
     EXPECT_FALSE(sheet->footer().backButton().is_sensitive());
@@ -250,7 +253,7 @@ TEST_F(NewBroadcastViewTest, AFailedLoadStaysOpenWithTheCodeAndTheModelsMessage)
     click("Use a game code");
     type("Game code", "40619");
     click("Load Game");
-    ASSERT_TRUE(settle([&] { return !broadcast().gameLoading.get(); }));
+    ASSERT_TRUE(settle([&] { return !harness.model().loading().gameLoading().get(); }));
     EXPECT_EQ(dismissals, 0);
     EXPECT_EQ(control<Gtk::Entry>("Game code").get_text(), "40619");
     EXPECT_TRUE(
@@ -350,7 +353,8 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                     QuelvoScoringCoordinator::standardDependencies(
                                         transport, harness.main, approvals, *harness.wallClock));
     WorkspaceViewState& view = workspace.viewState();
-    ScorekeeperHosting scorekeeper(harness.model(), view, scoring);
+    ScorekeeperHosting scorekeeper(harness.model(), view, scoring,
+                                   QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);
@@ -396,7 +400,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     ASSERT_TRUE(view_test::iterateUntil([&] { return board->homeScore == 2; }, 30));
     EXPECT_EQ(board->awayScore, 1);
     EXPECT_EQ(board->home, "North");
-    EXPECT_EQ(broadcast().scoreStatus.get(), LocalScoring::savedStatus);
+    EXPECT_EQ(harness.model().scores().scoreStatus().get(), LocalScoring::savedStatus);
     // The program's scoreboard changes with the new score, and the monitor draws a frame of it.
     ASSERT_TRUE(live([&] { return scoreboardCorner(program) != unscored; }));
     const auto shown = monitor.framesShown();
@@ -628,7 +632,7 @@ TEST_F(NewBroadcastViewTest, AnOrganizationGameClosesTheSheetWhileItLoads) {
     EXPECT_EQ(built, 2);
     click("Open scheduled game");
     // The sheet closes as the load starts, not when it ends.
-    EXPECT_TRUE(broadcast().gameLoading.get());
+    EXPECT_TRUE(harness.model().loading().gameLoading().get());
     EXPECT_EQ(dismissals, 1);
     harness.main.runUntilIdle();
     ASSERT_EQ(harness.games.assignments.pending(), 1u);

@@ -16,7 +16,6 @@
 #include "platform/FileDefaultsStore.hpp"
 #include "platform/GLibMainExecutor.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo {
 namespace {
@@ -61,8 +60,6 @@ class QuelvoOrganizationSetupViewTest : public peers::SecretStoreTest {
     static void SetUpTestSuite() {
         peers::SecretStoreTest::SetUpTestSuite();
         view_test::startGtk();
-        static const bool themed = (WindowTheme::apply(), true);
-        (void)themed;
     }
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);

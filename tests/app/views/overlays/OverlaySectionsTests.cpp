@@ -193,7 +193,7 @@ TEST_F(OverlaySectionsTest, TheDiagnosticsPopoverReadsTheModelAndMarksFreezes) {
     click(view_test::button(diagnostics, "Mark freeze"));
     EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks().get(), 2);
     EXPECT_TRUE(view_test::shows(clock, "Freeze markers: 2"));
-    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    harness.model().broadcast().selectScoringRehearsal();
     EXPECT_TRUE(clock.diagnosticsPopover().is_visible());
     EXPECT_TRUE(view_test::shows(diagnostics,
                                  "Mark and save first, then try Hide/Show. This "

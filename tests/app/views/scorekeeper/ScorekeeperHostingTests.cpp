@@ -16,6 +16,7 @@
 #include "model/LocalScoring.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
+#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 
 namespace quelvo {
 namespace {
@@ -36,7 +37,8 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         saveDeviceApproval();
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
         makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
-        hosting = std::make_unique<ScorekeeperHosting>(harness.model(), harness.window, *scoring);
+        hosting = std::make_unique<ScorekeeperHosting>(harness.model(), harness.window, *scoring,
+                                                       QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);
         window.set_child(*hosting);
         window.present();

@@ -20,6 +20,7 @@
 #include "relay/RelayFixtures.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 #include "scoring/ScoringServiceStandIn.hpp"
+#include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/QuelvoDeviceScorekeeperPanel.hpp"
 #include "views/scorekeeper/ScorekeeperPanel.hpp"
 
@@ -175,7 +176,8 @@ class QuelvoDeviceScorekeeperPanelTest : public view_test::ScoringAccessFixture 
         panel = std::make_unique<QuelvoDeviceScorekeeperPanel>(
             *scoring, main,
             QuelvoDeviceScorekeeperPanel::Actions{[] {}, [] {},
-                                                  [this](const Url& url) { opened = url.text(); }});
+                                                  [this](const Url& url) { opened = url.text(); }},
+            QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(720, 420);
         window.set_child(*panel);
         window.present();

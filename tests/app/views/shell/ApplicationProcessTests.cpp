@@ -71,5 +71,25 @@ TEST(ApplicationProcessTest, AnyOtherArgumentLaunchesAsIfItWereAbsent) {
     }
 }
 
+// The virtual display's GL is software only: without the operator's choice the windows are drawn
+// with cairo and the log says so once; with it, the choice stands and nothing is said.
+TEST(ApplicationProcessTest, OnSoftwareGLTheWindowsAreDrawnWithCairoUnlessARendererWasChosen) {
+    const struct {
+        const char* environment;
+        bool said;
+    } cases[] = {{"GSK_RENDERER", true}, {"GSK_RENDERER=gl", false}};
+    const std::string line = "The display's GL is software only (llvmpipe";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.environment);
+        ChildProcess application({QUELVO_APP_EXECUTABLE}, {each.environment});
+        ASSERT_TRUE(windowAppears(application, 60s)) << application.standardError();
+        ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+        ASSERT_TRUE(application.waitFor(60s)) << "still running a minute after the signal";
+        const std::string log = application.standardError();
+        EXPECT_EQ(log.find(line) != std::string::npos, each.said) << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    }
+}
+
 }  // namespace
 }  // namespace quelvo::shell_test

@@ -6,8 +6,6 @@
 #include "app/views/ViewProbe.hpp"
 #include "base/JsonWriter.hpp"
 #include "peers/SecretStoreTest.hpp"
-#include "views/components/QuelvoTheme.hpp"
-#include "views/components/WindowTheme.hpp"
 
 namespace quelvo {
 namespace {
@@ -21,9 +19,6 @@ class DeviceApprovalWindowTest : public peers::SecretStoreTest {
     static void SetUpTestSuite() {
         peers::SecretStoreTest::SetUpTestSuite();
         view_test::startGtk();
-        // As the application styles its windows.
-        QuelvoTheme::apply();
-        WindowTheme::apply();
     }
 
     DeviceApprovalWindowTest() : model(parts.model(parts.enabled())) {}

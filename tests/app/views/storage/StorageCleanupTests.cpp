@@ -11,6 +11,7 @@
 #include "app/model/ModelHarness.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -98,8 +99,7 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
         {"busy", [](QuelvoModel& m) { m.broadcast().busy.assign(true); }},
         {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},
-        {"clip imports pending",
-         [](QuelvoModel& m) { m.broadcast().clipImports.assign({"/clips/goal.mov"}); }},
+        {"clip import pending", [](QuelvoModel& m) { m.clips().loadClip("/clips/goal.mov", 1); }},
         {"highlight loading",
          [](QuelvoModel& m) { setForTest(m.content().highlightLoading(), true); }},
         {"health history kept",

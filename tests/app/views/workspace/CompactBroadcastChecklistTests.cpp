@@ -115,7 +115,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
 TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStartsOver) {
     harness.loadCode("52817");
     harness.runWithAppliedInputs();
-    harness.model().broadcast().youtubeEndConfirmed.assign(true);
+    harness.model().youtube().confirmEnded();
     EXPECT_EQ(checklist->primary().get_label(), "Save & finish");
     EXPECT_TRUE(find(*checklist, "Save & finish: Finish recording, then review your files"));
     EXPECT_FALSE(checklist->newBroadcastButton().get_visible());
@@ -150,7 +150,7 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt
     harness.report(status);
     EXPECT_TRUE(showsText("Recording saved"));
     EXPECT_TRUE(showsText(failure)) << "saved over a failure, with no word of it";
-    screenshot(*checklist, "compact-checklist-recording-failed");
+    screenshot(window, "compact-checklist-recording-failed");
 
     // A recording that ends whole says nothing more.
     status.recordingFailure.reset();

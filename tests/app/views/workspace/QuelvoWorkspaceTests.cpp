@@ -2,15 +2,19 @@
 
 #include <chrono>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../../model/GameServiceDoubles.hpp"
 #include "../../model/ModelHarness.hpp"
+#include "../../model/PublishedTestAccess.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OperatorMessages.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -55,10 +59,13 @@ class QuelvoWorkspaceTest : public ::testing::Test {
         window.reset();
     }
 
-    // Lets the layout settle: the right column's measured height reaches the spacer.
+    // Lets the layout settle: the space reserved for the right column reaches the spacer.
     void settle() {
         iterateUntil([&] {
-            return workspace->spacer().get_height() == int(workspace->columnHeight()) &&
+            const bool scorekeeper = workspace->viewState().showScorekeeper.get();
+            const auto reserved =
+                WorkspaceGeometry::of(0, 0, workspace->columnHeight(), scorekeeper).spacer;
+            return workspace->spacer().get_height() == int(reserved) &&
                    !g_main_context_pending(nullptr);
         });
     }
@@ -276,6 +283,71 @@ TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyS
     EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
 }
 
+// Bounds of `widget` in the workspace's coordinates.
+graphene_rect_t boundsIn(const QuelvoWorkspace& workspace, const Gtk::Widget& widget) {
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(GTK_WIDGET(widget.gobj()), GTK_WIDGET(workspace.gobj()),
+                                   &bounds)) {
+        ADD_FAILURE() << "no bounds";
+    }
+    return bounds;
+}
+
+// A build with embedded scoring, as a native or a relay-rehearsal build (the longest mode line).
+class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest,
+                                   public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        harness.info = InfoDictionary(nlohmann::json{{"QuelvoEmbeddedScoringEnabled", true}});
+        harness.relayTestMode = GetParam();
+        QuelvoWorkspaceTest::SetUp();
+    }
+};
+
+// The scorekeeper panel stands over the right part of the rows from top to bottom: the footer
+// keeps beside it, read whole and taking its clicks, wherever the workspace is scrolled.
+TEST_P(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyScroll) {
+    setForTest(harness.model().localScoring().localScoringGameID(), Uuid::random());
+    // The column owns the stand-in panel.
+    Gtk::Box& scorekeeper = *Gtk::make_managed<Gtk::Box>();
+    workspace->hostScorekeeper(scorekeeper);
+    workspace->viewState().showScorekeeper.assign(true);
+    ASSERT_TRUE(scorekeeper.get_visible());
+    const WorkspaceFooter& footer = workspace->footer();
+    const std::string name = GetParam() ? "relay" : "native";
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 740}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        const auto adjustment = workspace->scroller().get_vadjustment();
+        const double end = adjustment->get_upper() - adjustment->get_page_size();
+        for (double offset = 0; offset < end + 200; offset += 200) {
+            SCOPED_TRACE(offset);
+            adjustment->set_value(std::min(offset, end));
+            layoutQuiet();
+            const graphene_rect_t panel = boundsIn(*workspace, workspace->rightColumn());
+            for (const Gtk::Label* label : {&footer.mode(), &footer.recordings()}) {
+                SCOPED_TRACE(label->get_text());
+                const graphene_rect_t line = boundsIn(*workspace, *label);
+                EXPECT_FALSE(graphene_rect_intersection(&panel, &line, nullptr))
+                    << "the line ends at x " << line.origin.x + line.size.width
+                    << ", the panel starts at " << panel.origin.x;
+                EXPECT_FALSE(label->get_layout()->is_ellipsized());
+            }
+        }
+        // Scrolled to the end, the footer shows and a click on it reaches it.
+        const graphene_rect_t line = boundsIn(*workspace, footer.recordings());
+        ASSERT_LT(line.origin.y + line.size.height, workspace->get_height());
+        const Gtk::Widget* clicked =
+            workspace->pick(line.origin.x + line.size.width / 2,
+                            line.origin.y + line.size.height / 2, Gtk::PickFlags::DEFAULT);
+        EXPECT_EQ(clicked, &footer.recordings())
+            << (clicked ? G_OBJECT_TYPE_NAME(clicked->gobj()) : "nothing");
+        screenshot(*window, "workspace-scorekeeper-bottom-" + name + "-" + std::to_string(width));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, QuelvoWorkspaceScoringTest, ::testing::Bool());
+
 TEST_F(QuelvoWorkspaceTest, TheFooterNamesTheModeAndTheVideosFolder) {
     EXPECT_EQ(workspace->footer().mode().get_text(),
               "NATIVE FIELD TEST · Direct YouTube · Confirm public return independently");
@@ -288,7 +360,7 @@ TEST(WorkspaceFooterTest, TheLocalRehearsalLineWinsOverTheRelayLine) {
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "ISOLATED RELAY REHEARSAL · 5-minute QA after YouTube is live · 14-minute "
               "computer safety cutoff");
-    relay.scoringRehearsalSelected.assign(true);
+    relay.selectScoringRehearsal();
     EXPECT_EQ(WorkspaceFooter::modeLine(relay),
               "LOCAL REHEARSAL · Recording only · Nothing sent to YouTube");
 }
@@ -345,15 +417,15 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButThe
     BroadcastState& b = harness.model().broadcast();
     WorkspaceViewState& view = workspace->viewState();
     view.showScorekeeper.assign(true);
-    b.scoringRehearsalSelected.assign(true);
+    b.selectScoringRehearsal();
     b.gameSession.assign(b.gameSession.get());
     EXPECT_TRUE(view.showScorekeeper.get());
-    EXPECT_TRUE(b.scoringRehearsalSelected.get());
+    EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
     EXPECT_FALSE(view.showScorekeeper.get());
-    EXPECT_FALSE(b.scoringRehearsalSelected.get());
+    EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
 
 }  // namespace
@@ -420,11 +492,11 @@ TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileSho
     EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
 
     harness.model().broadcast().setNotice("Disk is slow.");
-    EXPECT_EQ(harness.model().broadcast().heldOperatorMessages.get().size(), 1u)
+    EXPECT_EQ(harness.model().messages().heldOperatorMessages().get().size(), 1u)
         << "held at once while the workspace shows";
     harness.model().broadcast().setNotice(std::nullopt);
     harness.main.advance(8s);
-    EXPECT_TRUE(harness.model().broadcast().heldOperatorMessages.get().empty())
+    EXPECT_TRUE(harness.model().messages().heldOperatorMessages().get().empty())
         << "the half-second loop let it go";
     EXPECT_EQ(bar.mode(), OperatorMessageBar::Mode::chips);
 }

@@ -7,6 +7,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
 #include "views/components/ConfirmationDialog.hpp"
@@ -132,7 +133,7 @@ TEST(BroadcastConfirmationTest, TheGoLiveWordsFollowPauseRelayProviderAndControl
         EXPECT_EQ(words.cancel, "Cancel") << c.name;
         EXPECT_FALSE(words.destructive) << c.name;
         const std::string expected =
-            c.relay ? c.message : h.model().broadcast().broadcastTitle() + "\n" + c.message;
+            c.relay ? c.message : h.model().scores().broadcastTitle() + "\n" + c.message;
         EXPECT_EQ(words.message, expected) << c.name;
         EXPECT_EQ(words.message.find("Start YouTube Stream") != std::string::npos,
                   std::string(c.name) == "code game under control")
@@ -152,7 +153,7 @@ TEST(BroadcastConfirmationTest, StopEndAndStartNameTheirConsoleAndEvent) {
     EXPECT_EQ(stop.confirm, "Stop Publishing");
     EXPECT_TRUE(stop.destructive);
 
-    const std::string title = h.model().broadcast().broadcastTitle();
+    const std::string title = h.model().scores().broadcastTitle();
     const auto start = BroadcastConfirmation::of(Kind::startYouTube, h.model(), nullptr);
     EXPECT_EQ(start.message, title +
                                  "\n · Unlisted\nEvent: \nAnyone with the watch link can view this "
@@ -160,7 +161,7 @@ TEST(BroadcastConfirmationTest, StopEndAndStartNameTheirConsoleAndEvent) {
     YouTubeControlState state = approvedState();
     state.title = "Varsity <b>Final</b>";
     state.channelName = "North Sports";
-    h.model().broadcast().youtubeState.assign(state);
+    setForTest(h.model().youtube().youtubeState(), state);
     const auto end = BroadcastConfirmation::of(Kind::endYouTube, h.model(), nullptr);
     EXPECT_EQ(end.title, "Permanently end this YouTube event?");
     EXPECT_EQ(end.message,
@@ -334,7 +335,7 @@ TEST_F(WorkspaceSheetsTest, ClosingTheManualEndingByItsWindowWithdrawsTheOffer) 
     EXPECT_FALSE(view.showManualBroadcastEnd.get());
     EXPECT_FALSE(output.manualEndOffered().get());
     output.confirmManualBroadcastEnded();
-    EXPECT_FALSE(harness.model().broadcast().youtubeEndConfirmed.get());
+    EXPECT_FALSE(harness.model().youtube().youtubeEndConfirmed().get());
     // Offered again, the sheet opens again.
     output.offerManualBroadcastEnd();
     EXPECT_NE(content<ManualBroadcastEndSheet>(), nullptr);
@@ -372,7 +373,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         h.youtube->supports = c.schoolEnds;
         h.youtube->schoolEnds = c.schoolEnds;
         if (!c.relay) h.loadCode("12345");
-        if (c.approved) h.model().broadcast().youtubeState.assign(approvedState());
+        if (c.approved) setForTest(h.model().youtube().youtubeState(), approvedState());
         ManualBroadcastEndSheet sheet(h.model(), nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
         EXPECT_EQ(std::string(sheet.instruction().get_text()), c.instruction) << c.name;
@@ -425,7 +426,7 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
 }
 
 TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
-    harness.model().broadcast().scoringRehearsalSelected.assign(true);
+    harness.model().broadcast().selectScoringRehearsal();
     ReadinessConfirmationSheet sheet(harness.model(), nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
@@ -436,7 +437,7 @@ TEST_F(WorkspaceSheetsTest, ResetAndNewBroadcastChangesNothingWhileTheProgramRun
     harness.runWithAppliedInputs();
     build();
     BroadcastState& b = harness.model().broadcast();
-    b.youtubeEndConfirmed.assign(true);
+    harness.model().youtube().confirmEnded();
     view.confirmNextBroadcast.assign(true);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->confirmButton().get_label(), "Reset & New Broadcast");
