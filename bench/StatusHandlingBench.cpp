@@ -20,6 +20,8 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
@@ -41,10 +43,13 @@ void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&...
 std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
-    observeAll(observers, seen, b.status, b.publisherStatus, b.onAirStartedAt, b.busy,
-               b.applyingInputs, b.outputStarting, b.updateSessionActive(), b.broadcastWasStarted,
-               b.archiveWasStarted, b.returnConfirmed, b.gameSession, b.adHocSession,
-               b.relaySession, b.gameCode(), b.scoringRehearsalSelected(), b.notice());
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
+               program.busy(), program.applyingInputs(), output.outputStarting(),
+               b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
+               output.returnConfirmed(), b.gameSession, b.adHocSession, b.relaySession,
+               b.gameCode(), b.scoringRehearsalSelected(), b.notice());
     observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
     const YouTubeControl& youtube = model.youtube();
     observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),

@@ -10,11 +10,10 @@ BroadcastCancel::BroadcastCancel(Dependencies dependencies)
     : deps_(std::move(dependencies)), self_(this, [](BroadcastCancel*) {}) {}
 
 void BroadcastCancel::cancelBroadcast() {
-    BroadcastState& broadcast = deps_.broadcast;
     if (deps_.checks.checklistBusy()) return;
     deps_.pregame.stop();
-    if (broadcast.publisherStatus->state != "idle") deps_.output.stopPublishing();
-    broadcast.busy.assign(true);
+    if (deps_.outputState.publisherStatus()->state != "idle") deps_.output.stopPublishing();
+    deps_.program.setBusy(true);
     Executor& main = deps_.main;
     deps_.engine.stop([weak = std::weak_ptr<BroadcastCancel>(self_), &main] {
         main.post([weak] {
@@ -25,20 +24,21 @@ void BroadcastCancel::cancelBroadcast() {
 
 void BroadcastCancel::engineStopped() {
     BroadcastState& broadcast = deps_.broadcast;
-    broadcast.busy.assign(false);
+    deps_.program.setBusy(false);
     deps_.refreshRecordings();
-    if (broadcast.status->lastError) {
+    if (deps_.program.status()->lastError) {
         broadcast.setNotice(
             "Program stopped. Check the recording error and saved files before clearing this "
             "broadcast.");
         return;
     }
-    if (broadcast.publisherStatus->state != "idle") {
+    if (deps_.outputState.publisherStatus()->state != "idle") {
         broadcast.setNotice(
             "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
         return;
     }
-    if (!broadcast.broadcastWasStarted.get() || deps_.youtube.youtubeEndConfirmed().get()) {
+    if (!deps_.outputState.broadcastWasStarted().get() ||
+        deps_.youtube.youtubeEndConfirmed().get()) {
         clearSetup();
         return;
     }

@@ -12,7 +12,9 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
@@ -33,6 +35,8 @@ class BroadcastCancel {
         EngineControl& engine;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        ProgramState& program;
+        const OutputState& outputState;
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;

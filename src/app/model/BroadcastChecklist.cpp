@@ -5,21 +5,23 @@
 namespace quelvo {
 
 BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube,
-                                                    const PreflightChecks& checks) {
+                                                    const PreflightChecks& checks,
+                                                    const ProgramState& program,
+                                                    const OutputState& output) {
     const BroadcastState& b = youtube.broadcast();
     Snapshot s;
     s.loaded = b.hasLoadedSession();
     s.localOnly = b.isLocalOnly();
-    s.finished = youtube.checklistFinished();
+    s.finished = checks.checklistFinished();
     s.busy = checks.checklistBusy();
-    s.sendingPaused = youtube.sendingPaused();
+    s.sendingPaused = checks.sendingPaused();
     s.relayMode = b.relayTestMode();
-    s.publisherState = b.publisherStatus->state;
-    s.engineRunning = b.status->running;
-    s.engineRecording = b.status->recording;
+    s.publisherState = output.publisherStatus()->state;
+    s.engineRunning = program.status()->running;
+    s.engineRecording = program.status()->recording;
     s.youtubeEndConfirmed = youtube.youtubeEndConfirmed().get();
-    s.broadcastWasStarted = b.broadcastWasStarted.get();
-    s.archiveWasStarted = b.archiveWasStarted.get();
+    s.broadcastWasStarted = output.broadcastWasStarted().get();
+    s.archiveWasStarted = program.archiveWasStarted().get();
     s.checksPassed = checks.checksPassed().get();
     s.preflightConfirmed = checks.preflightConfirmed().get();
     s.scoringRehearsalSelected = b.scoringRehearsalSelected().get();

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "model/NextAction.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
@@ -50,7 +52,8 @@ struct BroadcastChecklist {
 
     // The broadcast and YouTube parts of the reading; the inputs and the next action are the
     // model's to add.
-    static Snapshot of(const YouTubeControl& youtube, const PreflightChecks& checks);
+    static Snapshot of(const YouTubeControl& youtube, const PreflightChecks& checks,
+                       const ProgramState& program, const OutputState& output);
 
     // 0 load, 1 connect and check, 2 live, 3 save and finish.
     static int phase(const Snapshot& s);

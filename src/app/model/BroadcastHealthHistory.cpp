@@ -12,7 +12,7 @@ BroadcastHealthHistory::BroadcastHealthHistory(Dependencies dependencies)
 BroadcastHealthHistory::~BroadcastHealthHistory() = default;
 
 void BroadcastHealthHistory::update(WallTime now, Nanoseconds uptime) {
-    const EngineStatus& status = deps_.broadcast.status.get();
+    const EngineStatus& status = deps_.program.status().get();
     if (status.recording && status.recordingDirectory && status.recordingDirectory != folder_) {
         begin(*status.recordingDirectory, now, uptime);
     }
@@ -43,10 +43,10 @@ void BroadcastHealthHistory::begin(const std::filesystem::path& folder, WallTime
 }
 
 bool BroadcastHealthHistory::broadcastEnded() const {
-    const EngineStatus& status = deps_.broadcast.status.get();
+    const EngineStatus& status = deps_.program.status().get();
     return !status.recording && !status.finalizing &&
-           deps_.broadcast.publisherStatus->state == "idle" &&
-           !deps_.broadcast.outputStarting.get();
+           deps_.outputState.publisherStatus()->state == "idle" &&
+           !deps_.outputState.outputStarting().get();
 }
 
 bool BroadcastHealthHistory::due(const BroadcastHealthSample& sample, Nanoseconds uptime,
@@ -71,8 +71,8 @@ BroadcastHealthSample BroadcastHealthHistory::takeSample(WallTime now, Nanosecon
     const Readings& readings = deps_.readings;
     return BroadcastHealthSample::take({.now = now,
                                         .elapsedSeconds = toSeconds(uptime - started_),
-                                        .status = deps_.broadcast.status.get(),
-                                        .publisher = deps_.broadcast.publisherStatus.get(),
+                                        .status = deps_.program.status().get(),
+                                        .publisher = deps_.outputState.publisherStatus().get(),
                                         .scoreUpdates = readings.scoreUpdates(),
                                         .scoreboardTrace = readings.scoreboardTrace(),
                                         .mixingMuted = deps_.inputs.muted().get(),

@@ -8,9 +8,10 @@
 
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "healthhistory/BroadcastHealthSample.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "platform/Executor.hpp"
@@ -40,7 +41,8 @@ class BroadcastHealthHistory {
 
     struct Dependencies {
         Executor& main;
-        BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         HealthAttribution& health;
         const InputSettings& inputs;
         const RecordingStorageState& storage;

@@ -5,7 +5,9 @@
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
@@ -66,6 +68,8 @@ void appendSending(std::vector<Item>& items, const BroadcastMenuContents::Snapsh
 BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& model,
                                                           const YouTubeLifecycle* lifecycle) {
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     const YouTubeControl& youtube = model.youtube();
     const auto& state = youtube.youtubeState().get();
     const auto& adHoc = b.adHocSession.get();
@@ -83,20 +87,20 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     s.youtubeApproved = state && state->approved;
     s.hasYouTubeClient = youtube.hasClient();
     s.youtubeStatusChecking = youtube.youtubeStatusChecking().get();
-    s.publisherIdle = b.publisherStatus->state == "idle";
-    s.broadcastWasStarted = b.broadcastWasStarted.get();
+    s.publisherIdle = output.publisherStatus()->state == "idle";
+    s.broadcastWasStarted = output.broadcastWasStarted().get();
     s.youtubeEndConfirmed = youtube.youtubeEndConfirmed().get();
     s.verifiedLifecycle = youtube.usesVerifiedYouTubeLifecycle();
     s.canEndYouTube = youtube.canEndYouTube();
     s.checklistBusy = model.checklistBusy();
-    s.engineRunning = b.status->running;
-    s.engineRecording = b.status->recording;
-    s.engineFinalizing = b.status->finalizing;
-    s.busy = b.busy.get();
+    s.engineRunning = program.status()->running;
+    s.engineRecording = program.status()->recording;
+    s.engineFinalizing = program.status()->finalizing;
+    s.busy = program.busy().get();
     s.loaded = b.hasLoadedSession();
-    s.sendingPaused = youtube.sendingPaused();
+    s.sendingPaused = model.checks().sendingPaused();
     s.publishBlocked = model.checks().publishBlocker().has_value();
-    s.outputStarting = b.outputStarting.get();
+    s.outputStarting = output.outputStarting().get();
     return s;
 }
 

@@ -8,39 +8,26 @@
 
 #include "base/Url.hpp"
 #include "base/Uuid.hpp"
-#include "engine/EngineStatus.hpp"
 #include "games/AdHocBroadcast.hpp"
 #include "games/GameSession.hpp"
 #include "games/LiveGame.hpp"
 #include "games/PublishDestination.hpp"
 #include "model/Published.hpp"
-#include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
 #include "relay/RelayResolvedSession.hpp"
 
 namespace quelvo {
 
-// The model's broadcast state: the engine and publisher snapshots, the flags of the steps done
-// so far, the operator notice, the last checks' result and the loaded broadcast, with what
-// follows from them. Lives on the main executor.
+// The model's broadcast state: the flags of the steps done so far, the operator notice, the last
+// checks' result and the loaded broadcast, with what follows from them. Lives on the main executor.
 class BroadcastState {
   public:
     // In relay test mode the loaded broadcast is the relay test session alone.
     explicit BroadcastState(bool relayTestMode);
 
-    Published<EngineStatus, Unowned> status;
-    Published<PublisherStatus, Unowned> publisherStatus;
-    Published<std::optional<WallTime>, Unowned> onAirStartedAt;
-
-    Published<bool, Unowned> busy;
-    Published<bool, Unowned> applyingInputs;
-    Published<bool, Unowned> outputStarting;
     // The updater checks, downloads or installs: nothing may start meanwhile.
     const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
     void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
-    Published<bool, Unowned> broadcastWasStarted;
-    Published<bool, Unowned> archiveWasStarted;
-    Published<bool, Unowned> returnConfirmed;
 
     Published<std::optional<GameSession>, Unowned> gameSession;
     Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;

@@ -23,17 +23,17 @@ ClipSlots::ClipSlots(Dependencies dependencies)
 ClipSlots::~ClipSlots() = default;
 
 bool ClipSlots::isBusy(int slot) const {
-    const ClipPlayoutStatus& clips = deps_.broadcast.status->clips;
+    const ClipPlayoutStatus& clips = deps_.program.status()->clips;
     return clips.isActive(slot) || clips.isPreparing(slot);
 }
 
 bool ClipSlots::replayActive() const {
-    const ReplayStatus& replay = deps_.broadcast.status->replay;
+    const ReplayStatus& replay = deps_.program.status()->replay;
     return replay.playing || replay.preparing || replay.capturing || replay.saving;
 }
 
 bool ClipSlots::canPlayClip(int slot) const {
-    if (!isSlot(slot) || !deps_.broadcast.status->running ||
+    if (!isSlot(slot) || !deps_.program.status()->running ||
         deps_.broadcast.updateSessionActive().get()) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Outcome.hpp"
@@ -31,6 +32,7 @@ class ClipSlots {
         WorkerPool& workers;
         EngineControl& engine;
         BroadcastState& broadcast;
+        const ProgramState& program;
         ContentControls& content;
         std::filesystem::path recordingRoot;
         // Unset, no panel opens.

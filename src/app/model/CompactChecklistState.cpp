@@ -3,7 +3,9 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
@@ -90,17 +92,19 @@ std::string saveTitle(const CompactChecklistState::Snapshot& s) {
 CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& model,
                                                           const YouTubeLifecycle* lifecycle) {
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     Snapshot s;
     s.checklist = model.checklistSnapshot();
     const auto& adHoc = b.adHocSession.get();
     s.offlineSample = adHoc && adHoc->isDemo();
-    s.engineFinalizing = b.status->finalizing;
-    s.recordingFailure = b.status->recordingFailure;
+    s.engineFinalizing = program.status()->finalizing;
+    s.recordingFailure = program.status()->recordingFailure;
     s.youtubeBusy = model.youtube().youtubeBusy().get();
     s.checksRunning = model.checks().checksRunning().get();
-    s.applyingInputs = b.applyingInputs.get();
-    s.modelBusy = b.busy.get();
-    s.outputStarting = b.outputStarting.get();
+    s.applyingInputs = program.applyingInputs().get();
+    s.modelBusy = program.busy().get();
+    s.outputStarting = output.outputStarting().get();
     s.canApplyInputs = model.canApplyInputs();
     s.canStartYouTube = model.canStartYouTube();
     s.publishBlocked = model.checks().publishBlocker().has_value();
@@ -108,7 +112,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     s.youtubeStatusChecking = model.youtube().youtubeStatusChecking().get();
     s.hasYouTubeClient = model.youtube().hasClient();
     s.isNFHS = b.isNFHS();
-    s.returnConfirmed = b.returnConfirmed.get();
+    s.returnConfirmed = output.returnConfirmed().get();
     s.inputChecklistHint = model.inputChecklistHint();
     if (lifecycle) {
         s.youtubeLabel = lifecycle->youtubeLabel();

@@ -213,7 +213,7 @@ void ContentControls::useSportScoreboardDefaults() {
 }
 
 void ContentControls::togglePregame() {
-    const EngineStatus& status = deps_.broadcast.status.get();
+    const EngineStatus& status = deps_.program.status().get();
     if (deps_.broadcast.updateSessionActive().get() || !status.running) return;
     if (waitingRequested_.get()) {
         cancelWaitingRequest();
@@ -262,7 +262,7 @@ void ContentControls::putPregameOn() {
 Task<void> ContentControls::waitForPage() {
     for (int checks = 1;; ++checks) {
         co_await sleepContinuous(deps_.continuousClock, waitingCheckInterval);
-        if (!deps_.broadcast.status->running) {
+        if (!deps_.program.status()->running) {
             cancelWaitingRequest();
             co_return;
         }
@@ -286,7 +286,7 @@ void ContentControls::cancelWaitingRequest() {
 }
 
 void ContentControls::previewPregame() {
-    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.program.status()->pregame) return;
     switch (pregameScreen_.get()) {
         case PregameScreen::quelvo:
             deps_.pregame.previewDefault(breakMessage_.get(), breakScreenDetails());

@@ -19,6 +19,7 @@
 #include "graphics/ScoreboardPreferences.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/WindowRequests.hpp"
@@ -55,6 +56,7 @@ class ContentControls {
         WebPregameSource& pregame;
         BroadcastState& broadcast;
         WindowRequests& window;
+        const ProgramState& program;
         const ContinuousClock& continuousClock;
         const WallClock& wallClock;
         // Keeps a trace of every board handed to the renderer.

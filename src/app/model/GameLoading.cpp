@@ -85,10 +85,9 @@ void GameLoading::resetForLoad() {
     BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
     deps_.youtube.resetYouTubeControl();
-    broadcast.returnConfirmed.assign(false);
+    deps_.outputState.forgetBroadcast();
     deps_.youtube.forgetEnd();
-    broadcast.broadcastWasStarted.assign(false);
-    broadcast.archiveWasStarted.assign(false);
+    deps_.program.forgetArchive();
     forgetGame();
     deps_.content.loadScoreboardColors(ScoreboardColors());
     deps_.scores.opponentBranding.reset();

@@ -12,7 +12,9 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Executor.hpp"
@@ -36,6 +38,8 @@ class GameLoading {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        ProgramState& program;
+        OutputState& outputState;
         PreflightChecks& checks;
         YouTubeControl& youtube;
         ContentControls& content;

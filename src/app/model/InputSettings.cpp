@@ -27,8 +27,8 @@ std::int64_t clampedDelay(std::int64_t milliseconds) {
 }  // namespace
 
 InputSettings::InputSettings(EngineControl& engine, DefaultsStore& defaults,
-                             DeviceCatalogue& devices, const BroadcastState& broadcast)
-    : engine_(engine), defaults_(defaults), devices_(devices), broadcast_(broadcast) {}
+                             DeviceCatalogue& devices, const ProgramState& program)
+    : engine_(engine), defaults_(defaults), devices_(devices), program_(program) {}
 
 void InputSettings::setVideoID(std::string id) {
     videoID_.assign(std::move(id));
@@ -140,7 +140,7 @@ void InputSettings::setPiPVisible(bool visible) {
         setPipVisibility(false);
         return;
     }
-    if (broadcast_.busy.get()) return;
+    if (program_.busy().get()) return;
     const auto camera = availablePiPCamera();
     if (!camera) return;
     setPipCamera(*camera);
@@ -239,17 +239,17 @@ bool InputSettings::appliedEntryEquals(std::size_t position, const std::string& 
 
 bool InputSettings::cameraApplied(CameraSlot slot) const {
     const std::size_t position = cameraPosition(slot);
-    return broadcast_.status->running && appliedEntryEquals(position, cameraID(slot)) &&
+    return program_.status()->running && appliedEntryEquals(position, cameraID(slot)) &&
            appliedInputs[position + 1] == rawValue(cameraMode(slot));
 }
 
 bool InputSettings::signalHealthy(CameraSlot slot) const {
-    return broadcast_.status->signal(slot).healthy;
+    return program_.status()->signal(slot).healthy;
 }
 
 bool InputSettings::canCutCamera(CameraSlot slot) const {
-    const auto& replay = broadcast_.status->replay;
-    if (!cameraApplied(slot) || broadcast_.busy.get() || replay.playing || replay.preparing) {
+    const auto& replay = program_.status()->replay;
+    if (!cameraApplied(slot) || program_.busy().get() || replay.playing || replay.preparing) {
         return false;
     }
     // Slot one without a device shows the test slate, which is always there to cut to.
@@ -271,55 +271,55 @@ std::optional<CameraSlot> InputSettings::availablePiPCamera() const {
             ready.insert(slot);
         }
     }
-    return CameraSlots::insetCandidate(pipCamera_.get(), broadcast_.status->activeCamera, ready);
+    return CameraSlots::insetCandidate(pipCamera_.get(), program_.status()->activeCamera, ready);
 }
 
 bool InputSettings::pipReadyForChecks() const {
-    if (!pipVisible_.get() || broadcast_.status->activeCamera == pipCamera_.get()) return true;
+    if (!pipVisible_.get() || program_.status()->activeCamera == pipCamera_.get()) return true;
     return pipInputsApplied() && pipHealthy();
 }
 
 bool InputSettings::inputsReady() const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = program_.status().get();
     return status.running && status.cameraHealthy && status.audioHealthy &&
            inputSelection() == appliedInputs && pipReadyForChecks();
 }
 
 bool InputSettings::audioInputReady() const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = program_.status().get();
     return status.running && status.audioHealthy && !audioID_->empty() &&
            appliedEntryEquals(commentaryPosition, audioID_.get());
 }
 
 bool InputSettings::ambientInputReady() const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = program_.status().get();
     return status.running && status.ambientHealthy && !ambientID_->empty() &&
            appliedEntryEquals(ambientPosition, ambientID_.get());
 }
 
 bool InputSettings::canToggleMixingMute() const {
-    return broadcast_.status->running && appliedInputs.size() == selectionSize &&
+    return program_.status()->running && appliedInputs.size() == selectionSize &&
            !appliedInputs[commentaryPosition].empty();
 }
 
 bool InputSettings::canToggleAmbientMute() const {
-    return broadcast_.status->running && appliedInputs.size() == selectionSize &&
+    return program_.status()->running && appliedInputs.size() == selectionSize &&
            !appliedInputs[ambientPosition].empty();
 }
 
 InputApplicationState InputSettings::inputApplication() const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = program_.status().get();
     bool healthy = ambientID_->empty() || status.ambientHealthy;
     for (CameraSlot slot : CameraSlots::allCases) {
         if (!cameraID(slot).empty() && !signalHealthy(slot)) healthy = false;
     }
     if (!audioID_->empty() && !status.audioHealthy) healthy = false;
-    return {inputSelection(), appliedInputs, status.running, broadcast_.applyingInputs.get(),
+    return {inputSelection(), appliedInputs, status.running, program_.applyingInputs().get(),
             healthy};
 }
 
 std::string InputSettings::commentaryNote() const {
-    const std::string& audio = broadcast_.status->audio;
+    const std::string& audio = program_.status()->audio;
     if (!audioID_->empty() && muted_.get()) {
         return "Commentary is muted in the program mix.\n" + audio;
     }

@@ -9,9 +9,9 @@
 #include "engine/ProgramInputs.hpp"
 #include "graphics/PiPCorner.hpp"
 #include "media/VideoInputMode.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/InputApplicationState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "platform/CaptureDevice.hpp"
 #include "platform/DefaultsStore.hpp"
@@ -27,7 +27,7 @@ class InputSettings {
     static constexpr std::int64_t maximumDelayMS = 2000;
 
     InputSettings(EngineControl& engine, DefaultsStore& defaults, DeviceCatalogue& devices,
-                  const BroadcastState& broadcast);
+                  const ProgramState& program);
 
     const Published<std::vector<CaptureDevice>>& videos() const { return videos_; }
     const Published<std::vector<CaptureDevice>>& audios() const { return audios_; }
@@ -117,7 +117,7 @@ class InputSettings {
     EngineControl& engine_;
     DefaultsStore& defaults_;
     DeviceCatalogue& devices_;
-    const BroadcastState& broadcast_;
+    const ProgramState& program_;
     bool restoringDelays_ = false;
 
     Published<std::string, InputSettings> videoID_;

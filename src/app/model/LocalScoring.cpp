@@ -119,7 +119,7 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
 
 void LocalScoring::archiveLocalScore() {
     const std::optional<Uuid>& gameID = localScoringGameID_.get();
-    const EngineStatus& status = deps_.broadcast.status.get();
+    const EngineStatus& status = deps_.program.status().get();
     if (!gameID || !status.recordingDirectory || !(status.recording || status.finalizing)) return;
     try {
         scoringStore().exportGame(*gameID, *status.recordingDirectory / mirrorName);

@@ -15,6 +15,7 @@
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"
@@ -42,6 +43,7 @@ class LocalScoring {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const ProgramState& program;
         ContentControls& content;
         LiveScoreLoop& scores;
         const InfoDictionary& info;

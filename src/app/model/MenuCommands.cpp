@@ -3,6 +3,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/RecordingList.hpp"
 #include "model/UpdateSafety.hpp"
@@ -124,14 +126,16 @@ void MenuCommands::reviewFiles() {
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
     const BroadcastState& b = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal : {&b.status.changed(),
-                                         &b.publisherStatus.changed(),
-                                         &b.busy.changed(),
+    for (sigc::signal<void()>* signal : {&program.status().changed(),
+                                         &output.publisherStatus().changed(),
+                                         &program.busy().changed(),
                                          &model_.loading().gameLoading().changed(),
                                          &model_.checks().checksRunning().changed(),
                                          &model_.youtube().youtubeBusy().changed(),
-                                         &b.outputStarting.changed(),
+                                         &output.outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
                                          &model_.window().setupOpen().changed(),
                                          &scorekeeperShown_.changed(),
@@ -139,14 +143,14 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),
                                          &b.scoringRehearsalSelected().changed(),
-                                         &b.broadcastWasStarted.changed(),
+                                         &output.broadcastWasStarted().changed(),
                                          &model_.youtube().youtubeEndConfirmed().changed(),
                                          &model_.youtube().youtubeState().changed(),
                                          &model_.youtube().youtubeStatusChecking().changed(),
                                          &model_.youtube().youtubeCheckedAt().changed(),
                                          &model_.checks().checksPassed().changed(),
                                          &model_.checks().preflightConfirmed().changed(),
-                                         &b.archiveWasStarted.changed(),
+                                         &program.archiveWasStarted().changed(),
                                          &model_.health().problemReportStatus.changed()}) {
         connections.push_back(signal->connect(changed));
     }

@@ -20,6 +20,8 @@
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
 #include "model/YouTubeControl.hpp"
@@ -103,6 +105,8 @@ NewBroadcastFlow::~NewBroadcastFlow() = default;
 
 void NewBroadcastFlow::watchModel() {
     BroadcastState& state = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     const auto session = sigc::mem_fun(*this, &NewBroadcastFlow::sessionChanged);
     state.gameSession.changed().connect(session);
     state.adHocSession.changed().connect(session);
@@ -110,10 +114,11 @@ void NewBroadcastFlow::watchModel() {
     state.scoringRehearsalSelected().changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :
-         {&model_.loading().gameLoading().changed(), &state.busy.changed(), &state.status.changed(),
-          &state.publisherStatus.changed(), &state.outputStarting.changed(),
-          &model_.checks().checksRunning().changed(), &model_.youtube().youtubeBusy().changed(),
-          &state.gameCode().changed(), &model_.messages().changed}) {
+         {&model_.loading().gameLoading().changed(), &program.busy().changed(),
+          &program.status().changed(), &output.publisherStatus().changed(),
+          &output.outputStarting().changed(), &model_.checks().checksRunning().changed(),
+          &model_.youtube().youtubeBusy().changed(), &state.gameCode().changed(),
+          &model_.messages().changed}) {
         signal->connect(shown);
     }
 }
@@ -285,8 +290,8 @@ bool NewBroadcastFlow::codeValid() const {
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
-    const BroadcastState& state = model_.broadcast();
-    return !model_.assignmentLocked() && !state.busy.get() && !model_.loading().gameLoading().get();
+    return !model_.assignmentLocked() && !model_.programState().busy().get() &&
+           !model_.loading().gameLoading().get();
 }
 
 void NewBroadcastFlow::loadCode() {
@@ -311,7 +316,7 @@ std::vector<QuelvoOrganizationScope> NewBroadcastFlow::scopesOfChosenKind() cons
 }
 
 bool NewBroadcastFlow::switchingLocked() const {
-    return model_.assignmentLocked() || model_.broadcast().status->running;
+    return model_.assignmentLocked() || model_.programState().status()->running;
 }
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,

@@ -36,11 +36,13 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const BroadcastState& b = deps_.broadcast;
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
-    watch(watched_, slot, b.status, b.publisherStatus, b.notice(), deps_.checks.checkFeedback(),
-          b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
-          deps_.scores.scoreStatus(), deps_.youtube.youtubeEndConfirmed(), b.archiveWasStarted,
-          b.broadcastWasStarted, b.outputStarting, deps_.youtube.youtubeState(),
-          deps_.youtube.youtubeCheckedAt(), heldOperatorMessages_, dismissedOperatorMessages_);
+    watch(watched_, slot, deps_.program.status(), deps_.outputState.publisherStatus(), b.notice(),
+          deps_.checks.checkFeedback(), b.gameSession, b.adHocSession, b.relaySession,
+          b.scoringRehearsalSelected(), deps_.scores.scoreStatus(),
+          deps_.youtube.youtubeEndConfirmed(), deps_.program.archiveWasStarted(),
+          deps_.outputState.broadcastWasStarted(), deps_.outputState.outputStarting(),
+          deps_.youtube.youtubeState(), deps_.youtube.youtubeCheckedAt(), heldOperatorMessages_,
+          dismissedOperatorMessages_);
     watch(watched_, slot, i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(),
           i.ambientID(), i.testTone(), i.muted(), i.pipVisible(), i.pipCamera());
     watch(watched_, slot, deps_.content.scoreboard(), deps_.content.breakMessage(),
@@ -76,9 +78,9 @@ OperatorSituation OperatorMessages::situation() const {
     const InputSettings& i = deps_.inputs;
     const std::optional<PublishDestination> destination = b.destination();
     return {
-        .status = b.status.get(),
-        .publisherState = b.publisherStatus->state,
-        .publisherMessage = OutputControl::shownMessage(b.publisherStatus.get()),
+        .status = deps_.program.status().get(),
+        .publisherState = deps_.outputState.publisherStatus()->state,
+        .publisherMessage = OutputControl::shownMessage(deps_.outputState.publisherStatus().get()),
         .storageChecked = deps_.storage.storageChecked().get(),
         .storageSpace = deps_.storage.storageSpace().get(),
         .controllerClockWarning = deps_.clocks.controllerClockWarning().get(),
@@ -105,8 +107,8 @@ OperatorSituation OperatorMessages::situation() const {
         .destinationServer =
             destination ? std::optional<std::string>(destination->server()) : std::nullopt,
         .isNFHS = b.isNFHS(),
-        .checklistStatus =
-            BroadcastChecklist::status(BroadcastChecklist::of(deps_.youtube, deps_.checks)),
+        .checklistStatus = BroadcastChecklist::status(
+            BroadcastChecklist::of(deps_.youtube, deps_.checks, deps_.program, deps_.outputState)),
         .broadcastNote = deps_.output.broadcastNote(),
         .commentaryNote = i.commentaryNote(),
     };

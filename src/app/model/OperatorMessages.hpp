@@ -17,7 +17,9 @@
 #include "model/OperatorMessageRetention.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -35,6 +37,8 @@ class OperatorMessages {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         const InputSettings& inputs;
         const ContentControls& content;
         const RecordingStorageState& storage;

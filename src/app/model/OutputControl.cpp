@@ -58,7 +58,7 @@ OutputControl::~OutputControl() {
 }
 
 void OutputControl::clearOutputStarting(OutputControl& output) {
-    output.deps_.broadcast.outputStarting.assign(false);
+    output.deps_.outputState.setOutputStarting(false);
 }
 
 void OutputControl::renewStartToken() {
@@ -76,7 +76,7 @@ void OutputControl::requireCurrent(const StartTicket& ticket) const {
 }
 
 OutputControl::StartTicket OutputControl::beginStart() {
-    deps_.broadcast.outputStarting.assign(true);
+    deps_.outputState.setOutputStarting(true);
     deps_.broadcast.setNotice(std::nullopt);
     return StartTicket{startToken_, starts_.get_token()};
 }
@@ -144,17 +144,17 @@ Task<void> OutputControl::confirmYouTube(StartTicket ticket) {
 }
 
 Task<bool> OutputControl::startArchive(StartTicket ticket) {
-    const BroadcastState& broadcast = deps_.broadcast;
-    if (!broadcast.status->recording) {
+    const ProgramState& program = deps_.program;
+    if (!program.status()->recording) {
         co_await deps_.storage.requireRecordingSpace();
         requireCurrent(ticket);
         deps_.engine.startRecording(deps_.storage.recordingRoot());
     }
-    for (int poll = 0; poll < archivePolls && !broadcast.status->recording; ++poll) {
+    for (int poll = 0; poll < archivePolls && !program.status()->recording; ++poll) {
         co_await sleepFor(archivePollInterval);
         requireCurrent(ticket);
     }
-    co_return broadcast.status->recording;
+    co_return program.status()->recording;
 }
 
 void OutputControl::startAdHocBroadcast() {
@@ -210,22 +210,6 @@ void OutputControl::stopPublishing() {
     }
 }
 
-void OutputControl::acceptPublisherStatus(PublisherStatus status) {
-    BroadcastState& broadcast = deps_.broadcast;
-    const std::string state = status.state;
-    broadcast.publisherStatus.assign(std::move(status));
-    if (state == "idle") {
-        broadcast.onAirStartedAt.assign(std::nullopt);
-        return;
-    }
-    if (state == "sending") {
-        if (!broadcast.onAirStartedAt.get()) broadcast.onAirStartedAt.assign(deps_.wallClock.now());
-        broadcast.broadcastWasStarted.assign(true);
-        return;
-    }
-    broadcast.returnConfirmed.assign(false);
-}
-
 void OutputControl::offerManualBroadcastEnd() {
     manualEndOffered_.assign(true);
     deps_.window.show(Sheet::manualBroadcastEnd);
@@ -239,11 +223,11 @@ void OutputControl::withdrawManualBroadcastEnd() {
 
 void OutputControl::confirmManualBroadcastEnded() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (!broadcast.broadcastWasStarted.get() || !manualEndOffered_.get() ||
+    if (!deps_.outputState.broadcastWasStarted().get() || !manualEndOffered_.get() ||
         deps_.checks.checklistBusy()) {
         return;
     }
-    if (broadcast.isNFHS() && broadcast.publisherStatus->active()) return;
+    if (broadcast.isNFHS() && deps_.outputState.publisherStatus()->active()) return;
     deps_.youtube.confirmEnded();
     withdrawManualBroadcastEnd();
     stopPublishing();
@@ -253,7 +237,7 @@ void OutputControl::confirmManualBroadcastEnded() {
 }
 
 std::string OutputControl::broadcastNote() const {
-    const PublisherStatus& status = deps_.broadcast.publisherStatus.get();
+    const PublisherStatus& status = deps_.outputState.publisherStatus().get();
     const std::string& message = shownMessage(status);
     if (status.state == "idle") return message;
     return message + "\n" + std::to_string(status.kbps) + " kb/s \u00B7 " +

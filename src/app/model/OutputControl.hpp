@@ -16,7 +16,9 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/WindowRequests.hpp"
@@ -29,8 +31,8 @@
 namespace quelvo {
 
 // Turns a checked broadcast into a live one and back: the send (assignment again, the YouTube
-// event, the archive first, then the publisher), stopping or pausing the output, the
-// publisher's reports and the operator's manual ending. A start that finds its start token
+// event, the archive first, then the publisher), stopping or pausing the output and the
+// operator's manual ending. A start that finds its start token
 // renewed (stop, cleanup, a load) ends without publishing.
 class OutputControl {
   public:
@@ -56,12 +58,13 @@ class OutputControl {
         PublisherControl& publisher;
         BroadcastState& broadcast;
         WindowRequests& window;
+        const ProgramState& program;
+        OutputState& outputState;
         const ContentControls& content;
         RecordingStorageState& storage;
         const LiveScoreLoop& scores;
         YouTubeControl& youtube;
         PreflightChecks& checks;
-        const WallClock& wallClock;
         bool relayConfigured = false;
         AdHocStart adHocStart;
         RelayStart relayStart;
@@ -76,8 +79,6 @@ class OutputControl {
     void goLive();
     // Stops sending; the program and the recording go on.
     void stopPublishing();
-    // Each report of the publisher, on the main executor.
-    void acceptPublisherStatus(PublisherStatus status);
     // The operator is asked whether the event was ended outside the program: the window shows
     // the manual ending until it is confirmed or withdrawn.
     const Published<bool>& manualEndOffered() const { return manualEndOffered_; }

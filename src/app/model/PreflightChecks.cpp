@@ -60,7 +60,7 @@ void PreflightChecks::runChecks() {
     if (broadcast.relayTestMode()) return runRelayChecks();
     if (broadcast.adHocSession.get()) return runAdHocChecks();
     if (!broadcast.gameSession.get() || checksRunning_.get() ||
-        broadcast.publisherStatus->active()) {
+        deps_.outputState.publisherStatus()->active()) {
         return;
     }
     withdraw();
@@ -110,9 +110,8 @@ Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_t
 }
 
 void PreflightChecks::runAdHocChecks() {
-    BroadcastState& broadcast = deps_.broadcast;
-    if (checksRunning_.get() || broadcast.outputStarting.get() ||
-        broadcast.publisherStatus->active()) {
+    if (checksRunning_.get() || deps_.outputState.outputStarting().get() ||
+        deps_.outputState.publisherStatus()->active()) {
         return;
     }
     withdraw();
@@ -147,8 +146,9 @@ Task<void> PreflightChecks::checkAdHoc(std::stop_token stop) {
 void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession.get();
-    if (!session || !deps_.relayChecks || checksRunning_.get() || broadcast.outputStarting.get() ||
-        broadcast.publisherStatus->active() || deps_.loading.gameLoading().get()) {
+    if (!session || !deps_.relayChecks || checksRunning_.get() ||
+        deps_.outputState.outputStarting().get() || deps_.outputState.publisherStatus()->active() ||
+        deps_.loading.gameLoading().get()) {
         return;
     }
     const Uuid revision = broadcast.sessionRevision;
@@ -199,21 +199,21 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "This broadcast has ended. Save & finish, then create a new broadcast."},
         {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEventComplete(); },
          "This provider event has ended. Prepare a new broadcast before sending."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.publisherStatus->active(); },
+        {[](const PreflightChecks& c) { return c.deps_.outputState.publisherStatus()->active(); },
          "Output is already active."},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.outputStarting.get(); },
+        {[](const PreflightChecks& c) { return c.deps_.outputState.outputStarting().get(); },
          "Starting output\u2026"},
-        {[](const PreflightChecks& c) { return c.deps_.broadcast.status->finalizing; },
+        {[](const PreflightChecks& c) { return c.deps_.program.status()->finalizing; },
          "Wait for the recording to finish saving."},
-        {[](const PreflightChecks& c) { return !c.deps_.broadcast.status->running; },
+        {[](const PreflightChecks& c) { return !c.deps_.program.status()->running; },
          "Select your sources, then Start Program."},
         {[](const PreflightChecks& c) {
              return c.deps_.inputs.inputSelection() != c.deps_.inputs.appliedInputs;
          },
          "Source selections changed. Click Apply Inputs."},
-        {[](const PreflightChecks& c) { return !c.deps_.broadcast.status->cameraHealthy; },
+        {[](const PreflightChecks& c) { return !c.deps_.program.status()->cameraHealthy; },
          "Camera has no signal. Check its connection."},
-        {[](const PreflightChecks& c) { return !c.deps_.broadcast.status->audioHealthy; },
+        {[](const PreflightChecks& c) { return !c.deps_.program.status()->audioHealthy; },
          "Audio has no samples. Check the board connection."},
         {[](const PreflightChecks& c) { return !c.deps_.inputs.pipReadyForChecks(); },
          "Apply the PiP camera or turn PiP off."},
@@ -270,16 +270,33 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 }
 
 bool PreflightChecks::checklistBusy() const {
-    const BroadcastState& b = deps_.broadcast;
-    return b.busy.get() || deps_.youtube.youtubeBusy().get() || checksRunning_.get() ||
-           b.outputStarting.get() || deps_.loading.gameLoading().get() || b.status->finalizing;
+    return deps_.program.busy().get() || deps_.youtube.youtubeBusy().get() ||
+           checksRunning_.get() || deps_.outputState.outputStarting().get() ||
+           deps_.loading.gameLoading().get() || deps_.program.status()->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
-    const BroadcastState& b = deps_.broadcast;
-    return deps_.loading.gameLoading().get() || checksRunning_.get() || b.outputStarting.get() ||
-           deps_.youtube.youtubeBusy().get() || b.publisherStatus->active() ||
-           b.status->recording || b.status->finalizing;
+    return deps_.loading.gameLoading().get() || checksRunning_.get() ||
+           deps_.outputState.outputStarting().get() || deps_.youtube.youtubeBusy().get() ||
+           deps_.outputState.publisherStatus()->active() || deps_.program.status()->recording ||
+           deps_.program.status()->finalizing;
+}
+
+bool PreflightChecks::sendingPaused() const {
+    const YouTubeControl& youtube = deps_.youtube;
+    const OutputState& output = deps_.outputState;
+    return output.broadcastWasStarted().get() && !deps_.broadcast.isLocalOnly() &&
+           !youtube.youtubeEndConfirmed().get() && !youtube.youtubeEventComplete() &&
+           !output.publisherStatus()->active() && !output.outputStarting().get();
+}
+
+bool PreflightChecks::checklistFinished() const {
+    const EngineStatus& status = deps_.program.status().get();
+    const bool ended = deps_.youtube.youtubeEndConfirmed().get() ||
+                       (deps_.broadcast.isLocalOnly() && deps_.program.archiveWasStarted().get());
+    return ended && !status.running && !status.recording && !status.finalizing &&
+           deps_.outputState.publisherStatus()->state == "idle" &&
+           !deps_.outputState.outputStarting().get();
 }
 
 void PreflightChecks::setCheckResult(std::string text) {

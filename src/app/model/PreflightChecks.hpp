@@ -13,6 +13,8 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessage.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -42,6 +44,8 @@ class PreflightChecks {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         const InputSettings& inputs;
         const ContentControls& content;
         RecordingStorageState& storage;
@@ -75,6 +79,11 @@ class PreflightChecks {
     bool checklistBusy() const;
     // The loaded broadcast may not be replaced: it loads, is checked, starts, sends or records.
     bool assignmentLocked() const;
+    // Sending of the loaded broadcast began and stopped while its event goes on.
+    bool sendingPaused() const;
+    // The event is ended, or the local test was recorded, and nothing runs, records, finishes
+    // a recording or sends any more.
+    bool checklistFinished() const;
 
     const Published<bool>& checksRunning() const { return checksRunning_; }
     const Published<bool>& checksPassed() const { return checksPassed_; }

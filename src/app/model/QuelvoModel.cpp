@@ -37,7 +37,9 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/QuelvoModelParts.hpp"
@@ -113,6 +115,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       relaySetup_(parts_->relaySetup),
       broadcast_(parts_->broadcast),
       window_(parts_->window),
+      programState_(parts_->programState),
+      outputState_(parts_->outputState),
       inputs_(parts_->inputs),
       content_(parts_->content),
       storage_(parts_->storage),
@@ -163,7 +167,7 @@ void QuelvoModel::start() {
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
             if (auto model = weak.lock()) {
-                model->output_.acceptPublisherStatus(status);
+                model->outputState_.acceptPublisherStatus(status, model->wallClock().now());
                 model->appendDiagnosticSample(model->wallClock().now());
             }
         });
@@ -197,16 +201,16 @@ void QuelvoModel::start() {
 // Engine reports come at most five times a second: what only a change calls for is done on
 // the transition alone.
 void QuelvoModel::acceptStatus(EngineStatus status) {
-    const EngineStatus& previous = broadcast_.status.get();
+    const EngineStatus& previous = programState_.status().get();
     const bool finalizingEnded = previous.finalizing && !status.finalizing;
     const bool recordingStarted = !previous.recording && status.recording;
     const bool replayChanged = previous.replay.clipURL != status.replay.clipURL;
     const bool recording = status.recording;
-    broadcast_.status.assign(std::move(status));
+    programState_.acceptEngineStatus(std::move(status));
     if (recordingStarted) localScoring_.archiveLocalScore();
     appendDiagnosticSample(deps_.wallClock->now());
     if (replayChanged) recordings_.refreshRecordings();
-    if (recording && !broadcast_.archiveWasStarted.get()) broadcast_.archiveWasStarted.assign(true);
+    if (recording) programState_.noteRecording();
     if (finalizingEnded) recordings_.refreshRecordings();
 }
 
@@ -231,7 +235,7 @@ std::optional<std::string> QuelvoModel::inputConflict() const {
     if (std::adjacent_find(chosen.begin(), chosen.end()) != chosen.end()) {
         return "Choose a different device for each camera slot.";
     }
-    if (broadcast_.status->running) {
+    if (programState_.status()->running) {
         for (CameraSlot slot : CameraSlots::allCases) {
             const std::string& id = inputs_.cameraID(slot);
             for (CameraSlot other : CameraSlots::allCases) {
@@ -255,15 +259,16 @@ void QuelvoModel::connect() {
         broadcast_.setNotice("Finish or dismiss the update before starting the program.");
         return;
     }
-    if (broadcast_.busy.get() || broadcast_.outputStarting.get() || checks_.checksRunning().get()) {
+    if (programState_.busy().get() || outputState_.outputStarting().get() ||
+        checks_.checksRunning().get()) {
         return;
     }
     if (auto conflict = inputConflict()) {
         broadcast_.setNotice(std::move(conflict));
         return;
     }
-    broadcast_.busy.assign(true);
-    broadcast_.applyingInputs.assign(true);
+    programState_.setBusy(true);
+    programState_.setApplyingInputs(true);
     broadcast_.setNotice(std::nullopt);
     checks_.reset(PreflightChecks::checksPending);
     spawnTask(applyInputs(inputs_.programInputs()));
@@ -294,10 +299,9 @@ Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
 // Past each await the model is still there: its going stops the task first.
 Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
     ScopedFlag<QuelvoModel> busy(weak_from_this(),
-                                 [](QuelvoModel& model) { model.broadcast_.busy.assign(false); });
-    ScopedFlag<QuelvoModel> applying(weak_from_this(), [](QuelvoModel& model) {
-        model.broadcast_.applyingInputs.assign(false);
-    });
+                                 [](QuelvoModel& model) { model.programState_.setBusy(false); });
+    ScopedFlag<QuelvoModel> applying(
+        weak_from_this(), [](QuelvoModel& model) { model.programState_.setApplyingInputs(false); });
     std::vector<std::string> cameras = capturedCameras(chosen);
     if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
         broadcast_.setNotice(cameraPermissionOff);
@@ -318,7 +322,7 @@ Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
 }
 
 void QuelvoModel::record() {
-    if (broadcast_.status->recording) {
+    if (programState_.status()->recording) {
         deps_.engine->stopRecording(nullptr);
         return;
     }
@@ -336,17 +340,17 @@ Task<void> QuelvoModel::startRecording() {
 }
 
 void QuelvoModel::stop() {
-    if (broadcast_.publisherStatus->active() || broadcast_.outputStarting.get()) {
+    if (outputState_.publisherStatus()->active() || outputState_.outputStarting().get()) {
         broadcast_.setNotice("Stop publishing before stopping the program.");
         return;
     }
     content_.cancelWaitingRequest();
     deps_.pregame->stop();
-    broadcast_.busy.assign(true);
+    programState_.setBusy(true);
     Executor& main = deps_.main;
     deps_.engine->stop([weak = weak_from_this(), &main] {
         main.post([weak] {
-            if (auto model = weak.lock()) model->broadcast_.busy.assign(false);
+            if (auto model = weak.lock()) model->programState_.setBusy(false);
         });
     });
 }
@@ -393,10 +397,9 @@ void QuelvoModel::cleanup() {
     content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
 
-    broadcast_.returnConfirmed.assign(false);
+    outputState_.forgetBroadcast();
     youtube_.forgetEnd();
-    broadcast_.broadcastWasStarted.assign(false);
-    broadcast_.archiveWasStarted.assign(false);
+    programState_.forgetArchive();
     inputs_.setPipVisibility(false);
 
     checks_.reset(PreflightChecks::checksPending);
@@ -427,14 +430,14 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
         broadcast_.hasLoadedSession() || !canResetBroadcast()) {
         return;
     }
-    const EngineStatus& engine = broadcast_.status.get();
-    if (engine.running || engine.recording || broadcast_.publisherStatus->active()) return;
+    const EngineStatus& engine = programState_.status().get();
+    if (engine.running || engine.recording || outputState_.publisherStatus()->active()) return;
     cleanup();
     rehearsal_.open(*rehearsal, isPrivate);
 }
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
-    if (assignmentLocked() || broadcast_.busy.get() || broadcast_.adHocSession.get() ||
+    if (assignmentLocked() || programState_.busy().get() || broadcast_.adHocSession.get() ||
         broadcast_.scoringRehearsalSelected().get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
@@ -621,7 +624,7 @@ DefaultsStore& QuelvoModel::defaults() {
 }
 
 bool QuelvoModel::checklistFinished() const {
-    return youtube_.checklistFinished();
+    return checks_.checklistFinished();
 }
 
 bool QuelvoModel::checklistBusy() const {
@@ -645,7 +648,7 @@ bool QuelvoModel::canShowScorekeeper() const {
 }
 
 bool QuelvoModel::canResetBroadcast() const {
-    return !broadcast_.status->running && !assignmentLocked() && !broadcast_.busy.get();
+    return !programState_.status()->running && !assignmentLocked() && !programState_.busy().get();
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
@@ -656,9 +659,9 @@ void QuelvoModel::confirmReadiness(bool manualEnding) {
 }
 
 bool QuelvoModel::canApplyInputs() const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = programState_.status().get();
     if (!status.running) return false;
-    if (broadcast_.busy.get() || status.finalizing || broadcast_.outputStarting.get() ||
+    if (programState_.busy().get() || status.finalizing || outputState_.outputStarting().get() ||
         checks_.checksRunning().get() || broadcast_.updateSessionActive().get()) {
         return false;
     }
@@ -671,7 +674,7 @@ bool QuelvoModel::canApplyInputs() const {
 
 std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     if (inputs_.inputsReady()) return std::nullopt;
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = programState_.status().get();
     const bool noVideo = inputs_.videoID()->empty();
     const bool noAudio = inputs_.audioID()->empty();
     if (noVideo && noAudio) return "Select inputs";
@@ -686,7 +689,8 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
 }
 
 BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklist::Snapshot s = BroadcastChecklist::of(youtube_, checks_);
+    BroadcastChecklist::Snapshot s =
+        BroadcastChecklist::of(youtube_, checks_, programState_, outputState_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();
     return s;
@@ -710,7 +714,8 @@ QuelvoModel::NextAction QuelvoModel::checklistAction() const {
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
-    const EngineStatus& status = b.status.get();
+    const OutputState& output = outputState_;
+    const EngineStatus& status = programState_.status().get();
     if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = youtube_.youtubeState().get();
@@ -718,14 +723,14 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         return status.running || status.recording ? NextAction::saveAndFinish
                                                   : NextAction::reviewFiles;
     };
-    if (b.publisherStatus->active()) {
+    if (output.publisherStatus()->active()) {
         const bool live = youtube && youtube->approved && youtube->is("live");
         if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
             return canStartYouTube() ? NextAction::startYouTube : NextAction::reviewSettings;
         }
-        return b.returnConfirmed.get() ? NextAction::reviewSettings : NextAction::openViewer;
+        return output.returnConfirmed().get() ? NextAction::reviewSettings : NextAction::openViewer;
     }
-    if (b.broadcastWasStarted.get()) {
+    if (output.broadcastWasStarted().get()) {
         if (youtube_.youtubeEndConfirmed().get()) return finish();
         if (b.isLocalOnly() || youtube_.youtubeEventComplete()) return NextAction::finishBroadcast;
     }
@@ -733,7 +738,8 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         if (!status.running) return NextAction::startProgram;
         if (!inputs_.inputsReady()) return NextAction::selectInputs;
         if (!checks_.checksPassed().get()) return NextAction::runChecks;
-        if (!b.archiveWasStarted.get() && !status.recording) return NextAction::startRecording;
+        if (!programState_.archiveWasStarted().get() && !status.recording)
+            return NextAction::startRecording;
         if (!checks_.preflightConfirmed().get() || youtube_.needsSchoolEndingChoice()) {
             return NextAction::confirmReadiness;
         }
@@ -743,7 +749,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         }
         return checks_.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
     }
-    if (status.recording || b.archiveWasStarted.get()) return finish();
+    if (status.recording || programState_.archiveWasStarted().get()) return finish();
     return status.running ? NextAction::startRecording : NextAction::startProgram;
 }
 

@@ -38,8 +38,10 @@ class LiveScoreLoop;
 class LocalScoring;
 class OperatorMessages;
 class OutputControl;
+class OutputState;
 class PowerState;
 class PreflightChecks;
+class ProgramState;
 class RecordingList;
 class RecordingStorageState;
 class RelayTest;
@@ -104,6 +106,10 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
 
     BroadcastState& broadcast() { return broadcast_; }
     const BroadcastState& broadcast() const { return broadcast_; }
+    ProgramState& programState() { return programState_; }
+    const ProgramState& programState() const { return programState_; }
+    OutputState& outputState() { return outputState_; }
+    const OutputState& outputState() const { return outputState_; }
     InputSettings& inputs() { return inputs_; }
     const InputSettings& inputs() const { return inputs_; }
     ContentControls& content() { return content_; }
@@ -286,6 +292,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const RelayTestSetup& relaySetup_;
     BroadcastState& broadcast_;
     WindowRequests& window_;
+    ProgramState& programState_;
+    OutputState& outputState_;
     InputSettings& inputs_;
     ContentControls& content_;
     RecordingStorageState& storage_;

@@ -21,7 +21,9 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
@@ -95,12 +97,12 @@ std::int64_t QuelvoModel::healthReportsPendingWrites() const {
 }
 
 QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = programState_.status().get();
     HealthOperationsSnapshot snapshot;
     snapshot.running = status.running;
     snapshot.recording = status.recording;
     snapshot.finalizing = status.finalizing;
-    snapshot.targetVideoBitrate = broadcast_.publisherStatus->targetVideoBitrate;
+    snapshot.targetVideoBitrate = outputState_.publisherStatus()->targetVideoBitrate;
     snapshot.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
     snapshot.scoreLastSuccessUptime = secondsOf(scores_.scoreLastSuccessUptime);
     snapshot.scoreRoute = scores_.diagnostics().route;
@@ -115,8 +117,9 @@ QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
 }
 
 DiagnosticSample QuelvoModel::takeDiagnosticSample(WallTime at) const {
-    return DiagnosticSample::take(at, broadcast_.status.get(), broadcast_.publisherStatus.get(),
-                                  scores_.diagnostics(), scoreboardDiagnosticSnapshot(at),
+    return DiagnosticSample::take(at, programState_.status().get(),
+                                  outputState_.publisherStatus().get(), scores_.diagnostics(),
+                                  scoreboardDiagnosticSnapshot(at),
                                   healthOperations(toSeconds(uptime())));
 }
 
@@ -126,7 +129,7 @@ std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSna
     ScoreboardDiagnosticSnapshot::Source source;
     source.receivedScoreboardValues = scores_.receivedScoreboardValues;
     source.submittedScoreboardTrace = content_.submittedTrace();
-    source.status = &broadcast_.status.get();
+    source.status = &programState_.status().get();
     source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
     source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
     source.controllerClockPath = clocks_.controllerClockPath().get();

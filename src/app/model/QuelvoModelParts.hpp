@@ -32,7 +32,9 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingList.hpp"
@@ -74,6 +76,8 @@ struct QuelvoModel::Parts {
     RelayTestSetup relaySetup;
     BroadcastState broadcast;
     WindowRequests window;
+    ProgramState programState;
+    OutputState outputState;
     InputSettings inputs;
     ContentControls content;
     RecordingStorageState storage;

@@ -100,7 +100,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
 }
 
 void RelayTest::requireRelayInputs() const {
-    const EngineStatus& status = deps_.broadcast.status.get();
+    const EngineStatus& status = deps_.program.status().get();
     const InputSettings& inputs = deps_.inputs;
     const bool ready =
         status.running && status.cameraHealthy && status.audioHealthy &&

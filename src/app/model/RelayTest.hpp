@@ -16,6 +16,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -75,6 +76,7 @@ class RelayTest {
         EngineControl& engine;
         PublisherControl& publisher;
         BroadcastState& broadcast;
+        const ProgramState& program;
         const InputSettings& inputs;
         ContentControls& content;
         RecordingStorageState& storage;

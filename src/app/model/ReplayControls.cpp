@@ -9,7 +9,7 @@ namespace quelvo {
 
 ReplayControls::ReplayControls(Dependencies dependencies)
     : deps_(std::move(dependencies)), self_(this, [](ReplayControls*) {}) {
-    status_ = deps_.broadcast.status.changed().connect([this] { followReplayFile(); });
+    status_ = deps_.program.status().changed().connect([this] { followReplayFile(); });
 }
 
 ReplayControls::~ReplayControls() {
@@ -18,7 +18,7 @@ ReplayControls::~ReplayControls() {
 }
 
 void ReplayControls::captureReplay() {
-    if (deps_.broadcast.updateSessionActive().get() || deps_.broadcast.status->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.program.status()->pregame) return;
     deps_.engine.captureReplay(deps_.recordingRoot, replayOptions_.get());
 }
 
@@ -41,11 +41,12 @@ void ReplayControls::importReplay(const std::filesystem::path& file) {
 
 void ReplayControls::importChecked(std::filesystem::path file) {
     Executor& main = deps_.main;
-    deps_.engine.importReplay(
-        std::move(file), deps_.recordingRoot, [owner = WeakOwner<ReplayControls>(self_), &main] {
-            owner.post(
-                main, [](ReplayControls& replays) { replays.replayImportRequested_.assign(false); });
-        });
+    deps_.engine.importReplay(std::move(file), deps_.recordingRoot,
+                              [owner = WeakOwner<ReplayControls>(self_), &main] {
+                                  owner.post(main, [](ReplayControls& replays) {
+                                      replays.replayImportRequested_.assign(false);
+                                  });
+                              });
 }
 
 void ReplayControls::chooseReplayFile() {
@@ -63,12 +64,12 @@ void ReplayControls::chooseReplayFile() {
 }
 
 void ReplayControls::revealReplay() {
-    const auto& file = deps_.broadcast.status->replay.clipURL;
+    const auto& file = deps_.program.status()->replay.clipURL;
     if (file && deps_.revealer) deps_.revealer->reveal(*file);
 }
 
 void ReplayControls::followReplayFile() {
-    const std::optional<std::filesystem::path>& file = deps_.broadcast.status->replay.clipURL;
+    const std::optional<std::filesystem::path>& file = deps_.program.status()->replay.clipURL;
     if (file == replayFile_) return;
     replayFile_ = file;
     loadReplayThumbnail(file);
@@ -81,7 +82,7 @@ void ReplayControls::loadReplayThumbnail(const std::optional<std::filesystem::pa
     if (!file) return;
     const std::stop_token stop = replayThumbnailTask_.get_token();
     spawn(
-        deps_.main, showThumbnail(stop, *file, deps_.broadcast.status->replay.isStill),
+        deps_.main, showThumbnail(stop, *file, deps_.program.status()->replay.isStill),
         [](Outcome<void>) {}, stop);
 }
 

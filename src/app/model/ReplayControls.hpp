@@ -12,6 +12,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/FileChooser.hpp"
 #include "model/ItemRevealer.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
@@ -39,6 +40,7 @@ class ReplayControls {
         WorkerPool& workers;
         EngineControl& engine;
         BroadcastState& broadcast;
+        const ProgramState& program;
         // Either may be unset: then no panel opens, or no file is revealed.
         std::shared_ptr<FileChooser> fileChooser;
         std::shared_ptr<ItemRevealer> revealer;

@@ -10,7 +10,9 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -33,6 +35,8 @@ class StorageCleanup {
         WorkerPool& workers;
         RecordingStorageState& space;
         const BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& outputState;
         const PreflightChecks& checks;
         const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;

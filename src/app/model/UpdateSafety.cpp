@@ -1,9 +1,10 @@
 #include "model/UpdateSafety.hpp"
 #include "model/BroadcastHealthHistory.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/WindowRequests.hpp"
@@ -14,14 +15,13 @@ namespace quelvo {
 namespace {
 
 bool replayUnderWay(const QuelvoModel& model) {
-    const ReplayStatus& replay = model.broadcast().status->replay;
+    const ReplayStatus& replay = model.programState().status()->replay;
     return model.replays().replayImportRequested().get() || replay.importing || replay.preparing ||
            replay.playing || replay.capturing || replay.saving;
 }
 
 bool operationsUnderWay(const QuelvoModel& model) {
-    const BroadcastState& broadcast = model.broadcast();
-    return broadcast.busy.get() || model.loading().gameLoading().get() ||
+    return model.programState().busy().get() || model.loading().gameLoading().get() ||
            model.checks().checksRunning().get() || model.youtube().youtubeBusy().get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports()->empty() ||
@@ -31,10 +31,10 @@ bool operationsUnderWay(const QuelvoModel& model) {
 }  // namespace
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
-    const BroadcastState& broadcast = model.broadcast();
-    const EngineStatus& status = broadcast.status.get();
+    const OutputState& output = model.outputState();
+    const EngineStatus& status = model.programState().status().get();
     return {status.running,
-            broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get(),
+            output.publisherStatus()->state != "idle" || output.outputStarting().get(),
             status.recording,
             status.finalizing,
             operationsUnderWay(model),

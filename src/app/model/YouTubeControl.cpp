@@ -21,19 +21,6 @@ bool YouTubeControl::youtubeEventComplete() const {
     return state && state->approved && state->is("complete");
 }
 
-bool YouTubeControl::sendingPaused() const {
-    const BroadcastState& b = deps_.broadcast;
-    return b.broadcastWasStarted.get() && !b.isLocalOnly() && !youtubeEndConfirmed_.get() &&
-           !youtubeEventComplete() && !b.publisherStatus->active() && !b.outputStarting.get();
-}
-
-bool YouTubeControl::checklistFinished() const {
-    const BroadcastState& b = deps_.broadcast;
-    const bool ended = youtubeEndConfirmed_.get() || (b.isLocalOnly() && b.archiveWasStarted.get());
-    return ended && !b.status->running && !b.status->recording && !b.status->finalizing &&
-           b.publisherStatus->state == "idle" && !b.outputStarting.get();
-}
-
 bool YouTubeControl::usesVerifiedYouTubeLifecycle() const {
     const auto& state = youtubeState_.get();
     return (supportsYouTubeControl() && !schoolYouTubeEndControl()) ||
@@ -60,7 +47,7 @@ bool YouTubeControl::actionable(const YouTubeControlState* state) const {
 bool YouTubeControl::canStartYouTube() const {
     const auto& state = youtubeState_.get();
     return actionable(state ? &*state : nullptr) && state->canStart() &&
-           deps_.broadcast.publisherStatus->state == "sending";
+           deps_.outputState.publisherStatus()->state == "sending";
 }
 
 bool YouTubeControl::canEndYouTube() const {
@@ -77,7 +64,6 @@ bool YouTubeControl::underExplicitControl(const YouTubeControlState& state) {
 }
 
 void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
-    BroadcastState& broadcast = deps_.broadcast;
     const auto& previous = youtubeState_.get();
     if (state.approved || (previous && previous->approved)) {
         manualYouTubeEndingAccepted_.assign(false);
@@ -93,12 +79,12 @@ void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
     if (live || complete) clearYouTubeNotice(transitioningText);
     deps_.control.approvedStateAccepted();
     if (live) {
-        broadcast.broadcastWasStarted.assign(true);
+        deps_.outputState.noteBroadcastStarted();
         if (!youtubeLiveAt_.get()) youtubeLiveAt_.assign(deps_.wallClock.now());
     }
     if (complete) {
         youtubeEndConfirmed_.assign(true);
-        if (broadcast.publisherStatus->state != "idle") deps_.publisher.stop();
+        if (deps_.outputState.publisherStatus()->state != "idle") deps_.publisher.stop();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/Published.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/WindowRequests.hpp"
@@ -32,6 +33,7 @@ class YouTubeControl {
         Executor& main;
         BroadcastState& broadcast;
         WindowRequests& window;
+        OutputState& outputState;
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;
@@ -81,11 +83,6 @@ class YouTubeControl {
 
     // The approved state says the event is complete.
     bool youtubeEventComplete() const;
-    // The broadcast was sent and its event is still open, but nothing is sent or starting.
-    bool sendingPaused() const;
-    // The event is ended, or the local test was recorded, and nothing runs, records, finishes
-    // a recording or sends any more.
-    bool checklistFinished() const;
 
     bool usesVerifiedYouTubeLifecycle() const;
     // The school ends the event, and no approval of it is known.

@@ -14,6 +14,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
@@ -116,6 +117,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     bool loadSettles() {
@@ -135,7 +137,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
         status.recording = true;
         harness.report(status);
         model().output().goLive();
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
     }
     // What the publisher asks of the client on its own thread before every connection.
     Outcome<RelayContributionConnection> grantFromPublisherThread() {

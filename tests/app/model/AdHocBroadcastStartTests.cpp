@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 struct AdHocScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
     void run() { harness.main.runUntilIdle(); }
@@ -51,7 +53,7 @@ struct AdHocScene {
     void finish() {
         ASSERT_TRUE(harness.settleUntil([&] {
             harness.main.advance(OutputControl::archivePollInterval);
-            return !broadcast().outputStarting.get();
+            return !outputState().outputStarting().get();
         }));
     }
 
@@ -64,12 +66,12 @@ TEST_F(AdHocBroadcastStartTest, ARunningRecordingIsUsedAsItIsAndSendingStartsAtO
     ready();
     reportRecording();
     model().output().goLive();
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     run();
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
     EXPECT_TRUE(harness.readRoots().empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -84,10 +86,10 @@ TEST_F(AdHocBroadcastStartTest, ARecordingThatStartsAfter350MillisecondsIsSentAf
     reportRecording();
     harness.main.advanceTo(asked + 399ms);
     EXPECT_TRUE(harness.publisher->calls.empty());
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     harness.main.advanceTo(asked + 400ms);
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
 }
 
 TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwentySleeps) {
@@ -95,9 +97,9 @@ TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwentyS
     goLiveUntilRecordingAsked();
     const Nanoseconds asked = harness.main.now();
     harness.main.advanceTo(asked + 1999ms);
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     harness.main.advanceTo(asked + 2000ms);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), AdHocBroadcastStart::notReady);
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_EQ(harness.engine->callsStartingWith("startRecording").size(), 1u);
@@ -146,7 +148,7 @@ TEST_F(AdHocBroadcastStartTest, InputsChangedBeforeTheStartRunsStopItBeforeTheRe
     model().inputs().setAudioID("mic-9");
     run();
     EXPECT_EQ(notice(), AdHocBroadcastStart::inputsChanged);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_TRUE(harness.readRoots().empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
     EXPECT_TRUE(harness.publisher->calls.empty());
@@ -156,7 +158,7 @@ TEST_F(AdHocBroadcastStartTest, TooLittleSpaceRefusesWithTheStorageMessageAndRec
     harness.freeBytes = RecordingStorageSpace::minimumBytes;
     ready();
     model().output().goLive();
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
     EXPECT_EQ(notice(), RecordingStorageSpace(RecordingStorageSpace::minimumBytes).warning());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
     EXPECT_TRUE(harness.publisher->calls.empty());

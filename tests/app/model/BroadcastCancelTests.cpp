@@ -12,6 +12,8 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -52,6 +54,8 @@ std::string pip(CameraSlot camera) {
 struct CancelScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    ProgramState& programState() { return model().programState(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
@@ -79,11 +83,11 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         std::function<void(CancelScene&)> arrange;
     };
     const Case cases[] = {
-        {"busy", [](CancelScene& t) { t.broadcast().busy.assign(true); }},
+        {"busy", [](CancelScene& t) { t.programState().setBusy(true); }},
         {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
         {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
-        {"output starting", [](CancelScene& t) { t.broadcast().outputStarting.assign(true); }},
+        {"output starting", [](CancelScene& t) { t.outputState().setOutputStarting(true); }},
         {"finalizing",
          [](CancelScene& t) {
              EngineStatus status;
@@ -112,13 +116,13 @@ TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHold
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.engine->callsStartingWith("stop"), std::vector<std::string>{"stop"});
-    EXPECT_TRUE(broadcast().busy.get());
+    EXPECT_TRUE(programState().busy().get());
     model().cancelBroadcast();
     EXPECT_EQ(harness.engine->callsStartingWith("stop").size(), 1u);
 
     // The publisher has not reported idle yet: the setup stays.
     engineStops();
-    EXPECT_FALSE(broadcast().busy.get());
+    EXPECT_FALSE(programState().busy().get());
     EXPECT_EQ(notice(), "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
     EXPECT_TRUE(broadcast().gameSession->has_value());
 }
@@ -141,7 +145,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
     const auto published = [](GameSession session) {
         return [session](CancelScene& t) {
             t.broadcast().gameSession.assign(session);
-            t.broadcast().broadcastWasStarted.assign(true);
+            t.outputState().noteBroadcastStarted();
         };
     };
     const Case cases[] = {
@@ -164,7 +168,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
         {"published relay test", true,
          [](CancelScene& t) {
              t.broadcast().relaySession.assign(relayTestSession());
-             t.broadcast().broadcastWasStarted.assign(true);
+             t.outputState().noteBroadcastStarted();
          },
          "Local output and recording stopped. End the cloud broadcast separately before "
          "clearing this session.",
@@ -280,7 +284,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
 
 TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsConfirmed) {
     broadcast().gameSession.assign(youtubeGame());
-    broadcast().broadcastWasStarted.assign(true);
+    outputState().noteBroadcastStarted();
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
     model().youtube().confirmEnded();
@@ -296,7 +300,7 @@ TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) 
     harness.restart();
     completion();
     run();
-    EXPECT_FALSE(model().broadcast().busy.get());
+    EXPECT_FALSE(model().programState().busy().get());
 }
 
 TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocBroadcast) {

@@ -10,6 +10,8 @@
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -30,6 +32,8 @@ class BroadcastLifecycleTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    ProgramState& programState() { return model().programState(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
@@ -47,7 +51,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
         {"update before all",
          [](ModelHarness& h) {
              h.model().broadcast().setUpdateSessionActive(true);
-             h.model().broadcast().busy.assign(true);
+             h.model().programState().setBusy(true);
              h.model().inputs().setSecondaryVideoID("cam-1");
              h.model().inputs().setVideoID("cam-1");
          },
@@ -89,12 +93,12 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
     for (const Case& c : cases) {
         ModelHarness h;
         c.arrange(h);
-        const bool wasBusy = h.model().broadcast().busy.get();
+        const bool wasBusy = h.model().programState().busy().get();
         h.model().connect();
         h.main.runUntilIdle();
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
         EXPECT_TRUE(h.engine->starts.empty()) << c.name;
-        EXPECT_EQ(h.model().broadcast().busy.get(), wasBusy) << c.name;
+        EXPECT_EQ(h.model().programState().busy().get(), wasBusy) << c.name;
     }
 }
 
@@ -118,8 +122,8 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     checks().setCheckResult("Checks passed.");
 
     model().connect();
-    EXPECT_TRUE(broadcast().busy.get());
-    EXPECT_TRUE(broadcast().applyingInputs.get());
+    EXPECT_TRUE(programState().busy().get());
+    EXPECT_TRUE(programState().applyingInputs().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkResult().get(), "Run checks after connecting your inputs.");
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
@@ -135,8 +139,8 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     EXPECT_EQ(inputs().appliedInputs,
               (std::vector<std::string>{"cam-1", "hd1080p50", "mic-1", "", "", "automatic", "cam-3",
                                         "automatic"}));
-    EXPECT_FALSE(broadcast().busy.get());
-    EXPECT_FALSE(broadcast().applyingInputs.get());
+    EXPECT_FALSE(programState().busy().get());
+    EXPECT_FALSE(programState().applyingInputs().get());
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyLocalDevicesAskForPermission) {
@@ -177,8 +181,8 @@ TEST_F(BroadcastLifecycleTest, ARefusedPermissionEndsConnectWithTheDesktopsPlace
         h.main.runUntilIdle();
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice);
         EXPECT_TRUE(h.engine->starts.empty());
-        EXPECT_FALSE(h.model().broadcast().busy.get());
-        EXPECT_FALSE(h.model().broadcast().applyingInputs.get());
+        EXPECT_FALSE(h.model().programState().busy().get());
+        EXPECT_FALSE(h.model().programState().applyingInputs().get());
     }
 }
 
@@ -208,7 +212,7 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
     model().record();
     EXPECT_EQ(harness.engine->callsStartingWith("stopRecording").size(), 1u);
     EXPECT_TRUE(harness.readRoots().empty());
-    EXPECT_TRUE(broadcast().archiveWasStarted.get());
+    EXPECT_TRUE(programState().archiveWasStarted().get());
 
     status.recording = false;
     harness.report(status);
@@ -221,19 +225,19 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
 TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTheMainExecutor) {
     PublisherStatus reconnecting;
     reconnecting.state = "reconnecting";
-    broadcast().publisherStatus.assign(reconnecting);
+    setForTest(outputState().publisherStatus(), reconnecting);
     model().stop();
     EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
     EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
 
-    broadcast().publisherStatus.assign(PublisherStatus());
+    setForTest(outputState().publisherStatus(), PublisherStatus());
     model().stop();
-    EXPECT_TRUE(broadcast().busy.get());
+    EXPECT_TRUE(programState().busy().get());
     EXPECT_EQ(harness.web->calls.back(), "stop");
     std::thread([&] { harness.engine->stopCompletion(); }).join();
-    EXPECT_TRUE(broadcast().busy.get());
+    EXPECT_TRUE(programState().busy().get());
     harness.main.runUntilIdle();
-    EXPECT_FALSE(broadcast().busy.get());
+    EXPECT_FALSE(programState().busy().get());
 }
 
 TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
@@ -250,7 +254,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
 
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
     broadcast().gameSession.assign(youtubeGame());
-    broadcast().broadcastWasStarted.assign(true);
+    outputState().noteBroadcastStarted();
     model().youtube().confirmEnded();
     setForTest(checks().checksPassed(), true);
     checks().setCheckResult("Checks passed.");
@@ -267,7 +271,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     model().cleanup();
 
     EXPECT_FALSE(broadcast().hasLoadedSession());
-    EXPECT_FALSE(broadcast().broadcastWasStarted.get());
+    EXPECT_FALSE(outputState().broadcastWasStarted().get());
     EXPECT_FALSE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
@@ -339,7 +343,7 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     EXPECT_EQ(model().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startRecording);
-    broadcast().archiveWasStarted.assign(true);
+    programState().noteRecording();
     EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
     setForTest(checks().preflightConfirmed(), true);
     // A board shown without a fresh score still blocks sending.
@@ -351,23 +355,23 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
 
     PublisherStatus sending;
     sending.state = "sending";
-    broadcast().publisherStatus.assign(sending);
-    broadcast().broadcastWasStarted.assign(true);
+    setForTest(outputState().publisherStatus(), sending);
+    outputState().noteBroadcastStarted();
     EXPECT_EQ(model().nextAction(), Action::openViewer);
-    broadcast().returnConfirmed.assign(true);
+    setForTest(outputState().returnConfirmed(), true);
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 
-    broadcast().publisherStatus.assign(PublisherStatus());
-    EXPECT_TRUE(model().youtube().sendingPaused());
+    setForTest(outputState().publisherStatus(), PublisherStatus());
+    EXPECT_TRUE(model().checks().sendingPaused());
     setForTest(checks().checksPassed(), false);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startSending);
 
     model().youtube().confirmEnded();
-    EXPECT_FALSE(model().youtube().sendingPaused());
+    EXPECT_FALSE(model().checks().sendingPaused());
     EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
-    broadcast().outputStarting.assign(true);
+    outputState().setOutputStarting(true);
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 

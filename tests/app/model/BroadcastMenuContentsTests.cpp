@@ -5,6 +5,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastMenuContents.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -219,8 +220,8 @@ TEST_F(BroadcastMenuModelTest, ResumeAsksTheMainWindowAndTheFourActionsGoToThePr
     harness.reportPublisher(PublisherStatus{.state = "sending"});
     EXPECT_TRUE(perform(Command::stopSending));
     harness.reportPublisher(PublisherStatus{});
-    model().broadcast().broadcastWasStarted.assign(true);
-    ASSERT_TRUE(model().youtube().sendingPaused());
+    model().outputState().noteBroadcastStarted();
+    ASSERT_TRUE(model().checks().sendingPaused());
     EXPECT_TRUE(perform(Command::resumeSending));
     EXPECT_TRUE(harness.window.confirmGoLive.get());
     EXPECT_TRUE(perform(Command::reviewFiles));

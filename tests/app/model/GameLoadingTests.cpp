@@ -8,6 +8,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -193,7 +194,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
 
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
-        [](QuelvoModel& m) { m.broadcast().busy.assign(true); },
+        [](QuelvoModel& m) { m.programState().setBusy(true); },
         [](QuelvoModel& m) { m.broadcast().selectScoringRehearsal(); },
         [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
     };

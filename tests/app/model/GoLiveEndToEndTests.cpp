@@ -18,8 +18,10 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramPublisherControl.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeLifecycle.hpp"
@@ -122,6 +124,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
+    ProgramState& programState() { return model().programState(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     bool settle(const std::function<bool()>& done) { return harness.main.runUntil(done, 30s); }
     // Lets virtual time pass in small steps while real work goes on, until `done` holds.
@@ -135,7 +139,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     }
     std::string boardID() { return deviceIDNamed(audio.devices(), "board"); }
     bool segmentStarted() const {
-        const auto& folder = model_->broadcast().status->recordingDirectory;
+        const auto& folder = model_->programState().status()->recordingDirectory;
         if (!folder || !fs::is_directory(*folder)) return false;
         for (const auto& entry : fs::directory_iterator(*folder)) {
             const std::string name = entry.path().filename().string();
@@ -157,8 +161,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
     void applyAndRunChecks() {
         ASSERT_NO_FATAL_FAILURE(applyInputs());
         ASSERT_TRUE(settle([&] {
-            const EngineStatus& status = broadcast().status.get();
-            return !broadcast().busy.get() && status.running && status.cameraHealthy &&
+            const EngineStatus& status = programState().status().get();
+            return !programState().busy().get() && status.running && status.cameraHealthy &&
                    status.audioHealthy;
         }));
         model().checks().runChecks();
@@ -174,24 +178,26 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // Goes live until frames flow; notes whether a segment existed when the publisher began.
     void goLiveUntilSending(bool& recordedFirst) {
         recordedFirst = false;
-        sigc::connection firstReport = broadcast().publisherStatus.changed().connect([&] {
-            if (broadcast().publisherStatus->active() && !recordedFirst) {
+        sigc::connection firstReport = outputState().publisherStatus().changed().connect([&] {
+            if (outputState().publisherStatus()->active() && !recordedFirst) {
                 recordedFirst = segmentStarted();
             }
         });
         model().output().goLive();
-        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
-            << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+        ASSERT_TRUE(advanceUntil([&] {
+            return outputState().publisherStatus()->state == "sending";
+        })) << broadcast().notice()->value_or("")
+            << " " << outputState().publisherStatus()->message;
         firstReport.disconnect();
-        ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->frames > 60; }));
+        ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->frames > 60; }));
     }
     // Stops sending, checks what nginx kept, and finds the recording still running.
     void pauseAndCheckWhatArrived() {
         model().output().stopPublishing();
         peers::expectPublishedProgram(
             peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s)));
-        ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
-        EXPECT_TRUE(broadcast().status->recording);
+        ASSERT_TRUE(advanceUntil([&] { return !outputState().publisherStatus()->active(); }));
+        EXPECT_TRUE(programState().status()->recording);
     }
 
     peers::GameServiceStandIn standIn;
@@ -265,16 +271,17 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     bool recordedFirst = false;
     goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
-    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+    EXPECT_TRUE(outputState().broadcastWasStarted().get());
 
     pauseAndCheckWhatArrived();
     EXPECT_EQ(broadcast().notice().get(),
               "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
               "finish the event in YouTube Studio.");
-    EXPECT_TRUE(model().youtube().sendingPaused());
+    EXPECT_TRUE(checks().sendingPaused());
 
     model().stop();
-    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+    ASSERT_TRUE(
+        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
 }
 
 // The school's event under per-event control from approval to its end: YouTube's "complete"
@@ -320,29 +327,30 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     model().output().goLive();
-    ASSERT_TRUE(advanceUntil([&] { return broadcast().publisherStatus->state == "sending"; }))
-        << broadcast().notice()->value_or("") << " " << broadcast().publisherStatus->message;
+    ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->state == "sending"; }))
+        << broadcast().notice()->value_or("") << " " << outputState().publisherStatus()->message;
     youtubeControl.set(eventState("live"));
     ASSERT_TRUE(advanceUntil([&] {
         return model().youtube().youtubeState().get()->isLive() &&
-               broadcast().publisherStatus->frames > 60;
+               outputState().publisherStatus()->frames > 60;
     }));
     EXPECT_TRUE(model().youtube().youtubeLiveAt().get());
 
     ASSERT_TRUE(model().youtube().canEndYouTube());
     youtubeControl.transitionTo(eventState("complete"));
     lifecycle->transitionYouTube(false);
-    ASSERT_TRUE(advanceUntil([&] { return !broadcast().publisherStatus->active(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !outputState().publisherStatus()->active(); }));
     EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
     EXPECT_TRUE(model().youtube().youtubeEndConfirmed().get());
-    EXPECT_TRUE(broadcast().status->recording);
+    EXPECT_TRUE(programState().status()->recording);
     EXPECT_EQ(model().checks().publishBlocker(),
               "This broadcast has ended. Save & finish, then create a new broadcast.");
     const peers::MediaProbe probe =
         peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s));
     peers::expectPublishedProgram(probe);
     model().stop();
-    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+    ASSERT_TRUE(
+        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
 }
 
 TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDestinationIsFed) {
@@ -358,11 +366,12 @@ TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDes
     bool recordedFirst = false;
     goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
 
     pauseAndCheckWhatArrived();
     model().stop();
-    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+    ASSERT_TRUE(
+        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
 }
 
 // The sound server crashes under the running program and starts again: the commentary reads as
@@ -379,12 +388,13 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     ASSERT_NO_FATAL_FAILURE(applyInputs());
     const std::string board = model().inputs().audioID().get();
     ASSERT_TRUE(settle([&] {
-        return broadcast().status->running && broadcast().status->audio == "Receiving audio";
+        return programState().status()->running &&
+               programState().status()->audio == "Receiving audio";
     }));
     std::vector<std::string> texts;
-    sigc::connection watch = broadcast().status.changed().connect([&] {
-        if (texts.empty() || texts.back() != broadcast().status->audio) {
-            texts.push_back(broadcast().status->audio);
+    sigc::connection watch = programState().status().changed().connect([&] {
+        if (texts.empty() || texts.back() != programState().status()->audio) {
+            texts.push_back(programState().status()->audio);
         }
     });
 
@@ -392,13 +402,14 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     // Past the interruption's own line: for 0.8 s the samples received before it still count as
     // live, and the tick says so.
     ASSERT_TRUE(settle([&] {
-        return !broadcast().status->audioHealthy &&
-               broadcast().status->audio != "Capture interrupted — reconnect source";
+        return !programState().status()->audioHealthy &&
+               programState().status()->audio != "Capture interrupted — reconnect source";
     }));
     pulse.loadPipeSource("board", 48000, 2);
     ASSERT_TRUE(settle([&] {
-        return broadcast().status->audioHealthy && broadcast().status->audio == "Receiving audio";
-    })) << broadcast().status->audio;
+        return programState().status()->audioHealthy &&
+               programState().status()->audio == "Receiving audio";
+    })) << programState().status()->audio;
     EXPECT_EQ(model().inputs().audioID().get(), board);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Disconnected — waiting for selected device"),
@@ -408,7 +419,8 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     watch.disconnect();
     RecordProperty("commentaryTexts", ::testing::PrintToString(texts));
     model().stop();
-    ASSERT_TRUE(settle([&] { return !broadcast().busy.get() && !broadcast().status->running; }));
+    ASSERT_TRUE(
+        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ModelHarness.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "platform/DefaultsStore.hpp"
 
 namespace quelvo::model_test {
@@ -143,11 +143,11 @@ TEST_F(InputSettingsTest, PictureInPictureShowsOnlyAReadyCamera) {
     EXPECT_FALSE(inputs().pipVisible().get());
 
     harness.runWithAppliedInputs();
-    harness.model().broadcast().busy.assign(true);
+    harness.model().programState().setBusy(true);
     inputs().setPiPVisible(true);
     EXPECT_FALSE(inputs().pipVisible().get());
 
-    harness.model().broadcast().busy.assign(false);
+    harness.model().programState().setBusy(false);
     inputs().setPipCamera(CameraSlot::three);
     const auto calls = callsOf([&] { inputs().setPiPVisible(true); });
     EXPECT_EQ(inputs().pipCamera().get(), CameraSlot::two);

@@ -8,6 +8,7 @@
 #include "model/FirstRunDecision.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/MenuCommands.hpp"
+#include "model/OutputState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -35,6 +36,7 @@ class ShownUpdater final : public UpdaterCommands {
 class MenuCommandsTest : public ::testing::Test {
   protected:
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OutputState& outputState() { return harness.model().outputState(); }
     MenuCommands& commands() {
         if (!commands_)
             commands_.emplace(harness.model(), harness.window.showScorekeeper, &updater);
@@ -44,7 +46,7 @@ class MenuCommandsTest : public ::testing::Test {
     void sending() {
         PublisherStatus status;
         status.state = "sending";
-        broadcast().publisherStatus.assign(status);
+        setForTest(outputState().publisherStatus(), status);
     }
 
     std::optional<BroadcastMenuItem> broadcastItem(BroadcastMenuCommand command) {
@@ -108,7 +110,7 @@ TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
 TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
     harness.loadCode("52817");
     sending();
-    broadcast().broadcastWasStarted.assign(true);
+    outputState().noteBroadcastStarted();
     harness.youtube->supports = true;
     harness.model().youtube().acceptYouTubeState(
         YouTubeControlState{.approved = true,
@@ -160,7 +162,7 @@ TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
     const auto connections = commands().watch([&] { ++refreshes; });
     broadcast().setUpdateSessionActive(true);
     EXPECT_EQ(refreshes, 1);
-    broadcast().outputStarting.assign(true);
+    outputState().setOutputStarting(true);
     EXPECT_EQ(refreshes, 2);
     harness.report(harness.healthyStatus());
     EXPECT_EQ(refreshes, 3);

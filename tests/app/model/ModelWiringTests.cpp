@@ -12,6 +12,7 @@
 #include "model/CaptureDeviceNotifications.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -94,7 +95,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     int listings = 0;
     model().recordings().recordings().changed().connect([&] { ++listings; });
     int archiveMarks = 0;
-    model().broadcast().archiveWasStarted.changed().connect([&] { ++archiveMarks; });
+    model().programState().archiveWasStarted().changed().connect([&] { ++archiveMarks; });
 
     struct Step {
         const char* name;
@@ -129,7 +130,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
         EXPECT_EQ(listings, step.listings);
     }
     EXPECT_EQ(archiveMarks, 1);
-    EXPECT_TRUE(model().broadcast().archiveWasStarted.get());
+    EXPECT_TRUE(model().programState().archiveWasStarted().get());
     EXPECT_EQ(harness.thumbnails.reads.arguments,
               (std::vector<std::string>{one.string(), two.string()}));
     // Samples are at most one per five seconds.

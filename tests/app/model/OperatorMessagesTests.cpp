@@ -7,6 +7,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
@@ -20,6 +22,8 @@ class OperatorMessagesTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    ProgramState& programState() { return model().programState(); }
+    OutputState& outputState() { return model().outputState(); }
     OperatorMessages& messages() { return model().messages(); }
     Messages visible() { return messages().visibleOperatorMessages(); }
     std::string chip(std::size_t index) { return messages().operatorStatuses()[index].value; }
@@ -114,7 +118,7 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
     model().createAdHoc(AdHocBroadcast(setup));
     EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
     EXPECT_FALSE(model().checklistFinished());
-    broadcast().archiveWasStarted.assign(true);
+    programState().noteRecording();
     EngineStatus stillRunning = harness.healthyStatus();
     stillRunning.running = true;
     harness.report(stillRunning);
@@ -129,10 +133,10 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
 TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) {
     harness.loadCode("52817");
     model().youtube().confirmEnded();
-    broadcast().outputStarting.assign(true);
+    outputState().setOutputStarting(true);
     EXPECT_FALSE(model().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "ENDED");
-    broadcast().outputStarting.assign(false);
+    outputState().setOutputStarting(false);
     EXPECT_TRUE(model().checklistFinished());
 }
 

@@ -14,6 +14,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
@@ -40,6 +41,7 @@ class OutputControlTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     OutputControl& output() { return model().output(); }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
@@ -76,7 +78,7 @@ class OutputControlTest : public ::testing::Test {
 TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDestination) {
     ready();
     output().goLive();
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     EXPECT_EQ(model().checks().publishBlocker(), "Starting output\u2026");
     run();
     EXPECT_EQ(harness.games.resolves.argument(), "52817");
@@ -87,7 +89,7 @@ TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDes
     reportRecording();
     harness.main.advance(OutputControl::archivePollInterval);
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{startOf(sessionOf())});
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -109,7 +111,7 @@ TEST_F(OutputControlTest, AStreamKeyChangedSinceTheChecksIsRefusedBeforeAnyRecor
     EXPECT_EQ(notice(), assignmentChanged);
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
 }
 
 TEST_F(OutputControlTest, AChangedWatchLinkOrGameIsAChangedAssignment) {
@@ -134,11 +136,11 @@ TEST_F(OutputControlTest, ARecorderThatNeverStartsIsGivenUpAfterTwoSecondsAndKee
     sendResolving(sessionOf());
     awaitRecordingAsked();
     harness.main.advance(1900ms);
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
     harness.main.advance(100ms);
     EXPECT_EQ(notice(), archiveDidNotStart);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
 }
@@ -195,7 +197,7 @@ TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
         c.stopInWait(h);
         h.main.advance(3s);
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
-        EXPECT_FALSE(h.model().broadcast().outputStarting.get()) << c.name;
+        EXPECT_FALSE(h.model().outputState().outputStarting().get()) << c.name;
         EXPECT_EQ(h.model().broadcast().notice().get(), pausedOnYouTube) << c.name;
     }
 }
@@ -309,7 +311,7 @@ TEST_F(OutputControlTest, InputsLostDuringTheResolutionAndForeignErrorsEndTheSen
     output().goLive();
     run();
     harness.games.resolves.reply(sessionOf());
-    ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
     EXPECT_EQ(notice(),
               "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
               "Storage to review saved broadcasts.");
@@ -333,7 +335,7 @@ TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked)
     output().goLive();
     run();
     EXPECT_EQ(notice(), std::nullopt);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(harness.games.resolves.pending(), 0u);
 }
 
@@ -365,51 +367,51 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
         h.model().broadcast().gameSession.assign(sessionOf());
         c.arrange(h);
         setForTest(h.model().checks().checksPassed(), true);
-        h.model().broadcast().broadcastWasStarted.assign(true);
+        h.model().outputState().noteBroadcastStarted();
         const Uuid revision = h.model().broadcast().sessionRevision;
         h.model().output().stopPublishing();
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
         EXPECT_EQ(h.model().checks().checksPassed().get(), !c.relay) << c.name;
         EXPECT_EQ(h.model().broadcast().sessionRevision != revision, c.relay) << c.name;
-        EXPECT_TRUE(h.model().broadcast().broadcastWasStarted.get()) << c.name;
+        EXPECT_TRUE(h.model().outputState().broadcastWasStarted().get()) << c.name;
         EXPECT_TRUE(h.engine->callsStartingWith("stop").empty()) << c.name;
     }
 }
 
 TEST_F(OutputControlTest, PublisherReportsKeepTheOnAirStretchAndTheReturnConfirmation) {
     model();
-    broadcast().returnConfirmed.assign(true);
+    setForTest(outputState().returnConfirmed(), true);
     harness.reportPublisher(publisherIn("connecting"));
-    EXPECT_FALSE(broadcast().returnConfirmed.get());
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
+    EXPECT_FALSE(outputState().returnConfirmed().get());
+    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
 
     const WallTime first = harness.wallClock->now();
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), first);
-    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+    EXPECT_EQ(outputState().onAirStartedAt().get(), first);
+    EXPECT_TRUE(outputState().broadcastWasStarted().get());
 
-    broadcast().returnConfirmed.assign(true);
+    setForTest(outputState().returnConfirmed(), true);
     harness.wallClock->advance(10s);
     harness.reportPublisher(publisherIn("reconnecting"));
-    EXPECT_FALSE(broadcast().returnConfirmed.get());
+    EXPECT_FALSE(outputState().returnConfirmed().get());
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), first);
+    EXPECT_EQ(outputState().onAirStartedAt().get(), first);
 
     harness.reportPublisher(publisherIn("idle"));
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
-    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
+    EXPECT_TRUE(outputState().broadcastWasStarted().get());
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), harness.wallClock->now());
+    EXPECT_EQ(outputState().onAirStartedAt().get(), harness.wallClock->now());
 
     // A state the publisher does not have counts as output under way, never as on air.
-    broadcast().returnConfirmed.assign(true);
+    setForTest(outputState().returnConfirmed(), true);
     harness.reportPublisher(publisherIn("idle"));
-    broadcast().broadcastWasStarted.assign(false);
+    setForTest(outputState().broadcastWasStarted(), false);
     harness.reportPublisher(publisherIn("paused"));
-    EXPECT_FALSE(broadcast().returnConfirmed.get());
-    EXPECT_FALSE(broadcast().broadcastWasStarted.get());
-    EXPECT_EQ(broadcast().onAirStartedAt.get(), std::nullopt);
+    EXPECT_FALSE(outputState().returnConfirmed().get());
+    EXPECT_FALSE(outputState().broadcastWasStarted().get());
+    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
     model().stop();
     EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
 }
@@ -461,7 +463,8 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
     const Case cases[] = {
         {"YouTube while sending", [](ModelHarness&) {}, true},
         {"never started",
-         [](ModelHarness& h) { h.model().broadcast().broadcastWasStarted.assign(false); }, false},
+         [](ModelHarness& h) { setForTest(h.model().outputState().broadcastWasStarted(), false); },
+         false},
         {"no sheet", [](ModelHarness& h) { h.model().output().withdrawManualBroadcastEnd(); },
          false},
         {"busy", [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); },
@@ -522,7 +525,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     run();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], "Scrimmage " + youtubeAdHoc().destination()->server());
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     EXPECT_TRUE(output().current(*ticket));
     output().goLive();
     run();
@@ -531,7 +534,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     output().stopPublishing();
     run();
     EXPECT_FALSE(output().current(*ticket));
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
 
     output().goLive();
     run();
@@ -539,7 +542,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     bodyWait.reply(1);
     bodyWait.reply(1);
     run();
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -598,12 +601,12 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     output().goLive();
     run();
     ASSERT_EQ(revisions, std::vector<Uuid>{noted});
-    EXPECT_TRUE(broadcast().outputStarting.get());
+    EXPECT_TRUE(outputState().outputStarting().get());
     output().stopPublishing();
     run();
     EXPECT_NE(broadcast().sessionRevision, noted);
     EXPECT_FALSE(output().current(*ticket));
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
 }
 
 }  // namespace

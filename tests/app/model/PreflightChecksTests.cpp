@@ -12,7 +12,9 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -401,7 +403,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
              h.reportPublisher(connecting);
          }},
         {"Starting output…", nothing,
-         [](ModelHarness& h) { h.model().broadcast().outputStarting.assign(true); }},
+         [](ModelHarness& h) { h.model().outputState().setOutputStarting(true); }},
         {"Wait for the recording to finish saving.", nothing,
          [status](ModelHarness& h) { status(h, [](EngineStatus& s) { s.finalizing = true; }); }},
         {"Select your sources, then Start Program.", nothing,
@@ -480,7 +482,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
     clear.youtube->supports = true;
     clear.makeReadyToSend();
     hideScoreboard(clear);
-    clear.model().broadcast().archiveWasStarted.assign(true);
+    clear.model().programState().noteRecording();
     clear.model().youtube().acceptYouTubeState(youtubeState("testing"));
     clear.main.advance(YouTubeControl::freshness - 1ns);
     EXPECT_EQ(clear.model().checks().publishBlocker(), std::nullopt);

@@ -16,6 +16,7 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "peers/AbsentParts.hpp"
@@ -174,7 +175,9 @@ TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
     model().inputs().setTestTone(true);
     model().connect();
     ASSERT_TRUE(harness.main.runUntil(
-        [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
+        [&] {
+            return model().programState().status()->running && !model().programState().busy().get();
+        },
         20s));
     EXPECT_TRUE(harness.permission->asked.empty());
     const InputApplicationState application = model().inputs().inputApplication();
@@ -183,8 +186,9 @@ TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
     EXPECT_TRUE(model().inputs().canCutCamera(CameraSlot::one));
 
     model().stop();
-    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().busy.get(); }, 20s));
-    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().status->running; }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().programState().busy().get(); }, 20s));
+    ASSERT_TRUE(
+        harness.main.runUntil([&] { return !model().programState().status()->running; }, 20s));
 }
 
 TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummary) {
@@ -196,7 +200,9 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
     model().inputs().setTestTone(true);
     model().connect();
     ASSERT_TRUE(harness.main.runUntil(
-        [&] { return model().broadcast().status->running && !model().broadcast().busy.get(); },
+        [&] {
+            return model().programState().status()->running && !model().programState().busy().get();
+        },
         20s));
     model().record();
     ASSERT_TRUE(harness.main.runUntil([&] { return model().healthHistory().active().get(); }, 20s));
@@ -205,8 +211,8 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
     model().record();
     ASSERT_TRUE(harness.main.runUntil(
         [&] {
-            const BroadcastState& b = model().broadcast();
-            return !b.status->recording && !b.status->finalizing &&
+            const EngineStatus& status = model().programState().status().get();
+            return !status.recording && !status.finalizing &&
                    !model().healthHistory().active().get() &&
                    !model().healthHistory().saving().get();
         },
@@ -235,7 +241,8 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
     EXPECT_EQ(summary["lastSampleAt"], lines[lines.size() - 2]["time"]);
 
     model().stop();
-    ASSERT_TRUE(harness.main.runUntil([&] { return !model().broadcast().status->running; }, 20s));
+    ASSERT_TRUE(
+        harness.main.runUntil([&] { return !model().programState().status()->running; }, 20s));
 }
 
 TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {

@@ -12,6 +12,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -42,6 +43,7 @@ struct RelayScene {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     ScriptedRelayClient& client() { return *harness.relayPairing->client; }
     std::optional<std::string> notice() { return broadcast().notice().get(); }
@@ -109,7 +111,7 @@ struct RelayScene {
         run();
         ASSERT_EQ(client().resolves.pending(), 1u);
         client().resolves.reply(relayTestSession());
-        ASSERT_TRUE(harness.settleUntil([&] { return !broadcast().outputStarting.get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
         ASSERT_EQ(harness.publisher->callsStartingWith("relay").size(), 1u) << *notice();
     }
 
@@ -301,7 +303,7 @@ TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheS
         s.model().output().goLive();
         s.run();
         s.client().resolves.reply(changed);
-        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.broadcast().outputStarting.get(); }));
+        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.outputState().outputStarting().get(); }));
         EXPECT_EQ(s.notice(), RelayTest::assignmentChanged);
         EXPECT_FALSE(s.checks().checksPassed().get());
         EXPECT_FALSE(s.checks().preflightConfirmed().get());
@@ -319,7 +321,7 @@ TEST_F(RelayTestTest, TheStartRecordsFirstThenContributesAsTheSessionsInput) {
                                        " input-7"});
     EXPECT_EQ(harness.publisher->relay, harness.relayPairing->client);
     EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 840);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -327,7 +329,7 @@ TEST_F(RelayTestTest, ARecordingThatDoesNotStartInTwoSecondsSendsNothing) {
     startUntilRecordingAsked();
     harness.main.advance(2s);
     EXPECT_EQ(notice(), RelayTest::archiveDidNotStart);
-    EXPECT_FALSE(broadcast().outputStarting.get());
+    EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_TRUE(harness.publisher->callsStartingWith("relay").empty());
 }

@@ -16,6 +16,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -145,6 +146,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     }
 
     BroadcastState& broadcast() { return h.model().broadcast(); }
+    OutputState& outputState() { return h.model().outputState(); }
     YouTubeControl& control() { return h.model().youtube(); }
     void load(const GameSession& session) { broadcast().gameSession.assign(session); }
     // Runs the main executor until the `count`th exchange has come back.
@@ -291,7 +293,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     ASSERT_TRUE(awaitReplies(5));
     EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::liveText);
     EXPECT_FALSE(control().youtubeBusy().get());
-    EXPECT_TRUE(broadcast().broadcastWasStarted.get());
+    EXPECT_TRUE(outputState().broadcastWasStarted().get());
     const auto liveAt = control().youtubeLiveAt().get();
     ASSERT_TRUE(liveAt);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Live confirmed");

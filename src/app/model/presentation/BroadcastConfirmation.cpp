@@ -3,6 +3,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 
@@ -35,16 +36,15 @@ std::string eventIdentifier(const YouTubeLifecycle* youtube) {
     return youtube->youtubeClient()->eventID();
 }
 
-std::string goLiveTitle(const QuelvoModel& model) {
-    const BroadcastState& b = model.broadcast();
-    if (model.youtube().sendingPaused()) return "Resume sending to " + providerName(b) + "?";
+std::string goLiveTitle(const BroadcastState& b, bool sendingPaused) {
+    if (sendingPaused) return "Resume sending to " + providerName(b) + "?";
     if (b.relayTestMode()) return "Send camera and audio to the isolated relay?";
     return "Send this program to " + providerName(b) + "?";
 }
 
-std::string goLiveButton(const QuelvoModel& model) {
-    if (model.broadcast().relayTestMode()) return "Start Relay Test";
-    return model.youtube().sendingPaused() ? "Resume sending" : "Start sending broadcast";
+std::string goLiveButton(const BroadcastState& b, bool sendingPaused) {
+    if (b.relayTestMode()) return "Start Relay Test";
+    return sendingPaused ? "Resume sending" : "Start sending broadcast";
 }
 
 std::string goLiveMessage(const QuelvoModel& model) {
@@ -94,9 +94,11 @@ BroadcastConfirmation stopOutput(const BroadcastState& b) {
 BroadcastConfirmation BroadcastConfirmation::of(Kind kind, const QuelvoModel& model,
                                                 const YouTubeLifecycle* youtube) {
     const BroadcastState& b = model.broadcast();
+    const bool sendingPaused = model.checks().sendingPaused();
     switch (kind) {
         case Kind::goLive:
-            return {goLiveTitle(model), goLiveMessage(model), goLiveButton(model), "Cancel", false};
+            return {goLiveTitle(b, sendingPaused), goLiveMessage(model),
+                    goLiveButton(b, sendingPaused), "Cancel", false};
         case Kind::startYouTube:
             return {"Start this YouTube stream?",
                     eventTitle(model) + "\n" + channel(model.youtube()) +

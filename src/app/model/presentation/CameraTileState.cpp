@@ -1,6 +1,6 @@
 #include "model/presentation/CameraTileState.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 
 namespace quelvo {
 
@@ -39,7 +39,7 @@ CameraTileState CameraTileState::of(const Input& input) {
 }
 
 CameraTileState::Input CameraTileState::inputOf(const QuelvoModel& model, CameraSlot slot) {
-    const EngineStatus& status = model.broadcast().status.get();
+    const EngineStatus& status = model.programState().status().get();
     const InputSettings& inputs = model.inputs();
     Input input;
     input.slot = slot;

@@ -2,6 +2,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/ProgramState.hpp"
 
 namespace quelvo {
 
@@ -27,7 +28,7 @@ struct ClipSlotSituation {
 };
 
 ClipSlotSituation situationOf(const QuelvoModel& model, int slot) {
-    const ClipPlayoutStatus& clips = model.broadcast().status->clips;
+    const ClipPlayoutStatus& clips = model.programState().status()->clips;
     const ClipSlots& slots = model.clips();
     ClipSlotSituation s;
     s.active = clips.isActive(slot);
@@ -71,7 +72,7 @@ bool MediaTileState::waitingDisplayed(const EngineStatus& status) {
 }
 
 MediaTileState MediaTileState::waiting(const QuelvoModel& model) {
-    const EngineStatus& status = model.broadcast().status.get();
+    const EngineStatus& status = model.programState().status().get();
     const ReplayStatus& replay = status.replay;
     MediaTileState state;
     state.title = "Waiting";

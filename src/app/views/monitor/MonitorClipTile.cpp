@@ -2,6 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
+#include "model/ProgramState.hpp"
 #include "views/components/FileDrop.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/TileParts.hpp"
@@ -22,8 +23,8 @@ MonitorClipTile::MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& t
         *this, [this](bool hovering) { showTargeted(hovering); },
         [this](const Glib::ValueBase& value) { return acceptDrop(value); });
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), b.status, b.updateSessionActive(),
-              model.clips().clipSlots(), model.clips().clipImports());
+    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), model.programState().status(),
+              b.updateSessionActive(), model.clips().clipSlots(), model.clips().clipImports());
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/ProgramState.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
@@ -20,7 +21,7 @@ MonitorMediaRow::MonitorMediaRow(QuelvoModel& model)
     }
     const BroadcastState& b = model.broadcast();
     const ContentControls& content = model.content();
-    refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), b.status,
+    refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), model.programState().status(),
               b.updateSessionActive(), content.waitingRequested(), content.breakMessage());
     refreshWaiting();
 }

@@ -1,8 +1,8 @@
 #include "views/monitor/MonitorPreviewRow.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
@@ -24,8 +24,8 @@ MonitorPreviewRow::MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& fee
     append(ambient_);
 
     const InputSettings& inputs = model.inputs();
-    const BroadcastState& broadcast = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &MonitorPreviewRow::refresh), broadcast.status, broadcast.busy,
+    const ProgramState& program = model.programState();
+    refreshOn(sigc::mem_fun(*this, &MonitorPreviewRow::refresh), program.status(), program.busy(),
               inputs.videoID(), inputs.videoMode(), inputs.secondaryVideoID(),
               inputs.secondaryVideoMode(), inputs.thirdVideoID(), inputs.thirdVideoMode(),
               inputs.audioID(), inputs.ambientID(), inputs.muted(), inputs.ambientMuted());
@@ -36,7 +36,7 @@ void MonitorPreviewRow::refresh() {
     for (CameraSlot slot : CameraSlots::allCases) {
         camera(slot).show(CameraTileState::of(CameraTileState::inputOf(model_, slot)));
     }
-    const EngineStatus& status = model_.broadcast().status.get();
+    const EngineStatus& status = model_.programState().status().get();
     const InputSettings& inputs = model_.inputs();
     mixing_.show(AudioTileState::of({"Mixing", AudioTileState::decibels(status.level.outputPeak),
                                      inputs.audioInputReady() && status.running,

@@ -1,6 +1,6 @@
 #include "views/monitor/ProgramMonitor.hpp"
 
-#include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
@@ -19,7 +19,7 @@ ProgramMonitor::ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
     body.append(leftColumn());
     body.append(buildRightColumn());
     append(body);
-    refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), model.broadcast().status);
+    refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), model.programState().status());
     refresh();
 }
 
@@ -81,7 +81,7 @@ void ProgramMonitor::makeConnectButton() {
 
 // The replay section is disabled while the waiting screen or a clip holds the picture.
 void ProgramMonitor::refresh() {
-    const EngineStatus& status = model_.broadcast().status.get();
+    const EngineStatus& status = model_.programState().status().get();
     connect_.set_visible(!status.running);
     replay_.set_sensitive(!status.pregame && !status.clips.visualSlot &&
                           !status.clips.preparingVisual);

@@ -1,7 +1,7 @@
 #include "views/overlays/PictureInPictureSection.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 
@@ -29,9 +29,9 @@ PictureInPictureSection::PictureInPictureSection(QuelvoModel& model, WorkspaceVi
     append(sourceRow_);
 
     const InputSettings& inputs = model.inputs();
-    const BroadcastState& broadcast = model.broadcast();
+    const ProgramState& program = model.programState();
     refreshOn(sigc::mem_fun(*this, &PictureInPictureSection::refresh), view.overlayEditor,
-              broadcast.status, broadcast.busy, inputs.pipCorner(), inputs.pipVisible(),
+              program.status(), program.busy(), inputs.pipCorner(), inputs.pipVisible(),
               inputs.pipCamera(), inputs.videoID(), inputs.secondaryVideoID(),
               inputs.thirdVideoID(), inputs.videoMode(), inputs.secondaryVideoMode(),
               inputs.thirdVideoMode());
@@ -44,13 +44,13 @@ bool PictureInPictureSection::expanded() const {
 
 void PictureInPictureSection::refresh() {
     const InputSettings& inputs = model_.inputs();
-    const bool onAir = model_.broadcast().status->pipOnAir;
+    const bool onAir = model_.programState().status()->pipOnAir;
     row_.show(
         onAir ? std::string(EnumRows<PiPCorner>::table[inputs.pipCorner().get()].title) : "Hidden",
         expanded());
     picker_.set_visible(expanded());
     sourceRow_.set_visible(expanded());
-    picker_.show(!model_.broadcast().busy.get() && inputs.availablePiPCamera().has_value());
+    picker_.show(!model_.programState().busy().get() && inputs.availablePiPCamera().has_value());
     for (CameraSlot slot : CameraSlots::allCases) {
         SourceSelectionChip& chip = source(slot);
         const int number = CameraSlots::rawValue(slot) + 1;

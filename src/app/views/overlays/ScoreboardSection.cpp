@@ -6,6 +6,7 @@
 #include "model/GameClockSources.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/ProgramState.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -61,9 +62,9 @@ void ScoreboardSection::watchDiagnostics() {
     clock_.diagnosticsPopover().signal_show().connect(
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
     const BroadcastState& broadcast = model_.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), broadcast.status,
-              broadcast.scoringRehearsalSelected(), model_.scores().refreshingScore(),
-              model_.freezeMarks().scoreboardFreezeMarks());
+    refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics),
+              model_.programState().status(), broadcast.scoringRehearsalSelected(),
+              model_.scores().refreshingScore(), model_.freezeMarks().scoreboardFreezeMarks());
 }
 
 void ScoreboardSection::refreshDiagnostics() {

@@ -1,6 +1,7 @@
 #include "views/replays/ReplayPanel.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/FileDrop.hpp"
@@ -25,11 +26,12 @@ std::optional<ReplayPreview::Clip> clipOf(const ReplayStatus& replay) {
 
 }  // namespace
 
-ReplayPanel::ReplayPanel(BroadcastState& broadcast, ReplayControls& replays,
-                         WorkspaceViewState& view, const ProgramFeeds& feeds,
-                         ReplayPlayerView::Playback playback)
+ReplayPanel::ReplayPanel(BroadcastState& broadcast, const ProgramState& program,
+                         ReplayControls& replays, WorkspaceViewState& view,
+                         const ProgramFeeds& feeds, ReplayPlayerView::Playback playback)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       broadcast_(broadcast),
+      program_(program),
       replays_(replays),
       view_(view),
       feeds_(feeds),
@@ -53,7 +55,7 @@ ReplayPanel::ReplayPanel(BroadcastState& broadcast, ReplayControls& replays,
     append(replayCaption_);
     watchDrops();
 
-    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), broadcast.status,
+    refreshOn(sigc::mem_fun(*this, &ReplayPanel::refresh), program.status(),
               replays.replayOptions(), view.clipDropTargeted);
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::showThumbnail), replays.replayThumbnail());
     refreshOn(sigc::mem_fun(*this, &ReplayPanel::followOptionsRequest), view.showReplayOptions);
@@ -155,7 +157,7 @@ void ReplayPanel::watchDrops() {
 }
 
 void ReplayPanel::refresh() {
-    const EngineStatus& status = broadcast_.status.get();
+    const EngineStatus& status = program_.status().get();
     state_ = ReplayPanelState::of(status, replays_.replayOptions().get());
     optionsLabel_.set_text(state_.optionsLabel);
     options_.set_sensitive(state_.menusEnabled);
@@ -227,7 +229,7 @@ void ReplayPanel::presentPreview() {
     sheet_ = std::make_shared<ReplayPreviewSheet>(playback_, [this] {
         if (view_.showReplayPreview.get()) view_.showReplayPreview.assign(false);
     });
-    sheet_->showClip(clipOf(broadcast_.status->replay));
+    sheet_->showClip(clipOf(program_.status()->replay));
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) sheet_->set_transient_for(*window);
     sheet_->present();
 }

@@ -14,6 +14,7 @@
 namespace quelvo {
 
 class BroadcastState;
+class ProgramState;
 class ReplayControls;
 
 // The "REPLAY" section of the monitor card: capture, play, return to live and reset of the
@@ -25,8 +26,9 @@ class ReplayPanel : public Gtk::Box {
     static constexpr const char* dropRefusal =
         "Drop one JPG/PNG image or local video up to 30 seconds.";
 
-    ReplayPanel(BroadcastState& broadcast, ReplayControls& replays, WorkspaceViewState& view,
-                const ProgramFeeds& feeds, ReplayPlayerView::Playback playback);
+    ReplayPanel(BroadcastState& broadcast, const ProgramState& program, ReplayControls& replays,
+                WorkspaceViewState& view, const ProgramFeeds& feeds,
+                ReplayPlayerView::Playback playback);
     ~ReplayPanel() override;
 
     const ReplayPanelState& state() const { return state_; }
@@ -64,6 +66,7 @@ class ReplayPanel : public Gtk::Box {
     void checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result, Glib::RefPtr<Gio::File> file);
 
     BroadcastState& broadcast_;
+    const ProgramState& program_;
     ReplayControls& replays_;
     WorkspaceViewState& view_;
     const ProgramFeeds& feeds_;

@@ -5,6 +5,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -108,12 +110,13 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
     buildHelp();
 
     const BroadcastState& b = model.broadcast();
+    const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected(), b.status, b.publisherStatus,
-              b.updateSessionActive(), model.loading().gameLoading(),
-              model_.checks().checksRunning(), b.outputStarting, model.youtube().youtubeBusy(),
-              model.youtube().youtubeState(), model.youtube().youtubeCheckedAt(),
-              model.content().uppercaseScoreboardNames());
+              b.relaySession, b.scoringRehearsalSelected(), model.programState().status(),
+              output.publisherStatus(), b.updateSessionActive(), model.loading().gameLoading(),
+              model_.checks().checksRunning(), output.outputStarting(),
+              model.youtube().youtubeBusy(), model.youtube().youtubeState(),
+              model.youtube().youtubeCheckedAt(), model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
                   youtube_->youtubeApproval());
@@ -179,8 +182,8 @@ void BroadcastSettingsView::refresh() {
     uppercase_.set_active(model_.content().uppercaseScoreboardNames().get());
     provider_.set_visible(b.hasLoadedSession() && !b.isLocalOnly() && !b.relayTestMode());
     provider_.set_label(std::string(b.isNFHS() ? "NFHS Console" : "YouTube Studio") + " ↗");
-    setupGuide_.set_sensitive(!b.status->running && !model_.assignmentLocked() &&
-                              !b.updateSessionActive().get());
+    setupGuide_.set_sensitive(!model_.programState().status()->running &&
+                              !model_.assignmentLocked() && !b.updateSessionActive().get());
     const auto destination = b.destination();
     const auto connection = destination
                                 ? BroadcastSettingsSummary::connectionLine(destination->server())

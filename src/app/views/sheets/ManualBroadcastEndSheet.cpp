@@ -4,6 +4,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/SheetParts.hpp"
@@ -45,19 +47,23 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
         append(*part);
     }
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), b.publisherStatus, b.status,
-              b.busy, model.youtube().youtubeBusy(), model_.checks().checksRunning(),
-              b.outputStarting, model.loading().gameLoading(), b.broadcastWasStarted,
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), output.publisherStatus(),
+              program.status(), program.busy(), model.youtube().youtubeBusy(),
+              model_.checks().checksRunning(), output.outputStarting(),
+              model.loading().gameLoading(), output.broadcastWasStarted(),
               model.youtube().youtubeState(), b.gameSession);
     refresh();
 }
 
 void ManualBroadcastEndSheet::refresh() {
     const BroadcastState& b = model_.broadcast();
+    const OutputState& output = model_.outputState();
     const bool nfhs = b.isNFHS();
     const bool relay = b.relayTestMode();
     const bool notConnected = model_.youtube().endingNotConnected();
-    const bool idle = b.publisherStatus->state == "idle";
+    const bool idle = output.publisherStatus()->state == "idle";
     const bool busy = model_.checklistBusy();
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
@@ -84,7 +90,7 @@ void ManualBroadcastEndSheet::refresh() {
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");
-    const bool started = b.broadcastWasStarted.get();
+    const bool started = output.broadcastWasStarted().get();
     confirm_.set_sensitive(nfhs ? idle && !busy && started : !busy && started);
 }
 

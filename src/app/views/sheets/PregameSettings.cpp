@@ -2,6 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/ProgramState.hpp"
 #include "model/WebPregameSource.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -53,20 +54,20 @@ PregameSettings::PregameSettings(QuelvoModel& model)
     const auto redraw = sigc::mem_fun(*this, &PregameSettings::refresh);
     const ContentControls& content = model_.content();
     refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested(),
-              model_.broadcast().status, model_.broadcast().updateSessionActive(), source_.ready(),
-              source_.loading());
+              model_.programState().status(), model_.broadcast().updateSessionActive(),
+              source_.ready(), source_.loading());
     refresh();
 }
 
 bool PregameSettings::locked() const {
-    return model_.broadcast().status->pregame || model_.content().waitingRequested().get() ||
+    return model_.programState().status()->pregame || model_.content().waitingRequested().get() ||
            model_.broadcast().updateSessionActive().get();
 }
 
 void PregameSettings::refresh() {
     updating_ = true;
     const ContentControls& content = model_.content();
-    const bool onProgram = model_.broadcast().status->pregame;
+    const bool onProgram = model_.programState().status()->pregame;
     const bool updating = model_.broadcast().updateSessionActive().get();
     const bool webpage = content.pregameScreen().get() == PregameScreen::webpage;
     const bool loading = source_.loading().get();

@@ -2,6 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoCard.hpp"
@@ -49,10 +50,10 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     const BroadcastState& b = model.broadcast();
     const InputSettings& i = model.inputs();
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
-              model_.checks().checksPassed(), b.status, model.youtube().youtubeState(),
-              model.youtube().youtubeBusy(), model.youtube().youtubeEndConfirmed(), b.gameSession,
-              b.adHocSession, b.scoringRehearsalSelected(), i.videoID(), i.audioID(),
-              i.videoMode());
+              model_.checks().checksPassed(), model.programState().status(),
+              model.youtube().youtubeState(), model.youtube().youtubeBusy(),
+              model.youtube().youtubeEndConfirmed(), b.gameSession, b.adHocSession,
+              b.scoringRehearsalSelected(), i.videoID(), i.audioID(), i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
                   youtube_->youtubeApproval());

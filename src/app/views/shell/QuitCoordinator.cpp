@@ -3,22 +3,23 @@
 #include "engine/EngineControl.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/UpdateSafety.hpp"
 
 namespace quelvo {
 
 namespace {
 
-bool outputLive(const BroadcastState& broadcast) {
-    return broadcast.publisherStatus->state != "idle" || broadcast.outputStarting.get();
+bool outputLive(const OutputState& output) {
+    return output.publisherStatus()->state != "idle" || output.outputStarting().get();
 }
 
 bool anythingUnderWay(const QuelvoModel& model) {
-    const BroadcastState& broadcast = model.broadcast();
-    const EngineStatus& status = broadcast.status.get();
-    return status.running || status.recording || status.finalizing || outputLive(broadcast) ||
-           model.healthHistory().active().get() || model.healthHistory().saving().get() ||
-           model.healthReportsPendingWrites() > 0;
+    const EngineStatus& status = model.programState().status().get();
+    return status.running || status.recording || status.finalizing ||
+           outputLive(model.outputState()) || model.healthHistory().active().get() ||
+           model.healthHistory().saving().get() || model.healthReportsPendingWrites() > 0;
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ QuitCoordinator::Reply QuitCoordinator::decide(const std::shared_ptr<QuelvoModel
     if (terminating_) return Reply::later;
     // The alert already asks this question.
     if (asking_) return Reply::cancel;
-    return outputLive(model->broadcast()) ? Reply::asking : Reply::later;
+    return outputLive(model->outputState()) ? Reply::asking : Reply::later;
 }
 
 QuitCoordinator::QuitAlert QuitCoordinator::alert(const QuelvoModel& model) {

@@ -6,6 +6,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -126,7 +127,7 @@ void ZorvantaQuelvoApp::onContentShown() {
     }
     QuelvoModel& model = *parts_->model();
     firstRun_.decide(model);
-    if (demo_ && !model.broadcast().status->running) {
+    if (demo_ && !model.programState().status()->running) {
         model.inputs().setTestTone(true);
         model.connect();
     }

@@ -1,7 +1,7 @@
 #include "views/sources/AmbientAudioCard.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/AudioReadout.hpp"
 #include "views/components/ModelWatch.hpp"
 
@@ -28,7 +28,8 @@ AmbientAudioCard::AmbientAudioCard(QuelvoModel& model)
     const InputSettings& inputs = model.inputs();
     refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refresh), inputs.ambientID(), inputs.audios(),
               inputs.ambientGain(), inputs.ambientMuted(), inputs.ambientDelayMS());
-    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refreshLevels), model.broadcast().status);
+    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refreshLevels),
+              model.programState().status());
     refresh();
 }
 
@@ -44,7 +45,7 @@ void AmbientAudioCard::refresh() {
 }
 
 void AmbientAudioCard::refreshLevels() {
-    showLevels(model_.broadcast().status->ambientLevel);
+    showLevels(model_.programState().status()->ambientLevel);
 }
 
 }  // namespace quelvo

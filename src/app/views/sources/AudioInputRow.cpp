@@ -1,7 +1,7 @@
 #include "views/sources/AudioInputRow.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/sources/SourceRowParts.hpp"
 
@@ -62,7 +62,7 @@ void AudioInputRow::refresh() {
         SourcesPanelState::audio(
             {inputs.inputApplication().changed({commentary ? commentaryPosition : ambientPosition}),
              commentary ? inputs.audioInputReady() : inputs.ambientInputReady(),
-             !chosenID().empty(), model_.broadcast().status->running}));
+             !chosenID().empty(), model_.programState().status()->running}));
     chips_.show(offeredDevices(), commentary ? "No input" : "Off",
                 commentary ? "Audio device disconnected" : "Device unavailable / already used");
 }

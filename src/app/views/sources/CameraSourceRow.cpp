@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
@@ -64,7 +64,7 @@ std::vector<CaptureDevice> CameraSourceRow::offeredCameras() const {
 }
 
 void CameraSourceRow::refresh() {
-    const EngineStatus& status = model_.broadcast().status.get();
+    const EngineStatus& status = model_.programState().status().get();
     SourceRowParts::showStatus(
         status_,
         SourcesPanelState::camera(
@@ -83,7 +83,7 @@ void CameraSourceRow::refreshFormat() {
     formatChanges_.block();
     formatPicker_.set_selected(guint(model_.inputs().cameraMode(slot_)));
     formatChanges_.unblock();
-    const std::string& format = model_.broadcast().status->signal(slot_).format;
+    const std::string& format = model_.programState().status()->signal(slot_).format;
     formatText_.set_text(format);
     formatText_.set_visible(!format.empty());
 }

@@ -1,7 +1,7 @@
 #include "views/sources/CommentaryAudioCard.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/AudioReadout.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -39,7 +39,8 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
     const InputSettings& inputs = model.inputs();
     refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refresh), inputs.audioID(),
               inputs.audios(), inputs.gain(), inputs.muted(), inputs.delayMS(), inputs.testTone());
-    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refreshLevels), model.broadcast().status);
+    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refreshLevels),
+              model.programState().status());
     refresh();
 }
 
@@ -56,7 +57,7 @@ void CommentaryAudioCard::refresh() {
 }
 
 void CommentaryAudioCard::refreshLevels() {
-    showLevels(model_.broadcast().status->level);
+    showLevels(model_.programState().status()->level);
 }
 
 }  // namespace quelvo

@@ -2,6 +2,8 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -52,11 +54,12 @@ SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
 
     const InputSettings& in = model.inputs();
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), b.status, b.applyingInputs, b.busy,
-              b.outputStarting, model_.checks().checksRunning(), b.updateSessionActive(), in.videos(),
-              in.audios(), in.videoID(), in.videoMode(), in.secondaryVideoID(),
-              in.secondaryVideoMode(), in.thirdVideoID(), in.thirdVideoMode(), in.audioID(),
-              in.ambientID());
+    const ProgramState& program = model.programState();
+    refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), program.status(),
+              program.applyingInputs(), program.busy(), model.outputState().outputStarting(),
+              model_.checks().checksRunning(), b.updateSessionActive(), in.videos(), in.audios(),
+              in.videoID(), in.videoMode(), in.secondaryVideoID(), in.secondaryVideoMode(),
+              in.thirdVideoID(), in.thirdVideoMode(), in.audioID(), in.ambientID());
     refresh();
 }
 

@@ -4,6 +4,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
 #include "views/components/EscapeKey.hpp"
@@ -181,13 +183,15 @@ void QuelvoStorageView::watchModel() {
     const RecordingStorageState& space = model_.storage();
     const StorageCleanup& cleanup = model_.storageCleanup();
     const BroadcastState& broadcast = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     for (auto* changed :
          {&space.storageSpace().changed(), &space.storageChecked().changed(),
           &cleanup.storageScanning().changed(), &cleanup.storageCleaning().changed(),
           &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
-          &broadcast.status.changed(), &broadcast.publisherStatus.changed(),
-          &model_.checks().checksRunning().changed(), &broadcast.outputStarting.changed(),
-          &broadcast.busy.changed(), &broadcast.updateSessionActive().changed(),
+          &program.status().changed(), &output.publisherStatus().changed(),
+          &model_.checks().checksRunning().changed(), &output.outputStarting().changed(),
+          &program.busy().changed(), &broadcast.updateSessionActive().changed(),
           &model_.clips().clipImports().changed(), &model_.content().highlightLoading().changed(),
           &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));

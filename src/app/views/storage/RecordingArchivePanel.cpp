@@ -1,7 +1,7 @@
 #include "views/storage/RecordingArchivePanel.hpp"
 
 #include "base/LinuxPlaces.hpp"
-#include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/presentation/AudioTileState.hpp"
 #include "model/presentation/SecondCount.hpp"
@@ -35,7 +35,7 @@ RecordingArchivePanel::RecordingArchivePanel(QuelvoModel& model, WorkspaceViewSt
     append(note("60-second segments + session manifest"));
     append(note("Full-session health history saved with recordings"));
     append(buttonRow());
-    refreshOn(sigc::mem_fun(*this, &RecordingArchivePanel::refresh), model.broadcast().status);
+    refreshOn(sigc::mem_fun(*this, &RecordingArchivePanel::refresh), model.programState().status());
     refresh();
 }
 
@@ -73,7 +73,7 @@ Gtk::Box& RecordingArchivePanel::buttonRow() {
 }
 
 void RecordingArchivePanel::refresh() {
-    const EngineStatus& status = model_.broadcast().status.get();
+    const EngineStatus& status = model_.programState().status().get();
     clock_.set_text(SecondCount::clock(status.recordingSeconds));
     meter_.show(AudioTileState::decibels(status.mixLevel.outputPeak));
 }

@@ -8,7 +8,9 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -198,19 +200,22 @@ void CompactBroadcastChecklist::buildFooter() {
 // Every value the rules read, and the YouTube state turning stale by time alone.
 void CompactBroadcastChecklist::watchModel() {
     const BroadcastState& b = model_.broadcast();
+    const ProgramState& program = model_.programState();
+    const OutputState& output = model_.outputState();
     const YouTubeControl& control = model_.youtube();
     const InputSettings& i = model_.inputs();
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
-    refreshOn(slot, b.status, b.publisherStatus, b.busy, b.applyingInputs, b.outputStarting,
-              model_.checks().checksRunning(), control.youtubeBusy(),
-              model_.loading().gameLoading(), model_.checks().checksPassed(),
-              model_.checks().preflightConfirmed(), b.broadcastWasStarted, b.archiveWasStarted,
-              b.returnConfirmed, control.youtubeEndConfirmed(), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected(), control.youtubeState(),
-              control.youtubeCheckedAt(), control.youtubeStatusChecking(), b.updateSessionActive(),
-              model_.health().problemReportStatus, model_.localScoring().localScoringGameID(),
-              i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(), i.ambientID(),
-              i.videoMode(), i.secondaryVideoMode(), i.thirdVideoMode());
+    refreshOn(slot, program.status(), output.publisherStatus(), program.busy(),
+              program.applyingInputs(), output.outputStarting(), model_.checks().checksRunning(),
+              control.youtubeBusy(), model_.loading().gameLoading(), model_.checks().checksPassed(),
+              model_.checks().preflightConfirmed(), output.broadcastWasStarted(),
+              program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
+              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
+              control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
+              b.updateSessionActive(), model_.health().problemReportStatus,
+              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
+              i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
+              i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
 }
 

@@ -6,6 +6,8 @@
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
@@ -43,7 +45,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       waitingControls_(model),
       commentaryAudio_(model),
       ambientAudio_(model),
-      replayPanel_(model.broadcast(), model.replays(), view_, feeds_,
+      replayPanel_(model.broadcast(), model.programState(), model.replays(), view_, feeds_,
                    ReplayPlayerView::standardPlayback()),
       archivePanel_(model, view_),
       footer_(model),
@@ -71,8 +73,11 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
 
     view_.follow(model.window());
     const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
-              b.status, b.publisherStatus, b.busy, b.outputStarting, model.loading().gameLoading());
+              program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),
+              model.loading().gameLoading());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), view_.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), view_.showScorekeeper,

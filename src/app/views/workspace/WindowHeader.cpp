@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 #include "views/components/Accessibility.hpp"
@@ -60,10 +61,11 @@ WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const W
     append(settings_);
 
     const BroadcastState& b = model.broadcast();
+    const OutputState& output = model.outputState();
     const YouTubeControl& control = model.youtube();
-    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), b.publisherStatus, b.outputStarting,
-              b.onAirStartedAt, control.youtubeState(), control.youtubeLiveAt(),
-              control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
+    refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),
+              output.outputStarting(), output.onAirStartedAt(), control.youtubeState(),
+              control.youtubeLiveAt(), control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
               b.scoringRehearsalSelected());
     refresh();
 }
@@ -94,9 +96,10 @@ std::string WindowHeader::settingsLabel(bool localOnly, bool relayTest,
 
 LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
-    return {b.publisherStatus->state,
-            b.outputStarting.get(),
-            b.onAirStartedAt.get(),
+    const OutputState& output = model.outputState();
+    return {output.publisherStatus()->state,
+            output.outputStarting().get(),
+            output.onAirStartedAt().get(),
             model.youtube().youtubeState().get(),
             model.youtube().youtubeLiveAt().get(),
             model.youtube().youtubeFresh(),

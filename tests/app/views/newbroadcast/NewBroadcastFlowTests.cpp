@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/NewBroadcastFlow.hpp"
+#include "model/ProgramState.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
@@ -38,6 +39,7 @@ class NewBroadcastFlowTest : public ::testing::Test {
         return *flow;
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    ProgramState& programState() { return harness.model().programState(); }
     void edit(const std::function<void(BroadcastSetupDraft&)>& change) { flow->editDraft(change); }
     // A draft that passes every step, published with a YouTube stream key.
     void fillDraft() {
@@ -267,11 +269,11 @@ TEST_F(NewBroadcastFlowTest, NothingIsPreparedWhileTheModelIsBusyOrTheProgramRun
     open().choose(Route::create);
     fillDraft();
     continueTo(Step::review);
-    broadcast().busy.assign(true);
+    programState().setBusy(true);
     EXPECT_FALSE(flow->forwardEnabled());
     flow->forward();
     EXPECT_FALSE(broadcast().adHocSession.get());
-    broadcast().busy.assign(false);
+    programState().setBusy(false);
     harness.runWithAppliedInputs();
     EXPECT_FALSE(flow->forwardEnabled());
     EXPECT_FALSE(flow->createCardEnabled());

@@ -22,6 +22,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/LogoFetcher.hpp"
+#include "model/ProgramState.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "peers/GameServiceStandIn.hpp"
 #include "peers/PrivateUserFolders.hpp"
@@ -138,6 +139,7 @@ class NewBroadcastViewTest : public ::testing::Test {
 
     NewBroadcastFlow& flow() { return sheet->flow(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    ProgramState& programState() { return harness.model().programState(); }
 
     // The first control of kind W named `name`, in tree order.
     template <typename W = Gtk::Widget>
@@ -361,7 +363,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     view_test::drainEvents();
     view_test::screenshot(workspace, "LocalScoringBeforeScorekeeper");
 
-    const EngineStatus& status = broadcast().status.get();
+    const EngineStatus& status = programState().status().get();
     harness.model().inputs().setTestTone(true);
     harness.model().connect();
     ProgramPreview& monitor = workspace.monitor().preview();
@@ -369,8 +371,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     const auto live = [&](const std::function<bool()>& done) {
         return window_test::settleWith(harness.main, done, 120);
     };
-    ASSERT_TRUE(live(
-        [&] { return status.running && !broadcast().busy.get() && monitor.framesShown() > 0; }));
+    ASSERT_TRUE(live([&] {
+        return status.running && !programState().busy().get() && monitor.framesShown() > 0;
+    }));
 
     view.showScorekeeper.assign(true);
     WebKitWebView* page = scorekeeper.localScorekeeper().web().get();

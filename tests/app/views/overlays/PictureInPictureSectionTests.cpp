@@ -3,8 +3,8 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "views/overlays/PictureInPictureSection.hpp"
 
 namespace quelvo::window_test {
@@ -90,13 +90,13 @@ TEST_F(PictureInPictureSectionTest, ACornerShowsTheInsetThereAndClosesTheEditor)
 TEST_F(PictureInPictureSectionTest, WhileBusyTheInsetCanBeHiddenButNotShown) {
     runTwoCameras();
     open();
-    harness.model().broadcast().busy.assign(true);
+    harness.model().programState().setBusy(true);
     EXPECT_FALSE(section->picker().cell(PiPCorner::topLeft).is_sensitive());
-    harness.model().broadcast().busy.assign(false);
+    harness.model().programState().setBusy(false);
     click(section->picker().cell(PiPCorner::topRight));
     ASSERT_TRUE(harness.model().inputs().pipVisible().get());
     open();
-    harness.model().broadcast().busy.assign(true);
+    harness.model().programState().setBusy(true);
     ASSERT_TRUE(section->picker().cell(PiPCorner::topRight).is_sensitive());
     click(section->picker().cell(PiPCorner::topRight));
     EXPECT_FALSE(harness.model().inputs().pipVisible().get());

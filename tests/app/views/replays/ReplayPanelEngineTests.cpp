@@ -5,6 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/FfmpegCommand.hpp"
@@ -38,7 +39,8 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
-        panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->replays(), view, *feeds,
+        panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->programState(),
+                                              model_->replays(), view, *feeds,
                                               ReplayPlayerView::standardPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
@@ -54,7 +56,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
         }
         model_.reset();
     }
-    const EngineStatus& status() { return model_->broadcast().status.get(); }
+    const EngineStatus& status() { return model_->programState().status().get(); }
     const ReplayStatus& replay() { return status().replay; }
     // Runs the GTK loop and the model's executor until `done` holds; the engine works in real
     // time, so the bound is generous.
@@ -62,7 +64,8 @@ class ReplayPanelEngineTest : public ::testing::Test {
     void start() {
         model_->inputs().setTestTone(true);
         model_->connect();
-        ASSERT_TRUE(settle([&] { return status().running && !model_->broadcast().busy.get(); }));
+        ASSERT_TRUE(
+            settle([&] { return status().running && !model_->programState().busy().get(); }));
     }
     bool drop(const std::filesystem::path& file) {
         return dropFiles(*panel->dropTarget(), {Glib::filename_to_uri(file.string())});
@@ -168,7 +171,8 @@ TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     model_->record();
     ASSERT_TRUE(settle([&] { return status().recordingSeconds >= 1; }));
     model_->record();
-    ASSERT_TRUE(settle([&] { return !status().recording && !model_->broadcast().busy.get(); }));
+    ASSERT_TRUE(
+        settle([&] { return !status().recording && !model_->programState().busy().get(); }));
     ReviewPanel review(*model_);
     window.set_child(review);
     click(review.refreshButton());

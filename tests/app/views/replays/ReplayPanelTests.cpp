@@ -4,6 +4,7 @@
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/replays/ReplayPanel.hpp"
@@ -30,9 +31,9 @@ class ReplayPanelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        panel =
-            std::make_unique<ReplayPanel>(harness.model().broadcast(), harness.model().replays(),
-                                          view, programFeeds, ReplayPlayerView::standardPlayback());
+        panel = std::make_unique<ReplayPanel>(
+            harness.model().broadcast(), harness.model().programState(), harness.model().replays(),
+            view, programFeeds, ReplayPlayerView::standardPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

@@ -6,6 +6,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/shell/QuitCoordinator.hpp"
@@ -33,7 +34,7 @@ class QuitTest : public ::testing::Test {
     void sending() {
         PublisherStatus status;
         status.state = "sending";
-        harness.model().broadcast().publisherStatus.assign(status);
+        setForTest(harness.model().outputState().publisherStatus(), status);
     }
     bool engineStopped() const { return !harness.engine->callsStartingWith("stop").empty(); }
     // The engine's completion arrives on its own side and is moved to the main executor.
@@ -87,9 +88,9 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
         if (c.publishing) {
             PublisherStatus publisher;
             publisher.state = "sending";
-            fresh.model().broadcast().publisherStatus.assign(publisher);
+            setForTest(fresh.model().outputState().publisherStatus(), publisher);
         }
-        fresh.model().broadcast().outputStarting.assign(c.outputStarting);
+        fresh.model().outputState().setOutputStarting(c.outputStarting);
         fresh.model().broadcast().setUpdateSessionActive(c.updateSession);
         EXPECT_EQ(subject.request(), c.reply);
     }

@@ -16,6 +16,7 @@
 #include "model/ContentControls.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "peers/PrivateUserFolders.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "platform/UserFolders.hpp"
@@ -53,7 +54,7 @@ class ApplicationRun {
 
     int run(std::function<void(ZorvantaQuelvoApp&)> onChange) {
         application->modelReady().connect([this, onChange] {
-            application->model()->broadcast().status.changed().connect(
+            application->model()->programState().status().changed().connect(
                 [this, onChange] { onChange(*application); });
             onChange(*application);
         });
@@ -85,7 +86,7 @@ WorkspaceViewState& viewStateOf(ZorvantaQuelvoApp& application) {
 }
 
 bool demoOnAir(const QuelvoModel& model) {
-    const EngineStatus& status = model.broadcast().status.get();
+    const EngineStatus& status = model.programState().status().get();
     return status.running && model.inputs().testTone().get() && status.mixLevel.outputDB() > -60;
 }
 
@@ -148,7 +149,7 @@ TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
             // By then the window's content was shown, where a demo turns its tone on.
             Glib::signal_idle().connect_once([&] {
                 tone = application.model()->inputs().testTone().get();
-                running = application.model()->broadcast().status->running;
+                running = application.model()->programState().status()->running;
                 application.activate_action("quit");
             });
         });
@@ -384,7 +385,7 @@ TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff)
         started = true;
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
         QuelvoWorkspace& workspace = *window->workspace();
-        const auto& status = application.model()->broadcast().status;
+        const auto& status = application.model()->programState().status();
         MonitorMediaTile& waiting = workspace.mediaRow().waiting();
         window_test::iterateUntil([&] { return waiting.get_sensitive(); });
         auto before = window_test::screenshot(workspace.monitor().preview(), "demo-before-slate");

@@ -4,6 +4,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramState.hpp"
 #include "views/sources/SourcesPanel.hpp"
 
 namespace quelvo::window_test {
@@ -101,8 +102,8 @@ TEST_F(SourcesPanelTest, AChangedCameraWaitsToBeAppliedAndThenRuns) {
     ASSERT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
     EXPECT_EQ(harness.engine->starts.back().secondaryVideo, "usb-2");
     harness.report(harness.healthyStatus());
-    ASSERT_TRUE(
-        harness.settleUntil([&] { return !harness.model().broadcast().applyingInputs.get(); }));
+    ASSERT_TRUE(harness.settleUntil(
+        [&] { return !harness.model().programState().applyingInputs().get(); }));
     EXPECT_EQ(panel->applyLabel().get_text(), "Inputs active");
     EXPECT_FALSE(panel->pendingLine().get_visible());
     EXPECT_EQ(panel->camera(CameraSlot::two).status().get_text(), "Ready");

@@ -8,7 +8,7 @@
 #include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
-#include "model/BroadcastState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
@@ -198,7 +198,7 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     sessions.whole("Quelvo-kept", wholeManifest(christmas, "Eagles vs Hawks"));
     EngineStatus running;
     running.running = true;
-    model().broadcast().status.assign(running);
+    model().programState().acceptEngineStatus(running);
     present();
 
     EXPECT_TRUE(view_test::shows(*sheet, blockedNotice, "quelvo-attention"));
@@ -216,7 +216,7 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     click("Done");
     EXPECT_TRUE(dismissed);
 
-    model().broadcast().status.assign(EngineStatus());
+    model().programState().acceptEngineStatus(EngineStatus());
     view_test::drainEvents();
     EXPECT_FALSE(view_test::shows(*sheet, blockedNotice));
     EXPECT_TRUE(tick("Eagles vs Hawks").is_sensitive());

@@ -13,6 +13,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
 #include "model/StorageCleanup.hpp"
@@ -79,9 +81,9 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
     using Start = std::function<void(QuelvoModel&)>;
     auto withStatus = [](std::function<void(EngineStatus&)> change) {
         return Start([change](QuelvoModel& model) {
-            EngineStatus status = model.broadcast().status.get();
+            EngineStatus status = model.programState().status().get();
             change(status);
-            model.broadcast().status.assign(status);
+            model.programState().acceptEngineStatus(status);
         });
     };
     const std::pair<const char*, Start> activities[] = {
@@ -92,11 +94,11 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
          [](QuelvoModel& m) {
              PublisherStatus status;
              status.state = "connecting";
-             m.broadcast().publisherStatus.assign(status);
+             setForTest(m.outputState().publisherStatus(), status);
          }},
         {"checks running", [](QuelvoModel& m) { setForTest(m.checks().checksRunning(), true); }},
-        {"output starting", [](QuelvoModel& m) { m.broadcast().outputStarting.assign(true); }},
-        {"busy", [](QuelvoModel& m) { m.broadcast().busy.assign(true); }},
+        {"output starting", [](QuelvoModel& m) { m.outputState().setOutputStarting(true); }},
+        {"busy", [](QuelvoModel& m) { m.programState().setBusy(true); }},
         {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},
         {"clip import pending", [](QuelvoModel& m) { m.clips().loadClip("/clips/goal.mov", 1); }},
@@ -216,7 +218,7 @@ TEST_F(StorageCleanupTest, ActivityStartingMidCleanupStopsItBeforeTheNextFolder)
     const auto broadcasts = listed();
     ASSERT_EQ(broadcasts.size(), 3u);
     trash->afterMove = [this](int moved) {
-        if (moved == 2) harness.main.post([this] { model().broadcast().busy.assign(true); });
+        if (moved == 2) harness.main.post([this] { model().programState().setBusy(true); });
     };
     EXPECT_EQ(cleanUp(broadcasts),
               "Moved 2 folder(s). Cleanup stopped: Cleanup stopped because Quelvo became active.");
@@ -235,9 +237,9 @@ TEST_F(StorageCleanupTest, ARequestWhileBlockedListingOrEmptyIsIgnored) {
         {"empty list", [&] { cleanup().trashStoredBroadcasts({}); }},
         {"blocked",
          [&] {
-             model().broadcast().busy.assign(true);
+             model().programState().setBusy(true);
              cleanup().trashStoredBroadcasts(broadcasts);
-             model().broadcast().busy.assign(false);
+             model().programState().setBusy(false);
          }},
         {"listing",
          [&] {

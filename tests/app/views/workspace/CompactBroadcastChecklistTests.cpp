@@ -4,6 +4,8 @@
 
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "views/workspace/CompactBroadcastChecklist.hpp"
 
 namespace quelvo::window_test {
@@ -91,7 +93,7 @@ TEST_F(CompactBroadcastChecklistTest, TheOfflineSampleWalksItsLocalSteps) {
 TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) {
     harness.makeReadyToSend();
     EXPECT_EQ(checklist->primary().get_label(), "Start recording");
-    harness.model().broadcast().archiveWasStarted.assign(true);
+    harness.model().programState().noteRecording();
     EXPECT_TRUE(showsText("READY"));
     EXPECT_EQ(checklist->primary().get_label(), "Start sending broadcast");
     click(checklist->primary());
@@ -107,7 +109,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
 
     // Stopped but not ended: the end button stays.
     harness.reportPublisher(PublisherStatus{});
-    harness.model().broadcast().broadcastWasStarted.assign(true);
+    harness.model().outputState().noteBroadcastStarted();
     EXPECT_TRUE(checklist->endButton().get_visible());
     EXPECT_TRUE(showsText("PAUSED"));
 }
@@ -139,7 +141,7 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt
         "Recording file program-0001.mov could not be written: No space left on device.";
     harness.model().createAdHoc(AdHocBroadcast::demo());
     harness.runWithAppliedInputs();
-    EngineStatus status = harness.model().broadcast().status.get();
+    EngineStatus status = harness.model().programState().status().get();
     status.recording = true;
     harness.report(status);
     EXPECT_TRUE(showsText("Recording on"));

@@ -6,6 +6,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
 #include "views/workspace/WindowHeader.hpp"
 
 namespace quelvo::window_test {
@@ -87,11 +88,11 @@ TEST_F(WindowHeaderTest, WithoutALoadableLogoTheRowStartsWithTheTitle) {
 TEST_F(WindowHeaderTest, TheChipAppearsWithOutputAndCountsEachSecond) {
     show({icon});
     EXPECT_FALSE(header->chip().get_visible());
-    BroadcastState& b = harness.model().broadcast();
-    b.onAirStartedAt.assign(harness.wallClock->now() - 3599s);
+    const OutputState& output = harness.model().outputState();
+    setForTest(output.onAirStartedAt(), harness.wallClock->now() - 3599s);
     PublisherStatus sending;
     sending.state = "sending";
-    b.publisherStatus.assign(sending);
+    setForTest(output.publisherStatus(), sending);
     ASSERT_TRUE(header->chip().get_visible());
     EXPECT_EQ(header->chip().label().get_text(), "ON AIR");
     EXPECT_EQ(header->chip().counter().get_text(), "00:59:59");
@@ -104,12 +105,12 @@ TEST_F(WindowHeaderTest, TheChipAppearsWithOutputAndCountsEachSecond) {
 
     PublisherStatus reconnecting;
     reconnecting.state = "connecting";
-    b.publisherStatus.assign(reconnecting);
+    setForTest(output.publisherStatus(), reconnecting);
     EXPECT_EQ(header->chip().label().get_text(), "RECONNECTING");
     EXPECT_TRUE(header->chip().has_css_class("waiting"));
     EXPECT_FALSE(header->chip().has_css_class("live"));
 
-    b.publisherStatus.assign(PublisherStatus{});
+    setForTest(output.publisherStatus(), PublisherStatus{});
     EXPECT_FALSE(header->chip().get_visible());
 }
 

@@ -9,6 +9,8 @@
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
 #include "views/components/ConfirmationDialog.hpp"
 #include "views/components/ModalSheet.hpp"
@@ -114,13 +116,13 @@ TEST(BroadcastConfirmationTest, TheGoLiveWordsFollowPauseRelayProviderAndControl
         {"paused",
          [](ModelHarness& h) {
              h.loadCode("12345");
-             h.model().broadcast().broadcastWasStarted.assign(true);
+             h.model().outputState().noteBroadcastStarted();
          },
          false, "Resume sending to YouTube?", "Resume sending", publicMessage},
         {"relay test", [](ModelHarness&) {}, true, "Send camera and audio to the isolated relay?",
          "Start Relay Test", relayMessage},
         {"relay test paused",
-         [](ModelHarness& h) { h.model().broadcast().broadcastWasStarted.assign(true); }, true,
+         [](ModelHarness& h) { h.model().outputState().noteBroadcastStarted(); }, true,
          "Resume sending to YouTube?", "Start Relay Test", relayMessage},
     };
     for (const GoLiveCase& c : cases) {
@@ -293,7 +295,6 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     harness.loadCode("12345", model_test::sentToNFHS());
     harness.runWithAppliedInputs();
     build();
-    BroadcastState& b = harness.model().broadcast();
     harness.model().output().offerManualBroadcastEnd();
     ManualBroadcastEndSheet* sheet = content<ManualBroadcastEndSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -303,7 +304,7 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     EXPECT_FALSE(sheet->openStudio().get_visible());
     EXPECT_FALSE(sheet->confirm().get_sensitive());
     harness.reportPublisher(publisherIn("sending"));
-    b.broadcastWasStarted.assign(true);
+    harness.model().outputState().noteBroadcastStarted();
     EXPECT_TRUE(sheet->stopSending().get_sensitive());
     EXPECT_FALSE(sheet->confirm().get_sensitive());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
@@ -326,7 +327,7 @@ TEST_F(WorkspaceSheetsTest, ClosingTheManualEndingByItsWindowWithdrawsTheOffer) 
     harness.loadCode("12345");
     harness.runWithAppliedInputs();
     build();
-    harness.model().broadcast().broadcastWasStarted.assign(true);
+    harness.model().outputState().noteBroadcastStarted();
     OutputControl& output = harness.model().output();
     output.offerManualBroadcastEnd();
     ASSERT_NE(content<ManualBroadcastEndSheet>(), nullptr);
@@ -382,7 +383,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         EXPECT_FALSE(sheet.stopSending().get_visible()) << c.name;
         // Not started, nothing to confirm yet.
         EXPECT_FALSE(sheet.confirm().get_sensitive()) << c.name;
-        h.model().broadcast().broadcastWasStarted.assign(true);
+        h.model().outputState().noteBroadcastStarted();
         EXPECT_TRUE(sheet.confirm().get_sensitive()) << c.name;
         if (c.link) {
             Gtk::Window window;
@@ -406,19 +407,18 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
     EXPECT_FALSE(sheet->confirm().get_sensitive());
     EXPECT_TRUE(sheet->endingMethod().get_visible());
     EXPECT_EQ(sheet->confirm().get_label(), "Confirmed — ready");
-    BroadcastState& b = harness.model().broadcast();
     const PreflightChecks& checks = harness.model().checks();
     setForTest(checks.checksPassed(), true);
     ASSERT_TRUE(sheet->confirm().get_sensitive());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-readiness");
     // While the model is busy it does not take the confirmation: the sheet stays.
-    b.busy.assign(true);
+    harness.model().programState().setBusy(true);
     click(sheet->confirm());
     EXPECT_FALSE(checks.preflightConfirmed().get());
     EXPECT_TRUE(view.showReadinessConfirmation.get());
     EXPECT_EQ(content<ReadinessConfirmationSheet>(), sheet);
-    b.busy.assign(false);
+    harness.model().programState().setBusy(false);
     click(sheet->confirm());
     EXPECT_TRUE(checks.preflightConfirmed().get());
     EXPECT_FALSE(view.showReadinessConfirmation.get());
