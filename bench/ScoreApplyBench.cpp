@@ -78,11 +78,12 @@ struct ScoreParts {
     ScoreParts(Executor& main, EngineControl& engine, DefaultsStore& defaults,
                WebPregameSource& web, const ContinuousClock& continuous, const WallClock& wall,
                const GameLoaders& loaders)
-        : content(
-              {main, engine, defaults, web, broadcast, program, continuous, wall, false, scores}),
+        : content({main, engine, defaults, web, broadcast, window, program, continuous, wall, false,
+                   scores}),
           scores({main, broadcast, content, loaders, wall, false, notLoading}) {}
 
     BroadcastState broadcast{false};
+    WindowRequests window;
     ProgramState program;
     Published<bool, ScoreParts> notLoading;
     ContentControls content;

@@ -19,11 +19,13 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -46,10 +48,9 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
                program.busy(), program.applyingInputs(), output.outputStarting(),
                b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
-               output.returnConfirmed(), b.showBroadcastSettings, b.showAbout, b.showFirstRun,
-               b.showScorekeeper, b.broadcastMenuRequest, b.gameSession, b.adHocSession,
-               b.relaySession, b.gameCode(), b.scoringRehearsalSelected(),
-               b.showYouTubeLaptopApproval, b.showManualBroadcastEnd, b.notice());
+               output.returnConfirmed(), b.gameSession, b.adHocSession, b.relaySession,
+               b.gameCode(), b.scoringRehearsalSelected(), b.notice());
+    observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
     const YouTubeControl& youtube = model.youtube();
     observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),
                youtube.youtubeState(), youtube.youtubeStatusChecking(), youtube.youtubeCheckedAt(),

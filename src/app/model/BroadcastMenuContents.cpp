@@ -4,10 +4,12 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
@@ -147,13 +149,12 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
         return item.command == c && item.enabled;
     });
     if (!offered) return false;
-    BroadcastState& b = model.broadcast();
     switch (c) {
         case Command::reportProblem:
             model.reportProblem();
             break;
         case Command::settings:
-            b.showBroadcastSettings.assign(true);
+            model.window().show(Sheet::broadcastSettings);
             break;
         case Command::reviewFiles:
             actions.reviewFiles();
@@ -184,7 +185,7 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
             actions.endYouTube();
             break;
         case Command::finishManually:
-            b.showManualBroadcastEnd.assign(true);
+            model.output().offerManualBroadcastEnd();
             break;
         case Command::record:
             model.record();
@@ -193,7 +194,7 @@ bool BroadcastMenuContents::perform(BroadcastMenuCommand c, QuelvoModel& model,
             model.checks().runChecks();
             break;
         case Command::resumeSending:
-            b.broadcastMenuRequest.assign(BroadcastMenuRequest::resumeSending);
+            model.window().post(BroadcastMenuRequest::resumeSending);
             break;
         case Command::stopSending:
             actions.stopSending();

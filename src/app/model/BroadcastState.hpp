@@ -18,9 +18,6 @@
 
 namespace quelvo {
 
-// What the application menu's Broadcast submenu asks the main window to carry out.
-enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cancel, endYouTube };
-
 // The model's broadcast state: the flags of the steps done so far, the operator notice, the last
 // checks' result and the loaded broadcast, with what follows from them. Lives on the main executor.
 class BroadcastState {
@@ -31,13 +28,6 @@ class BroadcastState {
     // The updater checks, downloads or installs: nothing may start meanwhile.
     const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
     void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
-    Published<bool, Unowned> showBroadcastSettings;
-    Published<bool, Unowned> showAbout;
-    Published<bool, Unowned> showFirstRun;
-    // The embedded scorekeeper shows in place of the broadcast checklist.
-    Published<bool, Unowned> showScorekeeper;
-    // At most one pending request; the main window takes it and sets it back to none.
-    Published<std::optional<BroadcastMenuRequest>, Unowned> broadcastMenuRequest;
 
     Published<std::optional<GameSession>, Unowned> gameSession;
     Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
@@ -49,9 +39,6 @@ class BroadcastState {
     const Published<bool>& scoringRehearsalSelected() const { return scoringRehearsalSelected_; }
     void selectScoringRehearsal() { scoringRehearsalSelected_.assign(true); }
     void leaveScoringRehearsal() { scoringRehearsalSelected_.assign(false); }
-
-    Published<bool, Unowned> showYouTubeLaptopApproval;
-    Published<bool, Unowned> showManualBroadcastEnd;
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.

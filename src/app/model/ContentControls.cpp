@@ -227,14 +227,14 @@ void ContentControls::togglePregame() {
     if (status.replay.preparing || status.replay.capturing || status.replay.saving) return;
     if (pregameScreen_.get() != PregameScreen::webpage || deps_.pregame.ready().get()) {
         if (pregameScreen_.get() == PregameScreen::playlist && !highlightPlaylist_.get()) {
-            deps_.broadcast.showBroadcastSettings.assign(true);
+            deps_.window.show(Sheet::broadcastSettings);
             return;
         }
         putPregameOn();
         return;
     }
     if (pregameURL_->empty()) {
-        deps_.broadcast.showBroadcastSettings.assign(true);
+        deps_.window.show(Sheet::broadcastSettings);
         return;
     }
     previewPregame();

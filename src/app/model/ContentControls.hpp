@@ -22,6 +22,7 @@
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/Executor.hpp"
@@ -54,6 +55,7 @@ class ContentControls {
         DefaultsStore& defaults;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        WindowRequests& window;
         const ProgramState& program;
         const ContinuousClock& continuousClock;
         const WallClock& wallClock;

@@ -1,9 +1,9 @@
 #include "model/FirstRunChecklist.hpp"
 
 #include "base/LinuxPlaces.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/CaptureAuthorizations.hpp"
 #include "model/FirstRunDecision.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/DefaultsStore.hpp"
 
 namespace quelvo {
@@ -47,7 +47,7 @@ bool FirstRunChecklist::leave(QuelvoModel& model, const Checks& checks, bool fin
         if (!complete(checks)) return false;
         model.defaults().setBool(FirstRunDecision::completedKey, true);
     }
-    model.broadcast().showFirstRun.assign(false);
+    model.window().close(Sheet::firstRun);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "model/FirstRunDecision.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -10,7 +10,7 @@ namespace quelvo {
 void FirstRunDecision::decide(QuelvoModel& model) {
     if (decided_ || model.isLayoutPreview()) return;
     decided_ = true;
-    if (due(model)) model.broadcast().showFirstRun.assign(true);
+    if (due(model)) model.window().show(Sheet::firstRun);
 }
 
 bool FirstRunDecision::due(QuelvoModel& model) {

@@ -6,14 +6,17 @@
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
+#include "model/RecordingList.hpp"
 #include "model/UpdateSafety.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 
-MenuCommands::MenuCommands(QuelvoModel& model, UpdaterCommands* updater, YouTubeLifecycle* youtube)
-    : model_(model), updater_(updater), youtube_(youtube) {}
+MenuCommands::MenuCommands(QuelvoModel& model, const Published<bool>& scorekeeperShown,
+                           UpdaterCommands* updater, YouTubeLifecycle* youtube)
+    : model_(model), scorekeeperShown_(scorekeeperShown), updater_(updater), youtube_(youtube) {}
 
 UpdaterState MenuCommands::updaterState() const {
     return updater_ ? updater_->updaterState() : UpdaterState{};
@@ -47,9 +50,8 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
         case MenuCommand::saveDiagnostics:
             return {"Save Diagnostics\u2026"};
         case MenuCommand::toggleScorekeeper:
-            return {
-                broadcast.showScorekeeper.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
-                model_.embeddedScoringEnabled(), model_.canShowScorekeeper()};
+            return {scorekeeperShown_.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
+                    model_.embeddedScoringEnabled(), model_.canShowScorekeeper()};
         case MenuCommand::showRecordings:
             return {"Show Recordings"};
     }
@@ -59,18 +61,18 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
 bool MenuCommands::perform(MenuCommand command) {
     const MenuItemState now = state(command);
     if (!now.shown || !now.enabled) return false;
-    BroadcastState& broadcast = model_.broadcast();
+    WindowRequests& window = model_.window();
     switch (command) {
         case MenuCommand::about:
-            broadcast.showAbout.assign(true);
+            window.show(Sheet::about);
             return true;
         case MenuCommand::settings:
-            broadcast.showBroadcastSettings.assign(true);
+            window.show(Sheet::broadcastSettings);
             return true;
         case MenuCommand::help:
             return model_.openLink(QuelvoLinks(model_.info()).help());
         case MenuCommand::firstRun:
-            broadcast.showFirstRun.assign(true);
+            window.show(Sheet::firstRun);
             return true;
         case MenuCommand::reportProblem:
             model_.reportProblem();
@@ -81,7 +83,11 @@ bool MenuCommands::perform(MenuCommand command) {
         case MenuCommand::problemReportStatus:
             return false;
         case MenuCommand::toggleScorekeeper:
-            broadcast.showScorekeeper.assign(!broadcast.showScorekeeper.get());
+            if (scorekeeperShown_.get()) {
+                window.close(Sheet::scorekeeper);
+            } else {
+                window.show(Sheet::scorekeeper);
+            }
             return true;
         case MenuCommand::showRecordings:
             model_.openRecordingFolder();
@@ -102,15 +108,20 @@ std::vector<BroadcastMenuItem> MenuCommands::broadcastItems() const {
 
 bool MenuCommands::perform(BroadcastMenuCommand command) {
     const BroadcastMenuContents::Actions requests{
-        [this] { post(BroadcastMenuRequest::reviewFiles); },
-        [this] { post(BroadcastMenuRequest::stopSending); },
+        [this] { reviewFiles(); }, [this] { post(BroadcastMenuRequest::stopSending); },
         [this] { post(BroadcastMenuRequest::cancel); },
         [this] { post(BroadcastMenuRequest::endYouTube); }};
     return BroadcastMenuContents::perform(command, model_, youtube_, requests);
 }
 
 void MenuCommands::post(BroadcastMenuRequest request) {
-    model_.broadcast().broadcastMenuRequest.assign(request);
+    model_.window().post(request);
+}
+
+// The game files sheet lists the recordings as they are now.
+void MenuCommands::reviewFiles() {
+    model_.recordings().refreshRecordings();
+    post(BroadcastMenuRequest::reviewFiles);
 }
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
@@ -126,8 +137,8 @@ std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& c
                                          &model_.youtube().youtubeBusy().changed(),
                                          &output.outputStarting().changed(),
                                          &b.updateSessionActive().changed(),
-                                         &b.showBroadcastSettings.changed(),
-                                         &b.showScorekeeper.changed(),
+                                         &model_.window().setupOpen().changed(),
+                                         &scorekeeperShown_.changed(),
                                          &b.gameSession.changed(),
                                          &b.adHocSession.changed(),
                                          &b.relaySession.changed(),

@@ -10,6 +10,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
+#include "model/WindowRequests.hpp"
 
 namespace quelvo {
 
@@ -41,10 +42,10 @@ struct MenuItemState {
 // chosen, and what choosing it does. The menu bar only displays them.
 class MenuCommands {
   public:
-    // Without an updater its items stay disabled; without YouTube event control there is no
-    // approval to obtain.
-    explicit MenuCommands(QuelvoModel& model, UpdaterCommands* updater = nullptr,
-                          YouTubeLifecycle* youtube = nullptr);
+    // `scorekeeperShown` is the main window's own; without an updater its items stay disabled;
+    // without YouTube event control there is no approval to obtain.
+    MenuCommands(QuelvoModel& model, const Published<bool>& scorekeeperShown,
+                 UpdaterCommands* updater = nullptr, YouTubeLifecycle* youtube = nullptr);
 
     MenuItemState state(MenuCommand command) const;
     // Accelerators fire with no menu open, so the rules are checked again here; answers
@@ -58,9 +59,11 @@ class MenuCommands {
 
   private:
     void post(BroadcastMenuRequest request);
+    void reviewFiles();
     UpdaterState updaterState() const;
 
     QuelvoModel& model_;
+    const Published<bool>& scorekeeperShown_;
     UpdaterCommands* updater_;
     YouTubeLifecycle* youtube_;
 };

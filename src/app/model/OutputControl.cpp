@@ -210,15 +210,26 @@ void OutputControl::stopPublishing() {
     }
 }
 
+void OutputControl::offerManualBroadcastEnd() {
+    manualEndOffered_.assign(true);
+    deps_.window.show(Sheet::manualBroadcastEnd);
+}
+
+void OutputControl::withdrawManualBroadcastEnd() {
+    if (!manualEndOffered_.get()) return;
+    manualEndOffered_.assign(false);
+    deps_.window.close(Sheet::manualBroadcastEnd);
+}
+
 void OutputControl::confirmManualBroadcastEnded() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (!deps_.outputState.broadcastWasStarted().get() || !broadcast.showManualBroadcastEnd.get() ||
+    if (!deps_.outputState.broadcastWasStarted().get() || !manualEndOffered_.get() ||
         deps_.checks.checklistBusy()) {
         return;
     }
     if (broadcast.isNFHS() && deps_.outputState.publisherStatus()->active()) return;
     deps_.youtube.confirmEnded();
-    broadcast.showManualBroadcastEnd.assign(false);
+    withdrawManualBroadcastEnd();
     stopPublishing();
     broadcast.setNotice(
         "Sending stopped. You reported ending the event externally. Local recording continues; "

@@ -21,6 +21,7 @@
 #include "model/ProgramState.hpp"
 #include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
@@ -56,6 +57,7 @@ class OutputControl {
         EngineControl& engine;
         PublisherControl& publisher;
         BroadcastState& broadcast;
+        WindowRequests& window;
         const ProgramState& program;
         OutputState& outputState;
         const ContentControls& content;
@@ -77,6 +79,11 @@ class OutputControl {
     void goLive();
     // Stops sending; the program and the recording go on.
     void stopPublishing();
+    // The operator is asked whether the event was ended outside the program: the window shows
+    // the manual ending until it is confirmed or withdrawn.
+    const Published<bool>& manualEndOffered() const { return manualEndOffered_; }
+    void offerManualBroadcastEnd();
+    void withdrawManualBroadcastEnd();
     // The operator ended the event outside the program.
     void confirmManualBroadcastEnded();
     // The publisher's note for the status bar and the diagnostics.
@@ -113,6 +120,7 @@ class OutputControl {
     std::stop_source starts_;
     // Held weakly by starts under way, so that their end touches nothing of a gone model.
     std::shared_ptr<OutputControl> self_;
+    Published<bool, OutputControl> manualEndOffered_;
 };
 
 }  // namespace quelvo

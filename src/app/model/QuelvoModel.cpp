@@ -114,6 +114,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       deps_(parts_->deps),
       relaySetup_(parts_->relaySetup),
       broadcast_(parts_->broadcast),
+      window_(parts_->window),
       programState_(parts_->programState),
       outputState_(parts_->outputState),
       inputs_(parts_->inputs),
@@ -364,7 +365,7 @@ void QuelvoModel::cleanup() {
     clocks_.setControllerClockPath("");
     freezeMarks_.clear();
     localScoring_.stopScoringLocally();
-    broadcast_.showScorekeeper.assign(false);
+    window_.close(Sheet::scorekeeper);
     output_.renewStartToken();
 
     rehearsal_.clear();

@@ -53,6 +53,7 @@ class StorageCleanup;
 class Url;
 class Uuid;
 class WebPregameSource;
+class WindowRequests;
 class YouTubeControl;
 enum class CaptureMediaType;
 struct BetaDiagnosticReport;
@@ -147,6 +148,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const LocalScoring& localScoring() const { return localScoring_; }
     OperatorMessages& messages() { return messages_; }
     const OperatorMessages& messages() const { return messages_; }
+    // What the model asks of the main window.
+    WindowRequests& window() { return window_; }
+    const WindowRequests& window() const { return window_; }
 
     // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
     // the last one is less than five seconds old.
@@ -287,6 +291,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     Dependencies& deps_;
     const RelayTestSetup& relaySetup_;
     BroadcastState& broadcast_;
+    WindowRequests& window_;
     ProgramState& programState_;
     OutputState& outputState_;
     InputSettings& inputs_;

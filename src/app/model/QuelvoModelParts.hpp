@@ -50,6 +50,7 @@
 #include "model/StorageCleanup.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
@@ -74,6 +75,7 @@ struct QuelvoModel::Parts {
     Dependencies deps;
     RelayTestSetup relaySetup;
     BroadcastState broadcast;
+    WindowRequests window;
     ProgramState programState;
     OutputState outputState;
     InputSettings inputs;

@@ -8,21 +8,24 @@
 #include "model/GameLoaders.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/ScoringRehearsals.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/Task.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 
 namespace quelvo {
 
 ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
+                                               const Published<bool>& scorekeeperShown,
                                                QuelvoScoringCoordinator& coordinator,
                                                Executor& main, LocalPage local)
     : model_(model),
+      scorekeeperShown_(scorekeeperShown),
       coordinator_(coordinator),
       main_(main),
       local_(std::move(local)),
       gameID_(loadedGameID()),
       rehearsalSelected_(model.broadcast().scoringRehearsalSelected().get()),
-      shown_(model.broadcast().showScorekeeper.get()),
+      shown_(scorekeeperShown.get()),
       localGameID_(model.localScoring().localScoringGameID().get()),
       alive_(std::make_shared<ScorekeeperPreparation*>(this)) {
     BroadcastState& broadcast = model.broadcast();
@@ -30,7 +33,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
         broadcast.gameSession.changed().connect([this] { onGameChanged(); }),
         broadcast.scoringRehearsalSelected().changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
-        broadcast.showScorekeeper.changed().connect([this] { onShowScorekeeper(); }),
+        scorekeeperShown.changed().connect([this] { onShowScorekeeper(); }),
         model.localScoring().localScoringGameID().changed().connect(
             [this] { onLocalGameChanged(); }),
     };
@@ -54,7 +57,7 @@ void ScorekeeperPreparation::onGameChanged() {
     gameID_ = game;
     model_.clearScoringRehearsal();
     coordinator_.select(model_.broadcast().gameSession.get());
-    model_.broadcast().showScorekeeper.assign(false);
+    model_.window().close(Sheet::scorekeeper);
 }
 
 void ScorekeeperPreparation::onRehearsalSelectionChanged() {
@@ -65,7 +68,7 @@ void ScorekeeperPreparation::onRehearsalSelectionChanged() {
 }
 
 void ScorekeeperPreparation::onShowScorekeeper() {
-    const bool shown = model_.broadcast().showScorekeeper.get();
+    const bool shown = scorekeeperShown_.get();
     const bool turnedOn = !shown_ && shown;
     shown_ = shown;
     if (turnedOn && model_.embeddedScoringEnabled()) prepare();
@@ -160,7 +163,7 @@ void ScorekeeperPreparation::finishPresentation(const Presentation& presentation
 // game while the branding was asked for.
 bool ScorekeeperPreparation::stillWanted(const Presentation& presentation) const {
     const BroadcastState& broadcast = model_.broadcast();
-    if (!broadcast.showScorekeeper.get()) return false;
+    if (!scorekeeperShown_.get()) return false;
     const bool rehearsing = broadcast.scoringRehearsalSelected().get();
     if (presentation.rehearsal) return rehearsing;
     return !rehearsing && loadedGameID() == presentation.gameID;

@@ -10,6 +10,7 @@
 
 #include "base/Uuid.hpp"
 #include "games/SchoolRecordReader.hpp"
+#include "model/Published.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/QuelvoScoringCoordinator.hpp"
 #include "organization/QuelvoScoringRehearsal.hpp"
@@ -30,9 +31,9 @@ class ScorekeeperPreparation {
         std::function<void()> close;
     };
 
-    // `model` and `coordinator` outlive the preparation.
-    ScorekeeperPreparation(QuelvoModel& model, QuelvoScoringCoordinator& coordinator,
-                           Executor& main, LocalPage local);
+    // `model`, `coordinator` and the main window's `scorekeeperShown` outlive the preparation.
+    ScorekeeperPreparation(QuelvoModel& model, const Published<bool>& scorekeeperShown,
+                           QuelvoScoringCoordinator& coordinator, Executor& main, LocalPage local);
     ~ScorekeeperPreparation();
     ScorekeeperPreparation(const ScorekeeperPreparation&) = delete;
     ScorekeeperPreparation& operator=(const ScorekeeperPreparation&) = delete;
@@ -68,6 +69,7 @@ class ScorekeeperPreparation {
     void onLocalGameChanged();
 
     QuelvoModel& model_;
+    const Published<bool>& scorekeeperShown_;
     QuelvoScoringCoordinator& coordinator_;
     Executor& main_;
     LocalPage local_;

@@ -48,7 +48,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
     }
     deps_.scores.opponentBranding.reset();
     deps_.broadcast.selectScoringRehearsal();
-    deps_.broadcast.showScorekeeper.assign(true);
+    deps_.window.show(Sheet::scorekeeper);
     deps_.loading.setGameLoading(true);
     deps_.scores.setScoreStatus(loading);
     cancel();
@@ -80,7 +80,7 @@ void ScoringRehearsalLoop::clear() {
     if (!deps_.broadcast.scoringRehearsalSelected().get()) return;
     deps_.broadcast.leaveScoringRehearsal();
     deps_.rehearsals.forgetPrivate();
-    deps_.broadcast.showScorekeeper.assign(false);
+    deps_.window.close(Sheet::scorekeeper);
 }
 
 void ScoringRehearsalLoop::cancel() {

@@ -12,6 +12,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
+#include "model/WindowRequests.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
@@ -36,6 +37,7 @@ class ScoringRehearsalLoop {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        WindowRequests& window;
         ContentControls& content;
         LiveScoreLoop& scores;
         ScoringRehearsals& rehearsals;

@@ -1,6 +1,5 @@
 #include "model/UpdateSafety.hpp"
 #include "model/BroadcastHealthHistory.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
@@ -8,6 +7,7 @@
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
@@ -31,7 +31,6 @@ bool operationsUnderWay(const QuelvoModel& model) {
 }  // namespace
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
-    const BroadcastState& broadcast = model.broadcast();
     const OutputState& output = model.outputState();
     const EngineStatus& status = model.programState().status().get();
     return {status.running,
@@ -40,7 +39,7 @@ UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
             status.finalizing,
             operationsUnderWay(model),
             replayUnderWay(model),
-            broadcast.showFirstRun.get() || broadcast.showBroadcastSettings.get()};
+            model.window().setupOpen().get()};
 }
 
 bool UpdateSafety::any() const {

@@ -105,7 +105,7 @@ void YouTubeControl::chooseEnding(bool manualEnding) {
 
 void YouTubeControl::resetYouTubeControl() {
     manualYouTubeEndingAccepted_.assign(false);
-    deps_.broadcast.showYouTubeLaptopApproval.assign(false);
+    deps_.window.close(Sheet::youtubeLaptopApproval);
     youtubeStatusChecking_.assign(false);
     youtubeState_.assign(std::nullopt);
     youtubeCheckedAt_.assign(std::nullopt);

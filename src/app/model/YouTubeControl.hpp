@@ -7,6 +7,7 @@
 #include "model/OutputState.hpp"
 #include "model/Published.hpp"
 #include "model/PublisherControl.hpp"
+#include "model/WindowRequests.hpp"
 #include "model/YouTubeEventControl.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
@@ -31,6 +32,7 @@ class YouTubeControl {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        WindowRequests& window;
         OutputState& outputState;
         YouTubeEventControl& control;
         const WallClock& wallClock;
@@ -47,6 +49,8 @@ class YouTubeControl {
 
     BroadcastState& broadcast() { return deps_.broadcast; }
     const BroadcastState& broadcast() const { return deps_.broadcast; }
+    // Where the event control asks for the main window's screens.
+    WindowRequests& window() { return deps_.window; }
     const GameLoading& loading() const { return deps_.loading; }
     Executor& main() { return deps_.main; }
     const WallClock& wallClock() const { return deps_.wallClock; }

@@ -457,7 +457,7 @@ void YouTubeLifecycle::requestRememberedYouTubeEnding() {
         return setNotice(preparationFailedText);
     }
     laptopApproval_.assign(model);
-    control_->broadcast().showBroadcastSettings.assign(false);
+    control_->window().close(Sheet::broadcastSettings);
     control_->setYouTubeBusy(true);
     spawnTask(laptopApproval(weak_from_this(), operation_, std::move(model), deps_.computerName));
 }
@@ -471,7 +471,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
         auto self = weak.lock();
         if (!self || !self->current(operation) || self->laptopApproval_.get() != model) co_return;
         self->control_->setYouTubeBusy(false);
-        self->control_->broadcast().showYouTubeLaptopApproval.assign(true);
+        self->control_->window().show(Sheet::youtubeLaptopApproval);
     }
     Task<void> waited = model->waitForApproval();
     co_await std::move(waited);
@@ -482,7 +482,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
         granted.end()) {
         co_return;
     }
-    self->control_->broadcast().showYouTubeLaptopApproval.assign(false);
+    self->control_->window().close(Sheet::youtubeLaptopApproval);
     self->laptopApproval_.assign(nullptr);
     self->restoreRememberedYouTubeControl();
 }
@@ -490,7 +490,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
 void YouTubeLifecycle::cancelYouTubeLaptopApproval() {
     if (auto approval = laptopApproval_.get()) approval->suspend();
     laptopApproval_.assign(nullptr);
-    if (control_) control_->broadcast().showYouTubeLaptopApproval.assign(false);
+    if (control_) control_->window().close(Sheet::youtubeLaptopApproval);
 }
 
 Url YouTubeLifecycle::laptopApprovalPage(const Uuid& school, const std::string& code) {

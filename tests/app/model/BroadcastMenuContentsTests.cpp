@@ -223,7 +223,7 @@ TEST_F(BroadcastMenuModelTest, ResumeAsksTheMainWindowAndTheFourActionsGoToThePr
     model().outputState().noteBroadcastStarted();
     ASSERT_TRUE(model().checks().sendingPaused());
     EXPECT_TRUE(perform(Command::resumeSending));
-    EXPECT_EQ(model().broadcast().broadcastMenuRequest.get(), BroadcastMenuRequest::resumeSending);
+    EXPECT_TRUE(harness.window.confirmGoLive.get());
     EXPECT_TRUE(perform(Command::reviewFiles));
     EXPECT_TRUE(perform(Command::cancelBroadcast));
     EXPECT_EQ(called, (std::vector<std::string>{"stopSending", "reviewFiles", "cancelBroadcast"}));
@@ -236,10 +236,10 @@ TEST_F(BroadcastMenuModelTest, ADisabledOrHiddenCommandDoesNothing) {
     EXPECT_TRUE(called.empty());
     model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(perform(Command::settings));
-    EXPECT_FALSE(model().broadcast().showBroadcastSettings.get());
+    EXPECT_FALSE(harness.window.showBroadcastSettings.get());
     model().broadcast().setUpdateSessionActive(false);
     EXPECT_TRUE(perform(Command::settings));
-    EXPECT_TRUE(model().broadcast().showBroadcastSettings.get());
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
 }
 
 }  // namespace

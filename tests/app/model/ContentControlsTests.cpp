@@ -260,11 +260,11 @@ TEST_F(ContentControlsTest, AMissingPlaylistOrAddressOpensTheSettings) {
     runProgram();
     content().setPregameScreen(PregameScreen::playlist);
     content().togglePregame();
-    EXPECT_TRUE(broadcast().showBroadcastSettings.get());
-    broadcast().showBroadcastSettings.assign(false);
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
+    harness.window.showBroadcastSettings.assign(false);
     content().setPregameScreen(PregameScreen::webpage);
     content().togglePregame();
-    EXPECT_TRUE(broadcast().showBroadcastSettings.get());
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
     EXPECT_TRUE(harness.engine->callsStartingWith("setPregame on").empty());
 }
 

@@ -82,20 +82,20 @@ TEST(FirstRunChecklistTest, AnUnreadableDiskLeavesTheSpaceUnknown) {
 
 TEST(FirstRunChecklistTest, FinishingMarksTheChecklistDoneOnlyWhenComplete) {
     ModelHarness h;
-    h.model().broadcast().showFirstRun.assign(true);
+    h.window.showFirstRun.assign(true);
     Checks checks = allPassed();
     checks.freeGB = 9;
     EXPECT_FALSE(FirstRunChecklist::leave(h.model(), checks, true));
-    EXPECT_TRUE(h.model().broadcast().showFirstRun.get());
+    EXPECT_TRUE(h.window.showFirstRun.get());
     EXPECT_FALSE(h.defaults->boolValue(FirstRunDecision::completedKey));
 
     EXPECT_TRUE(FirstRunChecklist::leave(h.model(), checks, false));
-    EXPECT_FALSE(h.model().broadcast().showFirstRun.get());
+    EXPECT_FALSE(h.window.showFirstRun.get());
     EXPECT_FALSE(h.defaults->boolValue(FirstRunDecision::completedKey));
 
-    h.model().broadcast().showFirstRun.assign(true);
+    h.window.showFirstRun.assign(true);
     EXPECT_TRUE(FirstRunChecklist::leave(h.model(), allPassed(), true));
-    EXPECT_FALSE(h.model().broadcast().showFirstRun.get());
+    EXPECT_FALSE(h.window.showFirstRun.get());
     EXPECT_EQ(h.defaults->boolValue(FirstRunDecision::completedKey), true);
 }
 

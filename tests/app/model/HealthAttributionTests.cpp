@@ -144,13 +144,13 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     rehearsals.choosePrivate(rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
     broadcast().selectScoringRehearsal();
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
     harness.model().cleanup();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(rehearsals.privateScoringRehearsal().get(), std::nullopt);
     EXPECT_EQ(scopeName(), std::nullopt);
 }

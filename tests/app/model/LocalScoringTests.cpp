@@ -304,9 +304,9 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
 TEST_F(LocalScoringTest, ClearingTheBroadcastEndsLocalScoring) {
     loadLocalGame();
     EXPECT_TRUE(harness.model().canShowScorekeeper());
-    harness.model().broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     harness.model().cleanup();
-    EXPECT_FALSE(harness.model().broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
     EXPECT_FALSE(harness.model().canShowScorekeeper());
 }

@@ -38,7 +38,8 @@ class MenuCommandsTest : public ::testing::Test {
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     OutputState& outputState() { return harness.model().outputState(); }
     MenuCommands& commands() {
-        if (!commands_) commands_.emplace(harness.model(), &updater);
+        if (!commands_)
+            commands_.emplace(harness.model(), harness.window.showScorekeeper, &updater);
         return *commands_;
     }
     MenuItemState state(MenuCommand command) { return commands().state(command); }
@@ -121,23 +122,27 @@ TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
         {BroadcastMenuCommand::cancelBroadcast, BroadcastMenuRequest::cancel},
         {BroadcastMenuCommand::endYouTube, BroadcastMenuRequest::endYouTube},
     };
+    std::optional<BroadcastMenuRequest> posted;
+    sigc::connection posting = harness.model().window().menuRequested().connect(
+        [&](BroadcastMenuRequest request) { posted = request; });
     for (const auto& [command, request] : cases) {
         SCOPED_TRACE(int(command));
-        broadcast().broadcastMenuRequest.assign(std::nullopt);
+        posted.reset();
         EXPECT_TRUE(commands().perform(command));
-        EXPECT_EQ(broadcast().broadcastMenuRequest.get(), request);
+        EXPECT_EQ(posted, request);
     }
+    posting.disconnect();
 }
 
 // A shortcut fires with no menu open: a disabled command must do nothing.
 TEST_F(MenuCommandsTest, ADisabledCommandIsRefusedWhenPerformed) {
     EXPECT_FALSE(commands().perform(BroadcastMenuCommand::cancelBroadcast));
-    EXPECT_FALSE(broadcast().broadcastMenuRequest.get());
+    EXPECT_FALSE(harness.window.confirmCancelBroadcast.get());
     EXPECT_FALSE(commands().perform(MenuCommand::toggleScorekeeper));
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     harness.runWithAppliedInputs();
     EXPECT_FALSE(commands().perform(MenuCommand::firstRun));
-    EXPECT_FALSE(broadcast().showFirstRun.get());
+    EXPECT_FALSE(harness.window.showFirstRun.get());
 }
 
 TEST_F(MenuCommandsTest, TheScorekeeperToggleNeedsEmbeddedScoringAndAScorekeeperPage) {
@@ -146,10 +151,10 @@ TEST_F(MenuCommandsTest, TheScorekeeperToggleNeedsEmbeddedScoringAndAScorekeeper
               (MenuItemState{"Show Scorekeeper", true, false}));
     harness.loadCode("52817");
     ASSERT_TRUE(commands().perform(MenuCommand::toggleScorekeeper));
-    EXPECT_TRUE(broadcast().showScorekeeper.get());
+    EXPECT_TRUE(harness.window.showScorekeeper.get());
     EXPECT_EQ(state(MenuCommand::toggleScorekeeper).title, "Show Broadcast Controls");
     ASSERT_TRUE(commands().perform(MenuCommand::toggleScorekeeper));
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
 }
 
 TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
@@ -177,7 +182,7 @@ TEST_F(MenuCommandsTest, TheUpdaterCommandsGoToTheUpdaterOnlyWhileEnabled) {
 
 TEST(MenuCommandsWithoutUpdaterTest, TheUpdaterItemsStayDisabledAndDoNothing) {
     ModelHarness harness;
-    MenuCommands commands(harness.model());
+    MenuCommands commands(harness.model(), harness.window.showScorekeeper);
     EXPECT_FALSE(commands.state(MenuCommand::checkForUpdates).enabled);
     EXPECT_FALSE(commands.state(MenuCommand::installUpdate).shown);
     EXPECT_FALSE(commands.perform(MenuCommand::checkForUpdates));
@@ -235,7 +240,7 @@ TEST(ModelHarnessRecordingRoot, ShowingRecordingsMakesTheDefaultFolderOnlyWhileT
     {
         ModelHarness harness;
         root = harness.recordingRoot;
-        MenuCommands commands(harness.model());
+        MenuCommands commands(harness.model(), harness.window.showScorekeeper);
         ASSERT_TRUE(commands.perform(MenuCommand::showRecordings));
         ASSERT_TRUE(std::filesystem::is_directory(root));
     }
@@ -244,7 +249,7 @@ TEST(ModelHarnessRecordingRoot, ShowingRecordingsMakesTheDefaultFolderOnlyWhileT
 
 TEST_F(RecordingFolderTest, ShowRecordingsCreatesTheMissingFolderAndOpensIt) {
     harness.recordingRoot = folder.path() / "Videos" / "Zorvanta Quelvo";
-    MenuCommands commands(harness.model());
+    MenuCommands commands(harness.model(), harness.window.showScorekeeper);
     ASSERT_TRUE(commands.perform(MenuCommand::showRecordings));
     EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
     EXPECT_EQ(harness.urls->openedFolders,
@@ -269,10 +274,10 @@ class FirstRunDecisionTest : public ::testing::Test {
         if (running) harness.runWithAppliedInputs();
         FirstRunDecision decision;
         decision.decide(harness.model());
-        const bool shown = harness.model().broadcast().showFirstRun.get();
-        harness.model().broadcast().showFirstRun.assign(false);
+        const bool shown = harness.window.showFirstRun.get();
+        harness.window.showFirstRun.assign(false);
         decision.decide(harness.model());
-        EXPECT_FALSE(harness.model().broadcast().showFirstRun.get()) << "decided twice";
+        EXPECT_FALSE(harness.window.showFirstRun.get()) << "decided twice";
         return shown;
     }
 

@@ -389,6 +389,7 @@ QuelvoModel& ModelHarness::model() {
     dependencies.scorekeeperResources = scorekeeperResources;
     if (arrange) arrange(dependencies);
     model_ = QuelvoModel::create(std::move(dependencies));
+    window.follow(model_->window());
     return *model_;
 }
 

@@ -25,6 +25,7 @@
 #include "model/HealthReporting.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RecordingTrash.hpp"
+#include "model/presentation/WorkspaceViewState.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/Clock.hpp"
@@ -142,6 +143,8 @@ struct ModelHarness {
     std::shared_ptr<LocalScoringStore> localScoringStore;
     LocalScoringStoreFactory openScoringStore;
     std::optional<std::filesystem::path> scorekeeperResources;
+    // The main window's view state, taking the model's requests as the window's does.
+    WorkspaceViewState window;
 
   private:
     RecordingStorageSpace readVolume(const std::filesystem::path& root);

@@ -465,8 +465,7 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         {"never started",
          [](ModelHarness& h) { setForTest(h.model().outputState().broadcastWasStarted(), false); },
          false},
-        {"no sheet",
-         [](ModelHarness& h) { h.model().broadcast().showManualBroadcastEnd.assign(false); },
+        {"no sheet", [](ModelHarness& h) { h.model().output().withdrawManualBroadcastEnd(); },
          false},
         {"busy", [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); },
          false},
@@ -483,13 +482,15 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         ModelHarness h;
         h.model().broadcast().gameSession.assign(sessionOf());
         h.reportPublisher(publisherIn("sending"));
-        h.model().broadcast().showManualBroadcastEnd.assign(true);
+        h.model().output().offerManualBroadcastEnd();
+        ASSERT_TRUE(h.window.showManualBroadcastEnd.get()) << c.name;
         c.arrange(h);
         h.model().output().confirmManualBroadcastEnded();
         const BroadcastState& b = h.model().broadcast();
         EXPECT_EQ(h.model().youtube().youtubeEndConfirmed().get(), c.ends) << c.name;
         if (c.ends) {
-            EXPECT_FALSE(b.showManualBroadcastEnd.get()) << c.name;
+            EXPECT_FALSE(h.model().output().manualEndOffered().get()) << c.name;
+            EXPECT_FALSE(h.window.showManualBroadcastEnd.get()) << c.name;
         }
         EXPECT_EQ(h.publisher->calls.size(), c.ends ? 1u : 0u) << c.name;
         EXPECT_EQ(b.notice().get(),

@@ -67,7 +67,7 @@ class ScorekeeperPreparationTest : public QuelvoScoringCoordinatorTest {
     void prepareOver(const InfoDictionary& info) {
         make(info);
         preparation = std::make_unique<ScorekeeperPreparation>(
-            harness.model(), *coordinator, harness.main,
+            harness.model(), harness.window.showScorekeeper, *coordinator, harness.main,
             ScorekeeperPreparation::LocalPage{[this](const Uuid& id, LocalScoringStore& store) {
                                                   localOpened.push_back(id.lowerText() + " " +
                                                                         store.root().string());
@@ -77,7 +77,7 @@ class ScorekeeperPreparationTest : public QuelvoScoringCoordinatorTest {
     BroadcastState& broadcast() { return harness.model().broadcast(); }
     HeldGameService& games() { return harness.games; }
     void show() {
-        broadcast().showScorekeeper.assign(true);
+        harness.window.showScorekeeper.assign(true);
         harness.main.runUntilIdle();
     }
     // The presentations the browser was given.
@@ -139,7 +139,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         EXPECT_TRUE(coordinator->showApproval().get());
         EXPECT_EQ(pagesOpened, 0);
         preparation.reset();
-        broadcast().showScorekeeper.assign(false);
+        harness.window.showScorekeeper.assign(false);
         coordinator->approvalClosed();
     }
 }
@@ -158,16 +158,17 @@ TEST_F(ScorekeeperPreparationTest, AFailedBrandingRequestPresentsTheCapturedValu
 TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituationMoves) {
     struct Case {
         std::string label;
-        std::function<void(BroadcastState&)> move;
+        std::function<void(ModelHarness&)> move;
     };
     const std::vector<Case> cases{
-        {"the scorekeeper hidden", [](BroadcastState& b) { b.showScorekeeper.assign(false); }},
+        {"the scorekeeper hidden", [](ModelHarness& h) { h.window.showScorekeeper.assign(false); }},
         {"another game loaded",
-         [](BroadcastState& b) {
-             b.gameSession.assign(schoolSession(secondGame));
-             b.showScorekeeper.assign(true);
+         [](ModelHarness& h) {
+             h.model().broadcast().gameSession.assign(schoolSession(secondGame));
+             h.window.showScorekeeper.assign(true);
          }},
-        {"a rehearsal chosen", [](BroadcastState& b) { b.selectScoringRehearsal(); }},
+        {"a rehearsal chosen",
+         [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -175,7 +176,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         broadcast().gameSession.assign(schoolSession(game));
         show();
         ASSERT_GE(games().scorekeeperBrandings.pending(), 1u);
-        c.move(broadcast());
+        c.move(harness);
         harness.main.runUntilIdle();
         games().scorekeeperBrandings.reply(ScorekeeperBranding{"#AA0000", std::nullopt});
         harness.main.runUntilIdle();
@@ -187,7 +188,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
             games().scorekeeperBrandings.reply(ScorekeeperBranding{});
         }
         preparation.reset();
-        broadcast().showScorekeeper.assign(false);
+        harness.window.showScorekeeper.assign(false);
         broadcast().leaveScoringRehearsal();
         broadcast().gameSession.assign(std::nullopt);
         coordinator->approvalClosed();
@@ -206,8 +207,8 @@ TEST_F(ScorekeeperPreparationTest, TheSameGameWithItsPageLoadedOpensAtOnceWithou
     EXPECT_EQ(pagesOpened, 1);
     ASSERT_TRUE(browser.hasWebView());
 
-    broadcast().showScorekeeper.assign(false);
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(false);
+    harness.window.showScorekeeper.assign(true);
     // Opened before anything else runs, and not presented again.
     EXPECT_EQ(pagesOpened, 2);
     harness.main.runUntilIdle();
@@ -227,7 +228,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
     EXPECT_EQ(presented(),
               (std::vector<std::string>{"present " + game.lowerText() + " #AA0000 -"}));
 
-    broadcast().showScorekeeper.assign(false);
+    harness.window.showScorekeeper.assign(false);
     browser.calls.clear();
     harness.model().rehearsals().choosePrivate(rehearsalOf(QuelvoScoringRehearsal::testSchoolID));
     browser.selectGame(std::nullopt);
@@ -263,10 +264,10 @@ TEST_F(ScorekeeperPreparationTest, AnotherGameClosesTheScorekeeperAndRetargetsTh
     prepareOver(deviceInfo());
     broadcast().gameSession.assign(schoolSession(game));
     EXPECT_EQ(browser.gameID().get(), game);
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     broadcast().gameSession.assign(schoolSession(secondGame));
     EXPECT_EQ(browser.gameID().get(), secondGame);
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
 
     // Turning a rehearsal off goes back to the loaded game.
     browser.selectGame(game);

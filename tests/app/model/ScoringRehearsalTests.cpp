@@ -98,7 +98,7 @@ TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     model().openScoringRehearsal();
     run();
     EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
-    EXPECT_TRUE(broadcast().showScorekeeper.get());
+    EXPECT_TRUE(harness.window.showScorekeeper.get());
     EXPECT_TRUE(model().loading().gameLoading().get());
     EXPECT_FALSE(model().rehearsals().privateScoringRehearsal().get()) << "opened with none";
     EXPECT_EQ(model().scores().scoreStatus().get(), "Loading rehearsal score\u2026");
@@ -194,7 +194,7 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
         each.main.runUntilIdle();
         const BroadcastState& state = each.model().broadcast();
         EXPECT_FALSE(state.scoringRehearsalSelected().get()) << name;
-        EXPECT_FALSE(state.showScorekeeper.get()) << name;
+        EXPECT_FALSE(each.window.showScorekeeper.get()) << name;
         EXPECT_FALSE(each.model().loading().gameLoading().get()) << name;
         EXPECT_EQ(each.model().scores().scoreStatus().get(), "Not connected") << name;
         EXPECT_EQ(state.notice().get(),
@@ -254,7 +254,7 @@ TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
     ASSERT_EQ(games().scores.pending(), 1u);
     model().cleanup();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     games().scores.reply(gameOf(waterPolo, "water_polo", 7));
     run();
     EXPECT_FALSE(model().scores().latestGame().get());
@@ -290,9 +290,9 @@ TEST_F(ScoringRehearsalTest, AScoreOutsideTheRehearsalIsRefused) {
         QuelvoError);
     EXPECT_FALSE(model().scores().latestGame().get());
     // Leaving outside a rehearsal changes nothing.
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     model().clearScoringRehearsal();
-    EXPECT_TRUE(broadcast().showScorekeeper.get());
+    EXPECT_TRUE(harness.window.showScorekeeper.get());
 }
 
 class PrivateFixtureTest : public ScoringRehearsalTest {

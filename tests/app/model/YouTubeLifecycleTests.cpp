@@ -642,7 +642,7 @@ TEST_F(YouTubeLifecycleTest, ARememberedApprovalIsRestoredWhenItsSchoolGameLoads
     ASSERT_TRUE(lifecycle->hasClient());
     EXPECT_TRUE(lifecycle->youtubeClient()->isDurable());
     EXPECT_EQ(lifecycle->youtubeRememberedSchoolID().get(), youtube::durableSchoolID);
-    EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
     ASSERT_TRUE(awaitReplies(1));
     EXPECT_EQ(requestsTo("device/status"), 1u);
     EXPECT_EQ(endpoint.received("device/status").at(0).headers.find("Authorization"),
@@ -786,14 +786,14 @@ TEST_F(YouTubeLifecycleTest, ASchoolApprovesThisLaptopAndItsEndingIsRestored) {
                      StandInReply::json(R"({"acknowledged":true})"));
     endpoint.set(schoolState("ready"));
     load(schoolSession());
-    broadcast().showBroadcastSettings.assign(true);
+    h.window.showBroadcastSettings.assign(true);
 
     lifecycle->requestYouTubeControl();
     ASSERT_TRUE(lifecycle->youtubeLaptopApproval().get());
     EXPECT_TRUE(control().youtubeBusy().get());
-    EXPECT_FALSE(broadcast().showBroadcastSettings.get());
+    EXPECT_FALSE(h.window.showBroadcastSettings.get());
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
-    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
     EXPECT_FALSE(control().youtubeBusy().get());
     const auto begun = organization->requestsTo(prefix + "pair/begin");
     ASSERT_EQ(begun.size(), 1u);
@@ -805,7 +805,7 @@ TEST_F(YouTubeLifecycleTest, ASchoolApprovesThisLaptopAndItsEndingIsRestored) {
 
     ASSERT_TRUE(h.main.runUntil([&] { return lifecycle->hasClient(); }, 30s));
     EXPECT_TRUE(lifecycle->youtubeClient()->isDurable());
-    EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
     EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
     EXPECT_EQ(lifecycle->youtubeRememberedSchoolID().get(), youtube::durableSchoolID);
     ASSERT_TRUE(awaitReplies(1));
@@ -819,16 +819,29 @@ TEST_F(YouTubeLifecycleTest, DoneWhileWaitingDropsTheRequestAndRestoresNothing) 
     organization->on("POST", prefix + "pair/begin", StandInReply::json("{}", 500));
     load(schoolSession());
     lifecycle->requestYouTubeControl();
-    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
     const auto approval = lifecycle->youtubeLaptopApproval().get();
     ASSERT_TRUE(approval);
     EXPECT_EQ(approval->message().get(),
               "Could not request YouTube ending access. Existing school approval is unchanged.");
     lifecycle->cancelYouTubeLaptopApproval();
     EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
-    EXPECT_FALSE(broadcast().showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
     h.main.advance(10s);
     EXPECT_FALSE(lifecycle->hasClient());
+}
+
+// The next broadcast starts with no approval sheet of the previous one left open.
+TEST_F(YouTubeLifecycleTest, AResetClosesTheLaptopApprovalSheet) {
+    withOrganizationStandIn();
+    organization->on("POST", "/functions/v1/quelvo-connections/pair/begin",
+                     StandInReply::json("{}", 500));
+    load(schoolSession());
+    lifecycle->requestYouTubeControl();
+    ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
+    lifecycle->resetYouTubeControl();
+    EXPECT_FALSE(h.window.showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
 }
 
 TEST_F(YouTubeLifecycleTest, TheWaitingRequestOpensItsPageInTheSchoolAdministration) {
@@ -841,7 +854,7 @@ TEST_F(YouTubeLifecycleTest, TheWaitingRequestOpensItsPageInTheSchoolAdministrat
     lifecycle->openLaptopApprovalPage();
     load(schoolSession());
     lifecycle->requestYouTubeControl();
-    ASSERT_TRUE(h.main.runUntil([&] { return broadcast().showYouTubeLaptopApproval.get(); }, 30s));
+    ASSERT_TRUE(h.main.runUntil([&] { return h.window.showYouTubeLaptopApproval.get(); }, 30s));
     ASSERT_EQ(lifecycle->youtubeLaptopApproval().get()->state().get().kind,
               QuelvoOrganizationModel::State::Kind::waiting);
     lifecycle->openLaptopApprovalPage();

@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include <sigc++/sigc++.h>
+
 #include "model/Published.hpp"
+#include "model/WindowRequests.hpp"
 
 namespace quelvo {
 
@@ -10,7 +13,7 @@ namespace quelvo {
 enum class OverlayEditor { scoreboard, pip, banner };
 
 // The main window's own requests for its dialogs and sheets, which those observe.
-struct WorkspaceViewState {
+struct WorkspaceViewState : sigc::trackable {
     Published<bool, Unowned> confirmGoLive;
     Published<bool, Unowned> confirmStopOutput;
     Published<bool, Unowned> confirmYouTubeStart;
@@ -27,6 +30,23 @@ struct WorkspaceViewState {
     Published<bool, Unowned> showReplayOptions;
     Published<bool, Unowned> showReplayPreview;
     Published<bool, Unowned> clipDropTargeted;
+    Published<bool, Unowned> showBroadcastSettings;
+    Published<bool, Unowned> showAbout;
+    Published<bool, Unowned> showFirstRun;
+    // The embedded scorekeeper shows in place of the broadcast checklist.
+    Published<bool, Unowned> showScorekeeper;
+    Published<bool, Unowned> showYouTubeLaptopApproval;
+    Published<bool, Unowned> showManualBroadcastEnd;
+
+    // Takes the model's requests from now on, and tells it whenever a setup screen opens or
+    // closes.
+    void follow(WindowRequests& requests);
+    void take(Sheet sheet, bool shown);
+    // The confirmation or sheet that carries out a Broadcast menu command.
+    void answer(BroadcastMenuRequest request);
+
+  private:
+    Published<bool, Unowned>& flagOf(Sheet sheet);
 };
 
 // An overlay's header row opens its editor, or closes it when it is the one open; any other

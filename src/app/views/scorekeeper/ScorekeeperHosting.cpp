@@ -8,19 +8,21 @@
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring,
+ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
+                                       ScorekeeperCoordination& scoring,
                                        OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
+      view_(view),
       localPanel_(
-          local_, [this] { model_.broadcast().showScorekeeper.assign(false); },
+          local_, [this] { view_.showScorekeeper.assign(false); },
           [this] { model_.localScoring().exportLocalScoring(); }),
       devicePanel_(scoring, scoring.main(),
                    {[this] { preparation_.openInBrowser(); },
-                    [this] { model_.broadcast().showScorekeeper.assign(false); },
+                    [this] { view_.showScorekeeper.assign(false); },
                     [this](const Url& page) { model_.openLink(page); }},
                    std::move(organizationAccess)),
-      preparation_(model, scoring.coordinator(), scoring.main(),
+      preparation_(model, view.showScorekeeper, scoring.coordinator(), scoring.main(),
                    {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
                     [this] { local_.close(); }}) {
     localPanel_.set_vexpand(true);

@@ -6,6 +6,7 @@
 
 #include "model/QuelvoModel.hpp"
 #include "model/ScorekeeperPreparation.hpp"
+#include "model/presentation/WorkspaceViewState.hpp"
 #include "scoring/LocalScoringStore.hpp"
 #include "views/scorekeeper/LocalScorekeeperPanel.hpp"
 #include "views/scorekeeper/QuelvoDeviceScorekeeperPanel.hpp"
@@ -20,9 +21,10 @@ namespace quelvo {
 // access. The host lives as long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
-    // `model` and `scoring` outlive the hosting; `organizationAccess` makes the access sheet's
-    // view of an organization's approval.
-    ScorekeeperHosting(QuelvoModel& model, ScorekeeperCoordination& scoring,
+    // `model`, the window's `view` and `scoring` outlive the hosting; `organizationAccess` makes
+    // the access sheet's view of an organization's approval.
+    ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
+                       ScorekeeperCoordination& scoring,
                        OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
@@ -36,6 +38,7 @@ class ScorekeeperHosting : public Gtk::Box {
     void acceptLocalScore(const std::string& document);
 
     QuelvoModel& model_;
+    WorkspaceViewState& view_;
     LocalScorekeeper local_;
     LocalScorekeeperPanel localPanel_;
     QuelvoDeviceScorekeeperPanel devicePanel_;

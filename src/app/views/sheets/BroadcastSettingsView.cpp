@@ -31,11 +31,13 @@ Gtk::Button& link(Gtk::Button& button) {
 
 }  // namespace
 
-BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycle* youtube,
+BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewState& view,
+                                             YouTubeLifecycle* youtube,
                                              std::function<void()> manageAccess,
                                              std::function<void()> showStorage)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
       model_(model),
+      view_(view),
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
       storage_(model, std::move(showStorage)),
@@ -50,14 +52,12 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycl
     title.set_hexpand(true);
     title.set_xalign(0);
     auto& done = *Gtk::make_managed<Gtk::Button>("Done");
-    done.signal_clicked().connect(
-        [this] { model_.broadcast().showBroadcastSettings.assign(false); });
+    done.signal_clicked().connect([this] { view_.showBroadcastSettings.assign(false); });
     auto escape = Gtk::ShortcutController::create();
     escape->set_scope(Gtk::ShortcutScope::MANAGED);
     escape->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
                                                Gtk::CallbackAction::create([this](auto&, auto&) {
-                                                   model_.broadcast().showBroadcastSettings.assign(
-                                                       false);
+                                                   view_.showBroadcastSettings.assign(false);
                                                    return true;
                                                })));
     add_controller(escape);
@@ -139,8 +139,8 @@ Gtk::Box& BroadcastSettingsView::summaryRow(const std::string& label, Gtk::Label
 
 void BroadcastSettingsView::buildHelp() {
     setupGuide_.signal_clicked().connect([this] {
-        model_.broadcast().showBroadcastSettings.assign(false);
-        model_.broadcast().showFirstRun.assign(true);
+        view_.showBroadcastSettings.assign(false);
+        view_.showFirstRun.assign(true);
     });
     helpContent_.set_margin_top(12);
     helpContent_.append(link(setupGuide_));

@@ -7,6 +7,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
+#include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/QuelvoScoreboardColorSetting.hpp"
 #include "views/components/StorageSummaryRow.hpp"
 #include "views/sheets/PregameSettings.hpp"
@@ -20,7 +21,7 @@ class BroadcastSettingsView final : public Gtk::Box {
   public:
     // Without a lifecycle there is no YouTube control to authorize; without `manageAccess` no
     // access to manage.
-    BroadcastSettingsView(QuelvoModel& model, YouTubeLifecycle* youtube,
+    BroadcastSettingsView(QuelvoModel& model, WorkspaceViewState& view, YouTubeLifecycle* youtube,
                           std::function<void()> manageAccess, std::function<void()> showStorage);
 
     Gtk::Switch& uppercaseNames() { return uppercase_; }
@@ -34,6 +35,7 @@ class BroadcastSettingsView final : public Gtk::Box {
     void refreshYouTube();
 
     QuelvoModel& model_;
+    WorkspaceViewState& view_;
     YouTubeLifecycle* youtube_;
     std::function<void()> manageAccess_;
     Gtk::Label destination_;

@@ -39,8 +39,7 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     studio_.signal_clicked().connect([this] { model_.openYouTubeStudio(); });
     connect_.signal_clicked().connect(
         sigc::mem_fun(*this, &ManualBroadcastEndSheet::connectInstead));
-    notYet_.signal_clicked().connect(
-        [this] { model_.broadcast().showManualBroadcastEnd.assign(false); });
+    notYet_.signal_clicked().connect([this] { model_.output().withdrawManualBroadcastEnd(); });
     confirm_.signal_clicked().connect([this] { model_.output().confirmManualBroadcastEnded(); });
     SheetParts::fillRow(row_, notYet_, confirm_);
     for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{
@@ -96,7 +95,7 @@ void ManualBroadcastEndSheet::refresh() {
 }
 
 void ManualBroadcastEndSheet::connectInstead() {
-    model_.broadcast().showManualBroadcastEnd.assign(false);
+    model_.output().withdrawManualBroadcastEnd();
     SheetParts::connectYouTubeEnding(youtube_);
 }
 

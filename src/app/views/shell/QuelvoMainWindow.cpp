@@ -78,8 +78,9 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    scorekeeper_ = std::make_unique<ScorekeeperHosting>(model, scoring,
-                                                        QuelvoOrganizationAccessView::approvalOnly);
+    scorekeeper_ =
+        std::make_unique<ScorekeeperHosting>(model, operatorWorkspace_->viewState(), scoring,
+                                             QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },

@@ -19,7 +19,9 @@ class QuelvoMenuBar {
     explicit QuelvoMenuBar(Gtk::Application& application);
     ~QuelvoMenuBar();
 
-    void attach(QuelvoModel& model, UpdaterCommands* updater, YouTubeLifecycle* youtube = nullptr);
+    // `scorekeeperShown` is the main window's own.
+    void attach(QuelvoModel& model, const Published<bool>& scorekeeperShown,
+                UpdaterCommands* updater, YouTubeLifecycle* youtube = nullptr);
     Glib::RefPtr<Gio::Menu> menu() const { return bar_; }
 
   private:

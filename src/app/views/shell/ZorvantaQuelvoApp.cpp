@@ -117,10 +117,12 @@ void ZorvantaQuelvoApp::onContentShown() {
         TimingLog::mark("parts");
         quit_.attach(parts_->model(), parts_->engine());
         attachUpdater();
-        menuBar_->attach(*parts_->model(), updater_.get(), parts_->youtube().get());
-        followAbout();
         showWorkspace();
         TimingLog::mark("workspace");
+        WorkspaceViewState& view = window_->workspace()->viewState();
+        menuBar_->attach(*parts_->model(), view.showScorekeeper, updater_.get(),
+                         parts_->youtube().get());
+        followAbout(view);
         modelReady_.emit();
     }
     QuelvoModel& model = *parts_->model();
@@ -173,10 +175,9 @@ void ZorvantaQuelvoApp::attachUpdater() {
     updater_->attach(parts_->model(), info_);
 }
 
-void ZorvantaQuelvoApp::followAbout() {
-    BroadcastState& broadcast = parts_->model()->broadcast();
-    broadcast.showAbout.changed().connect([this, &broadcast] {
-        if (!broadcast.showAbout.get()) {
+void ZorvantaQuelvoApp::followAbout(WorkspaceViewState& view) {
+    view.showAbout.changed().connect([this, &view] {
+        if (!view.showAbout.get()) {
             if (about_) about_->hide();
             return;
         }
@@ -184,7 +185,7 @@ void ZorvantaQuelvoApp::followAbout() {
             about_ = std::make_unique<QuelvoAboutView>(
                 QuelvoDistribution(info_), QuelvoAboutView::Build{info_, resources_}, desktop_);
             about_->set_transient_for(*window_);
-            about_->signal_hide().connect([&broadcast] { broadcast.showAbout.assign(false); });
+            about_->signal_hide().connect([&view] { view.showAbout.assign(false); });
         }
         about_->present();
     });

@@ -43,7 +43,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     QuitCoordinator& quitCoordinator() { return quit_; }
     // Empty until the model is ready.
     QuelvoUpdater* updater() const { return updater_.get(); }
-    // Shown while the model's `showAbout` is set; empty before it first was.
+    // Shown while the window's `showAbout` is set; empty before it first was.
     QuelvoAboutView* aboutView() const { return about_.get(); }
     // The one "Device Approval" window: made on first use, raised after.
     void openDeviceApproval();
@@ -68,7 +68,7 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     void makeScorekeeping();
     void showWorkspace();
     void attachUpdater();
-    void followAbout();
+    void followAbout(WorkspaceViewState& view);
 
     GLibMainExecutor main_;
     InfoDictionary info_;

@@ -7,6 +7,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
@@ -137,7 +138,7 @@ void CompactBroadcastChecklist::buildPhases() {
         row.scorekeeper.set_tooltip_text("Keep score beside the program monitor");
         Accessibility::label(row.scorekeeper, "Open scorekeeper");
         row.scorekeeper.signal_clicked().connect([this] {
-            if (model_.canShowScorekeeper()) model_.broadcast().showScorekeeper.assign(true);
+            if (model_.canShowScorekeeper()) actions_.showScorekeeper();
         });
         row.titleLine.append(row.scorekeeper);
         secondary(row.hint).set_wrap(true);
@@ -211,7 +212,7 @@ void CompactBroadcastChecklist::watchModel() {
               program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
               b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
               control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
-              b.updateSessionActive(), b.showScorekeeper, model_.health().problemReportStatus(),
+              b.updateSessionActive(), model_.health().problemReportStatus(),
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
               i.thirdVideoMode());
@@ -345,7 +346,6 @@ void CompactBroadcastChecklist::connectYouTube() {
 void CompactBroadcastChecklist::performPrimary() {
     const CompactChecklistState::Snapshot s = CompactChecklistState::of(model_, youtube_);
     if (CompactChecklistState::primaryDisabled(s)) return;
-    BroadcastState& b = model_.broadcast();
     switch (BroadcastChecklist::action(s.checklist)) {
         case NextAction::newBroadcast:
             actions_.newBroadcast();
@@ -385,7 +385,7 @@ void CompactBroadcastChecklist::performPrimary() {
             if (s.checklist.verifiedLifecycle) {
                 if (youtube_) youtube_->checkYouTubeStatus();
             } else {
-                b.showManualBroadcastEnd.assign(true);
+                model_.output().offerManualBroadcastEnd();
             }
             break;
         case NextAction::saveAndFinish:
@@ -412,7 +412,7 @@ void CompactBroadcastChecklist::performEnd() {
     if (model_.youtube().usesVerifiedYouTubeLifecycle()) {
         actions_.endYouTube();
     } else {
-        model_.broadcast().showManualBroadcastEnd.assign(true);
+        model_.output().offerManualBroadcastEnd();
     }
 }
 

@@ -31,6 +31,7 @@ class CompactBroadcastChecklist final : public Gtk::Box {
         std::function<void()> settings;
         std::function<void()> selectInputs;
         std::function<void()> showStorage;
+        std::function<void()> showScorekeeper;
     };
 
     // Without a lifecycle there is no YouTube approval to obtain.

@@ -45,7 +45,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
-      header_(model, clock, logoCandidates),
+      header_(model, view_, clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model, feeds_, [this] { selectInputs(); }),
       audioClip_(audioColumn_, [this](TopClip& audio) { return hiddenByColumn(audio); }),
@@ -85,17 +85,18 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     area_.setReadingOrder({&monitor_, &rightColumn_, &sources_, &audioColumn_, &footer_});
     append(area_);
 
+    view_.follow(model.window());
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
     const OutputState& output = model.outputState();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
               program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),
               model.loading().gameLoading());
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), b.showScorekeeper);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), view_.showScorekeeper);
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::answerMenuRequest), b.broadcastMenuRequest);
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), b.showScorekeeper, b.gameSession,
-              b.scoringRehearsalSelected(), model.localScoring().localScoringGameID());
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), view_.showScorekeeper,
+              b.gameSession, b.scoringRehearsalSelected(),
+              model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();
     // On appear, then every 30 s: a GLib timeout also runs during menus and drags.
@@ -158,7 +159,7 @@ void QuelvoWorkspace::buildRows() {
 // The column stays at the top-right corner, one column wide, at the height it asks for that
 // width, or at the panel's height for a scorekeeper.
 Gdk::Rectangle QuelvoWorkspace::columnPlace() {
-    const bool scorekeeper = model_.broadcast().showScorekeeper.get();
+    const bool scorekeeper = view_.showScorekeeper.get();
     const auto geometry = WorkspaceGeometry::of(area_.get_width(), area_.get_height(),
                                                 columnHeight_.value(), scorekeeper);
     const int width = int(geometry.column);
@@ -173,8 +174,7 @@ Gdk::Rectangle QuelvoWorkspace::columnPlace() {
 bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation) {
     if (child != &rightColumn_) return false;
     allocation = columnPlace();
-    if (!model_.broadcast().showScorekeeper.get() &&
-        columnHeight_.measure(allocation.get_height())) {
+    if (!view_.showScorekeeper.get() && columnHeight_.measure(allocation.get_height())) {
         Glib::signal_idle().connect_once(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight));
     }
     return true;
@@ -189,7 +189,7 @@ int QuelvoWorkspace::hiddenByColumn(TopClip& audio) {
 }
 
 void QuelvoWorkspace::applyColumnHeight() {
-    const bool scorekeeper = model_.broadcast().showScorekeeper.get();
+    const bool scorekeeper = view_.showScorekeeper.get();
     const auto geometry = WorkspaceGeometry::of(0, 0, columnHeight_.value(), scorekeeper);
     spacer_.set_size_request(-1, int(geometry.spacer));
     audioClip_.queue_allocate();
@@ -211,7 +211,7 @@ void QuelvoWorkspace::onGameChanged() {
     gameID_ = std::move(id);
     // A rehearsal belongs to the game it was opened over.
     model_.clearScoringRehearsal();
-    model_.broadcast().showScorekeeper.assign(false);
+    view_.showScorekeeper.assign(false);
 }
 
 void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
@@ -223,7 +223,7 @@ void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
 // The approved-computer scorekeeper is not hosted here yet: only a local game's shows.
 void QuelvoWorkspace::showColumn() {
     const bool scorekeeper = scorekeeper_ && model_.canShowScorekeeper() &&
-                             model_.broadcast().showScorekeeper.get() &&
+                             view_.showScorekeeper.get() &&
                              model_.localScoring().localScoringGameID().get();
     checklist_.set_visible(!scorekeeper);
     if (scorekeeper_) scorekeeper_->set_visible(scorekeeper);
@@ -248,34 +248,11 @@ CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
         raise(view_.confirmStopOutput),
         raise(view_.confirmCancelBroadcast),
         [this] { reviewFiles(); },
-        raise(model_.broadcast().showBroadcastSettings),
+        raise(view_.showBroadcastSettings),
         [this] { selectInputs(); },
         raise(view_.showStorage),
+        raise(view_.showScorekeeper),
     };
-}
-
-void QuelvoWorkspace::answerMenuRequest() {
-    auto& pending = model_.broadcast().broadcastMenuRequest;
-    const auto request = pending.get();
-    if (!request) return;
-    pending.assign(std::nullopt);
-    switch (*request) {
-        case BroadcastMenuRequest::reviewFiles:
-            reviewFiles();
-            break;
-        case BroadcastMenuRequest::stopSending:
-            view_.confirmStopOutput.assign(true);
-            break;
-        case BroadcastMenuRequest::resumeSending:
-            view_.confirmGoLive.assign(true);
-            break;
-        case BroadcastMenuRequest::cancel:
-            view_.confirmCancelBroadcast.assign(true);
-            break;
-        case BroadcastMenuRequest::endYouTube:
-            view_.confirmYouTubeEnd.assign(true);
-            break;
-    }
 }
 
 void QuelvoWorkspace::reviewFiles() {

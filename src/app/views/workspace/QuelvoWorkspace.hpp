@@ -59,7 +59,7 @@ class QuelvoWorkspace : public Gtk::Box {
     RecordingArchivePanel& archive() { return archivePanel_; }
     const WorkspaceFooter& footer() const { return footer_; }
     CompactBroadcastChecklist& checklist() { return checklist_; }
-    // Puts `scorekeeper` into the right-hand column, in place of the checklist while the model
+    // Puts `scorekeeper` into the right-hand column, in place of the checklist while the window
     // shows the local scorekeeper.
     void hostScorekeeper(Gtk::Widget& scorekeeper);
     Gtk::ScrolledWindow& scroller() { return scroller_; }
@@ -85,8 +85,6 @@ class QuelvoWorkspace : public Gtk::Box {
     void onGameChanged();
     void showColumn();
     CompactBroadcastChecklist::Actions checklistActions();
-    // Takes the menu's pending request and answers it with the window's confirmation or sheet.
-    void answerMenuRequest();
     void reviewFiles();
 
     QuelvoModel& model_;

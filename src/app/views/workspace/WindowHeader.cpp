@@ -26,9 +26,9 @@ Glib::RefPtr<Gdk::Texture> firstImage(const std::vector<std::filesystem::path>& 
 
 }  // namespace
 
-WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
+WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const WallClock& clock,
                            const std::vector<std::filesystem::path>& logoCandidates)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14), model_(model), clock_(clock) {
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14), model_(model), view_(view), clock_(clock) {
     set_margin_start(24);
     set_margin_end(24);
     set_margin_top(18);
@@ -57,8 +57,7 @@ WindowHeader::WindowHeader(QuelvoModel& model, const WallClock& clock,
     settings_.add_css_class("quelvo-button");
     settings_.set_valign(Gtk::Align::CENTER);
     Accessibility::label(settings_, "Broadcast settings");
-    settings_.signal_clicked().connect(
-        [this] { model_.broadcast().showBroadcastSettings.assign(true); });
+    settings_.signal_clicked().connect([this] { view_.showBroadcastSettings.assign(true); });
     append(settings_);
 
     const BroadcastState& b = model.broadcast();
@@ -84,7 +83,7 @@ void WindowHeader::addLogo(const std::vector<std::filesystem::path>& candidates)
     logo_->set_child(picture);
     logo_->set_has_frame(false);
     Accessibility::label(*logo_, "About Zorvanta Quelvo");
-    logo_->signal_clicked().connect([this] { model_.broadcast().showAbout.assign(true); });
+    logo_->signal_clicked().connect([this] { view_.showAbout.assign(true); });
     append(*logo_);
 }
 

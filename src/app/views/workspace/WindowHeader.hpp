@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/QuelvoModel.hpp"
+#include "model/presentation/WorkspaceViewState.hpp"
 #include "platform/Clock.hpp"
 #include "views/workspace/LiveStatusChip.hpp"
 
@@ -17,7 +18,7 @@ namespace quelvo {
 class WindowHeader : public Gtk::Box {
   public:
     // The first of `logoCandidates` that loads as an image is the logo; none shows no button.
-    WindowHeader(QuelvoModel& model, const WallClock& clock,
+    WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const WallClock& clock,
                  const std::vector<std::filesystem::path>& logoCandidates);
     ~WindowHeader() override;
 
@@ -34,6 +35,7 @@ class WindowHeader : public Gtk::Box {
     bool tick();
 
     QuelvoModel& model_;
+    WorkspaceViewState& view_;
     const WallClock& clock_;
     Gtk::Button* logo_ = nullptr;
     Gtk::Label engineLabel_;

@@ -2,6 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OutputControl.hpp"
 #include "views/components/ConfirmationDialog.hpp"
 #include "views/components/ModalSheet.hpp"
 #include "views/sheets/BroadcastSettingsView.hpp"
@@ -52,24 +53,24 @@ WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
 }
 
 void WorkspaceSheets::addSheets() {
-    BroadcastState& b = model_.broadcast();
     presenter_.add(view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
                    }));
-    presenter_.add(b.showFirstRun, sheetOf([this](std::function<void()>) {
+    presenter_.add(view_.showFirstRun, sheetOf([this](std::function<void()>) {
                        return std::make_unique<FirstRunView>(model_, installed_);
                    }));
-    presenter_.add(b.showBroadcastSettings, sheetOf([this](std::function<void()>) {
+    presenter_.add(view_.showBroadcastSettings, sheetOf([this](std::function<void()>) {
                        return std::make_unique<BroadcastSettingsView>(
-                           model_, youtube_, manageAccess_,
+                           model_, view_, youtube_, manageAccess_,
                            [this] { view_.showStorage.assign(true); });
                    }));
-    presenter_.add(b.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
+    presenter_.add(view_.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });
-    presenter_.add(b.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
+    presenter_.add(view_.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
                        return std::make_unique<ManualBroadcastEndSheet>(model_, youtube_);
-                   }));
+                   }),
+                   [this] { model_.output().withdrawManualBroadcastEnd(); });
     presenter_.add(view_.confirmNextBroadcast,
                    ConfirmationDialog::opener(
                        [this] {

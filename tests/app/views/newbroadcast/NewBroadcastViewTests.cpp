@@ -354,7 +354,8 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                     websiteData.path().string(),
                                     QuelvoScoringCoordinator::standardDependencies(
                                         transport, harness.main, approvals, *harness.wallClock));
-    ScorekeeperHosting scorekeeper(harness.model(), scoring,
+    WorkspaceViewState& view = workspace.viewState();
+    ScorekeeperHosting scorekeeper(harness.model(), view, scoring,
                                    QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
@@ -374,7 +375,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
         return status.running && !programState().busy().get() && monitor.framesShown() > 0;
     }));
 
-    broadcast().showScorekeeper.assign(true);
+    view.showScorekeeper.assign(true);
     WebKitWebView* page = scorekeeper.localScorekeeper().web().get();
     ASSERT_TRUE(page);
     EXPECT_TRUE(scorekeeper.get_visible());
@@ -411,7 +412,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
 
     // Back to the broadcast controls: the checklist returns and the page stays loaded.
     view_test::click(view_test::button(scorekeeper.localPanel(), "Back to Broadcast"));
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
     EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
     harness.model().stop();

@@ -37,7 +37,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         saveDeviceApproval();
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
         makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
-        hosting = std::make_unique<ScorekeeperHosting>(harness.model(), *scoring,
+        hosting = std::make_unique<ScorekeeperHosting>(harness.model(), harness.window, *scoring,
                                                        QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);
         window.set_child(*hosting);
@@ -63,7 +63,7 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
     // The model reads the embedded page's queue reports.
     EXPECT_EQ(scoring->browser().queueHealth().use_count(), 2);
 
-    broadcast().showScorekeeper.assign(true);
+    harness.window.showScorekeeper.assign(true);
     QuelvoScoringCoordinator& coordinator = scoring->coordinator();
     ASSERT_TRUE(view_test::iterateUntil([&] { return coordinator.showApproval().get(); }));
     ScorekeepingAccessSheet* sheet = hosting->devicePanel().accessSheet();
@@ -87,7 +87,7 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
 
     // Back to the broadcast controls, then another game: the coordinator follows it.
     view_test::click(view_test::button(hosting->devicePanel(), "Back to Broadcast"));
-    EXPECT_FALSE(broadcast().showScorekeeper.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
     const Uuid second = Uuid::random();
     broadcast().gameSession.assign(testing::teamGameSession(second, team));
     EXPECT_EQ(scoring->browser().gameID().get(), second);

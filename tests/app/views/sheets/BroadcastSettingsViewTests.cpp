@@ -17,7 +17,8 @@ class BroadcastSettingsViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        view = std::make_unique<BroadcastSettingsView>(harness.model(), nullptr, nullptr, nullptr);
+        view = std::make_unique<BroadcastSettingsView>(harness.model(), harness.window, nullptr,
+                                                       nullptr, nullptr);
         window.set_default_size(460, -1);
         window.set_child(*view);
         window.present();
@@ -87,15 +88,15 @@ TEST_F(BroadcastSettingsViewTest, TheWaitingScreenBlockComesLastInTheSummaryAndP
 }
 
 TEST_F(BroadcastSettingsViewTest, DoneAndTheSetupGuideCloseTheSheet) {
-    BroadcastState& b = harness.model().broadcast();
-    b.showBroadcastSettings.assign(true);
+    WorkspaceViewState& state = harness.window;
+    state.showBroadcastSettings.assign(true);
     click(button(*view, "Done"));
-    EXPECT_FALSE(b.showBroadcastSettings.get());
-    b.showBroadcastSettings.assign(true);
+    EXPECT_FALSE(state.showBroadcastSettings.get());
+    state.showBroadcastSettings.assign(true);
     view->help().set_expanded(true);
     click(button(*view, "Setup guide…"));
-    EXPECT_FALSE(b.showBroadcastSettings.get());
-    EXPECT_TRUE(b.showFirstRun.get());
+    EXPECT_FALSE(state.showBroadcastSettings.get());
+    EXPECT_TRUE(state.showFirstRun.get());
     harness.runWithAppliedInputs();
     EXPECT_FALSE(button(*view, "Setup guide…").get_sensitive());
 }
@@ -108,16 +109,16 @@ TEST_F(BroadcastSettingsViewTest, ManageAccessIsOfferedWithItsWindowAndLeavesThe
     int managed = 0;
     window.unset_child();
     view = std::make_unique<BroadcastSettingsView>(
-        harness.model(), nullptr, [&] { ++managed; }, nullptr);
+        harness.model(), harness.window, nullptr, [&] { ++managed; }, nullptr);
     window.set_child(*view);
     view->help().set_expanded(true);
-    BroadcastState& b = harness.model().broadcast();
-    b.showBroadcastSettings.assign(true);
+    WorkspaceViewState& state = harness.window;
+    state.showBroadcastSettings.assign(true);
     Gtk::Button& access = button(*view, "Manage access…");
     EXPECT_TRUE(access.is_visible());
     click(access);
     EXPECT_EQ(managed, 1);
-    EXPECT_TRUE(b.showBroadcastSettings.get());
+    EXPECT_TRUE(state.showBroadcastSettings.get());
     screenshot(*view, "broadcast-settings-help");
 }
 

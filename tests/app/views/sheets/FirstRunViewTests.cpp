@@ -71,7 +71,7 @@ TEST_F(FirstRunViewTest, OneByteShortOfTenGigabytesKeepsTheChecklistOpen) {
     }
     click(view->finish());
     EXPECT_EQ(harness.defaults->boolValue(FirstRunDecision::completedKey), true);
-    EXPECT_FALSE(harness.model().broadcast().showFirstRun.get());
+    EXPECT_FALSE(harness.window.showFirstRun.get());
 }
 
 TEST_F(FirstRunViewTest, TheConfirmationsOutliveTheSheetAndContinueMarksNothing) {
@@ -80,9 +80,9 @@ TEST_F(FirstRunViewTest, TheConfirmationsOutliveTheSheetAndContinueMarksNothing)
     sheet.recordingReviewed().set_active(true);
     sheet.recoveryReviewed().set_active(true);
     EXPECT_FALSE(sheet.finish().get_sensitive());
-    harness.model().broadcast().showFirstRun.assign(true);
+    harness.window.showFirstRun.assign(true);
     click(button(sheet, "Continue setup in Quelvo"));
-    EXPECT_FALSE(harness.model().broadcast().showFirstRun.get());
+    EXPECT_FALSE(harness.window.showFirstRun.get());
     EXPECT_FALSE(harness.defaults->boolValue(FirstRunDecision::completedKey));
 
     FirstRunView& again = open();

@@ -62,6 +62,7 @@ class SchoolEndingSheetTest : public peers::SecretStoreTest {
         h.model().broadcast().gameSession.assign(session);
         parent.set_default_size(400, 300);
         parent.present();
+        view.follow(h.model().window());
         sheets = std::make_unique<WorkspaceSheets>(
             h.model(), lifecycle.get(), view, [this] { return &parent; }, [] { return true; });
     }
@@ -87,15 +88,14 @@ class SchoolEndingSheetTest : public peers::SecretStoreTest {
 };
 
 TEST_F(SchoolEndingSheetTest, TheSettingsSheetGivesWayToTheLaptopApprovalWithItsCode) {
-    BroadcastState& b = h.model().broadcast();
-    b.showBroadcastSettings.assign(true);
+    view.showBroadcastSettings.assign(true);
     BroadcastSettingsView* settings = shown<BroadcastSettingsView>();
     ASSERT_TRUE(settings);
     settings->help().set_expanded(true);
     click(button(*settings, "Authorize YouTube controls\u2026"));
-    EXPECT_FALSE(b.showBroadcastSettings.get());
+    EXPECT_FALSE(view.showBroadcastSettings.get());
 
-    ASSERT_TRUE(h.main.runUntil([&] { return b.showYouTubeLaptopApproval.get(); }, 30s));
+    ASSERT_TRUE(h.main.runUntil([&] { return view.showYouTubeLaptopApproval.get(); }, 30s));
     ASSERT_TRUE(iterateUntil([&] { return shown<YouTubeLaptopApprovalView>() != nullptr; }));
     YouTubeLaptopApprovalView& approval = *shown<YouTubeLaptopApprovalView>();
     EXPECT_EQ(approval.code().get_text().raw(), "0123456789AB");
@@ -110,7 +110,7 @@ TEST_F(SchoolEndingSheetTest, TheSettingsSheetGivesWayToTheLaptopApprovalWithIts
 
     click(button(approval, "Done"));
     EXPECT_TRUE(iterateUntil([&] { return sheets->presenter().shown() == nullptr; }));
-    EXPECT_FALSE(b.showYouTubeLaptopApproval.get());
+    EXPECT_FALSE(view.showYouTubeLaptopApproval.get());
     EXPECT_FALSE(lifecycle->youtubeLaptopApproval().get());
 }
 

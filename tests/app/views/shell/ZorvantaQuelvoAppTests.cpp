@@ -79,6 +79,12 @@ class ApplicationRun {
     Glib::RefPtr<ZorvantaQuelvoApp> application;
 };
 
+// The main window's own view state, once its workspace shows.
+WorkspaceViewState& viewStateOf(ZorvantaQuelvoApp& application) {
+    auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+    return window->workspace()->viewState();
+}
+
 bool demoOnAir(const QuelvoModel& model) {
     const EngineStatus& status = model.programState().status().get();
     return status.running && model.inputs().testTone().get() && status.mixLevel.outputDB() > -60;
@@ -233,7 +239,7 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
         quitKeys = application.get_accels_for_action("app.quit");
         checkEnabled = application.get_action_enabled("check-updates");
         application.activate_action("settings");
-        settingsShown = application.model()->broadcast().showBroadcastSettings.get();
+        settingsShown = viewStateOf(application).showBroadcastSettings.get();
         application.activate_action("quit");
     });
     EXPECT_EQ(settingsKeys, std::vector<Glib::ustring>{"<Control>comma"});
@@ -467,7 +473,7 @@ TEST(ZorvantaQuelvoAppTest, TheAboutCommandShowsTheAboutWindowOverTheRunningDemo
         view_test::screenshot(*about, "ZorvantaQuelvoApp-about");
         g_signal_emit_by_name(view_test::button(*about, "Done").gobj(), "clicked");
         hiddenByDone = !about->get_visible();
-        flagCleared = !application.model()->broadcast().showAbout.get();
+        flagCleared = !viewStateOf(application).showAbout.get();
         application.activate_action("quit");
     });
     ASSERT_TRUE(shown);
@@ -486,8 +492,8 @@ TEST(ZorvantaQuelvoAppTest, ManagingAccessOpensTheOneDeviceApprovalWindow) {
     plain.run([&](ZorvantaQuelvoApp& application) {
         if (asked) return;
         asked = true;
-        BroadcastState& broadcast = application.model()->broadcast();
-        broadcast.showBroadcastSettings.assign(true);
+        WorkspaceViewState& view = viewStateOf(application);
+        view.showBroadcastSettings.assign(true);
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
         auto* sheet = dynamic_cast<ModalSheet*>(window->sheets()->presenter().shown());
         auto* settings = sheet ? dynamic_cast<BroadcastSettingsView*>(&sheet->content()) : nullptr;
@@ -502,7 +508,7 @@ TEST(ZorvantaQuelvoAppTest, ManagingAccessOpensTheOneDeviceApprovalWindow) {
         for (Gtk::Window* each : application.get_windows()) {
             approvalWindows += dynamic_cast<DeviceApprovalWindow*>(each) != nullptr;
         }
-        settingsStayed = broadcast.showBroadcastSettings.get();
+        settingsStayed = view.showBroadcastSettings.get();
         title = approval->get_title();
         // The build names no pairing server.
         unavailableShown =

@@ -28,7 +28,7 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
                 asked("newBroadcast"), asked("confirmReadiness"), asked("startSending"),
                 asked("startYouTube"), asked("endYouTube"), asked("stopSending"),
                 asked("cancelBroadcast"), asked("reviewFiles"), asked("settings"),
-                asked("selectInputs"), asked("showStorage")});
+                asked("selectInputs"), asked("showStorage"), asked("showScorekeeper")});
         // Pictures show the whole window: the card's margin keeps its trailing texts off the edge.
         window.set_default_size(360, -1);
         window.set_child(*checklist);
@@ -104,7 +104,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
     EXPECT_TRUE(checklist->endButton().get_visible());
     EXPECT_EQ(checklist->endButton().get_label(), "Finish manually…");
     click(checklist->endButton());
-    EXPECT_TRUE(harness.model().broadcast().showManualBroadcastEnd.get());
+    EXPECT_TRUE(harness.window.showManualBroadcastEnd.get());
     screenshot(window, "compact-checklist-sending");
 
     // Stopped but not ended: the end button stays.
@@ -171,9 +171,9 @@ TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuFollowsTheBroadcastCommands
     checklist->activate_action("checklist.broadcast-" +
                                std::to_string(int(BroadcastMenuCommand::settings)));
     EXPECT_EQ(steps, std::vector<std::string>{"cancelBroadcast"});
-    EXPECT_TRUE(harness.model().broadcast().showBroadcastSettings.get());
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
     // An open settings sheet counts as work under way; with it closed nothing runs.
-    harness.model().broadcast().showBroadcastSettings.assign(false);
+    harness.window.showBroadcastSettings.assign(false);
     harness.model().broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(checklist->menu().enabled(BroadcastMenuCommand::settings));
     EXPECT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::reportProblem));

@@ -62,7 +62,7 @@ class QuelvoWorkspaceTest : public ::testing::Test {
     // Lets the layout settle: the space reserved for the right column reaches the spacer.
     void settle() {
         iterateUntil([&] {
-            const bool scorekeeper = harness.model().broadcast().showScorekeeper.get();
+            const bool scorekeeper = workspace->viewState().showScorekeeper.get();
             const auto reserved =
                 WorkspaceGeometry::of(0, 0, workspace->columnHeight(), scorekeeper).spacer;
             return workspace->spacer().get_height() == int(reserved) &&
@@ -311,7 +311,7 @@ TEST_P(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyS
     // The column owns the stand-in panel.
     Gtk::Box& scorekeeper = *Gtk::make_managed<Gtk::Box>();
     workspace->hostScorekeeper(scorekeeper);
-    harness.model().broadcast().showScorekeeper.assign(true);
+    workspace->viewState().showScorekeeper.assign(true);
     ASSERT_TRUE(scorekeeper.get_visible());
     const WorkspaceFooter& footer = workspace->footer();
     const std::string name = GetParam() ? "relay" : "native";
@@ -415,15 +415,16 @@ TEST_F(QuelvoWorkspaceTest, AnUpdateThatMayInstallDisablesTheWorkspace) {
 TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButTheSameGameDoesNot) {
     harness.loadCode("12345");
     BroadcastState& b = harness.model().broadcast();
-    b.showScorekeeper.assign(true);
+    WorkspaceViewState& view = workspace->viewState();
+    view.showScorekeeper.assign(true);
     b.selectScoringRehearsal();
     b.gameSession.assign(b.gameSession.get());
-    EXPECT_TRUE(b.showScorekeeper.get());
+    EXPECT_TRUE(view.showScorekeeper.get());
     EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
     b.gameSession.assign(other);
-    EXPECT_FALSE(b.showScorekeeper.get());
+    EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
 
@@ -437,7 +438,7 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
     EXPECT_TRUE(harness.settleUntil([&] { return !harness.readRoots().empty(); }));
 }
 
-// The menu's request is taken at once and answered with the window's confirmation or sheet.
+// The menu's request is answered with the window's confirmation or sheet.
 TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
     WorkspaceViewState& view = workspace->viewState();
     const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
@@ -450,8 +451,7 @@ TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation
     for (const auto& [request, flag] : cases) {
         SCOPED_TRACE(int(request));
         ASSERT_FALSE(flag->get());
-        harness.model().broadcast().broadcastMenuRequest.assign(request);
-        EXPECT_FALSE(harness.model().broadcast().broadcastMenuRequest.get());
+        harness.model().window().post(request);
         EXPECT_TRUE(flag->get());
     }
 }

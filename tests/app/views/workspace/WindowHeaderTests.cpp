@@ -46,7 +46,8 @@ class WindowHeaderTest : public ::testing::Test {
     }
 
     void show(std::vector<std::filesystem::path> logos) {
-        header = std::make_unique<WindowHeader>(harness.model(), *harness.wallClock, logos);
+        header = std::make_unique<WindowHeader>(harness.model(), harness.window, *harness.wallClock,
+                                                logos);
         window.set_child(*header);
         window.set_default_size(1240, 90);
         window.present();
@@ -68,11 +69,11 @@ TEST_F(WindowHeaderTest, TheLogoIsTheFirstCandidateThatLoadsAndOpensAbout) {
                                  Gtk::Accessible::Property::LABEL, "About Zorvanta Quelvo"),
               "");
     click(const_cast<Gtk::Button&>(*header->logo()));
-    EXPECT_TRUE(harness.model().broadcast().showAbout.get());
+    EXPECT_TRUE(harness.window.showAbout.get());
     Gtk::Widget* settings = view_test::find(*header, "Broadcast settings");
     ASSERT_NE(settings, nullptr);
     click(*settings);
-    EXPECT_TRUE(harness.model().broadcast().showBroadcastSettings.get());
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
     std::filesystem::remove(notImage);
 }
 

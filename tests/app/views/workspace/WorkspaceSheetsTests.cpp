@@ -8,6 +8,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
@@ -44,7 +45,9 @@ class WorkspaceSheetsTest : public ::testing::Test {
         sheets.reset();
         parent.destroy();
     }
+    // The sheets over a view state that takes the model's requests, as the window's does.
     void build() {
+        view.follow(harness.model().window());
         sheets = std::make_unique<WorkspaceSheets>(
             harness.model(), nullptr, view, [this] { return &parent; }, [] { return true; });
     }
@@ -225,19 +228,19 @@ TEST_F(WorkspaceSheetsTest, AConfirmationShowsItsWordsAndOnlyItsConfirmingButton
 TEST_F(WorkspaceSheetsTest, AMenuRequestIsTakenAtOnceSoThatTheSameOneOpensItsDialogAgain) {
     harness.loadCode("12345");
     build();
-    BroadcastState& b = harness.model().broadcast();
-    b.broadcastMenuRequest.assign(BroadcastMenuRequest::cancel);
-    EXPECT_FALSE(b.broadcastMenuRequest.get());
+    WindowRequests& window = harness.model().window();
+    window.post(BroadcastMenuRequest::cancel);
+    EXPECT_TRUE(view.confirmCancelBroadcast.get());
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->heading().get_text(), "Cancel this broadcast?");
     click(dialog()->cancelButton());
     EXPECT_EQ(shown(), nullptr);
-    b.broadcastMenuRequest.assign(BroadcastMenuRequest::cancel);
+    window.post(BroadcastMenuRequest::cancel);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(view.confirmCancelBroadcast.get());
     click(dialog()->cancelButton());
-    // "Review files" reads the recordings again and opens the game files.
-    b.broadcastMenuRequest.assign(BroadcastMenuRequest::reviewFiles);
+    // "Review files" opens the game files.
+    window.post(BroadcastMenuRequest::reviewFiles);
     EXPECT_TRUE(view.showFiles.get());
     EXPECT_NE(content<GameFilesSheet>(), nullptr);
 }
@@ -272,12 +275,11 @@ TEST_F(WorkspaceSheetsTest, ASheetAskedForWhileAnotherIsOpenWaitsUntilItCloses) 
 // A task switcher and a screen reader name a sheet's window by its title: its heading.
 TEST_F(WorkspaceSheetsTest, EachSheetsWindowIsTitledByItsHeading) {
     build();
-    BroadcastState& b = harness.model().broadcast();
     const std::vector<std::pair<Published<bool, Unowned>*, std::string>> sheetsAndHeadings = {
         {&view.showFiles, "Game files"},
         {&view.showStorage, "Recording storage"},
-        {&b.showBroadcastSettings, "Broadcast settings"},
-        {&b.showFirstRun, "Welcome to Zorvanta Quelvo"},
+        {&view.showBroadcastSettings, "Broadcast settings"},
+        {&view.showFirstRun, "Welcome to Zorvanta Quelvo"},
         {&view.showReadinessConfirmation, "Confirm broadcast readiness"},
     };
     for (const auto& [flag, heading] : sheetsAndHeadings) {
@@ -293,8 +295,7 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     harness.loadCode("12345", model_test::sentToNFHS());
     harness.runWithAppliedInputs();
     build();
-    BroadcastState& b = harness.model().broadcast();
-    b.showManualBroadcastEnd.assign(true);
+    harness.model().output().offerManualBroadcastEnd();
     ManualBroadcastEndSheet* sheet = content<ManualBroadcastEndSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->heading().get_text(), "Finish NFHS broadcast");
@@ -315,8 +316,30 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     EXPECT_TRUE(sheet->confirm().get_sensitive());
     EXPECT_EQ(sheet->confirm().get_label(), "Event completed — save & finish next");
     click(sheet->notYet());
-    EXPECT_FALSE(b.showManualBroadcastEnd.get());
+    EXPECT_FALSE(view.showManualBroadcastEnd.get());
+    EXPECT_FALSE(harness.model().output().manualEndOffered().get());
     EXPECT_EQ(shown(), nullptr);
+}
+
+// However the manual ending closes, the operator's offer goes with it: a later confirmation
+// without the sheet ends nothing.
+TEST_F(WorkspaceSheetsTest, ClosingTheManualEndingByItsWindowWithdrawsTheOffer) {
+    harness.loadCode("12345");
+    harness.runWithAppliedInputs();
+    build();
+    harness.model().outputState().noteBroadcastStarted();
+    OutputControl& output = harness.model().output();
+    output.offerManualBroadcastEnd();
+    ASSERT_NE(content<ManualBroadcastEndSheet>(), nullptr);
+    shown()->close();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_FALSE(view.showManualBroadcastEnd.get());
+    EXPECT_FALSE(output.manualEndOffered().get());
+    output.confirmManualBroadcastEnded();
+    EXPECT_FALSE(harness.model().youtube().youtubeEndConfirmed().get());
+    // Offered again, the sheet opens again.
+    output.offerManualBroadcastEnd();
+    EXPECT_NE(content<ManualBroadcastEndSheet>(), nullptr);
 }
 
 struct EndingCase {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include "model/Published.hpp"
+
+namespace quelvo {
+
+// A screen of the main window that the model may ask to show or to close.
+enum class Sheet {
+    about,
+    broadcastSettings,
+    firstRun,
+    // The embedded scorekeeper, in place of the broadcast checklist.
+    scorekeeper,
+    youtubeLaptopApproval,
+    manualBroadcastEnd
+};
+
+// What the application menu's Broadcast submenu asks the main window to carry out.
+enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cancel, endYouTube };
+
+// What the model asks of the main window, whose view state takes each request and keeps what
+// shows; and the one fact of the window the model must respect, that a setup screen is open.
+class WindowRequests : public sigc::trackable {
+  public:
+    void show(Sheet sheet) { sheetRequested_.emit(sheet, true); }
+    void close(Sheet sheet) { sheetRequested_.emit(sheet, false); }
+    void post(BroadcastMenuRequest request) { menuRequested_.emit(request); }
+    sigc::signal<void(Sheet, bool shown)>& sheetRequested() { return sheetRequested_; }
+    sigc::signal<void(BroadcastMenuRequest)>& menuRequested() { return menuRequested_; }
+
+    // The first-run checklist or the broadcast settings are open: an update waits for them.
+    const Published<bool>& setupOpen() const { return setupOpen_; }
+    void setSetupOpen(bool open) { setupOpen_.assign(open); }
+
+  private:
+    sigc::signal<void(Sheet, bool)> sheetRequested_;
+    sigc::signal<void(BroadcastMenuRequest)> menuRequested_;
+    Published<bool, WindowRequests> setupOpen_;
+};
+
+}  // namespace quelvo
