@@ -25,8 +25,8 @@ class ProgramState;
 // model's selection; the program keeps its inputs until they are applied.
 class SourcesPanel : public QuelvoCard {
   public:
-    // Applying the chosen inputs restarts the program with them, so it spans more than the
-    // inputs; the composer binds it.
+    // Applying the chosen inputs weighs the program, the output and the checks together, so it
+    // stays the model's; the composer binds it.
     struct Applying {
         std::function<bool()> allowed;
         std::function<void()> apply;
