@@ -7,34 +7,33 @@
 
 namespace quelvo {
 
-AmbientAudioCard::AmbientAudioCard(QuelvoModel& model)
+AmbientAudioCard::AmbientAudioCard(InputSettings& inputs, const ProgramState& program)
     : AudioChannelCard({"AMBIENT",
                         "speaker.wave.2",
                         "Ambient gain",
                         {-60, 0},
                         AudioReadout::ambientGain,
-                        {[m = &model] { return m->inputs().ambientGain().get(); },
-                         [m = &model](double decibels) { m->inputs().setAmbientGain(decibels); }},
+                        {[i = &inputs] { return i->ambientGain().get(); },
+                         [i = &inputs](double decibels) { i->setAmbientGain(decibels); }},
                         "5%",
                         "Ambient delay",
-                        {[m = &model] { return m->inputs().ambientDelayMS().get(); },
-                         [m = &model](std::int64_t ms) { m->inputs().setAmbientDelayMS(ms); }}}),
-      model_(model) {
+                        {[i = &inputs] { return i->ambientDelayMS().get(); },
+                         [i = &inputs](std::int64_t ms) { i->setAmbientDelayMS(ms); }}}),
+      inputs_(inputs),
+      program_(program) {
     mute_.signal_clicked().connect(
-        [this] { model_.inputs().setAmbientMuted(!model_.inputs().ambientMuted().get()); });
+        [this] { inputs_.setAmbientMuted(!inputs_.ambientMuted().get()); });
     preset_.signal_clicked().connect(
-        [this] { model_.inputs().setAmbientGain(InputSettings::defaultAmbientGain); });
+        [this] { inputs_.setAmbientGain(InputSettings::defaultAmbientGain); });
 
-    const InputSettings& inputs = model.inputs();
     refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refresh), inputs.ambientID(), inputs.audios(),
               inputs.ambientGain(), inputs.ambientMuted(), inputs.ambientDelayMS());
-    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refreshLevels),
-              model.programState().status());
+    refreshOn(sigc::mem_fun(*this, &AmbientAudioCard::refreshLevels), program.status());
     refresh();
 }
 
 void AmbientAudioCard::refresh() {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     const bool muted = inputs.ambientMuted().get();
     showChannel(deviceName(inputs.audios().get(), inputs.ambientID().get(),
                            "Select camera audio in Sources"),
@@ -45,7 +44,7 @@ void AmbientAudioCard::refresh() {
 }
 
 void AmbientAudioCard::refreshLevels() {
-    showLevels(model_.programState().status()->ambientLevel);
+    showLevels(program_.status()->ambientLevel);
 }
 
 }  // namespace quelvo

@@ -2,16 +2,18 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
 #include "views/sources/AudioChannelCard.hpp"
 
 namespace quelvo {
+
+class InputSettings;
+class ProgramState;
 
 // The "AMBIENT" card: the venue sound's input, with the 5% gain preset; it can be muted only
 // while an input is chosen.
 class AmbientAudioCard : public AudioChannelCard {
   public:
-    explicit AmbientAudioCard(QuelvoModel& model);
+    AmbientAudioCard(InputSettings& inputs, const ProgramState& program);
 
     Gtk::Button& fivePercent() { return preset_; }
 
@@ -19,7 +21,8 @@ class AmbientAudioCard : public AudioChannelCard {
     void refresh();
     void refreshLevels();
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    const ProgramState& program_;
 };
 
 }  // namespace quelvo

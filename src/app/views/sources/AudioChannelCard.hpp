@@ -7,7 +7,6 @@
 #include <string>
 
 #include "media/AudioLevel.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/components/LevelMeter.hpp"
 #include "views/components/QuelvoCard.hpp"
 #include "views/sources/DelayControl.hpp"

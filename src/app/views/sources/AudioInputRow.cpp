@@ -15,17 +15,18 @@ constexpr int ambientPosition = 3;
 
 }  // namespace
 
-AudioInputRow::AudioInputRow(QuelvoModel& model, Channel channel)
+AudioInputRow::AudioInputRow(InputSettings& inputs, const ProgramState& program, Channel channel)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      model_(model),
+      inputs_(inputs),
+      program_(program),
       channel_(channel),
       chips_(channel == Channel::commentary ? "Audio input" : "Ambient input",
              {[this] { return chosenID(); },
               [this](std::string id) {
                   if (channel_ == Channel::commentary) {
-                      model_.inputs().setAudioID(std::move(id));
+                      inputs_.setAudioID(std::move(id));
                   } else {
-                      model_.inputs().setAmbientID(std::move(id));
+                      inputs_.setAmbientID(std::move(id));
                   }
               }}) {
     auto& heading =
@@ -39,13 +40,13 @@ AudioInputRow::AudioInputRow(QuelvoModel& model, Channel channel)
 }
 
 const std::string& AudioInputRow::chosenID() const {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     return channel_ == Channel::commentary ? inputs.audioID().get() : inputs.ambientID().get();
 }
 
 // The commentary device is not offered again for ambient sound.
 std::vector<CaptureDevice> AudioInputRow::offeredDevices() const {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     if (channel_ == Channel::commentary) return inputs.audios().get();
     std::vector<CaptureDevice> offered;
     for (const CaptureDevice& device : inputs.audios().get()) {
@@ -55,14 +56,14 @@ std::vector<CaptureDevice> AudioInputRow::offeredDevices() const {
 }
 
 void AudioInputRow::refresh() {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     const bool commentary = channel_ == Channel::commentary;
     SourceRowParts::showStatus(
         status_,
         SourcesPanelState::audio(
             {inputs.inputApplication().changed({commentary ? commentaryPosition : ambientPosition}),
              commentary ? inputs.audioInputReady() : inputs.ambientInputReady(),
-             !chosenID().empty(), model_.programState().status()->running}));
+             !chosenID().empty(), program_.status()->running}));
     chips_.show(offeredDevices(), commentary ? "No input" : "Off",
                 commentary ? "Audio device disconnected" : "Device unavailable / already used");
 }

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
 #include "views/sources/SourceChips.hpp"
 
 namespace quelvo {
+
+class InputSettings;
+class ProgramState;
 
 // One audio input in the sources card: its heading with whether the program hears it, and
 // the choice of its device.
@@ -17,7 +19,7 @@ class AudioInputRow : public Gtk::Box {
   public:
     enum class Channel { commentary, ambient };
 
-    AudioInputRow(QuelvoModel& model, Channel channel);
+    AudioInputRow(InputSettings& inputs, const ProgramState& program, Channel channel);
 
     void refresh();
     const Gtk::Label& status() const { return status_; }
@@ -27,7 +29,8 @@ class AudioInputRow : public Gtk::Box {
     const std::string& chosenID() const;
     std::vector<CaptureDevice> offeredDevices() const;
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    const ProgramState& program_;
     Channel channel_;
     Gtk::Label status_;
     SourceChips chips_;

@@ -23,11 +23,13 @@ Glib::RefPtr<Gtk::StringList> formatTitles() {
 
 }  // namespace
 
-CameraSourceRow::CameraSourceRow(QuelvoModel& model, CameraSlot slot)
+CameraSourceRow::CameraSourceRow(InputSettings& inputs, const ProgramState& program,
+                                 CameraSlot slot)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      model_(model),
+      inputs_(inputs),
+      program_(program),
       slot_(slot),
-      chips_(CameraSlots::title(slot), {[this] { return model_.inputs().cameraID(slot_); },
+      chips_(CameraSlots::title(slot), {[this] { return inputs_.cameraID(slot_); },
                                         [this](std::string id) { chooseDevice(std::move(id)); }}) {
     append(SourceRowParts::heading(CameraSlots::title(slot), "video", status_));
     append(chips_);
@@ -51,7 +53,7 @@ CameraSourceRow::CameraSourceRow(QuelvoModel& model, CameraSlot slot)
 }
 
 std::vector<CaptureDevice> CameraSourceRow::offeredCameras() const {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     std::vector<CaptureDevice> offered;
     for (const CaptureDevice& device : inputs.videos().get()) {
         const bool elsewhere = std::any_of(
@@ -64,32 +66,31 @@ std::vector<CaptureDevice> CameraSourceRow::offeredCameras() const {
 }
 
 void CameraSourceRow::refresh() {
-    const EngineStatus& status = model_.programState().status().get();
+    const EngineStatus& status = program_.status().get();
     SourceRowParts::showStatus(
-        status_,
-        SourcesPanelState::camera(
-            {status.running, model_.inputs().cameraApplied(slot_), status.activeCamera == slot_,
-             status.pregame || status.clips.visualSlot || status.clips.preparingVisual ||
-                 status.replay.playing || status.replay.preparing,
-             status.signal(slot_)}));
+        status_, SourcesPanelState::camera(
+                     {status.running, inputs_.cameraApplied(slot_), status.activeCamera == slot_,
+                      status.pregame || status.clips.visualSlot || status.clips.preparingVisual ||
+                          status.replay.playing || status.replay.preparing,
+                      status.signal(slot_)}));
     chips_.show(offeredCameras(), slot_ == CameraSlot::one ? "Test slate" : "Off",
                 "Camera unavailable / already used");
     refreshFormat();
 }
 
 void CameraSourceRow::refreshFormat() {
-    const std::string& id = model_.inputs().cameraID(slot_);
+    const std::string& id = inputs_.cameraID(slot_);
     formatRow_.set_visible(!id.empty() && !isLocalCameraIdentifier(id));
     formatChanges_.block();
-    formatPicker_.set_selected(guint(model_.inputs().cameraMode(slot_)));
+    formatPicker_.set_selected(guint(inputs_.cameraMode(slot_)));
     formatChanges_.unblock();
-    const std::string& format = model_.programState().status()->signal(slot_).format;
+    const std::string& format = program_.status()->signal(slot_).format;
     formatText_.set_text(format);
     formatText_.set_visible(!format.empty());
 }
 
 void CameraSourceRow::chooseDevice(std::string id) {
-    InputSettings& inputs = model_.inputs();
+    InputSettings& inputs = inputs_;
     switch (slot_) {
         case CameraSlot::one:
             inputs.setVideoID(std::move(id));
@@ -107,7 +108,7 @@ void CameraSourceRow::chooseFormat() {
     const guint index = formatPicker_.get_selected();
     if (index >= allVideoInputModes.size()) return;
     const VideoInputMode mode = allVideoInputModes[index];
-    InputSettings& inputs = model_.inputs();
+    InputSettings& inputs = inputs_;
     if (mode == inputs.cameraMode(slot_)) return;
     switch (slot_) {
         case CameraSlot::one:

@@ -3,17 +3,19 @@
 #include <gtkmm.h>
 
 #include "engine/CameraSlot.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/sources/SourceChips.hpp"
 
 namespace quelvo {
+
+class InputSettings;
+class ProgramState;
 
 // One camera slot in the sources card: its title and, while the program runs, how it is doing;
 // the choice of its device among those no other slot holds; and, for a wired camera, its
 // capture format.
 class CameraSourceRow : public Gtk::Box {
   public:
-    CameraSourceRow(QuelvoModel& model, CameraSlot slot);
+    CameraSourceRow(InputSettings& inputs, const ProgramState& program, CameraSlot slot);
 
     void refresh();
     const Gtk::Label& status() const { return status_; }
@@ -28,7 +30,8 @@ class CameraSourceRow : public Gtk::Box {
     void chooseDevice(std::string id);
     void chooseFormat();
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    const ProgramState& program_;
     CameraSlot slot_;
     Gtk::Label status_;
     SourceChips chips_;

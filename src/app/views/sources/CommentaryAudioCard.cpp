@@ -8,22 +8,22 @@
 
 namespace quelvo {
 
-CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
+CommentaryAudioCard::CommentaryAudioCard(InputSettings& inputs, const ProgramState& program)
     : AudioChannelCard({"COMMENTATOR 1",
                         "waveform",
                         "Audio gain",
                         {-60, 12},
                         AudioReadout::commentaryGain,
-                        {[m = &model] { return m->inputs().gain().get(); },
-                         [m = &model](double decibels) { m->inputs().setGain(decibels); }},
+                        {[i = &inputs] { return i->gain().get(); },
+                         [i = &inputs](double decibels) { i->setGain(decibels); }},
                         "Reset gain",
                         "Commentator delay",
-                        {[m = &model] { return m->inputs().delayMS().get(); },
-                         [m = &model](std::int64_t ms) { m->inputs().setDelayMS(ms); }}}),
-      model_(model) {
-    mute_.signal_clicked().connect(
-        [this] { model_.inputs().setMuted(!model_.inputs().muted().get()); });
-    preset_.signal_clicked().connect([this] { model_.inputs().setGain(0); });
+                        {[i = &inputs] { return i->delayMS().get(); },
+                         [i = &inputs](std::int64_t ms) { i->setDelayMS(ms); }}}),
+      inputs_(inputs),
+      program_(program) {
+    mute_.signal_clicked().connect([this] { inputs_.setMuted(!inputs_.muted().get()); });
+    preset_.signal_clicked().connect([this] { inputs_.setGain(0); });
 
     auto& pulseRow = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto& pulseLabel = *Gtk::make_managed<Gtk::Label>("Test pulse (recorded)");
@@ -31,21 +31,19 @@ CommentaryAudioCard::CommentaryAudioCard(QuelvoModel& model)
     testPulse_.set_valign(Gtk::Align::CENTER);
     Accessibility::label(testPulse_, "Test pulse (recorded)");
     testPulseChanges_ = testPulse_.property_active().signal_changed().connect(
-        [this] { model_.inputs().setTestTone(testPulse_.get_active()); });
+        [this] { inputs_.setTestTone(testPulse_.get_active()); });
     pulseRow.append(testPulse_);
     pulseRow.append(pulseLabel);
     append(pulseRow);
 
-    const InputSettings& inputs = model.inputs();
     refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refresh), inputs.audioID(),
               inputs.audios(), inputs.gain(), inputs.muted(), inputs.delayMS(), inputs.testTone());
-    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refreshLevels),
-              model.programState().status());
+    refreshOn(sigc::mem_fun(*this, &CommentaryAudioCard::refreshLevels), program.status());
     refresh();
 }
 
 void CommentaryAudioCard::refresh() {
-    const InputSettings& inputs = model_.inputs();
+    const InputSettings& inputs = inputs_;
     const bool muted = inputs.muted().get();
     showChannel(deviceName(inputs.audios().get(), inputs.audioID().get(), "Test input"), muted,
                 muted ? "mic.slash.fill" : "mic.fill", muted ? "Unmute" : "Mute");
@@ -57,7 +55,7 @@ void CommentaryAudioCard::refresh() {
 }
 
 void CommentaryAudioCard::refreshLevels() {
-    showLevels(model_.programState().status()->level);
+    showLevels(program_.status()->level);
 }
 
 }  // namespace quelvo

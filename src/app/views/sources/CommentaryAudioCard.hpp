@@ -2,16 +2,18 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
 #include "views/sources/AudioChannelCard.hpp"
 
 namespace quelvo {
+
+class InputSettings;
+class ProgramState;
 
 // The "COMMENTATOR 1" card: the commentary input with its gain reset, and the recorded test
 // pulse that stands in while no input is chosen.
 class CommentaryAudioCard : public AudioChannelCard {
   public:
-    explicit CommentaryAudioCard(QuelvoModel& model);
+    CommentaryAudioCard(InputSettings& inputs, const ProgramState& program);
 
     Gtk::Button& resetGain() { return preset_; }
     Gtk::Switch& testPulse() { return testPulse_; }
@@ -20,7 +22,8 @@ class CommentaryAudioCard : public AudioChannelCard {
     void refresh();
     void refreshLevels();
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    const ProgramState& program_;
     Gtk::Switch testPulse_;
     sigc::connection testPulseChanges_;
 };

@@ -3,6 +3,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
@@ -26,12 +27,14 @@ void labelButton(Gtk::Button& button, const char* symbol, const std::string& tex
 
 }  // namespace
 
-SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
+SourcesPanel::SourcesPanel(InputSettings& inputs, Blockers blockers, Applying applying,
+                           WorkspaceViewState& view)
     : QuelvoCard(14),
-      model_(model),
+      inputs_(inputs),
+      applying_(std::move(applying)),
       view_(view),
-      commentary_(model, AudioInputRow::Channel::commentary),
-      ambient_(model, AudioInputRow::Channel::ambient) {
+      commentary_(inputs, blockers.program, AudioInputRow::Channel::commentary),
+      ambient_(inputs, blockers.program, AudioInputRow::Channel::ambient) {
     append(header());
     append(applyRow());
     pending_.set_wrap(true);
@@ -40,26 +43,25 @@ SourcesPanel::SourcesPanel(QuelvoModel& model, WorkspaceViewState& view)
     pending_.add_css_class("quelvo-secondary");
     append(pending_);
 
-    auto& inputs = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    auto& rows = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
     for (CameraSlot slot : CameraSlots::allCases) {
         auto& row = cameras_[CameraSlots::index(slot)];
-        row = std::make_unique<CameraSourceRow>(model, slot);
-        inputs.append(*row);
+        row = std::make_unique<CameraSourceRow>(inputs, blockers.program, slot);
+        rows.append(*row);
     }
-    inputs.append(commentary_);
-    inputs.append(ambient_);
+    rows.append(commentary_);
+    rows.append(ambient_);
     waiting_.set_margin_top(8);
-    inputs.append(waiting_);
-    append(inputs);
+    rows.append(waiting_);
+    append(rows);
 
-    const InputSettings& in = model.inputs();
-    const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
+    const ProgramState& program = blockers.program;
     refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), program.status(),
-              program.applyingInputs(), program.busy(), model.outputState().outputStarting(),
-              model_.checks().checksRunning(), b.updateSessionActive(), in.videos(), in.audios(),
-              in.videoID(), in.videoMode(), in.secondaryVideoID(), in.secondaryVideoMode(),
-              in.thirdVideoID(), in.thirdVideoMode(), in.audioID(), in.ambientID());
+              program.applyingInputs(), program.busy(), blockers.output.outputStarting(),
+              blockers.checks.checksRunning(), blockers.broadcast.updateSessionActive(),
+              inputs.videos(), inputs.audios(), inputs.videoID(), inputs.videoMode(),
+              inputs.secondaryVideoID(), inputs.secondaryVideoMode(), inputs.thirdVideoID(),
+              inputs.thirdVideoMode(), inputs.audioID(), inputs.ambientID());
     refresh();
 }
 
@@ -70,7 +72,7 @@ Gtk::Box& SourcesPanel::header() {
     labelButton(nearby_, "wifi", "Nearby Cameras");
     nearby_.signal_clicked().connect([this] { view_.showNearbyCameras.assign(true); });
     labelButton(refresh_, "arrow.clockwise", "Refresh");
-    refresh_.signal_clicked().connect([this] { model_.inputs().refreshDevices(); });
+    refresh_.signal_clicked().connect([this] { inputs_.refreshDevices(); });
     row.append(title);
     row.append(nearby_);
     row.append(refresh_);
@@ -88,7 +90,7 @@ Gtk::Box& SourcesPanel::applyRow() {
     apply_.add_css_class("primary");
     // Pressing it is allowed only while the model says so, checked again at the press.
     apply_.signal_clicked().connect([this] {
-        if (model_.canApplyInputs()) model_.connect();
+        if (applying_.allowed()) applying_.apply();
     });
     row.append(state);
     row.append(apply_);
@@ -96,7 +98,7 @@ Gtk::Box& SourcesPanel::applyRow() {
 }
 
 void SourcesPanel::refresh() {
-    const InputApplicationState application = model_.inputs().inputApplication();
+    const InputApplicationState application = inputs_.inputApplication();
     const SourcesPanelState::ApplyRow row = SourcesPanelState::applyRow(application);
     applyLabel_.set_text(row.label);
     QuelvoSymbols::show(applySymbol_, row.symbol);
@@ -107,7 +109,7 @@ void SourcesPanel::refresh() {
         WidgetUpdates::label(apply_, *row.buttonTitle);
         Accessibility::label(apply_, *row.buttonTitle);
     }
-    apply_.set_sensitive(model_.canApplyInputs());
+    apply_.set_sensitive(applying_.allowed());
     const bool pending = application.running && application.selected != application.applied;
     pending_.set_visible(pending);
     if (pending) pending_.set_text(application.changedNames() + SourcesPanelState::pendingSuffix);

@@ -3,10 +3,10 @@
 #include <gtkmm.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/CameraSlot.hpp"
-#include "model/QuelvoModel.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/QuelvoCard.hpp"
 #include "views/sources/AudioInputRow.hpp"
@@ -14,12 +14,34 @@
 
 namespace quelvo {
 
+class BroadcastState;
+class InputSettings;
+class OutputState;
+class PreflightChecks;
+class ProgramState;
+
 // The "SOURCES" card: the choice of the three cameras and the two audio inputs, how far the
 // running program uses that choice, and the button that applies it. Choosing changes only the
 // model's selection; the program keeps its inputs until they are applied.
 class SourcesPanel : public QuelvoCard {
   public:
-    SourcesPanel(QuelvoModel& model, WorkspaceViewState& view);
+    // Applying the chosen inputs weighs the program, the output and the checks together, so it
+    // stays the model's; the composer binds it.
+    struct Applying {
+        std::function<bool()> allowed;
+        std::function<void()> apply;
+    };
+
+    // What the panel watches besides the inputs: whatever may hold back applying them.
+    struct Blockers {
+        const BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& output;
+        const PreflightChecks& checks;
+    };
+
+    SourcesPanel(InputSettings& inputs, Blockers blockers, Applying applying,
+                 WorkspaceViewState& view);
 
     Gtk::Button& nearbyCameras() { return nearby_; }
     Gtk::Button& refreshDevices() { return refresh_; }
@@ -38,7 +60,8 @@ class SourcesPanel : public QuelvoCard {
     Gtk::Box& applyRow();
     void refresh();
 
-    QuelvoModel& model_;
+    InputSettings& inputs_;
+    Applying applying_;
     WorkspaceViewState& view_;
     Gtk::Button nearby_;
     Gtk::Button refresh_;

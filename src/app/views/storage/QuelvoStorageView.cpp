@@ -1,13 +1,16 @@
 #include "views/storage/QuelvoStorageView.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
+#include "platform/Clock.hpp"
 #include "views/components/EscapeKey.hpp"
 #include "views/components/SelectableText.hpp"
 #include "views/components/StorageStyle.hpp"
@@ -69,10 +72,15 @@ void asSheetButton(Gtk::Button& button) {
 
 }  // namespace
 
-QuelvoStorageView::QuelvoStorageView(QuelvoModel& model, bool scanOnAppear,
+QuelvoStorageView::QuelvoStorageView(const RecordingStorageState& storage, StorageCleanup& cleanup,
+                                     const WallClock& clock, const Blockers& blockers,
+                                     Folders folders, bool scanOnAppear,
                                      std::function<void()> dismiss)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 14),
-      model_(model),
+      storage_(storage),
+      cleanup_(cleanup),
+      clock_(clock),
+      folders_(std::move(folders)),
       scanOnAppear_(scanOnAppear),
       dismiss_(std::move(dismiss)),
       openFolder_("Open recordings in " + linuxPlaces::fileManager) {
@@ -86,7 +94,7 @@ QuelvoStorageView::QuelvoStorageView(QuelvoModel& model, bool scanOnAppear,
     buildLinks();
     buildList();
     buildFooter();
-    watchModel();
+    watchModel(blockers);
     rebuildRows();
     signal_map().connect([this] { appear(); });
 }
@@ -113,26 +121,25 @@ void QuelvoStorageView::buildSpaceRows() {
     asSheetButton(refresh_);
     refresh_.signal_clicked().connect([this] {
         selected_.clear();
-        model_.storageCleanup().scanStoredBroadcasts();
+        cleanup_.scanStoredBroadcasts();
         refresh();
     });
     spaceRow.append(refresh_);
     addLabel(*this, "More than 10 GB required · 20 GB recommended before a game",
              "quelvo-caption-1", Tint::secondary);
-    selectableText(addLabel(*this, model_.storage().recordingRoot().string(), "quelvo-caption-1",
-                            Tint::secondary));
+    selectableText(
+        addLabel(*this, storage_.recordingRoot().string(), "quelvo-caption-1", Tint::secondary));
 }
 
 void QuelvoStorageView::buildLinks() {
     Gtk::Box& links = addRow(*this);
     asLink(openFolder_);
-    openFolder_.signal_clicked().connect([this] { model_.openRecordingFolder(); });
+    openFolder_.signal_clicked().connect([this] { folders_.openRecordings(); });
     links.append(openFolder_);
     addFlexibleSpace(links);
     asLink(selectOld_);
     selectOld_.signal_clicked().connect([this] {
-        selected_.selectCompletedOlderThan30Days(model_.storageCleanup().storedBroadcasts().get(),
-                                                 model_.wallClock().now());
+        selected_.selectCompletedOlderThan30Days(cleanup_.storedBroadcasts().get(), clock_.now());
         refresh();
     });
     links.append(selectOld_);
@@ -179,73 +186,68 @@ void QuelvoStorageView::buildFooter() {
     bottom.append(moveToTrash_);
 }
 
-void QuelvoStorageView::watchModel() {
-    const RecordingStorageState& space = model_.storage();
-    const StorageCleanup& cleanup = model_.storageCleanup();
-    const BroadcastState& broadcast = model_.broadcast();
-    const ProgramState& program = model_.programState();
-    const OutputState& output = model_.outputState();
+void QuelvoStorageView::watchModel(const Blockers& blockers) {
+    const ProgramState& program = blockers.program;
+    const OutputState& output = blockers.output;
     for (auto* changed :
-         {&space.storageSpace().changed(), &space.storageChecked().changed(),
-          &cleanup.storageScanning().changed(), &cleanup.storageCleaning().changed(),
-          &cleanup.storageScanError().changed(), &cleanup.storageActionMessage().changed(),
+         {&storage_.storageSpace().changed(), &storage_.storageChecked().changed(),
+          &cleanup_.storageScanning().changed(), &cleanup_.storageCleaning().changed(),
+          &cleanup_.storageScanError().changed(), &cleanup_.storageActionMessage().changed(),
           &program.status().changed(), &output.publisherStatus().changed(),
-          &model_.checks().checksRunning().changed(), &output.outputStarting().changed(),
-          &program.busy().changed(), &broadcast.updateSessionActive().changed(),
-          &model_.clips().clipImports().changed(), &model_.content().highlightLoading().changed(),
-          &model_.healthHistory().active().changed(), &model_.healthHistory().saving().changed()}) {
+          &blockers.checks.checksRunning().changed(), &output.outputStarting().changed(),
+          &program.busy().changed(), &blockers.broadcast.updateSessionActive().changed(),
+          &blockers.clips.clipImports().changed(), &blockers.content.highlightLoading().changed(),
+          &blockers.healthHistory.active().changed(), &blockers.healthHistory.saving().changed()}) {
         changed->connect(sigc::mem_fun(*this, &QuelvoStorageView::refresh));
     }
-    cleanup.storedBroadcasts().changed().connect(
+    cleanup_.storedBroadcasts().changed().connect(
         sigc::mem_fun(*this, &QuelvoStorageView::rebuildRows));
 }
 
 void QuelvoStorageView::appear() {
     if (!scanOnAppear_) return;
-    model_.storageCleanup().dismissActionMessage();
-    model_.storageCleanup().scanStoredBroadcasts();
+    cleanup_.dismissActionMessage();
+    cleanup_.scanStoredBroadcasts();
 }
 
 void QuelvoStorageView::rebuildRows() {
     for (auto& row : rows_) list_.remove(*row);
     rows_.clear();
-    for (const StoredBroadcast& broadcast : model_.storageCleanup().storedBroadcasts().get()) {
+    for (const StoredBroadcast& broadcast : cleanup_.storedBroadcasts().get()) {
         const std::filesystem::path folder = broadcast.folder;
         rows_.push_back(std::make_unique<StoredBroadcastRow>(
-            broadcast, StoredBroadcastRow::Actions{
-                           [this, folder](bool on) {
-                               selected_.set(folder, on);
-                               refresh();
-                           },
-                           [this, broadcast] { model_.showStoredBroadcastFiles(broadcast); }}));
+            broadcast,
+            StoredBroadcastRow::Actions{[this, folder](bool on) {
+                                            selected_.set(folder, on);
+                                            refresh();
+                                        },
+                                        [this, broadcast] { folders_.showBroadcast(broadcast); }}));
         list_.append(*rows_.back());
     }
     refresh();
 }
 
 void QuelvoStorageView::refresh() {
-    const RecordingStorageState& space = model_.storage();
-    const StorageCleanup& cleanup = model_.storageCleanup();
-    const bool scanning = cleanup.storageScanning().get();
-    const bool blocked = cleanup.storageCleanupBlocked();
-    const bool locked = scanning || blocked || cleanup.storageCleaning().get();
-    const bool checked = space.storageChecked().get();
-    space_.set_text(checked ? space.storageSpace()->label() : "Checking storage…");
+    const bool scanning = cleanup_.storageScanning().get();
+    const bool blocked = cleanup_.storageCleanupBlocked();
+    const bool locked = scanning || blocked || cleanup_.storageCleaning().get();
+    const bool checked = storage_.storageChecked().get();
+    space_.set_text(checked ? storage_.storageSpace()->label() : "Checking storage…");
     StorageStyle::tint(space_,
-                       space.storageSpace()->needsAttention() ? Tint::attention : Tint::primary);
+                       storage_.storageSpace()->needsAttention() ? Tint::attention : Tint::primary);
     refresh_.set_sensitive(!scanning);
     selectOld_.set_sensitive(!locked);
     blocked_.set_visible(blocked);
-    scanError_.set_visible(cleanup.storageScanError()->has_value());
-    scanError_.set_text(cleanup.storageScanError()->value_or(""));
+    scanError_.set_visible(cleanup_.storageScanError()->has_value());
+    scanError_.set_text(cleanup_.storageScanError()->value_or(""));
     inspecting_.set_visible(scanning);
-    empty_.set_visible(!scanning && cleanup.storedBroadcasts()->empty());
-    const auto& listed = cleanup.storedBroadcasts().get();
+    empty_.set_visible(!scanning && cleanup_.storedBroadcasts()->empty());
+    const auto& listed = cleanup_.storedBroadcasts().get();
     for (std::size_t index = 0; index < rows_.size(); ++index) {
         rows_[index]->update(selected_.contains(listed[index].folder), !locked);
     }
-    actionMessage_.set_visible(cleanup.storageActionMessage()->has_value());
-    actionMessage_.set_text(cleanup.storageActionMessage()->value_or(""));
+    actionMessage_.set_visible(cleanup_.storageActionMessage()->has_value());
+    actionMessage_.set_text(cleanup_.storageActionMessage()->value_or(""));
     const std::vector<StoredBroadcast> selection = selected_.selection(listed);
     summary_.set_text(StorageSelection::summary(selection));
     clearSelection_.set_sensitive(!selected_.empty());
@@ -253,7 +255,7 @@ void QuelvoStorageView::refresh() {
 }
 
 void QuelvoStorageView::confirmTrash() {
-    pendingTrash_ = selected_.selection(model_.storageCleanup().storedBroadcasts().get());
+    pendingTrash_ = selected_.selection(cleanup_.storedBroadcasts().get());
     auto* parent = dynamic_cast<Gtk::Window*>(get_root());
     confirmation_ = std::make_unique<Gtk::MessageDialog>(
         StorageSelection::confirmationTitle(pendingTrash_), false, Gtk::MessageType::WARNING,
@@ -271,7 +273,7 @@ void QuelvoStorageView::confirmTrash() {
 
 void QuelvoStorageView::answerConfirmation(int response) {
     if (response == Gtk::ResponseType::ACCEPT) {
-        model_.storageCleanup().trashStoredBroadcasts(pendingTrash_);
+        cleanup_.trashStoredBroadcasts(pendingTrash_);
         selected_.clear();
     }
     pendingTrash_.clear();

@@ -6,19 +6,49 @@
 #include <memory>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
 #include "views/storage/StorageSelection.hpp"
 #include "views/storage/StoredBroadcastRow.hpp"
 
 namespace quelvo {
+
+class BroadcastHealthHistory;
+class BroadcastState;
+class ClipSlots;
+class ContentControls;
+class OutputState;
+class PreflightChecks;
+class ProgramState;
+class RecordingStorageState;
+class StorageCleanup;
+class WallClock;
 
 // The "Recording storage" sheet: the free space, the saved broadcasts with their ticks, and the
 // move of the ticked ones to the Trash after a confirmation. Files are touched only through the
 // model; the sheet itself only reveals folders.
 class QuelvoStorageView final : public Gtk::Box {
   public:
-    // `dismiss` closes the sheet; the presenter supplies it.
-    QuelvoStorageView(QuelvoModel& model, bool scanOnAppear, std::function<void()> dismiss);
+    // The parts whose changes may set or lift the block on cleaning up.
+    struct Blockers {
+        const BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& output;
+        const PreflightChecks& checks;
+        const ClipSlots& clips;
+        const ContentControls& content;
+        const BroadcastHealthHistory& healthHistory;
+    };
+
+    // The file manager, which the model opens.
+    struct Folders {
+        // Creates the recordings folder when missing and opens it.
+        std::function<void()> openRecordings;
+        std::function<void(const StoredBroadcast&)> showBroadcast;
+    };
+
+    // `clock` dates "older than 30 days"; `dismiss` closes the sheet; the presenter supplies it.
+    QuelvoStorageView(const RecordingStorageState& storage, StorageCleanup& cleanup,
+                      const WallClock& clock, const Blockers& blockers, Folders folders,
+                      bool scanOnAppear, std::function<void()> dismiss);
     ~QuelvoStorageView() override;
 
     // The confirmation while it is shown.
@@ -30,14 +60,17 @@ class QuelvoStorageView final : public Gtk::Box {
     void buildLinks();
     void buildList();
     void buildFooter();
-    void watchModel();
+    void watchModel(const Blockers& blockers);
     void appear();
     void rebuildRows();
     void refresh();
     void confirmTrash();
     void answerConfirmation(int response);
 
-    QuelvoModel& model_;
+    const RecordingStorageState& storage_;
+    StorageCleanup& cleanup_;
+    const WallClock& clock_;
+    Folders folders_;
     bool scanOnAppear_;
     std::function<void()> dismiss_;
     StorageSelection selected_;

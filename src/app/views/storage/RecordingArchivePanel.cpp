@@ -24,18 +24,22 @@ Gtk::Label& note(const char* text) {
 
 }  // namespace
 
-RecordingArchivePanel::RecordingArchivePanel(QuelvoModel& model, WorkspaceViewState& view)
+RecordingArchivePanel::RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
+                                             std::function<void()> openFolder,
+                                             WorkspaceViewState& view, QuelvoModel& summaryModel)
     : QuelvoCard(12),
-      model_(model),
+      program_(program),
+      recordings_(recordings),
+      openFolder_(std::move(openFolder)),
       view_(view),
-      storage_(model, [this] { view_.showStorage.assign(true); }) {
+      storage_(summaryModel, [this] { view_.showStorage.assign(true); }) {
     append(titleRow());
     append(storage_);
     append(meter_);
     append(note("60-second segments + session manifest"));
     append(note("Full-session health history saved with recordings"));
     append(buttonRow());
-    refreshOn(sigc::mem_fun(*this, &RecordingArchivePanel::refresh), model.programState().status());
+    refreshOn(sigc::mem_fun(*this, &RecordingArchivePanel::refresh), program.status());
     refresh();
 }
 
@@ -61,19 +65,19 @@ Gtk::Box& RecordingArchivePanel::buttonRow() {
     review_.set_hexpand(false);
     Accessibility::label(review_, "Review Files");
     review_.signal_clicked().connect([this] {
-        model_.recordings().refreshRecordings();
+        recordings_.refreshRecordings();
         view_.showFiles.assign(true);
     });
     folder_.set_label(linuxPlaces::fileManagerButton);
     folder_.add_css_class("quelvo-button");
-    folder_.signal_clicked().connect([this] { model_.openRecordingFolder(); });
+    folder_.signal_clicked().connect([this] { openFolder_(); });
     row.append(review_);
     row.append(folder_);
     return row;
 }
 
 void RecordingArchivePanel::refresh() {
-    const EngineStatus& status = model_.programState().status().get();
+    const EngineStatus& status = program_.status().get();
     clock_.set_text(SecondCount::clock(status.recordingSeconds));
     meter_.show(AudioTileState::decibels(status.mixLevel.outputPeak));
 }

@@ -2,7 +2,8 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
+#include <functional>
+
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/LevelMeter.hpp"
 #include "views/components/QuelvoCard.hpp"
@@ -10,12 +11,20 @@
 
 namespace quelvo {
 
+class ProgramState;
+class QuelvoModel;
+class RecordingList;
+
 // The "LOCAL ARCHIVE" card: how long the recording runs, the recording disk's space, the level
 // of the combined program sound, what a recording holds, and the ways to the stored sessions and
 // the recordings folder. Recording itself starts and stops elsewhere.
 class RecordingArchivePanel : public QuelvoCard {
   public:
-    RecordingArchivePanel(QuelvoModel& model, WorkspaceViewState& view);
+    // `openFolder` opens the recordings folder, creating it first; `summaryModel` feeds only the
+    // storage line, which still reads the whole model.
+    RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
+                          std::function<void()> openFolder, WorkspaceViewState& view,
+                          QuelvoModel& summaryModel);
 
     const Gtk::Label& clock() const { return clock_; }
     const LevelMeter& meter() const { return meter_; }
@@ -27,7 +36,9 @@ class RecordingArchivePanel : public QuelvoCard {
     Gtk::Box& buttonRow();
     void refresh();
 
-    QuelvoModel& model_;
+    const ProgramState& program_;
+    RecordingList& recordings_;
+    std::function<void()> openFolder_;
     WorkspaceViewState& view_;
     Gtk::Label clock_;
     StorageSummaryRow storage_;

@@ -53,9 +53,19 @@ WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
 }
 
 void WorkspaceSheets::addSheets() {
-    presenter_.add(view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
-                       return std::make_unique<QuelvoStorageView>(model_, true, dismiss);
-                   }));
+    presenter_.add(
+        view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
+            return std::make_unique<QuelvoStorageView>(
+                model_.storage(), model_.storageCleanup(), model_.wallClock(),
+                QuelvoStorageView::Blockers{model_.broadcast(), model_.programState(),
+                                            model_.outputState(), model_.checks(), model_.clips(),
+                                            model_.content(), model_.healthHistory()},
+                QuelvoStorageView::Folders{[this] { model_.openRecordingFolder(); },
+                                           [this](const StoredBroadcast& broadcast) {
+                                               model_.showStoredBroadcastFiles(broadcast);
+                                           }},
+                true, dismiss);
+        }));
     presenter_.add(view_.showFirstRun, sheetOf([this](std::function<void()>) {
                        return std::make_unique<FirstRunView>(model_, installed_);
                    }));

@@ -19,8 +19,9 @@ class AudioCardsTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         harness.devices->audio = {{"mic-1", "USB mixer"}, {"mic-2", "HDMI audio"}};
-        commentary = std::make_unique<CommentaryAudioCard>(harness.model());
-        ambient = std::make_unique<AmbientAudioCard>(harness.model());
+        QuelvoModel& model = harness.model();
+        commentary = std::make_unique<CommentaryAudioCard>(model.inputs(), model.programState());
+        ambient = std::make_unique<AmbientAudioCard>(model.inputs(), model.programState());
         auto& column = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
         column.append(*commentary);
         column.append(*ambient);

@@ -19,7 +19,14 @@ class SourcesPanelTest : public ::testing::Test {
         harness.devices->video = {
             {"usb-1", "Desk camera"}, {"usb-2", "Gym camera"}, {"usb-3", "Balcony camera"}};
         harness.devices->audio = {{"mic-1", "USB mixer"}, {"mic-2", "HDMI audio"}};
-        panel = std::make_unique<SourcesPanel>(harness.model(), view);
+        QuelvoModel& model = harness.model();
+        panel = std::make_unique<SourcesPanel>(
+            model.inputs(),
+            SourcesPanel::Blockers{model.broadcast(), model.programState(), model.outputState(),
+                                   model.checks()},
+            SourcesPanel::Applying{[&model] { return model.canApplyInputs(); },
+                                   [&model] { model.connect(); }},
+            view);
         window.set_child(*panel);
         window.set_default_size(820, 900);
         window.present();

@@ -47,8 +47,15 @@ class QuelvoStorageViewTest : public ::testing::Test {
     // Presents the sheet as the main window does, and lets its first listing finish.
     QuelvoStorageView& present(bool scanOnAppear = true) {
         window = std::make_unique<Gtk::Window>();
-        sheet = std::make_unique<QuelvoStorageView>(model(), scanOnAppear,
-                                                    [this] { dismissed = true; });
+        QuelvoModel& m = model();
+        sheet = std::make_unique<QuelvoStorageView>(
+            m.storage(), m.storageCleanup(), m.wallClock(),
+            QuelvoStorageView::Blockers{m.broadcast(), m.programState(), m.outputState(),
+                                        m.checks(), m.clips(), m.content(), m.healthHistory()},
+            QuelvoStorageView::Folders{
+                [&m] { m.openRecordingFolder(); },
+                [&m](const StoredBroadcast& broadcast) { m.showStoredBroadcastFiles(broadcast); }},
+            scanOnAppear, [this] { dismissed = true; });
         window->set_child(*sheet);
         window->present();
         settle();

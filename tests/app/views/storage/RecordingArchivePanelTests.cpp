@@ -20,7 +20,10 @@ class RecordingArchivePanelTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
-        panel = std::make_unique<RecordingArchivePanel>(harness.model(), view);
+        QuelvoModel& model = harness.model();
+        panel = std::make_unique<RecordingArchivePanel>(
+            model.programState(), model.recordings(), [&model] { model.openRecordingFolder(); },
+            view, model);
         window.set_child(*panel);
         window.set_default_size(320, 300);
         window.present();
