@@ -31,7 +31,12 @@ class OverlayViewTest : public ::testing::Test {
     // Builds the view over the model, after whatever the test arranged.
     template <class... Arguments>
     View& present(Arguments&&... arguments) {
-        view = std::make_unique<View>(harness.model(), std::forward<Arguments>(arguments)...);
+        return presentOf(harness.model(), std::forward<Arguments>(arguments)...);
+    }
+    // Builds the view of exactly `arguments`, for a view that takes the parts it uses.
+    template <class... Arguments>
+    View& presentOf(Arguments&&... arguments) {
+        view = std::make_unique<View>(std::forward<Arguments>(arguments)...);
         window.set_child(*view);
         window.set_default_size(260, -1);
         window.present();

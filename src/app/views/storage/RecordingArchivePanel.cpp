@@ -28,7 +28,7 @@ RecordingArchivePanel::RecordingArchivePanel(QuelvoModel& model, WorkspaceViewSt
     : QuelvoCard(12),
       model_(model),
       view_(view),
-      storage_(model, [this] { view_.showStorage.assign(true); }) {
+      storage_(model.storage(), [this] { view_.showStorage.assign(true); }) {
     append(titleRow());
     append(storage_);
     append(meter_);
