@@ -19,9 +19,9 @@ MonitorMediaRow::MonitorMediaRow(const ProgramState& program, const BroadcastSta
     waiting_.signal_clicked().connect([this] { content_.togglePregame(); });
     append(waiting_);
     for (int slot = 0; slot < ClipSlots::slotCount; ++slot) {
-        auto& tile = clips_.at(std::size_t(slot));
-        tile = std::make_unique<MonitorClipTile>(program, broadcast, clips, slot, thumbnails_);
-        append(*tile);
+        clips_.push_back(
+            std::make_unique<MonitorClipTile>(program, broadcast, clips, slot, thumbnails_));
+        append(*clips_.back());
     }
     refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), program.status(),
               broadcast.updateSessionActive(), content.waitingRequested(), content.breakMessage());

@@ -2,10 +2,9 @@
 
 #include <gtkmm.h>
 
-#include <array>
 #include <memory>
+#include <vector>
 
-#include "model/ClipSlots.hpp"
 #include "views/monitor/ClipThumbnails.hpp"
 #include "views/monitor/MonitorClipTile.hpp"
 #include "views/monitor/MonitorMediaTile.hpp"
@@ -13,6 +12,7 @@
 namespace quelvo {
 
 class BroadcastState;
+class ClipSlots;
 class ContentControls;
 class ProgramState;
 
@@ -35,7 +35,8 @@ class MonitorMediaRow : public Gtk::Box {
     ContentControls& content_;
     ClipThumbnails thumbnails_;
     MonitorMediaTile waiting_;
-    std::array<std::unique_ptr<MonitorClipTile>, ClipSlots::slotCount> clips_;
+    // One per clip slot, in slot order.
+    std::vector<std::unique_ptr<MonitorClipTile>> clips_;
 };
 
 }  // namespace quelvo

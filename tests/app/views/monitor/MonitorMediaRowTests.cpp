@@ -9,6 +9,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
+#include "model/ClipSlots.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "views/monitor/MonitorMediaRow.hpp"
 #include "views/monitor/WaitingSourceControls.hpp"
