@@ -4,7 +4,9 @@
 #include "model/BroadcastState.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/QuelvoModel.hpp"
 #include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "model/presentation/ProviderName.hpp"
 
 namespace quelvo {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "model/QuelvoModel.hpp"
-#include "model/YouTubeLifecycle.hpp"
-
 namespace quelvo {
+
+class QuelvoModel;
+class YouTubeLifecycle;
 
 // The words of one confirmation: its title, message and two buttons, the confirming one
 // destructive or not. Computed from the model when the confirmation is presented.

@@ -38,9 +38,9 @@ CameraTileState CameraTileState::of(const Input& input) {
     return state;
 }
 
-CameraTileState::Input CameraTileState::inputOf(const QuelvoModel& model, CameraSlot slot) {
-    const EngineStatus& status = model.programState().status().get();
-    const InputSettings& inputs = model.inputs();
+CameraTileState::Input CameraTileState::inputOf(const ProgramState& program,
+                                                const InputSettings& inputs, CameraSlot slot) {
+    const EngineStatus& status = program.status().get();
     Input input;
     input.slot = slot;
     input.onProgram = status.running && !status.pregame && !status.clips.visualSlot &&

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "engine/CameraSlot.hpp"
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class InputSettings;
+class ProgramState;
 
 // What one camera tile of the preview row shows and says.
 struct CameraTileState {
@@ -33,7 +34,7 @@ struct CameraTileState {
     std::string help;
 
     static CameraTileState of(const Input& input);
-    static Input inputOf(const QuelvoModel& model, CameraSlot slot);
+    static Input inputOf(const ProgramState& program, const InputSettings& inputs, CameraSlot slot);
 };
 
 }  // namespace quelvo

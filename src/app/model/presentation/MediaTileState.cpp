@@ -27,9 +27,8 @@ struct ClipSlotSituation {
     std::optional<BroadcastClip> clip;
 };
 
-ClipSlotSituation situationOf(const QuelvoModel& model, int slot) {
-    const ClipPlayoutStatus& clips = model.programState().status()->clips;
-    const ClipSlots& slots = model.clips();
+ClipSlotSituation situationOf(const ProgramState& program, const ClipSlots& slots, int slot) {
+    const ClipPlayoutStatus& clips = program.status()->clips;
     ClipSlotSituation s;
     s.active = clips.isActive(slot);
     s.preparing = clips.isPreparing(slot);
@@ -71,33 +70,35 @@ bool MediaTileState::waitingDisplayed(const EngineStatus& status) {
     return status.pregame && !status.clips.visualSlot && !status.clips.preparingVisual;
 }
 
-MediaTileState MediaTileState::waiting(const QuelvoModel& model) {
-    const EngineStatus& status = model.programState().status().get();
+MediaTileState MediaTileState::waiting(const ProgramState& program, const BroadcastState& broadcast,
+                                       const ContentControls& content) {
+    const EngineStatus& status = program.status().get();
     const ReplayStatus& replay = status.replay;
     MediaTileState state;
     state.title = "Waiting";
-    state.subtitle = model.content().waitingRequested().get()
+    state.subtitle = content.waitingRequested().get()
                          ? "Loading\u2026"
-                         : std::string(quelvo::title(model.content().breakMessage().get()));
+                         : std::string(quelvo::title(content.breakMessage().get()));
     state.symbol = "tv";
     state.active = waitingDisplayed(status);
-    state.enabled = status.running && !model.broadcast().updateSessionActive().get() &&
-                    !replay.preparing && !replay.capturing && !replay.saving;
+    state.enabled = status.running && !broadcast.updateSessionActive().get() && !replay.preparing &&
+                    !replay.capturing && !replay.saving;
     state.label = "Toggle Waiting screen";
     state.value = state.active ? "Displayed" : "Hidden";
     return state;
 }
 
-MediaTileState MediaTileState::clip(const QuelvoModel& model, int slot) {
-    const ClipSlotSituation s = situationOf(model, slot);
-    const bool updating = model.broadcast().updateSessionActive().get();
+MediaTileState MediaTileState::clip(const ProgramState& program, const BroadcastState& broadcast,
+                                    const ClipSlots& clips, int slot) {
+    const ClipSlotSituation s = situationOf(program, clips, slot);
+    const bool updating = broadcast.updateSessionActive().get();
     const bool busy = s.active || s.preparing || s.importing;
     MediaTileState state;
     state.title = "Clip " + std::to_string(slot + 1);
     state.subtitle = subtitleOf(s);
     state.symbol = symbolOf(s);
     state.active = s.active;
-    state.enabled = !s.importing && !updating && (!s.clip || model.clips().canPlayClip(slot));
+    state.enabled = !s.importing && !updating && (!s.clip || clips.canPlayClip(slot));
     if (s.clip && s.clip->kind == BroadcastClip::Kind::image) state.image = s.clip->url;
     state.showsMediaKinds = true;
     state.label = state.title;

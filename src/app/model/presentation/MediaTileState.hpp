@@ -4,9 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class BroadcastState;
+class ClipSlots;
+class ContentControls;
+class ProgramState;
+struct EngineStatus;
 
 // What one tile of the media row shows and says: the waiting-screen tile or a clip slot.
 struct MediaTileState {
@@ -28,8 +32,10 @@ struct MediaTileState {
     bool canRemove = false;
     bool acceptsDrop = false;
 
-    static MediaTileState waiting(const QuelvoModel& model);
-    static MediaTileState clip(const QuelvoModel& model, int slot);
+    static MediaTileState waiting(const ProgramState& program, const BroadcastState& broadcast,
+                                  const ContentControls& content);
+    static MediaTileState clip(const ProgramState& program, const BroadcastState& broadcast,
+                               const ClipSlots& clips, int slot);
     // The waiting screen is on the picture: on program and no clip holds the picture.
     static bool waitingDisplayed(const EngineStatus& status);
 };

@@ -21,8 +21,8 @@ std::optional<long> byteOf(double component) {
 
 }  // namespace
 
-QuelvoScoreboardColorSetting::QuelvoScoreboardColorSetting(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
+QuelvoScoreboardColorSetting::QuelvoScoreboardColorSetting(ContentControls& content)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), content_(content) {
     spacer_.set_hexpand(true);
     well_.set_use_alpha(false);
     well_.set_title(title);
@@ -35,7 +35,7 @@ QuelvoScoreboardColorSetting::QuelvoScoreboardColorSetting(QuelvoModel& model)
     append(spacer_);
     append(well_);
     refreshOn(sigc::mem_fun(*this, &QuelvoScoreboardColorSetting::refresh),
-              model.content().quelvoScoreboardColor());
+              content.quelvoScoreboardColor());
     refresh();
 }
 
@@ -48,14 +48,14 @@ std::optional<std::string> QuelvoScoreboardColorSetting::hexOf(const Gdk::RGBA& 
 }
 
 void QuelvoScoreboardColorSetting::refresh() {
-    const SrgbColor c = ScoreboardColors::color(model_.content().quelvoScoreboardColor().get());
+    const SrgbColor c = ScoreboardColors::color(content_.quelvoScoreboardColor().get());
     Gdk::RGBA colour;
     colour.set_rgba(c.red, c.green, c.blue, 1);
     if (!(well_.get_rgba() == colour)) well_.set_rgba(colour);
 }
 
 void QuelvoScoreboardColorSetting::take() {
-    if (auto hex = hexOf(well_.get_rgba())) model_.content().setQuelvoScoreboardColor(*hex);
+    if (auto hex = hexOf(well_.get_rgba())) content_.setQuelvoScoreboardColor(*hex);
 }
 
 }  // namespace quelvo

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class ContentControls;
 
 // The settings row of the product's own scoreboard colour, the one "Quelvo default" stands for:
 // a colour well without opacity over the model's stored colour.
@@ -15,7 +15,7 @@ class QuelvoScoreboardColorSetting : public Gtk::Box {
   public:
     static constexpr const char* title = "Quelvo scoreboard color";
 
-    explicit QuelvoScoreboardColorSetting(QuelvoModel& model);
+    explicit QuelvoScoreboardColorSetting(ContentControls& content);
 
     // "#RRGGBB" of the colour's components rounded to 0...255, halves away from zero; opacity
     // is dropped. None for a colour whose components are not numbers.
@@ -27,7 +27,7 @@ class QuelvoScoreboardColorSetting : public Gtk::Box {
     void refresh();
     void take();
 
-    QuelvoModel& model_;
+    ContentControls& content_;
     Gtk::Label label_{title};
     Gtk::Box spacer_;
     Gtk::ColorButton well_;

@@ -6,20 +6,20 @@
 
 namespace quelvo {
 
-StorageSummaryRow::StorageSummaryRow(QuelvoModel& model, std::function<void()> open)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
+StorageSummaryRow::StorageSummaryRow(const RecordingStorageState& storage,
+                                     std::function<void()> open)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), storage_(storage) {
     add_css_class("quelvo-caption-1");
     set_valign(Gtk::Align::CENTER);
     QuelvoSymbols::show(icon_, "internaldrive");
     spacer_.set_hexpand(true);
     spacer_.set_size_request(4, -1);
-    storage_.add_css_class("quelvo-link");
-    storage_.signal_clicked().connect(std::move(open));
+    link_.add_css_class("quelvo-link");
+    link_.signal_clicked().connect(std::move(open));
     append(icon_);
     append(space_);
     append(spacer_);
-    append(storage_);
-    const RecordingStorageState& storage = model_.storage();
+    append(link_);
     for (auto* changed : {&storage.storageSpace().changed(), &storage.storageChecked().changed()}) {
         changed->connect(sigc::mem_fun(*this, &StorageSummaryRow::refresh));
     }
@@ -27,10 +27,9 @@ StorageSummaryRow::StorageSummaryRow(QuelvoModel& model, std::function<void()> o
 }
 
 void StorageSummaryRow::refresh() {
-    const RecordingStorageState& storage = model_.storage();
-    const bool checked = storage.storageChecked().get();
-    space_.set_text(checked ? storage.storageSpace()->label() : "Checking recording storage…");
-    StorageStyle::tint(space_, checked && storage.storageSpace()->needsAttention()
+    const bool checked = storage_.storageChecked().get();
+    space_.set_text(checked ? storage_.storageSpace()->label() : "Checking recording storage…");
+    StorageStyle::tint(space_, checked && storage_.storageSpace()->needsAttention()
                                    ? StorageStyle::Tint::attention
                                    : StorageStyle::Tint::secondary);
 }

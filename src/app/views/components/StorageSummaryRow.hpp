@@ -4,23 +4,23 @@
 
 #include <functional>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class RecordingStorageState;
 
 // One line on the recording disk: its free space, orange when short, and the "Storage" link.
 class StorageSummaryRow final : public Gtk::Box {
   public:
-    StorageSummaryRow(QuelvoModel& model, std::function<void()> open);
+    StorageSummaryRow(const RecordingStorageState& storage, std::function<void()> open);
 
   private:
     void refresh();
 
-    QuelvoModel& model_;
+    const RecordingStorageState& storage_;
     Gtk::Image icon_;
     Gtk::Label space_;
     Gtk::Box spacer_;
-    Gtk::Button storage_{"Storage"};
+    Gtk::Button link_{"Storage"};
 };
 
 }  // namespace quelvo

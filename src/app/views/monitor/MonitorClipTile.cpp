@@ -9,11 +9,16 @@
 
 namespace quelvo {
 
-MonitorClipTile::MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& thumbnails)
-    : model_(model), slot_(slot), thumbnails_(thumbnails) {
+MonitorClipTile::MonitorClipTile(const ProgramState& program, const BroadcastState& broadcast,
+                                 ClipSlots& clips, int slot, ClipThumbnails& thumbnails)
+    : program_(program),
+      broadcast_(broadcast),
+      clips_(clips),
+      slot_(slot),
+      thumbnails_(thumbnails) {
     signal_clicked().connect([this] {
         if (state_.hasClip) {
-            model_.clips().toggleClip(slot_);
+            clips_.toggleClip(slot_);
         } else {
             chooseFile();
         }
@@ -22,9 +27,8 @@ MonitorClipTile::MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& t
     drop_ = FileDrop::attach(
         *this, [this](bool hovering) { showTargeted(hovering); },
         [this](const Glib::ValueBase& value) { return acceptDrop(value); });
-    const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), model.programState().status(),
-              b.updateSessionActive(), model.clips().clipSlots(), model.clips().clipImports());
+    refreshOn(sigc::mem_fun(*this, &MonitorClipTile::refresh), program.status(),
+              broadcast.updateSessionActive(), clips.clipSlots(), clips.clipImports());
     refresh();
 }
 
@@ -34,7 +38,7 @@ MonitorClipTile::~MonitorClipTile() {
 
 void MonitorClipTile::buildContextMenu() {
     load_ = actions_->add_action("load", [this] { chooseFile(); });
-    remove_ = actions_->add_action("remove", [this] { model_.clips().removeClip(slot_); });
+    remove_ = actions_->add_action("remove", [this] { clips_.removeClip(slot_); });
     insert_action_group("clip", actions_);
     menu_.set_menu_model(items_);
     menu_.set_has_arrow(false);
@@ -49,11 +53,11 @@ void MonitorClipTile::buildContextMenu() {
 }
 
 void MonitorClipTile::chooseFile() {
-    model_.clips().chooseClipFile(slot_);
+    clips_.chooseClipFile(slot_);
 }
 
 void MonitorClipTile::refresh() {
-    state_ = MediaTileState::clip(model_, slot_);
+    state_ = MediaTileState::clip(program_, broadcast_, clips_, slot_);
     show(state_);
     items_->remove_all();
     items_->append(state_.hasClip ? "Replace clip\u2026" : "Load clip\u2026", "clip.load");
@@ -76,7 +80,7 @@ bool MonitorClipTile::acceptDrop(const Glib::ValueBase& value) {
     if (!state_.acceptsDrop) return false;
     Glib::RefPtr<Gio::File> file = FileDrop::singleFile(value);
     if (!FileDrop::isLocal(file)) return false;
-    model_.clips().loadClip(file->get_path(), slot_);
+    clips_.loadClip(file->get_path(), slot_);
     return true;
 }
 

@@ -2,18 +2,22 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
 #include "views/monitor/ClipThumbnails.hpp"
 #include "views/monitor/MonitorMediaTile.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class ClipSlots;
+class ProgramState;
 
 // One clip slot of the media row: a click plays or stops its clip, or opens the file panel while
 // it is empty; a right-click offers to load, replace or remove the clip; one local file dropped
 // on it is imported into it.
 class MonitorClipTile : public MonitorMediaTile {
   public:
-    MonitorClipTile(QuelvoModel& model, int slot, ClipThumbnails& thumbnails);
+    MonitorClipTile(const ProgramState& program, const BroadcastState& broadcast, ClipSlots& clips,
+                    int slot, ClipThumbnails& thumbnails);
     ~MonitorClipTile() override;
 
     // Opens the file panel for this slot.
@@ -35,7 +39,9 @@ class MonitorClipTile : public MonitorMediaTile {
     void showTargeted(bool on);
     void requestImage();
 
-    QuelvoModel& model_;
+    const ProgramState& program_;
+    const BroadcastState& broadcast_;
+    ClipSlots& clips_;
     int slot_;
     ClipThumbnails& thumbnails_;
     MediaTileState state_;

@@ -8,26 +8,28 @@
 
 namespace quelvo {
 
-MonitorMediaRow::MonitorMediaRow(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6), model_(model) {
+MonitorMediaRow::MonitorMediaRow(const ProgramState& program, const BroadcastState& broadcast,
+                                 ContentControls& content, ClipSlots& clips)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
+      program_(program),
+      broadcast_(broadcast),
+      content_(content) {
     set_homogeneous(true);
     set_valign(Gtk::Align::START);
-    waiting_.signal_clicked().connect([this] { model_.content().togglePregame(); });
+    waiting_.signal_clicked().connect([this] { content_.togglePregame(); });
     append(waiting_);
     for (int slot = 0; slot < ClipSlots::slotCount; ++slot) {
-        auto& tile = clips_.at(std::size_t(slot));
-        tile = std::make_unique<MonitorClipTile>(model, slot, thumbnails_);
-        append(*tile);
+        clips_.push_back(
+            std::make_unique<MonitorClipTile>(program, broadcast, clips, slot, thumbnails_));
+        append(*clips_.back());
     }
-    const BroadcastState& b = model.broadcast();
-    const ContentControls& content = model.content();
-    refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), model.programState().status(),
-              b.updateSessionActive(), content.waitingRequested(), content.breakMessage());
+    refreshOn(sigc::mem_fun(*this, &MonitorMediaRow::refreshWaiting), program.status(),
+              broadcast.updateSessionActive(), content.waitingRequested(), content.breakMessage());
     refreshWaiting();
 }
 
 void MonitorMediaRow::refreshWaiting() {
-    waiting_.show(MediaTileState::waiting(model_));
+    waiting_.show(MediaTileState::waiting(program_, broadcast_, content_));
 }
 
 }  // namespace quelvo

@@ -2,22 +2,26 @@
 
 #include <gtkmm.h>
 
-#include <array>
 #include <memory>
+#include <vector>
 
-#include "model/ClipSlots.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/monitor/ClipThumbnails.hpp"
 #include "views/monitor/MonitorClipTile.hpp"
 #include "views/monitor/MonitorMediaTile.hpp"
 
 namespace quelvo {
 
+class BroadcastState;
+class ClipSlots;
+class ContentControls;
+class ProgramState;
+
 // The last row of the monitor's left column: the waiting-screen tile, which puts the waiting
 // screen on program and takes it off, and the four clip slots.
 class MonitorMediaRow : public Gtk::Box {
   public:
-    explicit MonitorMediaRow(QuelvoModel& model);
+    MonitorMediaRow(const ProgramState& program, const BroadcastState& broadcast,
+                    ContentControls& content, ClipSlots& clips);
 
     MonitorMediaTile& waiting() { return waiting_; }
     MonitorClipTile& clip(int slot) { return *clips_.at(std::size_t(slot)); }
@@ -26,10 +30,13 @@ class MonitorMediaRow : public Gtk::Box {
   private:
     void refreshWaiting();
 
-    QuelvoModel& model_;
+    const ProgramState& program_;
+    const BroadcastState& broadcast_;
+    ContentControls& content_;
     ClipThumbnails thumbnails_;
     MonitorMediaTile waiting_;
-    std::array<std::unique_ptr<MonitorClipTile>, ClipSlots::slotCount> clips_;
+    // One per clip slot, in slot order.
+    std::vector<std::unique_ptr<MonitorClipTile>> clips_;
 };
 
 }  // namespace quelvo

@@ -7,8 +7,13 @@
 
 namespace quelvo {
 
-MonitorPreviewRow::MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& feeds)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6), model_(model), feeds_(feeds) {
+MonitorPreviewRow::MonitorPreviewRow(const ProgramState& program, InputSettings& inputs,
+                                     ContentControls& content, const ProgramFeeds& feeds)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
+      program_(program),
+      inputs_(inputs),
+      content_(content),
+      feeds_(feeds) {
     set_homogeneous(true);
     set_valign(Gtk::Align::START);
     for (CameraSlot slot : CameraSlots::allCases) {
@@ -23,8 +28,6 @@ MonitorPreviewRow::MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& fee
     append(mixing_);
     append(ambient_);
 
-    const InputSettings& inputs = model.inputs();
-    const ProgramState& program = model.programState();
     refreshOn(sigc::mem_fun(*this, &MonitorPreviewRow::refresh), program.status(), program.busy(),
               inputs.videoID(), inputs.videoMode(), inputs.secondaryVideoID(),
               inputs.secondaryVideoMode(), inputs.thirdVideoID(), inputs.thirdVideoMode(),
@@ -34,10 +37,10 @@ MonitorPreviewRow::MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& fee
 
 void MonitorPreviewRow::refresh() {
     for (CameraSlot slot : CameraSlots::allCases) {
-        camera(slot).show(CameraTileState::of(CameraTileState::inputOf(model_, slot)));
+        camera(slot).show(CameraTileState::of(CameraTileState::inputOf(program_, inputs_, slot)));
     }
-    const EngineStatus& status = model_.programState().status().get();
-    const InputSettings& inputs = model_.inputs();
+    const EngineStatus& status = program_.status().get();
+    const InputSettings& inputs = inputs_;
     mixing_.show(AudioTileState::of({"Mixing", AudioTileState::decibels(status.level.outputPeak),
                                      inputs.audioInputReady() && status.running,
                                      inputs.muted().get(), inputs.canToggleMixingMute()}));
@@ -49,19 +52,17 @@ void MonitorPreviewRow::refresh() {
 
 // Each action tests its rule again at the click: the row may show a status already gone.
 void MonitorPreviewRow::cut(CameraSlot slot) {
-    if (!model_.inputs().canCutCamera(slot)) return;
-    model_.content().cancelWaitingRequest();
+    if (!inputs_.canCutCamera(slot)) return;
+    content_.cancelWaitingRequest();
     feeds_.cutCamera(slot);
 }
 
 void MonitorPreviewRow::toggleMixing() {
-    InputSettings& inputs = model_.inputs();
-    if (inputs.canToggleMixingMute()) inputs.setMuted(!inputs.muted().get());
+    if (inputs_.canToggleMixingMute()) inputs_.setMuted(!inputs_.muted().get());
 }
 
 void MonitorPreviewRow::toggleAmbient() {
-    InputSettings& inputs = model_.inputs();
-    if (inputs.canToggleAmbientMute()) inputs.setAmbientMuted(!inputs.ambientMuted().get());
+    if (inputs_.canToggleAmbientMute()) inputs_.setAmbientMuted(!inputs_.ambientMuted().get());
 }
 
 }  // namespace quelvo

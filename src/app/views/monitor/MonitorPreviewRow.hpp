@@ -3,8 +3,8 @@
 #include <gtkmm.h>
 
 #include <array>
+#include <memory>
 
-#include "model/QuelvoModel.hpp"
 #include "model/presentation/ProgramFeeds.hpp"
 #include "platform/WorkerPool.hpp"
 #include "views/monitor/AudioPreviewTile.hpp"
@@ -12,11 +12,16 @@
 
 namespace quelvo {
 
+class ContentControls;
+class InputSettings;
+class ProgramState;
+
 // The five equal tiles under the program picture: the three cameras, which cut the program,
 // then "Mixing" and "Ambient", which mute their channel.
 class MonitorPreviewRow : public Gtk::Box {
   public:
-    MonitorPreviewRow(QuelvoModel& model, const ProgramFeeds& feeds);
+    MonitorPreviewRow(const ProgramState& program, InputSettings& inputs, ContentControls& content,
+                      const ProgramFeeds& feeds);
 
     CameraPreviewTile& camera(CameraSlot slot) { return *cameras_[CameraSlots::index(slot)]; }
     AudioPreviewTile& mixing() { return mixing_; }
@@ -28,7 +33,9 @@ class MonitorPreviewRow : public Gtk::Box {
     void toggleMixing();
     void toggleAmbient();
 
-    QuelvoModel& model_;
+    const ProgramState& program_;
+    InputSettings& inputs_;
+    ContentControls& content_;
     const ProgramFeeds& feeds_;
     WorkerPool scaler_{1, "quelvo.thumbnails"};
     std::array<std::unique_ptr<CameraPreviewTile>, 3> cameras_;

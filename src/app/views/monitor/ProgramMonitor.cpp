@@ -7,19 +7,20 @@
 
 namespace quelvo {
 
-ProgramMonitor::ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
+ProgramMonitor::ProgramMonitor(const ProgramState& program, InputSettings& inputs,
+                               ContentControls& content, const ProgramFeeds& feeds,
                                std::function<void()> selectInputs)
     : QuelvoCard(14),
-      model_(model),
+      program_(program),
       selectInputs_(std::move(selectInputs)),
       preview_(feeds.program),
-      previewRow_(model, feeds) {
+      previewRow_(program, inputs, content, feeds) {
     append(header());
     auto& body = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 16);
     body.append(leftColumn());
     body.append(buildRightColumn());
     append(body);
-    refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), model.programState().status());
+    refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), program.status());
     refresh();
 }
 
@@ -81,7 +82,7 @@ void ProgramMonitor::makeConnectButton() {
 
 // The replay section is disabled while the waiting screen or a clip holds the picture.
 void ProgramMonitor::refresh() {
-    const EngineStatus& status = model_.programState().status().get();
+    const EngineStatus& status = program_.status().get();
     connect_.set_visible(!status.running);
     replay_.set_sensitive(!status.pregame && !status.clips.visualSlot &&
                           !status.clips.preparingVisual);

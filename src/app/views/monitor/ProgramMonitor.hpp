@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "model/QuelvoModel.hpp"
 #include "model/presentation/ProgramFeeds.hpp"
 #include "views/components/ProgramPreview.hpp"
 #include "views/components/QuelvoCard.hpp"
@@ -14,13 +13,17 @@
 
 namespace quelvo {
 
+class ContentControls;
+class InputSettings;
+class ProgramState;
+
 // The first card of the workspace: the program as composed for air, the preview row under it,
 // and the narrow column of replay and overlay controls. While the program is stopped a button
 // over the picture leads to the sources.
 class ProgramMonitor : public QuelvoCard {
   public:
-    ProgramMonitor(QuelvoModel& model, const ProgramFeeds& feeds,
-                   std::function<void()> selectInputs);
+    ProgramMonitor(const ProgramState& program, InputSettings& inputs, ContentControls& content,
+                   const ProgramFeeds& feeds, std::function<void()> selectInputs);
 
     static constexpr int rightColumnWidth = 210;
 
@@ -45,7 +48,7 @@ class ProgramMonitor : public QuelvoCard {
     void makeConnectButton();
     void refresh();
 
-    QuelvoModel& model_;
+    const ProgramState& program_;
     std::function<void()> selectInputs_;
     Gtk::Overlay picture_;
     PictureArea area_;

@@ -15,8 +15,9 @@ constexpr const char* label = "Waiting Screen";
 
 }  // namespace
 
-WaitingSourceControls::WaitingSourceControls(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), model_(model) {
+WaitingSourceControls::WaitingSourceControls(const BroadcastState& broadcast,
+                                             ContentControls& content)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 8), broadcast_(broadcast), content_(content) {
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     header.append(QuelvoSymbols::image("tv"));
     auto& title = *Gtk::make_managed<Gtk::Label>(label);
@@ -35,8 +36,8 @@ WaitingSourceControls::WaitingSourceControls(QuelvoModel& model)
         chips_.append(*buttons_.back());
     }
     append(chips_);
-    refreshOn(sigc::mem_fun(*this, &WaitingSourceControls::refresh), model.content().breakMessage(),
-              model.broadcast().updateSessionActive());
+    refreshOn(sigc::mem_fun(*this, &WaitingSourceControls::refresh), content.breakMessage(),
+              broadcast.updateSessionActive());
     refresh();
 }
 
@@ -45,15 +46,15 @@ SourceSelectionChip& WaitingSourceControls::chip(BreakMessage message) {
 }
 
 void WaitingSourceControls::refresh() {
-    const BreakMessage chosen = model_.content().breakMessage().get();
+    const BreakMessage chosen = content_.breakMessage().get();
     for (BreakMessage message : allBreakMessages) {
         chip(message).show({std::string(title(message)), message == chosen, false});
     }
-    chips_.set_sensitive(!model_.broadcast().updateSessionActive().get());
+    chips_.set_sensitive(!broadcast_.updateSessionActive().get());
 }
 
 void WaitingSourceControls::choose(BreakMessage message) {
-    if (model_.content().breakMessage().get() != message) model_.content().setBreakMessage(message);
+    if (content_.breakMessage().get() != message) content_.setBreakMessage(message);
 }
 
 }  // namespace quelvo

@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "graphics/BreakMessage.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/components/SourceSelectionChip.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class ContentControls;
 
 // The choice of the message the built-in waiting screen shows, one chip per message, at the
 // foot of the sources card.
 class WaitingSourceControls : public Gtk::Box {
   public:
-    explicit WaitingSourceControls(QuelvoModel& model);
+    WaitingSourceControls(const BroadcastState& broadcast, ContentControls& content);
 
     Gtk::Box& chips() { return chips_; }
     SourceSelectionChip& chip(BreakMessage message);
@@ -24,7 +26,8 @@ class WaitingSourceControls : public Gtk::Box {
     void refresh();
     void choose(BreakMessage message);
 
-    QuelvoModel& model_;
+    const BroadcastState& broadcast_;
+    ContentControls& content_;
     Gtk::Box chips_;
     std::vector<std::unique_ptr<SourceSelectionChip>> buttons_;
 };

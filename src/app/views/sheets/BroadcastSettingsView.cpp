@@ -40,8 +40,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
       view_(view),
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
-      storage_(model, std::move(showStorage)),
-      color_(model),
+      storage_(model.storage(), std::move(showStorage)),
+      color_(model.content()),
       pregame_(model) {
     add_css_class("quelvo-sheet");
     set_margin(24);

@@ -25,14 +25,15 @@ Gtk::Label& note(const char* text) {
 }  // namespace
 
 RecordingArchivePanel::RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
+                                             const RecordingStorageState& storage,
                                              std::function<void()> openFolder,
-                                             WorkspaceViewState& view, QuelvoModel& summaryModel)
+                                             WorkspaceViewState& view)
     : QuelvoCard(12),
       program_(program),
       recordings_(recordings),
       openFolder_(std::move(openFolder)),
       view_(view),
-      storage_(summaryModel, [this] { view_.showStorage.assign(true); }) {
+      storage_(storage, [this] { view_.showStorage.assign(true); }) {
     append(titleRow());
     append(storage_);
     append(meter_);

@@ -12,19 +12,18 @@
 namespace quelvo {
 
 class ProgramState;
-class QuelvoModel;
 class RecordingList;
+class RecordingStorageState;
 
 // The "LOCAL ARCHIVE" card: how long the recording runs, the recording disk's space, the level
 // of the combined program sound, what a recording holds, and the ways to the stored sessions and
 // the recordings folder. Recording itself starts and stops elsewhere.
 class RecordingArchivePanel : public QuelvoCard {
   public:
-    // `openFolder` opens the recordings folder, creating it first; `summaryModel` feeds only the
-    // storage line, which still reads the whole model.
+    // `openFolder` opens the recordings folder, creating it first.
     RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
-                          std::function<void()> openFolder, WorkspaceViewState& view,
-                          QuelvoModel& summaryModel);
+                          const RecordingStorageState& storage, std::function<void()> openFolder,
+                          WorkspaceViewState& view);
 
     const Gtk::Label& clock() const { return clock_; }
     const LevelMeter& meter() const { return meter_; }

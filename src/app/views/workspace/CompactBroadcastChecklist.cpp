@@ -56,7 +56,7 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(QuelvoModel& model, YouTube
       actions_(std::move(actions)),
       menu_(*menuActions_, "checklist",
             [this](BroadcastMenuCommand command) { performMenu(command); }),
-      storage_(model, actions_.showStorage) {
+      storage_(model.storage(), actions_.showStorage) {
     add_css_class("quelvo-checklist");
     set_margin(16);
     set_hexpand(true);

@@ -45,7 +45,7 @@ TEST(QuelvoScoreboardColorSettingHex, ComponentsRoundHalvesAwayFromZeroAndDropOp
 }
 
 TEST_F(QuelvoScoreboardColorSettingTest, ATranslucentChoiceIsStoredOpaqueAndShownSo) {
-    present();
+    presentOver(harness.model().content());
     const std::size_t boards = sent("setScoreboard");
     pick(rgba(0.2, 0.4, 0.6, 0.2));
     EXPECT_EQ(stored().value("quelvo.scoreboardColor", ""), "#336699");
@@ -58,7 +58,7 @@ TEST_F(QuelvoScoreboardColorSettingTest, ATranslucentChoiceIsStoredOpaqueAndShow
 
 TEST_F(QuelvoScoreboardColorSettingTest, AnInvalidStoredColourShowsTheDefaultAndStaysUntilChosen) {
     harness.defaults->setString("quelvo.scoreboardColor", "navy");
-    present();
+    presentOver(harness.model().content());
     const SrgbColor fallback = ScoreboardColors::color("#091626");
     EXPECT_EQ(view->well().get_rgba(), rgba(fallback.red, fallback.green, fallback.blue));
     EXPECT_EQ(stored().value("quelvo.scoreboardColor", ""), "navy");

@@ -9,6 +9,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
+#include "model/ClipSlots.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "views/monitor/MonitorMediaRow.hpp"
 #include "views/monitor/WaitingSourceControls.hpp"
@@ -30,7 +31,9 @@ class MonitorMediaRowTest : public ::testing::Test {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(scratch);
         fs::create_directories(scratch);
-        row = std::make_unique<MonitorMediaRow>(harness.model());
+        QuelvoModel& model = harness.model();
+        row = std::make_unique<MonitorMediaRow>(model.programState(), model.broadcast(),
+                                                model.content(), model.clips());
         window.set_child(*row);
         window.set_default_size(700, 160);
         window.present();
@@ -315,7 +318,7 @@ TEST_F(MonitorMediaRowTest, EveryCaptionShowsWholeInANarrowRow) {
 }
 
 TEST_F(MonitorMediaRowTest, ChoosingTheSelectedBreakMessageChangesNothing) {
-    WaitingSourceControls controls(harness.model());
+    WaitingSourceControls controls(harness.model().broadcast(), harness.model().content());
     window.unset_child();
     window.set_child(controls);
     ASSERT_TRUE(iterateUntil([&] { return controls.get_width() > 0; }));

@@ -18,7 +18,9 @@ class MonitorPreviewRowTest : public ::testing::Test {
     void SetUp() override {
         ProgramFeeds programFeeds = feeds.feeds();
         feedsHeld = std::make_unique<ProgramFeeds>(programFeeds);
-        row = std::make_unique<MonitorPreviewRow>(harness.model(), *feedsHeld);
+        QuelvoModel& model = harness.model();
+        row = std::make_unique<MonitorPreviewRow>(model.programState(), model.inputs(),
+                                                  model.content(), *feedsHeld);
         window.set_child(*row);
         window.set_default_size(800, 200);
         window.present();

@@ -14,8 +14,10 @@ class ProgramMonitorTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         programFeeds = std::make_unique<ProgramFeeds>(feeds.feeds());
-        monitor = std::make_unique<ProgramMonitor>(harness.model(), *programFeeds,
-                                                   [this] { ++selectInputs; });
+        QuelvoModel& model = harness.model();
+        monitor =
+            std::make_unique<ProgramMonitor>(model.programState(), model.inputs(), model.content(),
+                                             *programFeeds, [this] { ++selectInputs; });
         window.set_child(*monitor);
         window.set_default_size(790, 600);
         window.present();

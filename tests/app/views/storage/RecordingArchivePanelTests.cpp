@@ -22,8 +22,8 @@ class RecordingArchivePanelTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         QuelvoModel& model = harness.model();
         panel = std::make_unique<RecordingArchivePanel>(
-            model.programState(), model.recordings(), [&model] { model.openRecordingFolder(); },
-            view, model);
+            model.programState(), model.recordings(), model.storage(),
+            [&model] { model.openRecordingFolder(); }, view);
         window.set_child(*panel);
         window.set_default_size(320, 300);
         window.present();

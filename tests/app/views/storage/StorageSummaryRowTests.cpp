@@ -15,7 +15,7 @@ TEST(StorageSummaryRowTest, ShowsTheFreeSpaceOrangeWhenShortAndOpensStorage) {
     model_test::ModelHarness harness;
     int opened = 0;
     Gtk::Window window;
-    StorageSummaryRow row(harness.model(), [&] { ++opened; });
+    StorageSummaryRow row(harness.model().storage(), [&] { ++opened; });
     window.set_child(row);
     window.present();
     view_test::drainEvents();
