@@ -50,7 +50,7 @@ class BroadcastState {
     }
 
     const Published<std::optional<std::string>>& notice() const { return notice_; }
-    void setNotice(std::optional<std::string> text) { notice_.assign(std::move(text)); }
+    void setNotice(std::optional<std::string> text);
 
     bool relayTestMode() const { return relayTestMode_; }
     bool isLocalOnly() const;

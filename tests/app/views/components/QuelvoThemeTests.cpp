@@ -3,8 +3,9 @@
 #include <gtkmm/init.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/views/ViewProbe.hpp"
@@ -50,19 +51,31 @@ TEST_F(QuelvoThemeTest, TheStylesheetParsesWithoutAnError) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The names after "@" in a stylesheet, but the "@define" of its own definitions. Scanned by hand:
+// GCC 12 under AddressSanitizer warns inside std::regex.
+std::vector<std::string> colourNamesUsedIn(std::string_view text) {
+    const auto partOfName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    std::vector<std::string> names;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && partOfName(text[end])) ++end;
+        const std::string_view name = text.substr(at + 1, end - at - 1);
+        if (!name.empty() && name != "define") names.emplace_back(name);
+    }
+    return names;
+}
+
 // GTK reads a colour name it does not know as no error: the rule just draws nothing.
 TEST_F(QuelvoThemeTest, EveryColourNameTheStylesheetUsesIsDefined) {
-    const std::string text(QuelvoTheme::stylesheet());
-    const std::regex name("@([A-Za-z_][A-Za-z0-9_]*)");
-    int used = 0;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), name);
-         match != std::sregex_iterator(); ++match) {
-        if ((*match)[1] == "define") continue;
-        ++used;
-        SCOPED_TRACE((*match)[1].str());
-        view_test::themeColour((*match)[1].str());
+    const std::vector<std::string> used = colourNamesUsedIn(QuelvoTheme::stylesheet());
+    for (const std::string& name : used) {
+        SCOPED_TRACE(name);
+        view_test::themeColour(name);
     }
-    EXPECT_GT(used, 0);
+    EXPECT_FALSE(used.empty());
 }
 
 TEST_F(QuelvoThemeTest, EachButtonVariantTakesItsLabelColour) {
