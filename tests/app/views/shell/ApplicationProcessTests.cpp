@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "app/views/shell/DisplayGL.hpp"
 #include "peers/ChildProcess.hpp"
 
 namespace quelvo::shell_test {
@@ -74,6 +75,7 @@ TEST(ApplicationProcessTest, AnyOtherArgumentLaunchesAsIfItWereAbsent) {
 // The virtual display's GL is software only: without the operator's choice the windows are drawn
 // with cairo and the log says so once; with it, the choice stands and nothing is said.
 TEST(ApplicationProcessTest, OnSoftwareGLTheWindowsAreDrawnWithCairoUnlessARendererWasChosen) {
+    if (glSwitchedOff()) GTEST_SKIP() << "GL is switched off here";
     const struct {
         const char* environment;
         bool said;

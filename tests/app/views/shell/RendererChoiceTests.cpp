@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/views/ViewProbe.hpp"
+#include "app/views/shell/DisplayGL.hpp"
 #include "views/shell/RendererChoice.hpp"
 
 namespace quelvo::shell_test {
@@ -61,6 +62,7 @@ TEST(RendererChoiceTest, CairoOnlyForSoftwareGLWithoutTheOperatorsChoice) {
 
 // The test session's virtual display has only Mesa's software GL.
 TEST(RendererChoiceTest, TheVirtualDisplaysGLReadsAsSoftware) {
+    if (glSwitchedOff()) GTEST_SKIP() << "GL is switched off here";
     view_test::startGtk();
     const std::string glRenderer = RendererChoice::glRendererOf(Gdk::Display::get_default());
     EXPECT_TRUE(RendererChoice::isSoftware(glRenderer)) << glRenderer;
