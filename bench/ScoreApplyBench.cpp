@@ -103,7 +103,7 @@ void applyScore(benchmark::State& state) {
     LiveScoreLoop& scores = parts.scores;
 
     const LiveGame game = testing::decodeRow<LiveGame>(testing::liveGameRow());
-    parts.broadcast.gameSession.assign(
+    parts.broadcast.setGameSession(
         GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
     scores.setLatestGame(game);
     if (withLogos) {

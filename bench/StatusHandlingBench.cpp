@@ -48,7 +48,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
                program.busy(), program.applyingInputs(), output.outputStarting(),
                b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
-               output.returnConfirmed(), b.gameSession, b.adHocSession, b.relaySession,
+               output.returnConfirmed(), b.gameSession(), b.adHocSession(), b.relaySession(),
                b.gameCode(), b.scoringRehearsalSelected(), b.notice());
     observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
     const YouTubeControl& youtube = model.youtube();

@@ -30,7 +30,7 @@ Task<void> AdHocBroadcastStart::send(const AdHocBroadcast& broadcast,
 }
 
 bool AdHocBroadcastStart::stillTheSame(const AdHocBroadcast& broadcast) const {
-    const auto& loaded = deps_.broadcast.adHocSession.get();
+    const auto& loaded = deps_.broadcast.adHocSession().get();
     return loaded && loaded->id() == broadcast.id();
 }
 

@@ -94,7 +94,7 @@ void BroadcastCancel::openYouTubeStudio() {
         deps_.urlOpener.open(*page);
         return;
     }
-    if (!deps_.broadcast.adHocSession.get()) return;
+    if (!deps_.broadcast.adHocSession().get()) return;
     if (const auto console = Url::parse(deps_.endpoints.youtubeStudioURL)) {
         deps_.urlOpener.open(*console);
     }

@@ -72,7 +72,7 @@ BroadcastMenuContents::Snapshot BroadcastMenuContents::of(const QuelvoModel& mod
     const OutputState& output = model.outputState();
     const YouTubeControl& youtube = model.youtube();
     const auto& state = youtube.youtubeState().get();
-    const auto& adHoc = b.adHocSession.get();
+    const auto& adHoc = b.adHocSession().get();
     Snapshot s;
     s.problemReportStatus = model.health().problemReportStatus().get();
     s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();

@@ -17,7 +17,7 @@ std::string word(const std::optional<bool>& value) {
 
 std::string BroadcastSettingsSummary::destination(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
-    const auto& adHoc = b.adHocSession.get();
+    const auto& adHoc = b.adHocSession().get();
     if (b.scoringRehearsalSelected().get()) return "Local scoring rehearsal";
     if (adHoc && adHoc->isDemo()) return "Offline test";
     if (b.relayTestMode()) return "Cloud relay test";
@@ -33,7 +33,7 @@ std::string BroadcastSettingsSummary::destinationNote(const QuelvoModel& model) 
         return "NFHS manual ingest · port 1935. Complete the event in NFHS Console after stopping "
                "sending.";
     }
-    if (!b.adHocSession.get()) return "Destination set by your game.";
+    if (!b.adHocSession().get()) return "Destination set by your game.";
     return "Using the destination you entered.";
 }
 

@@ -7,36 +7,36 @@ namespace quelvo {
 BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMode) {}
 
 bool BroadcastState::isLocalOnly() const {
-    const auto& adHoc = adHocSession.get();
+    const auto& adHoc = adHocSession_.get();
     if (adHoc && adHoc->isDemo()) return true;
     if (scoringRehearsalSelected_.get()) return true;
     return adHoc && !adHoc->destination();
 }
 
 bool BroadcastState::hasLoadedSession() const {
-    if (relayTestMode_) return relaySession.get().has_value();
-    return gameSession.get() || adHocSession.get() || scoringRehearsalSelected_.get();
+    if (relayTestMode_) return relaySession_.get().has_value();
+    return gameSession_.get() || adHocSession_.get() || scoringRehearsalSelected_.get();
 }
 
 std::optional<PublishDestination> BroadcastState::destination() const {
-    if (adHocSession.get() && adHocSession.get()->destination()) {
-        return adHocSession.get()->destination();
+    if (adHocSession_.get() && adHocSession_.get()->destination()) {
+        return adHocSession_.get()->destination();
     }
-    if (gameSession.get()) return gameSession.get()->destination;
+    if (gameSession_.get()) return gameSession_.get()->destination;
     return std::nullopt;
 }
 
 std::optional<Url> BroadcastState::watchURL() const {
-    if (adHocSession.get() && adHocSession.get()->watchURL()) {
-        return adHocSession.get()->watchURL();
+    if (adHocSession_.get() && adHocSession_.get()->watchURL()) {
+        return adHocSession_.get()->watchURL();
     }
-    if (gameSession.get()) return gameSession.get()->watchURL;
+    if (gameSession_.get()) return gameSession_.get()->watchURL;
     return std::nullopt;
 }
 
 bool BroadcastState::isNFHS() const {
-    return gameSession.get() &&
-           gameSession.get()->destination.provider() == BroadcastProvider::nfhs;
+    return gameSession_.get() &&
+           gameSession_.get()->destination.provider() == BroadcastProvider::nfhs;
 }
 
 // Out of line: GCC 12 under AddressSanitizer misreads an empty optional whose store is inlined

@@ -18,8 +18,8 @@
 
 namespace quelvo {
 
-// The model's broadcast state: the flags of the steps done so far, the operator notice, the last
-// checks' result and the loaded broadcast, with what follows from them. Lives on the main executor.
+// The model's broadcast state: the loaded broadcast and its revision, the game code and the
+// operator notice, with what follows from them alone. Lives on the main executor.
 class BroadcastState {
   public:
     // In relay test mode the loaded broadcast is the relay test session alone.
@@ -29,9 +29,21 @@ class BroadcastState {
     const Published<bool>& updateSessionActive() const { return updateSessionActive_; }
     void setUpdateSessionActive(bool active) { updateSessionActive_.assign(active); }
 
-    Published<std::optional<GameSession>, Unowned> gameSession;
-    Published<std::optional<AdHocBroadcast>, Unowned> adHocSession;
-    Published<std::optional<RelayResolvedSession>, Unowned> relaySession;
+    // The loaded broadcast: a game loaded by its code, an ad-hoc one, or the relay test's.
+    const Published<std::optional<GameSession>>& gameSession() const { return gameSession_; }
+    void setGameSession(std::optional<GameSession> session) {
+        gameSession_.assign(std::move(session));
+    }
+    const Published<std::optional<AdHocBroadcast>>& adHocSession() const { return adHocSession_; }
+    void setAdHocSession(std::optional<AdHocBroadcast> session) {
+        adHocSession_.assign(std::move(session));
+    }
+    const Published<std::optional<RelayResolvedSession>>& relaySession() const {
+        return relaySession_;
+    }
+    void setRelaySession(std::optional<RelayResolvedSession> session) {
+        relaySession_.assign(std::move(session));
+    }
     // The game code typed or taken for the broadcast to load.
     const Published<std::string>& gameCode() const { return gameCode_; }
     void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
@@ -42,11 +54,12 @@ class BroadcastState {
 
     // Names the loaded broadcast; renewed whenever it is replaced or cleared, so that work
     // started for the old one drops its results.
-    Uuid sessionRevision = Uuid::random();
+    const Uuid& sessionRevision() const { return sessionRevision_; }
+    void renewSessionRevision() { sessionRevision_ = Uuid::random(); }
     // Whether work started at `revision` may still write: it was not stopped and the broadcast
     // it started for is still the loaded one.
     bool isCurrent(const Uuid& revision, const std::stop_token& stop) const {
-        return !stop.stop_requested() && sessionRevision == revision;
+        return !stop.stop_requested() && sessionRevision_ == revision;
     }
 
     const Published<std::optional<std::string>>& notice() const { return notice_; }
@@ -61,6 +74,10 @@ class BroadcastState {
     bool isNFHS() const;
 
   private:
+    Published<std::optional<GameSession>, BroadcastState> gameSession_;
+    Published<std::optional<AdHocBroadcast>, BroadcastState> adHocSession_;
+    Published<std::optional<RelayResolvedSession>, BroadcastState> relaySession_;
+    Uuid sessionRevision_ = Uuid::random();
     Published<bool, BroadcastState> updateSessionActive_;
     Published<std::string, BroadcastState> gameCode_;
     Published<bool, BroadcastState> scoringRehearsalSelected_;

@@ -96,7 +96,7 @@ CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& mod
     const OutputState& output = model.outputState();
     Snapshot s;
     s.checklist = model.checklistSnapshot();
-    const auto& adHoc = b.adHocSession.get();
+    const auto& adHoc = b.adHocSession().get();
     s.offlineSample = adHoc && adHoc->isDemo();
     s.engineFinalizing = program.status()->finalizing;
     s.recordingFailure = program.status()->recordingFailure;
@@ -224,12 +224,12 @@ std::string CompactChecklistState::formattedStart(const std::string& start) {
 
 std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {
     const BroadcastState& b = model.broadcast();
-    const auto& adHoc = b.adHocSession.get();
+    const auto& adHoc = b.adHocSession().get();
     if (b.scoringRehearsalSelected().get()) return "Live scores · Local recording only";
     if (adHoc && adHoc->isDemo()) return "00000 · Offline test";
     if (b.isLocalOnly()) return "Ad-hoc · Local recording only";
     if (b.relayTestMode()) return "40619 · Cloud relay test";
-    const auto& session = b.gameSession.get();
+    const auto& session = b.gameSession().get();
     if (!session) return "Ad-hoc · Local → YouTube";
     return session->game.broadcastCode.value_or("") + " · Local → " +
            (b.isNFHS() ? "NFHS" : "YouTube");

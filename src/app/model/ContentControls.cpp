@@ -113,8 +113,8 @@ void ContentControls::setHighlightURL(std::string url) {
 std::vector<ScoreboardColorChoice> ContentControls::scoreboardColorChoices() const {
     const BroadcastState& broadcast = deps_.broadcast;
     const bool teamColors =
-        broadcast.gameSession.get() ||
-        (broadcast.adHocSession.get() && teamScoreboardColors_->primary().has_value());
+        broadcast.gameSession().get() ||
+        (broadcast.adHocSession().get() && teamScoreboardColors_->primary().has_value());
     if (teamColors) {
         return {ScoreboardColorChoice::teamOne, ScoreboardColorChoice::teamTwo,
                 ScoreboardColorChoice::quelvo};
@@ -199,7 +199,7 @@ void ContentControls::loadScoreboardColors(ScoreboardColors colors) {
 }
 
 void ContentControls::applyInitialScoreboardVisibility() {
-    const auto& adHoc = deps_.broadcast.adHocSession.get();
+    const auto& adHoc = deps_.broadcast.adHocSession().get();
     Scoreboard board = scoreboard_.get();
     board.enabled =
         adHoc && !adHoc->isSportsEvent() ? false : ScoreboardDefaults::forSport(sportKey()).visible;
@@ -303,14 +303,14 @@ BreakScreenDetails ContentControls::breakScreenDetails() const {
     const BroadcastState& broadcast = deps_.broadcast;
     BreakScreenDetails details;
     details.title = deps_.scores.broadcastTitle();
-    if (const auto& adHoc = broadcast.adHocSession.get()) {
+    if (const auto& adHoc = broadcast.adHocSession().get()) {
         for (const std::string* part : {&adHoc->level(), &adHoc->sport(), &adHoc->venue()}) {
             if (part->empty()) continue;
             if (!details.subtitle.empty()) details.subtitle += " · ";
             details.subtitle += *part;
         }
-    } else if (broadcast.gameSession.get()) {
-        details.subtitle = broadcast.gameSession.get()->label();
+    } else if (broadcast.gameSession().get()) {
+        details.subtitle = broadcast.gameSession().get()->label();
     }
     if (broadcast.hasLoadedSession()) details.logo = scoreboard_->homeLogo;
     return details;

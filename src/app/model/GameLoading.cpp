@@ -58,13 +58,13 @@ void GameLoading::cancel() {
     deps_.scores.cancelScoreRefresh();
     scoreTask_.request_stop();
     scoreTask_ = std::stop_source();
-    deps_.broadcast.sessionRevision = Uuid::random();
+    deps_.broadcast.renewSessionRevision();
 }
 
 void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> scope) {
     deps_.scores.privateBroadcastScope = scope;
     cancel();
-    const Uuid revision = deps_.broadcast.sessionRevision;
+    const Uuid revision = deps_.broadcast.sessionRevision();
     resetForLoad();
     const std::stop_token stop = scoreTask_.get_token();
     spawn(
@@ -73,7 +73,7 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
 }
 
 void GameLoading::forgetGame() {
-    deps_.broadcast.gameSession.assign(std::nullopt);
+    deps_.broadcast.setGameSession(std::nullopt);
     deps_.scores.setLatestGame(std::nullopt);
     deps_.scores.forgetLastScore();
     deps_.scores.homeLogo.reset();
@@ -132,7 +132,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
 }
 
 void GameLoading::show(const GameSession& session, const std::string& code) {
-    deps_.broadcast.gameSession.assign(session);
+    deps_.broadcast.setGameSession(session);
     deps_.scores.setLatestGame(session.game);
     deps_.scores.markScoreApplied();
     deps_.engine.setRecordingGame(

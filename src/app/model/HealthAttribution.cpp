@@ -35,11 +35,11 @@ std::optional<QuelvoOrganizationScope> HealthAttribution::rehearsalScope() const
 
 std::optional<QuelvoOrganizationScope> HealthAttribution::healthReportScope() const {
     const BroadcastState& b = deps_.broadcast;
-    if (b.adHocSession->has_value()) return std::nullopt;
+    if (b.adHocSession()->has_value()) return std::nullopt;
     if (auto scope = rehearsalScope()) return scope;
-    if (!b.gameSession->has_value()) return std::nullopt;
+    if (!b.gameSession()->has_value()) return std::nullopt;
     if (deps_.scores.privateBroadcastScope) return deps_.scores.privateBroadcastScope;
-    return QuelvoOrganizationScope::select(configuredScopes(), *b.gameSession.get());
+    return QuelvoOrganizationScope::select(configuredScopes(), *b.gameSession().get());
 }
 
 std::optional<Uuid> HealthAttribution::healthReportGameID() const {
@@ -50,8 +50,8 @@ std::optional<Uuid> HealthAttribution::healthReportGameID() const {
         if (!rehearsal) return std::nullopt;
         return rehearsal->gameID;
     }
-    if (!b.gameSession->has_value()) return std::nullopt;
-    return b.gameSession.get()->game.id;
+    if (!b.gameSession()->has_value()) return std::nullopt;
+    return b.gameSession().get()->game.id;
 }
 
 std::filesystem::path HealthAttribution::standardOutbox() {

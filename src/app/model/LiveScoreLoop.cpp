@@ -49,12 +49,12 @@ Task<LiveGame> LiveScoreLoop::readScore(const GameSession& session,
 Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
                                            std::optional<QuelvoOrganizationScope> scope,
                                            std::stop_token stop) {
-    const auto& loaded = deps_.broadcast.gameSession.get();
+    const auto& loaded = deps_.broadcast.gameSession().get();
     if (deps_.gameLoading.get() || scoreReadTask_ || !loaded ||
         loaded->game.id != session.game.id) {
         co_return;
     }
-    const Uuid revision = deps_.broadcast.sessionRevision;
+    const Uuid revision = deps_.broadcast.sessionRevision();
     const Uuid readID = Uuid::random();
     scoreReadID_ = readID;
     std::stop_source& readStop = scoreReadTask_.emplace();
@@ -72,7 +72,7 @@ Task<void> LiveScoreLoop::refreshLiveScore(GameSession session,
     };
     Outcome<LiveGame> outcome = co_await completionOf<Outcome<LiveGame>>(start);
     if (stop.stop_requested()) co_return;
-    if (deps_.broadcast.sessionRevision == revision && scoreReadID_ == readID) {
+    if (deps_.broadcast.sessionRevision() == revision && scoreReadID_ == readID) {
         settle(session, std::move(outcome), started);
     }
     finishRead(readID);
@@ -146,7 +146,7 @@ std::int64_t LiveScoreLoop::millisecondsSince(Nanoseconds started) const {
 
 void LiveScoreLoop::applyLiveScore(bool stale) {
     const auto& game = latestGame_.get();
-    const auto& session = deps_.broadcast.gameSession.get();
+    const auto& session = deps_.broadcast.gameSession().get();
     if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected().get())) return;
     const std::string label = session ? session->label() : game->sport + " \u00B7 TEST";
     Scoreboard board = scoreboardOf(*game, label, deps_.content.scoreboard()->enabled, stale);
@@ -164,9 +164,9 @@ std::string LiveScoreLoop::broadcastTitle() const {
         if (!game) return "Local scoring rehearsal";
         return game->team.name + " vs " + game->opponent + " · Scoring rehearsal";
     }
-    if (b.adHocSession.get()) return b.adHocSession.get()->title();
-    if (b.gameSession.get()) return b.gameSession.get()->title();
-    if (b.relaySession.get()) return b.relaySession.get()->title;
+    if (b.adHocSession().get()) return b.adHocSession().get()->title();
+    if (b.gameSession().get()) return b.gameSession().get()->title();
+    if (b.relaySession().get()) return b.relaySession().get()->title;
     return "";
 }
 
@@ -190,7 +190,8 @@ bool LiveScoreLoop::lastScoreFresh() const {
 }
 
 bool LiveScoreLoop::canRefreshScore() const {
-    return deps_.broadcast.gameSession.get() && !deps_.gameLoading.get() && !refreshingScore_.get();
+    return deps_.broadcast.gameSession().get() && !deps_.gameLoading.get() &&
+           !refreshingScore_.get();
 }
 
 void LiveScoreLoop::requestScoreRefresh() {
@@ -198,15 +199,15 @@ void LiveScoreLoop::requestScoreRefresh() {
     const std::stop_token stop = manualRefreshes_.get_token();
     spawn(
         deps_.main,
-        manualRefresh(*deps_.broadcast.gameSession.get(), privateBroadcastScope,
-                      deps_.broadcast.sessionRevision, stop),
+        manualRefresh(*deps_.broadcast.gameSession().get(), privateBroadcastScope,
+                      deps_.broadcast.sessionRevision(), stop),
         [](Outcome<void>) {}, stop);
 }
 
 Task<void> LiveScoreLoop::manualRefresh(GameSession session,
                                         std::optional<QuelvoOrganizationScope> scope, Uuid revision,
                                         std::stop_token stop) {
-    if (stop.stop_requested() || deps_.broadcast.sessionRevision != revision) co_return;
+    if (stop.stop_requested() || deps_.broadcast.sessionRevision() != revision) co_return;
     co_await refreshLiveScore(std::move(session), std::move(scope), stop);
 }
 

@@ -102,7 +102,7 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
         id->get<std::string>() != gameID->lowerText()) {
         return;
     }
-    const std::optional<AdHocBroadcast>& adHoc = deps_.broadcast.adHocSession.get();
+    const std::optional<AdHocBroadcast>& adHoc = deps_.broadcast.adHocSession().get();
     if (!adHoc) return;
     const LiveGame saved = game->as<LiveGame>();
     ContentControls& content = deps_.content;
@@ -149,7 +149,7 @@ void LocalScoring::exportLocalScoring() {
 }
 
 std::optional<Url> LocalScoring::livePage(const std::string& suffix) const {
-    const std::optional<GameSession>& session = deps_.broadcast.gameSession.get();
+    const std::optional<GameSession>& session = deps_.broadcast.gameSession().get();
     const std::optional<std::string> host = deps_.info.string("QuelvoLiveGameHost");
     if (!session || !host || host->empty()) return std::nullopt;
     std::optional<Url> page =

@@ -108,9 +108,9 @@ void NewBroadcastFlow::watchModel() {
     const ProgramState& program = model_.programState();
     const OutputState& output = model_.outputState();
     const auto session = sigc::mem_fun(*this, &NewBroadcastFlow::sessionChanged);
-    state.gameSession.changed().connect(session);
-    state.adHocSession.changed().connect(session);
-    state.relaySession.changed().connect(session);
+    state.gameSession().changed().connect(session);
+    state.adHocSession().changed().connect(session);
+    state.relaySession().changed().connect(session);
     state.scoringRehearsalSelected().changed().connect(session);
     const auto shown = sigc::mem_fun(*this, &NewBroadcastFlow::notify);
     for (sigc::signal<void()>* signal :

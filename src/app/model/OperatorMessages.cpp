@@ -37,7 +37,7 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
     watch(watched_, slot, deps_.program.status(), deps_.outputState.publisherStatus(), b.notice(),
-          deps_.checks.checkFeedback(), b.gameSession, b.adHocSession, b.relaySession,
+          deps_.checks.checkFeedback(), b.gameSession(), b.adHocSession(), b.relaySession(),
           b.scoringRehearsalSelected(), deps_.scores.scoreStatus(),
           deps_.youtube.youtubeEndConfirmed(), deps_.program.archiveWasStarted(),
           deps_.outputState.broadcastWasStarted(), deps_.outputState.outputStarting(),
@@ -88,8 +88,8 @@ OperatorSituation OperatorMessages::situation() const {
         .remoteHealthIssue = deps_.health.remoteHealthIssue().get(),
         .notice = b.notice().get(),
         .checkFeedback = deps_.checks.checkFeedback().get(),
-        .gameSession = b.gameSession->has_value(),
-        .adHocSession = b.adHocSession->has_value(),
+        .gameSession = b.gameSession()->has_value(),
+        .adHocSession = b.adHocSession()->has_value(),
         .localScoring = deps_.localScoring.localScoringGameID()->has_value(),
         .scoringRehearsalSelected = b.scoringRehearsalSelected().get(),
         .hasLoadedSession = b.hasLoadedSession(),

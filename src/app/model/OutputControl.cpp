@@ -97,9 +97,9 @@ void OutputControl::goLive() {
         return;
     }
     if (broadcast.relayTestMode()) return startRelayTest();
-    if (broadcast.adHocSession.get()) return startAdHocBroadcast();
-    if (deps_.checks.publishBlocker() || !broadcast.gameSession.get()) return;
-    GameSession starting = *broadcast.gameSession.get();
+    if (broadcast.adHocSession().get()) return startAdHocBroadcast();
+    if (deps_.checks.publishBlocker() || !broadcast.gameSession().get()) return;
+    GameSession starting = *broadcast.gameSession().get();
     runStart(sendGame(std::move(starting), beginStart()));
 }
 
@@ -158,7 +158,7 @@ Task<bool> OutputControl::startArchive(StartTicket ticket) {
 }
 
 void OutputControl::startAdHocBroadcast() {
-    const auto& adHoc = deps_.broadcast.adHocSession.get();
+    const auto& adHoc = deps_.broadcast.adHocSession().get();
     if (deps_.checks.publishBlocker() || !adHoc || !adHoc->destination() || !deps_.adHocStart) {
         return;
     }
@@ -173,7 +173,7 @@ void OutputControl::startAdHocBroadcast() {
 }
 
 void OutputControl::startRelayTest() {
-    const auto& session = deps_.broadcast.relaySession.get();
+    const auto& session = deps_.broadcast.relaySession().get();
     if (deps_.checks.publishBlocker() || !session || !deps_.relayConfigured || !deps_.relayStart) {
         return;
     }
@@ -182,14 +182,14 @@ void OutputControl::startRelayTest() {
         ScopedFlag<OutputControl> outputStarting(output.self_, clearOutputStarting);
         co_await output.deps_.relayStart(std::move(session), revision, ticket);
     };
-    const Uuid revision = deps_.broadcast.sessionRevision;
+    const Uuid revision = deps_.broadcast.sessionRevision();
     RelayResolvedSession copy = *session;
     runStart(body(*this, std::move(copy), revision, beginStart()));
 }
 
 void OutputControl::stopPublishing() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (broadcast.relayTestMode()) broadcast.sessionRevision = Uuid::random();
+    if (broadcast.relayTestMode()) broadcast.renewSessionRevision();
     renewStartToken();
     sendingStopped.emit();
     deps_.publisher.stop();

@@ -58,14 +58,14 @@ void PreflightChecks::runChecks() {
         return;
     }
     if (broadcast.relayTestMode()) return runRelayChecks();
-    if (broadcast.adHocSession.get()) return runAdHocChecks();
-    if (!broadcast.gameSession.get() || checksRunning_.get() ||
+    if (broadcast.adHocSession().get()) return runAdHocChecks();
+    if (!broadcast.gameSession().get() || checksRunning_.get() ||
         deps_.outputState.publisherStatus()->active()) {
         return;
     }
     withdraw();
     checksRunning_.assign(true);
-    startTask(checkGame(*broadcast.gameSession.get(), tasks_.get_token()));
+    startTask(checkGame(*broadcast.gameSession().get(), tasks_.get_token()));
 }
 
 void PreflightChecks::startTask(Task<void> task) {
@@ -96,7 +96,7 @@ Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_t
     if (!scoreboardReadyForBroadcast()) throw QuelvoError(staleScores);
     const GameSession resolved = co_await deps_.scores.resolveAgain(starting);
     if (stop.stop_requested()) co_return;
-    const auto& now = broadcast.gameSession.get();
+    const auto& now = broadcast.gameSession().get();
     if (!now || now->game.id != resolved.game.id ||
         !(resolved.destination == starting.destination) || resolved.nfhs != starting.nfhs) {
         throw QuelvoError(assignmentChanged);
@@ -145,13 +145,13 @@ Task<void> PreflightChecks::checkAdHoc(std::stop_token stop) {
 
 void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
-    const auto& session = broadcast.relaySession.get();
+    const auto& session = broadcast.relaySession().get();
     if (!session || !deps_.relayChecks || checksRunning_.get() ||
         deps_.outputState.outputStarting().get() || deps_.outputState.publisherStatus()->active() ||
         deps_.loading.gameLoading().get()) {
         return;
     }
-    const Uuid revision = broadcast.sessionRevision;
+    const Uuid revision = broadcast.sessionRevision();
     checksRunning_.assign(true);
     withdraw();
     auto body = [](PreflightChecks& checks, RelayResolvedSession session, Uuid revision,
@@ -176,12 +176,12 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          },
          "Scoring rehearsal \u00B7 local recording only. No streaming destination."},
         {[](const PreflightChecks& c) {
-             const auto& adHoc = c.deps_.broadcast.adHocSession.get();
+             const auto& adHoc = c.deps_.broadcast.adHocSession().get();
              return adHoc && adHoc->isDemo();
          },
          "Sample game \u00B7 local preview and recording only. No YouTube destination."},
         {[](const PreflightChecks& c) {
-             const auto& adHoc = c.deps_.broadcast.adHocSession.get();
+             const auto& adHoc = c.deps_.broadcast.adHocSession().get();
              return adHoc && !adHoc->destination();
          },
          "Local rehearsal \u00B7 no streaming destination."},
@@ -225,7 +225,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          },
          "Relay testing requires a camera and microphone, with test tone off."},
         {[](const PreflightChecks& c) {
-             return !c.deps_.relayConfigured && !c.deps_.broadcast.adHocSession.get() &&
+             return !c.deps_.relayConfigured && !c.deps_.broadcast.adHocSession().get() &&
                     !c.scoreboardReadyForBroadcast();
          },
          staleScores},
@@ -305,7 +305,7 @@ void PreflightChecks::setCheckResult(std::string text) {
         checkFeedback_.assign(std::nullopt);
         return;
     }
-    const auto& adHoc = deps_.broadcast.adHocSession.get();
+    const auto& adHoc = deps_.broadcast.adHocSession().get();
     const bool demo = adHoc && adHoc->isDemo();
     const auto severity = checksPassed_.get() || demo ? OperatorMessage::Severity::info
                                                       : OperatorMessage::Severity::warning;

@@ -53,7 +53,7 @@ class Published : public Published<T> {
     T assign(T value) { return this->store(std::move(value)); }
 };
 
-// A property not given to one part yet: anyone may store it.
+// A property of the window's own view state, which the views that show it store.
 struct Unowned;
 
 template <typename T>

@@ -382,13 +382,13 @@ void QuelvoModel::cleanup() {
     rehearsal_.cancel();
     banner_.resetBanner();
 
-    broadcast_.gameSession.assign(std::nullopt);
-    broadcast_.adHocSession.assign(std::nullopt);
+    broadcast_.setGameSession(std::nullopt);
+    broadcast_.setAdHocSession(std::nullopt);
     scores_.setLatestGame(std::nullopt);
 
     youtube_.resetYouTubeControl();
 
-    broadcast_.relaySession.assign(std::nullopt);
+    broadcast_.setRelaySession(std::nullopt);
     relay_.forget();
 
     broadcast_.setGameCode("");
@@ -437,7 +437,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 }
 
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
-    if (assignmentLocked() || programState_.busy().get() || broadcast_.adHocSession.get() ||
+    if (assignmentLocked() || programState_.busy().get() || broadcast_.adHocSession().get() ||
         broadcast_.scoringRehearsalSelected().get()) {
         broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
         return;
@@ -477,7 +477,7 @@ void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
     }
     cleanup();
     const std::optional<std::string> localGame = localScoring_.localGameOf(adHoc);
-    broadcast_.adHocSession.assign(adHoc);
+    broadcast_.setAdHocSession(adHoc);
     content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
     content_.setScoreboard(scoreboardOf(adHoc));
     if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
@@ -643,7 +643,7 @@ bool QuelvoModel::canStartYouTube() const {
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
     return embeddedScoringEnabled() &&
-           (broadcast_.gameSession->has_value() || broadcast_.scoringRehearsalSelected().get() ||
+           (broadcast_.gameSession()->has_value() || broadcast_.scoringRehearsalSelected().get() ||
             localScoring_.localScoringGameID()->has_value());
 }
 

@@ -54,8 +54,8 @@ void RelayTest::load(const std::string& code) {
     deps_.loading.setGameLoading(false);
     if (client_) client_->invalidate();
     deps_.loading.cancel();
-    const Uuid revision = broadcast.sessionRevision;
-    broadcast.relaySession.assign(std::nullopt);
+    const Uuid revision = broadcast.sessionRevision();
+    broadcast.setRelaySession(std::nullopt);
     deps_.loading.forgetGame();
     deps_.content.clearScoreboard();
     deps_.engine.setRecordingGame(std::nullopt);
@@ -84,7 +84,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
         std::shared_ptr<RelayTestClient> client = client_;
         RelayResolvedSession session = co_await client->resolve(configuration.code);
         if (!current(revision)) co_return;
-        broadcast.relaySession.assign(session);
+        broadcast.setRelaySession(session);
         deps_.engine.setRecordingGame(RecordingManifest::GameIdentity{
             session.sessionID, session.code, "RELAY TEST \u2014 " + session.title, ""});
         deps_.loading.setGameLoading(false);
@@ -113,7 +113,7 @@ Task<void> RelayTest::verifyRelayAssignment(RelayResolvedSession session, Uuid r
     if (!client_) std::rethrow_exception(approvalRequired());
     std::shared_ptr<RelayTestClient> client = client_;
     const RelayResolvedSession fresh = co_await client->resolve(session.code);
-    const auto& loaded = deps_.broadcast.relaySession.get();
+    const auto& loaded = deps_.broadcast.relaySession().get();
     if (!current(revision) || fresh.sessionID != session.sessionID ||
         fresh.inputID != session.inputID || fresh.code != session.code || !loaded ||
         loaded->sessionID != session.sessionID) {

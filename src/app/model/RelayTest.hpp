@@ -122,7 +122,9 @@ class RelayTest {
     void armDeadline(int maximumSeconds);
     Task<void> runDeadline(Nanoseconds deadline);
     void cancelDeadline();
-    bool current(const Uuid& revision) const { return deps_.broadcast.sessionRevision == revision; }
+    bool current(const Uuid& revision) const {
+        return deps_.broadcast.sessionRevision() == revision;
+    }
 
     Dependencies deps_;
     Published<std::optional<int>, RelayTest> relaySecondsRemaining_;

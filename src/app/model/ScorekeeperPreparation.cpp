@@ -30,7 +30,7 @@ ScorekeeperPreparation::ScorekeeperPreparation(QuelvoModel& model,
       alive_(std::make_shared<ScorekeeperPreparation*>(this)) {
     BroadcastState& broadcast = model.broadcast();
     connections_ = {
-        broadcast.gameSession.changed().connect([this] { onGameChanged(); }),
+        broadcast.gameSession().changed().connect([this] { onGameChanged(); }),
         broadcast.scoringRehearsalSelected().changed().connect(
             [this] { onRehearsalSelectionChanged(); }),
         scorekeeperShown.changed().connect([this] { onShowScorekeeper(); }),
@@ -45,7 +45,7 @@ ScorekeeperPreparation::~ScorekeeperPreparation() {
 }
 
 std::optional<Uuid> ScorekeeperPreparation::loadedGameID() const {
-    const std::optional<GameSession>& session = model_.broadcast().gameSession.get();
+    const std::optional<GameSession>& session = model_.broadcast().gameSession().get();
     if (!session) return std::nullopt;
     return session->game.id;
 }
@@ -56,7 +56,7 @@ void ScorekeeperPreparation::onGameChanged() {
     if (game == gameID_) return;
     gameID_ = game;
     model_.clearScoringRehearsal();
-    coordinator_.select(model_.broadcast().gameSession.get());
+    coordinator_.select(model_.broadcast().gameSession().get());
     model_.window().close(Sheet::scorekeeper);
 }
 
@@ -64,7 +64,7 @@ void ScorekeeperPreparation::onRehearsalSelectionChanged() {
     const bool selected = model_.broadcast().scoringRehearsalSelected().get();
     const bool turnedOff = rehearsalSelected_ && !selected;
     rehearsalSelected_ = selected;
-    if (turnedOff) coordinator_.select(model_.broadcast().gameSession.get());
+    if (turnedOff) coordinator_.select(model_.broadcast().gameSession().get());
 }
 
 void ScorekeeperPreparation::onShowScorekeeper() {
@@ -109,7 +109,7 @@ void ScorekeeperPreparation::prepare() {
 
 ScorekeeperPreparation::Presentation ScorekeeperPreparation::presentationOf(
     Uuid gameID, const std::optional<QuelvoScoringRehearsal>& rehearsal) const {
-    const std::optional<GameSession>& session = model_.broadcast().gameSession.get();
+    const std::optional<GameSession>& session = model_.broadcast().gameSession().get();
     Presentation presentation{gameID, rehearsal, std::nullopt, std::nullopt, std::nullopt};
     if (rehearsal) {
         presentation.schoolID = rehearsal->scope.binding.resourceId;
@@ -183,7 +183,7 @@ void ScorekeeperPreparation::open(const std::optional<QuelvoScoringRehearsal>& r
         coordinator_.openRehearsal(rehearsal);
         return;
     }
-    coordinator_.open(model_.broadcast().gameSession.get());
+    coordinator_.open(model_.broadcast().gameSession().get());
     coordinator_.requestApprovalUnlessReady();
 }
 

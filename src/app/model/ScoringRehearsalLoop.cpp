@@ -54,7 +54,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
     cancel();
     const std::stop_token stop = scoreTask_.get_token();
     spawn(
-        deps_.main, run(rehearsal, deps_.broadcast.sessionRevision, stop), [](Outcome<void>) {},
+        deps_.main, run(rehearsal, deps_.broadcast.sessionRevision(), stop), [](Outcome<void>) {},
         stop);
 }
 
@@ -156,7 +156,7 @@ Task<LiveGame> ScoringRehearsalLoop::loadScore(QuelvoScoringRehearsal rehearsal,
         rehearsal.isPrivateFixture() ? ScoreUpdateDiagnostics::Route::approvedSchool
                                      : ScoreUpdateDiagnostics::Route::publicScore);
     Outcome<LiveGame> read = co_await outcomeOf(readScore(rehearsal));
-    if (deps_.broadcast.sessionRevision != revision) throw TaskCancelled();
+    if (deps_.broadcast.sessionRevision() != revision) throw TaskCancelled();
     deps_.scores.scoreReadStartedUptime.reset();
     if (stop.stop_requested()) throw TaskCancelled();
     if (read.ok() && !matches(read.value(), rehearsal)) {

@@ -114,7 +114,7 @@ void YouTubeLifecycle::detach() {
 // A game that has just loaded brings back its school's remembered approval.
 void YouTubeLifecycle::watchLoading() {
     const BroadcastState& broadcast = control_->broadcast();
-    if (!control_->loading().gameLoading().get() && broadcast.gameSession.get()) {
+    if (!control_->loading().gameLoading().get() && broadcast.gameSession().get()) {
         restoreRememberedYouTubeControl();
     }
 }
@@ -134,13 +134,13 @@ bool YouTubeLifecycle::approved() const {
 
 std::optional<Uuid> YouTubeLifecycle::schoolID() const {
     if (!control_) return std::nullopt;
-    const auto& session = control_->broadcast().gameSession.get();
+    const auto& session = control_->broadcast().gameSession().get();
     if (!session || !session->sports) return std::nullopt;
     return session->sports->schoolId;
 }
 
 std::optional<std::string> YouTubeLifecycle::eventID() const {
-    const auto& session = control_->broadcast().gameSession.get();
+    const auto& session = control_->broadcast().gameSession().get();
     if (!session) return std::nullopt;
     return GameService::youtubeVideoID(session->watchURL);
 }
@@ -153,7 +153,7 @@ bool YouTubeLifecycle::schoolYouTubeEndControl() const {
 bool YouTubeLifecycle::supportsYouTubeControl() const {
     if (schoolYouTubeEndControl()) return true;
     if (!control_ || control_->broadcast().relayTestMode()) return false;
-    const auto& session = control_->broadcast().gameSession.get();
+    const auto& session = control_->broadcast().gameSession().get();
     return session && !session->sports && session->game.id == youtube::rehearsalGameID;
 }
 
@@ -182,14 +182,14 @@ void YouTubeLifecycle::keepNotice(const std::string& text) {
 
 void YouTubeLifecycle::requestYouTubeControl() {
     if (!control_ || !supportsYouTubeControl()) return;
-    if (control_->youtubeBusy().get() || !control_->broadcast().gameSession.get()) return;
+    if (control_->youtubeBusy().get() || !control_->broadcast().gameSession().get()) return;
     std::optional<std::string> event = eventID();
     if (!event) return;
     if (durableYouTubeEndingAvailable()) return requestRememberedYouTubeEnding();
     resetYouTubeControl();
     control_->setYouTubeBusy(true);
     setNotice(std::nullopt);
-    const GameSession& session = *control_->broadcast().gameSession.get();
+    const GameSession& session = *control_->broadcast().gameSession().get();
     spawnTask(requestApproval(weak_from_this(), operation_, session.game.id, std::move(*event),
                               schoolID()));
 }
@@ -433,7 +433,7 @@ void YouTubeLifecycle::restoreRememberedYouTubeControl() {
     if (!credential || !credential->holds(QuelvoOrganizationCapability::youtubeEnd)) return;
     rememberedSchoolID_.assign(school);
     try {
-        const GameSession& session = *control_->broadcast().gameSession.get();
+        const GameSession& session = *control_->broadcast().gameSession().get();
         client_ = YouTubeControlClient::make(session.game.id, *event, school, credential,
                                              deps_.connection);
     } catch (...) {
@@ -510,7 +510,7 @@ void YouTubeLifecycle::openLaptopApprovalPage() {
 
 void YouTubeLifecycle::openProviderConsole() {
     if (!control_) return;
-    const auto& session = control_->broadcast().gameSession.get();
+    const auto& session = control_->broadcast().gameSession().get();
     if (session && session->nfhs) {
         if (std::optional<Url> console = session->nfhs->consoleURL()) {
             return deps_.urls->open(*console);

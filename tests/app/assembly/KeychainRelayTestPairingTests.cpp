@@ -173,9 +173,9 @@ TEST_F(KeychainRelayTestPairingTest, AnApprovedDevicePublishesTheGrantsKeyAndWri
     approve();
     ASSERT_TRUE(loadSettles());
     ASSERT_EQ(notice(), std::nullopt);
-    ASSERT_TRUE(broadcast().relaySession.get());
-    EXPECT_EQ(broadcast().relaySession.get()->sessionID, testing::relaySession);
-    EXPECT_EQ(broadcast().relaySession.get()->title, "Kestrels rehearsal");
+    ASSERT_TRUE(broadcast().relaySession().get());
+    EXPECT_EQ(broadcast().relaySession().get()->sessionID, testing::relaySession);
+    EXPECT_EQ(broadcast().relaySession().get()->title, "Kestrels rehearsal");
 
     checkAndGoLive();
     ASSERT_EQ(harness.publisher->callsStartingWith("relay").size(), 1u) << notice().value_or("");
@@ -235,7 +235,7 @@ TEST_F(KeychainRelayTestPairingTest, WithoutTheApprovalTheTestAsksForItAndContac
         }
         ASSERT_TRUE(loadSettles());
         EXPECT_EQ(notice(), RelayTest::accessNotConfirmed);
-        EXPECT_FALSE(broadcast().relaySession.get());
+        EXPECT_FALSE(broadcast().relaySession().get());
         EXPECT_TRUE(standIn.requests().empty());
     }
 }

@@ -115,10 +115,10 @@ TEST_F(AdHocBroadcastStartTest, WhatChangedDuringTheWaitDecidesTheOutcome) {
     };
     const Case cases[] = {
         {"another ad-hoc broadcast loaded",
-         [](AdHocScene& t) { t.broadcast().adHocSession.assign(youtubeAdHoc()); },
+         [](AdHocScene& t) { t.broadcast().setAdHocSession(youtubeAdHoc()); },
          AdHocBroadcastStart::notReady},
         {"no ad-hoc broadcast loaded",
-         [](AdHocScene& t) { t.broadcast().adHocSession.assign(std::nullopt); },
+         [](AdHocScene& t) { t.broadcast().setAdHocSession(std::nullopt); },
          AdHocBroadcastStart::notReady},
         {"inputs chosen but not applied",
          [](AdHocScene& t) { t.model().inputs().setAudioID("mic-9"); },

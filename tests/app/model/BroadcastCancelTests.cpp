@@ -97,7 +97,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
     };
     for (const Case& c : cases) {
         CancelScene t;
-        t.broadcast().gameSession.assign(youtubeGame());
+        t.broadcast().setGameSession(youtubeGame());
         t.harness.reportPublisher(publisherIn("sending"));
         c.arrange(t);
         t.model().cancelBroadcast();
@@ -110,7 +110,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
 }
 
 TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHoldsUntilItsEnd) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     harness.reportPublisher(publisherIn("sending"));
     model().cancelBroadcast();
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
@@ -124,11 +124,11 @@ TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHold
     engineStops();
     EXPECT_FALSE(programState().busy().get());
     EXPECT_EQ(notice(), "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
-    EXPECT_TRUE(broadcast().gameSession->has_value());
+    EXPECT_TRUE(broadcast().gameSession()->has_value());
 }
 
 TEST_F(BroadcastCancelTest, AnIdlePublisherIsNotStoppedAgain) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().cancelBroadcast();
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
@@ -144,16 +144,15 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
     };
     const auto published = [](GameSession session) {
         return [session](CancelScene& t) {
-            t.broadcast().gameSession.assign(session);
+            t.broadcast().setGameSession(session);
             t.outputState().noteBroadcastStarted();
         };
     };
     const Case cases[] = {
         {"never published YouTube", false,
-         [](CancelScene& t) { t.broadcast().gameSession.assign(youtubeGame()); }, std::nullopt,
-         true},
+         [](CancelScene& t) { t.broadcast().setGameSession(youtubeGame()); }, std::nullopt, true},
         {"never published NFHS", false,
-         [](CancelScene& t) { t.broadcast().gameSession.assign(nfhsGame()); }, std::nullopt, true},
+         [](CancelScene& t) { t.broadcast().setGameSession(nfhsGame()); }, std::nullopt, true},
         {"published YouTube", false, published(youtubeGame()), keptForYouTube, false},
         {"published NFHS", false, published(nfhsGame()),
          "Local output and recording stopped. Complete the event in NFHS Console, then use "
@@ -167,7 +166,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
          std::nullopt, true},
         {"published relay test", true,
          [](CancelScene& t) {
-             t.broadcast().relaySession.assign(relayTestSession());
+             t.broadcast().setRelaySession(relayTestSession());
              t.outputState().noteBroadcastStarted();
          },
          "Local output and recording stopped. End the cloud broadcast separately before "
@@ -186,7 +185,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
 }
 
 TEST_F(BroadcastCancelTest, AnEngineErrorKeepsASetupThatWouldOtherwiseBeCleared) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().cancelBroadcast();
     EngineStatus failed;
     failed.lastError = "Recording failed: disk full";
@@ -194,7 +193,7 @@ TEST_F(BroadcastCancelTest, AnEngineErrorKeepsASetupThatWouldOtherwiseBeCleared)
     EXPECT_EQ(notice(),
               "Program stopped. Check the recording error and saved files before clearing this "
               "broadcast.");
-    EXPECT_TRUE(broadcast().gameSession->has_value());
+    EXPECT_TRUE(broadcast().gameSession()->has_value());
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
 }
 
@@ -217,7 +216,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     inputs().setAmbientGain(-10);
     inputs().appliedInputs = inputs().inputSelection();
     setForTest(model().messages().dismissedOperatorMessages(), {OperatorMessage{"Old", {}, false}});
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().cancelBroadcast();
     engineStops();
 
@@ -279,11 +278,11 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     EXPECT_EQ(
         checks().checkFeedback().get(),
         (OperatorMessage{BroadcastCancel::setupCleared, OperatorMessage::Severity::info, false}));
-    EXPECT_FALSE(broadcast().gameSession->has_value());
+    EXPECT_FALSE(broadcast().gameSession()->has_value());
 }
 
 TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsConfirmed) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     outputState().noteBroadcastStarted();
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
@@ -294,7 +293,7 @@ TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsCo
 }
 
 TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().cancelBroadcast();
     auto completion = harness.engine->stopCompletion;
     harness.restart();
@@ -334,9 +333,9 @@ TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocB
             if (c.watch) setup.watchLink = *c.watch;
             setup.server = "rtmp://a.rtmp.youtube.com/live2";
             setup.streamKey = Secret("abcd-efgh-ijkl-mnop");
-            h.model().broadcast().adHocSession.assign(AdHocBroadcast(setup));
+            h.model().broadcast().setAdHocSession(AdHocBroadcast(setup));
         } else if (c.watch) {
-            h.model().broadcast().gameSession.assign(youtubeGame(c.watch->c_str()));
+            h.model().broadcast().setGameSession(youtubeGame(c.watch->c_str()));
         }
         h.model().openYouTubeStudio();
         EXPECT_EQ(h.urls->opened, c.opened) << c.name;
@@ -346,7 +345,7 @@ TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocB
 TEST_F(BroadcastCancelTest, TheStudioAddressComesFromTheBuildsSettings) {
     harness.info = InfoDictionary(nlohmann::json{
         {"QuelvoStreamingEndpoints", {{"youtubeStudioURL", "https://studio.example.test"}}}});
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().openYouTubeStudio();
     EXPECT_EQ(
         harness.urls->opened,

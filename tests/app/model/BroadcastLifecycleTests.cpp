@@ -244,16 +244,16 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
     EngineStatus status;
     status.finalizing = true;
     harness.report(status);
-    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    broadcast().setAdHocSession(AdHocBroadcast::demo());
     model().cleanup();
     EXPECT_EQ(notice(),
               "Stop output, finalize the archive, and stop the program before clearing the "
               "session.");
-    EXPECT_TRUE(broadcast().adHocSession.get().has_value());
+    EXPECT_TRUE(broadcast().adHocSession().get().has_value());
 }
 
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     outputState().noteBroadcastStarted();
     model().youtube().confirmEnded();
     setForTest(checks().checksPassed(), true);
@@ -265,7 +265,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     setForTest(model().content().highlightPlaylist(), playlist);
     model().content().cancelHighlightLoad();
     ASSERT_EQ(model().content().highlightLoadMessage().get(), "3 clips ready");
-    const Uuid revision = broadcast().sessionRevision;
+    const Uuid revision = broadcast().sessionRevision();
     const std::size_t before = harness.engine->calls.size();
 
     model().cleanup();
@@ -276,7 +276,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
     EXPECT_EQ(notice(), std::nullopt);
-    EXPECT_NE(broadcast().sessionRevision, revision);
+    EXPECT_NE(broadcast().sessionRevision(), revision);
     EXPECT_FALSE(model().content().scoreboard()->enabled);
     EXPECT_EQ(model().content().scoreboardColorChoice().get(), ScoreboardColorChoice::quelvo);
     EXPECT_EQ(model().content().highlightLoadMessage().get(),
@@ -316,7 +316,7 @@ TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) 
 }
 
 TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
-    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    broadcast().setAdHocSession(AdHocBroadcast::demo());
     EXPECT_TRUE(broadcast().isLocalOnly());
     EXPECT_EQ(model().nextAction(), Action::startProgram);
     harness.report(harness.healthyStatus());
@@ -331,7 +331,7 @@ TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
 
 TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatPublishes) {
     EXPECT_EQ(model().nextAction(), Action::newBroadcast);
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     EXPECT_EQ(model().nextAction(), Action::startProgram);
     inputs().setVideoID("cam-1");
     inputs().setAudioID("mic-1");
@@ -453,13 +453,13 @@ TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecordin
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     EXPECT_FALSE(broadcast().isNFHS());
     GameSession nfhs = youtubeGame();
     nfhs.destination =
         PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
                                       false, BroadcastProvider::nfhs);
-    broadcast().gameSession.assign(nfhs);
+    broadcast().setGameSession(nfhs);
     EXPECT_TRUE(broadcast().isNFHS());
 }
 
@@ -498,16 +498,16 @@ TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingIn
 
 TEST_F(BroadcastLifecycleTest, InRelayTestModeOnlyTheRelaySessionCounts) {
     harness.relayTestMode = true;
-    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    broadcast().setAdHocSession(AdHocBroadcast::demo());
     EXPECT_FALSE(broadcast().hasLoadedSession());
-    broadcast().relaySession.assign(RelayResolvedSession{Uuid::random(), "40619", "Relay", "in"});
+    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "in"});
     EXPECT_TRUE(broadcast().hasLoadedSession());
 }
 
 TEST_F(BroadcastLifecycleTest, OpenWatchOpensTheLoadedBroadcastsPage) {
     model().openWatch();
     EXPECT_TRUE(harness.urls->opened.empty());
-    broadcast().gameSession.assign(youtubeGame());
+    broadcast().setGameSession(youtubeGame());
     model().openWatch();
     EXPECT_EQ(harness.urls->opened,
               std::vector<std::string>{"https://www.youtube.com/watch?v=dQw4w9WgXcQ"});

@@ -421,7 +421,7 @@ TEST(CompactChecklistSource, TheFirstLineNamesWhereTheProgramGoes) {
     EXPECT_EQ(State::sourceLine(h.model()), "Ad-hoc · Local → YouTube");
     h.model().cleanup();
     h.loadCode("52817");
-    const auto& code = h.model().broadcast().gameSession.get()->game.broadcastCode;
+    const auto& code = h.model().broadcast().gameSession().get()->game.broadcastCode;
     EXPECT_EQ(State::sourceLine(h.model()), code.value_or("") + " · Local → YouTube");
 }
 

@@ -194,7 +194,7 @@ TEST_F(ContentControlsTest, TurningTheBoardOnAsksForAScoreOnceAndNonSportsEvents
     concert.away = "Band";
     concert.isSportsEvent = false;
     concert.localOnly = true;
-    broadcast().adHocSession.assign(AdHocBroadcast(concert));
+    broadcast().setAdHocSession(AdHocBroadcast(concert));
     content().applyInitialScoreboardVisibility();
     EXPECT_FALSE(content().scoreboard()->enabled);
 }
@@ -206,7 +206,7 @@ TEST_F(ContentControlsTest, TeamColoursDecideTheChoicesOffered) {
     content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
     EXPECT_EQ(content().scoreboardColorChoice().get(), C::teamOne);
     EXPECT_FALSE(content().scoreboardColorAvailable(C::teamTwo));
-    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    broadcast().setAdHocSession(AdHocBroadcast::demo());
     EXPECT_EQ(content().scoreboardColorChoices(),
               (std::vector<C>{C::teamOne, C::teamTwo, C::quelvo}));
     content().loadScoreboardColors(ScoreboardColors());
@@ -217,7 +217,7 @@ TEST_F(ContentControlsTest, TeamColoursDecideTheChoicesOffered) {
 
 TEST_F(ContentControlsTest, BreakDetailsDescribeTheLoadedBroadcast) {
     EXPECT_EQ(content().breakScreenDetails(), BreakScreenDetails());
-    broadcast().adHocSession.assign(AdHocBroadcast::demo());
+    broadcast().setAdHocSession(AdHocBroadcast::demo());
     Scoreboard board = content().scoreboard().get();
     board.homeLogo = LogoFile({1, 2, 3});
     content().setScoreboard(board);

@@ -166,16 +166,16 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
         EXPECT_EQ(fresh.model().scores().scoreStatus().get(), "Not connected");
         EXPECT_EQ(fresh.model().loading().brandingStatus().get(), "");
         EXPECT_FALSE(fresh.model().loading().gameLoading().get());
-        EXPECT_FALSE(state.gameSession.get().has_value());
+        EXPECT_FALSE(state.gameSession().get().has_value());
         EXPECT_EQ(fresh.games.brandings.pending(), 0u);
     }
 }
 
 TEST_F(GameLoadingTest, AMalformedCodeStillClearsTheLoadedGame) {
     load();
-    ASSERT_TRUE(broadcast().gameSession.get());
+    ASSERT_TRUE(broadcast().gameSession().get());
     type("");
-    EXPECT_FALSE(broadcast().gameSession.get());
+    EXPECT_FALSE(broadcast().gameSession().get());
     EXPECT_FALSE(model().content().scoreboard()->enabled);
     games().resolves.fail(QuelvoError("Enter the 5-digit game code."));
     run();
@@ -189,7 +189,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
     EXPECT_EQ(games().resolves.arguments, std::vector<std::string>{"52817"});
     harness.answerLoad(sessionOf());
     EXPECT_FALSE(model().loading().gameLoading().get());
-    EXPECT_EQ(broadcast().gameSession.get()->game.id.lowerText(), gameID);
+    EXPECT_EQ(broadcast().gameSession().get()->game.id.lowerText(), gameID);
 }
 
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
@@ -214,8 +214,8 @@ TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
 TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     type(" 00000 ");
     EXPECT_EQ(games().resolves.pending(), 0u);
-    ASSERT_TRUE(broadcast().adHocSession.get());
-    EXPECT_TRUE(broadcast().adHocSession.get()->isDemo());
+    ASSERT_TRUE(broadcast().adHocSession().get());
+    EXPECT_TRUE(broadcast().adHocSession().get()->isDemo());
     EXPECT_EQ(broadcast().gameCode().get(), "00000");
     EXPECT_EQ(model().scores().scoreStatus().get(),
               "Sample scores \u2014 edit locally with Simple scoreboard");
@@ -227,8 +227,8 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     EXPECT_EQ(loaded.model().broadcast().notice().get(),
               "Reset the existing broadcast first. Stop output, recording and program before "
               "resetting.");
-    EXPECT_TRUE(loaded.model().broadcast().gameSession.get());
-    EXPECT_FALSE(loaded.model().broadcast().adHocSession.get());
+    EXPECT_TRUE(loaded.model().broadcast().gameSession().get());
+    EXPECT_FALSE(loaded.model().broadcast().adHocSession().get());
 }
 
 TEST_F(GameLoadingTest, AdHocSetupCanBeSwitchedOffButNotTheSample) {
@@ -246,9 +246,9 @@ TEST_F(GameLoadingTest, AdHocSetupCanBeSwitchedOffButNotTheSample) {
         EXPECT_EQ(error.message(),
                   "Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
     type("00000");
-    EXPECT_TRUE(broadcast().adHocSession.get());
+    EXPECT_TRUE(broadcast().adHocSession().get());
 }
 
 TEST_F(GameLoadingTest, ALoadOverALiveBroadcastRetiresItsLoopSilently) {
@@ -293,7 +293,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
                   "Local test overlay only \u2014 no live scoring");
         EXPECT_EQ(harness.model().checks().checkResult().get(),
                   PreflightChecks::relayChecksPending);
-        EXPECT_FALSE(state.adHocSession.get());
+        EXPECT_FALSE(state.adHocSession().get());
         EXPECT_EQ(harness.games.resolves.pending(), 0u);
     }
 }

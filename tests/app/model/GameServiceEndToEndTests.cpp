@@ -71,7 +71,7 @@ TEST_F(GameServiceEndToEndTest, ACompletedGameIsNotLoaded) {
     load("52817");
     EXPECT_EQ(broadcast().notice().get(),
               "Broadcasting is not enabled for this game, or it is already completed.");
-    EXPECT_FALSE(broadcast().gameSession.get());
+    EXPECT_FALSE(broadcast().gameSession().get());
 }
 
 TEST_F(GameServiceEndToEndTest, OversizedBrandingAndMistypedSchoolRowsStillLoadTheGame) {
@@ -83,7 +83,7 @@ TEST_F(GameServiceEndToEndTest, OversizedBrandingAndMistypedSchoolRowsStillLoadT
     standIn.http().on("GET", "/rest/v1/schools",
                       StandInReply::json(R"([{"logo_url": 5, "scoreboard_name": ["NORTH"]}])"));
     load("52817");
-    ASSERT_TRUE(broadcast().gameSession.get());
+    ASSERT_TRUE(broadcast().gameSession().get());
     EXPECT_EQ(harness.model().loading().brandingStatus().get(),
               "Game branding \u00B7 directory unavailable");
     EXPECT_EQ(harness.model().content().scoreboard()->home, "TIGERS");
@@ -102,7 +102,7 @@ TEST_F(GameServiceEndToEndTest, StatusGoesConnectedThenDelayedWhenTheServiceFail
     harness.model().scores().scoreStatus().changed().connect(
         [&] { statuses.push_back(harness.model().scores().scoreStatus().get()); });
     load("52817");
-    ASSERT_TRUE(broadcast().gameSession.get());
+    ASSERT_TRUE(broadcast().gameSession().get());
 
     LiveScoreLoop& scores = harness.model().scores();
     // Counted as they end: a loopback read can finish inside the very advance that starts it.

@@ -235,7 +235,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         broadcast().setGameCode("52817");
         model().loadGame();
         ASSERT_TRUE(settle([&] { return !model().loading().gameLoading().get(); }));
-        ASSERT_TRUE(broadcast().gameSession.get()) << broadcast().notice()->value_or("");
+        ASSERT_TRUE(broadcast().gameSession().get()) << broadcast().notice()->value_or("");
     }
     // Loads the game, starts the program on the capture card and the board, and runs the checks.
     void loadAndCheck() {

@@ -99,8 +99,8 @@ TEST_F(HealthAttributionTest, ABroadcastIsAttributedToItsOrganizationAndGame) {
         ModelHarness h;
         h.info = withScopes(c.scopes);
         QuelvoModel& model = h.model();
-        model.broadcast().gameSession.assign(sessionOf());
-        if (c.adHoc) model.broadcast().adHocSession.assign(youtubeAdHoc());
+        model.broadcast().setGameSession(sessionOf());
+        if (c.adHoc) model.broadcast().setAdHocSession(youtubeAdHoc());
         if (c.privateScope) {
             model.scores().privateBroadcastScope = scopeOf("Private High", otherSchool);
         }

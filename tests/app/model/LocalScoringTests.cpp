@@ -175,7 +175,7 @@ TEST_F(LocalScoringTest, PayloadsOfAnotherGameOrWithoutOneAreIgnoredSilently) {
         EXPECT_NO_THROW(scoring().acceptLocalScore(payload));
         EXPECT_EQ(board().homeScore, 3);
     }
-    harness.model().broadcast().adHocSession.assign(std::nullopt);
+    harness.model().broadcast().setAdHocSession(std::nullopt);
     scoring().acceptLocalScore(payloadOf(savedGame(7, 7)));
     EXPECT_EQ(board().homeScore, 3);
 }
@@ -360,7 +360,7 @@ TEST_F(LocalScoringTest, TheStoreOpensOnFirstUseFromTheScorekeepersRules) {
 
 TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingElse) {
     EXPECT_EQ(scoring().zorvantaURL(), std::nullopt);  // no game loaded
-    harness.model().broadcast().gameSession.assign(sessionOf());
+    harness.model().broadcast().setGameSession(sessionOf());
     ASSERT_TRUE(scoring().zorvantaURL());
     EXPECT_EQ(scoring().zorvantaURL()->text(),
               std::string("https://live.zorvanta.invalid/game/") + gameID);
@@ -373,7 +373,7 @@ TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingEls
         SCOPED_TRACE(host);
         ModelHarness h;
         h.info = InfoDictionary(json{{"QuelvoLiveGameHost", host}});
-        h.model().broadcast().gameSession.assign(sessionOf());
+        h.model().broadcast().setGameSession(sessionOf());
         EXPECT_EQ(h.model().localScoring().zorvantaURL(), std::nullopt);
         h.model().localScoring().openZorvantaBrowser();
         EXPECT_TRUE(h.urls->opened.empty());
@@ -405,7 +405,7 @@ class ResumeLocalScoringTest : public LocalScoringTest {
 TEST_F(ResumeLocalScoringTest, ASavedGameIsReopenedWithItsScores) {
     resume(false, 4);
     EXPECT_EQ(scoring().localScoringGameID().get(), Uuid::parse(localGame));
-    const std::optional<AdHocBroadcast>& loaded = harness.model().broadcast().adHocSession.get();
+    const std::optional<AdHocBroadcast>& loaded = harness.model().broadcast().adHocSession().get();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->title(), "Lions vs Bears");
     EXPECT_FALSE(loaded->destination());
@@ -421,7 +421,7 @@ TEST_F(ResumeLocalScoringTest, AFreshStartReopensACopyOfTheRevisionThatWasRead) 
     ASSERT_EQ(store->freshCopies.size(), 1u);
     EXPECT_EQ(store->freshCopies[0], std::make_pair(std::string(localGame), std::int64_t{4}));
     EXPECT_EQ(scoring().localScoringGameID().get(), Uuid::parse(store->freshID));
-    EXPECT_EQ(harness.model().broadcast().adHocSession.get()->id().lowerText(), store->freshID);
+    EXPECT_EQ(harness.model().broadcast().adHocSession().get()->id().lowerText(), store->freshID);
     EXPECT_EQ(board().homeScore, 0);
     EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
               "Fresh scoring is ready. The original game history and recordings were kept.");
@@ -454,7 +454,7 @@ TEST_F(ResumeLocalScoringTest, ARefusedReopeningLoadsNothingAndCopiesNothing) {
         SCOPED_TRACE(c.failure);
         keep(c.document);
         EXPECT_EQ(failureOf([&] { resume(true, c.revision, c.destination); }), c.failure);
-        EXPECT_FALSE(harness.model().broadcast().adHocSession.get());
+        EXPECT_FALSE(harness.model().broadcast().adHocSession().get());
         EXPECT_TRUE(store->freshCopies.empty());
     }
     keep(saved);

@@ -95,7 +95,7 @@ TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
 // runs the commands follow their own rules again.
 TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
     harness.loadCode("52817");
-    ASSERT_TRUE(broadcast().gameSession.get());
+    ASSERT_TRUE(broadcast().gameSession().get());
     EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
     broadcast().setUpdateSessionActive(true);
     EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);

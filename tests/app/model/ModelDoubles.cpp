@@ -463,7 +463,7 @@ void ModelHarness::makeReadyToSend(const GameSession& session) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void ModelHarness::clearGameSession() {
-    model().broadcast().gameSession.assign(std::nullopt);
+    model().broadcast().setGameSession(std::nullopt);
 }
 #pragma GCC diagnostic pop
 

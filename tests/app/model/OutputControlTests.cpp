@@ -352,7 +352,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
                                       false, BroadcastProvider::nfhs);
     const Case cases[] = {
         {"YouTube", false, [](ModelHarness&) {}, pausedOnYouTube},
-        {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); },
+        {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().setGameSession(nfhs); },
          "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
          "finish the event in NFHS Console."},
         {"ended", false, [](ModelHarness& h) { h.model().youtube().confirmEnded(); },
@@ -364,16 +364,16 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
     for (const Case& c : cases) {
         ModelHarness h;
         h.relayTestMode = c.relay;
-        h.model().broadcast().gameSession.assign(sessionOf());
+        h.model().broadcast().setGameSession(sessionOf());
         c.arrange(h);
         setForTest(h.model().checks().checksPassed(), true);
         h.model().outputState().noteBroadcastStarted();
-        const Uuid revision = h.model().broadcast().sessionRevision;
+        const Uuid revision = h.model().broadcast().sessionRevision();
         h.model().output().stopPublishing();
         EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
         EXPECT_EQ(h.model().checks().checksPassed().get(), !c.relay) << c.name;
-        EXPECT_EQ(h.model().broadcast().sessionRevision != revision, c.relay) << c.name;
+        EXPECT_EQ(h.model().broadcast().sessionRevision() != revision, c.relay) << c.name;
         EXPECT_TRUE(h.model().outputState().broadcastWasStarted().get()) << c.name;
         EXPECT_TRUE(h.engine->callsStartingWith("stop").empty()) << c.name;
     }
@@ -470,17 +470,17 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         {"busy", [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); },
          false},
         {"NFHS while sending",
-         [nfhs](ModelHarness& h) { h.model().broadcast().gameSession.assign(nfhs); }, false},
+         [nfhs](ModelHarness& h) { h.model().broadcast().setGameSession(nfhs); }, false},
         {"NFHS once idle",
          [nfhs](ModelHarness& h) {
-             h.model().broadcast().gameSession.assign(nfhs);
+             h.model().broadcast().setGameSession(nfhs);
              h.reportPublisher(publisherIn("idle"));
          },
          true},
     };
     for (const Case& c : cases) {
         ModelHarness h;
-        h.model().broadcast().gameSession.assign(sessionOf());
+        h.model().broadcast().setGameSession(sessionOf());
         h.reportPublisher(publisherIn("sending"));
         h.model().output().offerManualBroadcastEnd();
         ASSERT_TRUE(h.window.showManualBroadcastEnd.get()) << c.name;
@@ -556,8 +556,7 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
             co_await bodyWait.call("body");
         };
     };
-    broadcast().relaySession.assign(
-        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     setForTest(model().loading().gameLoading(), true);
     model().checks().runChecks();
     EXPECT_TRUE(checked.empty());
@@ -567,7 +566,7 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
     model().checks().runChecks();
     run();
     ASSERT_EQ(checked.size(), 1u);
-    EXPECT_EQ(checked[0], "40619 " + broadcast().sessionRevision.lowerText());
+    EXPECT_EQ(checked[0], "40619 " + broadcast().sessionRevision().lowerText());
     EXPECT_TRUE(checks().checksRunning().get());
     EXPECT_FALSE(checks().checksPassed().get());
     bodyWait.reply(1);
@@ -588,8 +587,7 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
             co_await bodyWait.call("body");
         };
     };
-    broadcast().relaySession.assign(
-        RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     model().inputs().setVideoID("cam-1");
     model().inputs().setAudioID("mic-1");
     harness.runWithAppliedInputs();
@@ -597,14 +595,14 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     model().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
-    const Uuid noted = broadcast().sessionRevision;
+    const Uuid noted = broadcast().sessionRevision();
     output().goLive();
     run();
     ASSERT_EQ(revisions, std::vector<Uuid>{noted});
     EXPECT_TRUE(outputState().outputStarting().get());
     output().stopPublishing();
     run();
-    EXPECT_NE(broadcast().sessionRevision, noted);
+    EXPECT_NE(broadcast().sessionRevision(), noted);
     EXPECT_FALSE(output().current(*ticket));
     EXPECT_FALSE(outputState().outputStarting().get());
 }

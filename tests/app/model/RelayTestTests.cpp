@@ -146,8 +146,8 @@ TEST_F(RelayTestTest, LoadingResolvesTheTestAndNamesTheRecordingAfterIt) {
     client().resolves.reply(relayTestSession());
     run();
     EXPECT_FALSE(model().loading().gameLoading().get());
-    ASSERT_TRUE(broadcast().relaySession->has_value());
-    EXPECT_EQ(broadcast().relaySession.get()->inputID, "input-7");
+    ASSERT_TRUE(broadcast().relaySession()->has_value());
+    EXPECT_EQ(broadcast().relaySession().get()->inputID, "input-7");
     ASSERT_TRUE(harness.engine->recordingGame);
     EXPECT_EQ(harness.engine->recordingGame->id, relayTestSession().sessionID);
     EXPECT_EQ(harness.engine->recordingGame->code, "40619");
@@ -202,7 +202,7 @@ TEST_F(RelayTestTest, ALoadThatFailsSaysWhyInTheRelaysOwnWords) {
         }
         EXPECT_EQ(s.notice(), c.notice) << c.name;
         EXPECT_FALSE(s.model().loading().gameLoading().get()) << c.name;
-        EXPECT_FALSE(s.broadcast().relaySession->has_value()) << c.name;
+        EXPECT_FALSE(s.broadcast().relaySession()->has_value()) << c.name;
     }
 }
 
@@ -212,11 +212,11 @@ TEST_F(RelayTestTest, ASecondLoadWhileTheFirstResolvesDropsTheFirstResultSilentl
     ASSERT_EQ(client().resolves.pending(), 2u);
     client().resolves.reply(otherSession());
     run();
-    EXPECT_FALSE(broadcast().relaySession->has_value());
+    EXPECT_FALSE(broadcast().relaySession()->has_value());
     EXPECT_TRUE(model().loading().gameLoading().get());
     client().resolves.reply(relayTestSession());
     run();
-    EXPECT_EQ(broadcast().relaySession.get()->sessionID, relayTestSession().sessionID);
+    EXPECT_EQ(broadcast().relaySession().get()->sessionID, relayTestSession().sessionID);
     EXPECT_FALSE(model().loading().gameLoading().get());
     EXPECT_EQ(harness.engine->recordingGame->title, "RELAY TEST \u2014 Kestrels rehearsal");
 

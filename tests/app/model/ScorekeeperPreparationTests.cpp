@@ -120,7 +120,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         prepareOver(deviceInfo());
         setForTest(harness.model().content().teamScoreboardColors(),
                    ScoreboardColors(c.teamColour, std::nullopt));
-        broadcast().gameSession.assign(schoolSession(game));
+        broadcast().setGameSession(schoolSession(game));
         browser.calls.clear();
         show();
         ASSERT_EQ(games().scorekeeperBrandings.pending(), 1u);
@@ -146,7 +146,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
 
 TEST_F(ScorekeeperPreparationTest, AFailedBrandingRequestPresentsTheCapturedValues) {
     prepareOver(deviceInfo());
-    broadcast().gameSession.assign(schoolSession(game));
+    broadcast().setGameSession(schoolSession(game));
     show();
     games().scorekeeperBrandings.fail(QuelvoError("The school could not be read."));
     harness.main.runUntilIdle();
@@ -164,7 +164,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         {"the scorekeeper hidden", [](ModelHarness& h) { h.window.showScorekeeper.assign(false); }},
         {"another game loaded",
          [](ModelHarness& h) {
-             h.model().broadcast().gameSession.assign(schoolSession(secondGame));
+             h.model().broadcast().setGameSession(schoolSession(secondGame));
              h.window.showScorekeeper.assign(true);
          }},
         {"a rehearsal chosen",
@@ -173,7 +173,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         prepareOver(deviceInfo());
-        broadcast().gameSession.assign(schoolSession(game));
+        broadcast().setGameSession(schoolSession(game));
         show();
         ASSERT_GE(games().scorekeeperBrandings.pending(), 1u);
         c.move(harness);
@@ -190,7 +190,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         preparation.reset();
         harness.window.showScorekeeper.assign(false);
         broadcast().leaveScoringRehearsal();
-        broadcast().gameSession.assign(std::nullopt);
+        broadcast().setGameSession(std::nullopt);
         coordinator->approvalClosed();
         browser.calls.clear();
     }
@@ -199,7 +199,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
 TEST_F(ScorekeeperPreparationTest, TheSameGameWithItsPageLoadedOpensAtOnceWithoutPresentation) {
     saveDeviceApproval();
     prepareOver(deviceInfo());
-    broadcast().gameSession.assign(sessionOf(game, team));
+    broadcast().setGameSession(sessionOf(game, team));
     ASSERT_TRUE(checked(DeviceKind::approved));
     ASSERT_TRUE(settles([&] { return coordinator->ready().get(); }));
     show();
@@ -242,7 +242,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 // The page itself opens over the real store in the main window's tests.
 TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreFailureIsANotice) {
     prepareOver(deviceInfo());
-    broadcast().gameSession.assign(schoolSession(game));
+    broadcast().setGameSession(schoolSession(game));
     setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     browser.calls.clear();
     show();
@@ -262,10 +262,10 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
 
 TEST_F(ScorekeeperPreparationTest, AnotherGameClosesTheScorekeeperAndRetargetsTheCoordinator) {
     prepareOver(deviceInfo());
-    broadcast().gameSession.assign(schoolSession(game));
+    broadcast().setGameSession(schoolSession(game));
     EXPECT_EQ(browser.gameID().get(), game);
     harness.window.showScorekeeper.assign(true);
-    broadcast().gameSession.assign(schoolSession(secondGame));
+    broadcast().setGameSession(schoolSession(secondGame));
     EXPECT_EQ(browser.gameID().get(), secondGame);
     EXPECT_FALSE(harness.window.showScorekeeper.get());
 
@@ -282,7 +282,7 @@ TEST_F(ScorekeeperPreparationTest, TheBrowserActionOpensTheRehearsalsPageOrTheLo
     broadcast().selectScoringRehearsal();
     preparation->openInBrowser();
     broadcast().leaveScoringRehearsal();
-    broadcast().gameSession.assign(schoolSession(secondGame));
+    broadcast().setGameSession(schoolSession(secondGame));
     preparation->openInBrowser();
     EXPECT_EQ(
         harness.urls->opened,

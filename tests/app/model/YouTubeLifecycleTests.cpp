@@ -148,7 +148,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     BroadcastState& broadcast() { return h.model().broadcast(); }
     OutputState& outputState() { return h.model().outputState(); }
     YouTubeControl& control() { return h.model().youtube(); }
-    void load(const GameSession& session) { broadcast().gameSession.assign(session); }
+    void load(const GameSession& session) { broadcast().setGameSession(session); }
     // Runs the main executor until the `count`th exchange has come back.
     bool awaitReplies(int count) {
         return h.main.runUntil([&] { return replies.load() >= count; }, 30s);
@@ -239,7 +239,7 @@ TEST_F(YouTubeLifecycleTest, ControlAppliesToSchoolGamesAndTheRehearsalOnly) {
         {"school game to NFHS", nfhs, false, false, false, false},
     };
     for (const Row& row : rows) {
-        broadcast().gameSession.assign(row.session);
+        broadcast().setGameSession(row.session);
         EXPECT_EQ(lifecycle->supportsYouTubeControl(), row.supports) << row.label;
         EXPECT_EQ(lifecycle->schoolYouTubeEndControl(), row.schoolEnds) << row.label;
         EXPECT_EQ(control().usesVerifiedYouTubeLifecycle(), row.verified) << row.label;
@@ -741,7 +741,7 @@ TEST_F(YouTubeLifecycleTest, TheProviderConsoleIsNFHSConsoleOnlyWithItsPage) {
         {"no broadcast", std::nullopt, "https://studio.youtube.com/"},
     };
     for (const Row& row : rows) {
-        broadcast().gameSession.assign(row.session);
+        broadcast().setGameSession(row.session);
         lifecycle->openProviderConsole();
         EXPECT_EQ(h.urls->opened.back(), row.opened) << row.label;
     }
@@ -909,7 +909,7 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         h.youtubeControl = lifecycle;
         BroadcastState& broadcast = h.model().broadcast();
         const auto loadSchoolGame = [&] {
-            broadcast.gameSession.assign(schoolSession());
+            broadcast.setGameSession(schoolSession());
             setForTest(h.model().loading().gameLoading(), true);
             setForTest(h.model().loading().gameLoading(), false);
             h.main.runUntilIdle();

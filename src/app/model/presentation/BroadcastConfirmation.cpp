@@ -64,7 +64,7 @@ std::string goLiveMessage(const QuelvoModel& model) {
         std::string message = title +
                               "YouTube may go public immediately. Local recording starts first. "
                               "Verify the return on another device.";
-        if (b.adHocSession.get()) {
+        if (b.adHocSession().get()) {
             message +=
                 "\nThe manually entered key and YouTube event have not been verified by "
                 "Quelvo.";

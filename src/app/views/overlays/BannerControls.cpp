@@ -30,7 +30,7 @@ BannerControls::BannerControls(BannerState& banner, const ContentControls& conte
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshLines), banner.bannerDraft());
     refreshOn(sigc::mem_fun(*this, &BannerControls::refreshStyle), banner.bannerColorChoice(),
               banner.bannerShowLogo(), content.scoreboard(), content.teamScoreboardColors(),
-              content.quelvoScoreboardColor(), broadcast.gameSession, broadcast.adHocSession);
+              content.quelvoScoreboardColor(), broadcast.gameSession(), broadcast.adHocSession());
     refreshLines();
     refreshStyle();
 }

@@ -36,7 +36,7 @@ ScoreboardColorControls::ScoreboardColorControls(ContentControls& content,
     }
     refreshOn(sigc::mem_fun(*this, &ScoreboardColorControls::refresh),
               content.teamScoreboardColors(), content.scoreboardColorChoice(),
-              content.quelvoScoreboardColor(), broadcast.gameSession, broadcast.adHocSession);
+              content.quelvoScoreboardColor(), broadcast.gameSession(), broadcast.adHocSession());
     refresh();
 }
 

@@ -45,7 +45,7 @@ ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastSt
     append(editor_);
 
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refresh), view.overlayEditor,
-              content.scoreboard(), broadcast.gameSession, loading.gameLoading(),
+              content.scoreboard(), broadcast.gameSession(), loading.gameLoading(),
               scores.refreshingScore());
     content.scoreboardPreferencesChanged.connect(sigc::mem_fun(*this, &ScoreboardSection::refresh));
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshClock), clocks.controllerClockPath(),
@@ -109,7 +109,7 @@ void ScoreboardSection::refresh() {
     editor_.set_visible(expanded());
     picker_.show();
     colors_.set_visible(content_.scoreboardStyle() == ScoreboardStyle::classic);
-    refreshScores_.set_visible(broadcast_.gameSession->has_value());
+    refreshScores_.set_visible(broadcast_.gameSession()->has_value());
     WidgetUpdates::label(refreshScores_,
                          scores_.refreshingScore().get() ? refreshingTitle : refreshTitle);
     refreshScores_.set_sensitive(scores_.canRefreshScore());

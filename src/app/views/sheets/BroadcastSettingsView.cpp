@@ -111,12 +111,13 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
 
     const BroadcastState& b = model.broadcast();
     const OutputState& output = model.outputState();
-    refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession, b.adHocSession,
-              b.relaySession, b.scoringRehearsalSelected(), model.programState().status(),
-              output.publisherStatus(), b.updateSessionActive(), model.loading().gameLoading(),
-              model_.checks().checksRunning(), output.outputStarting(),
-              model.youtube().youtubeBusy(), model.youtube().youtubeState(),
-              model.youtube().youtubeCheckedAt(), model.content().uppercaseScoreboardNames());
+    refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession(),
+              b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
+              model.programState().status(), output.publisherStatus(), b.updateSessionActive(),
+              model.loading().gameLoading(), model_.checks().checksRunning(),
+              output.outputStarting(), model.youtube().youtubeBusy(),
+              model.youtube().youtubeState(), model.youtube().youtubeCheckedAt(),
+              model.content().uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
                   youtube_->youtubeApproval());

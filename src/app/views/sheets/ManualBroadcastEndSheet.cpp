@@ -53,7 +53,7 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
               program.status(), program.busy(), model.youtube().youtubeBusy(),
               model_.checks().checksRunning(), output.outputStarting(),
               model.loading().gameLoading(), output.broadcastWasStarted(),
-              model.youtube().youtubeState(), b.gameSession);
+              model.youtube().youtubeState(), b.gameSession());
     refresh();
 }
 

@@ -52,7 +52,7 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
               model_.checks().checksPassed(), model.programState().status(),
               model.youtube().youtubeState(), model.youtube().youtubeBusy(),
-              model.youtube().youtubeEndConfirmed(), b.gameSession, b.adHocSession,
+              model.youtube().youtubeEndConfirmed(), b.gameSession(), b.adHocSession(),
               b.scoringRehearsalSelected(), i.videoID(), i.audioID(), i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),

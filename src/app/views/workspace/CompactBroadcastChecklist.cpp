@@ -210,7 +210,7 @@ void CompactBroadcastChecklist::watchModel() {
               control.youtubeBusy(), model_.loading().gameLoading(), model_.checks().checksPassed(),
               model_.checks().preflightConfirmed(), output.broadcastWasStarted(),
               program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
-              b.gameSession, b.adHocSession, b.relaySession, b.scoringRehearsalSelected(),
+              b.gameSession(), b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
               control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
               b.updateSessionActive(), model_.health().problemReportStatus(),
               model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
@@ -242,9 +242,9 @@ void CompactBroadcastChecklist::refreshSource() {
     if (!loaded) return;
     sourceLine_.set_text(CompactChecklistState::sourceLine(model_));
     std::optional<std::string> second;
-    if (const auto& session = b.gameSession.get(); session && session->game.startTime) {
+    if (const auto& session = b.gameSession().get(); session && session->game.startTime) {
         second = "Scheduled: " + CompactChecklistState::formattedStart(*session->game.startTime);
-    } else if (const auto& adHoc = b.adHocSession.get()) {
+    } else if (const auto& adHoc = b.adHocSession().get()) {
         second = abbreviatedLocalDateTime(adHoc->scheduled());
     }
     scheduleLine_.set_visible(second.has_value());
@@ -271,7 +271,7 @@ void CompactBroadcastChecklist::refreshSource() {
 void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snapshot& s) {
     const auto titles = CompactChecklistState::titles(s);
     const std::string hint = CompactChecklistState::phaseHint(s);
-    const auto& adHoc = model_.broadcast().adHocSession.get();
+    const auto& adHoc = model_.broadcast().adHocSession().get();
     const bool scorekeeperOffered =
         model_.embeddedScoringEnabled() &&
         !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID().get());

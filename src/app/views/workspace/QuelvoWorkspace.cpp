@@ -32,7 +32,7 @@ ScoreboardSection::Diagnostics scoreboardDiagnostics(QuelvoModel& model) {
 }
 
 std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
-    const auto& session = model.broadcast().gameSession.get();
+    const auto& session = model.broadcast().gameSession().get();
     if (!session) return std::nullopt;
     return session->game.id;
 }
@@ -99,9 +99,9 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
               program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),
               model.loading().gameLoading());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::applyColumnHeight), view_.showScorekeeper);
-    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession);
+    refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::onGameChanged), b.gameSession());
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::showColumn), view_.showScorekeeper,
-              b.gameSession, b.scoringRehearsalSelected(),
+              b.gameSession(), b.scoringRehearsalSelected(),
               model.localScoring().localScoringGameID());
     refreshSensitivity();
     applyColumnHeight();

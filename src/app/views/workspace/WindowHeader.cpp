@@ -65,8 +65,8 @@ WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const W
     const YouTubeControl& control = model.youtube();
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),
               output.outputStarting(), output.onAirStartedAt(), control.youtubeState(),
-              control.youtubeLiveAt(), control.youtubeCheckedAt(), b.gameSession, b.adHocSession,
-              b.scoringRehearsalSelected());
+              control.youtubeLiveAt(), control.youtubeCheckedAt(), b.gameSession(),
+              b.adHocSession(), b.scoringRehearsalSelected());
     refresh();
 }
 

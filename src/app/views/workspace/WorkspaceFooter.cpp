@@ -19,7 +19,7 @@ WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
     append(mode_);
     append(recordings_);
     const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession, b.adHocSession,
+    refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession(), b.adHocSession(),
               b.scoringRehearsalSelected());
     refresh();
 }

@@ -232,7 +232,7 @@ TEST_F(NewBroadcastFlowTest, ReviewReportsTheEarliestStepsProblemFirst) {
         EXPECT_EQ(flow->issue(), next);
         EXPECT_EQ(flow->step(), Step::review);
     }
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
 }
 
 TEST_F(NewBroadcastFlowTest, PrepareLoadsTheBroadcastAndForgetsTheKey) {
@@ -241,8 +241,8 @@ TEST_F(NewBroadcastFlowTest, PrepareLoadsTheBroadcastAndForgetsTheKey) {
     continueTo(Step::review);
     ASSERT_EQ(flow->forwardTitle(), "Prepare broadcast");
     flow->forward();
-    ASSERT_TRUE(broadcast().adHocSession.get());
-    EXPECT_EQ(broadcast().adHocSession.get()->title(), "North vs South");
+    ASSERT_TRUE(broadcast().adHocSession().get());
+    EXPECT_EQ(broadcast().adHocSession().get()->title(), "North vs South");
     EXPECT_EQ(broadcast().destination()->streamKey().reveal(), "abcd-efgh-ijkl-mnop");
     EXPECT_TRUE(flow->draft().streamKey.empty());
     EXPECT_EQ(dismissals, 1);
@@ -260,8 +260,8 @@ TEST_F(NewBroadcastFlowTest, ALocalRehearsalIsPreparedWithoutADestinationWhateve
     EXPECT_FALSE(flow->destinationPageShowsKey());
     continueTo(Step::review);
     flow->forward();
-    ASSERT_TRUE(broadcast().adHocSession.get());
-    EXPECT_FALSE(broadcast().adHocSession.get()->destination());
+    ASSERT_TRUE(broadcast().adHocSession().get());
+    EXPECT_FALSE(broadcast().adHocSession().get()->destination());
     EXPECT_TRUE(flow->draft().streamKey.empty());
 }
 
@@ -272,7 +272,7 @@ TEST_F(NewBroadcastFlowTest, NothingIsPreparedWhileTheModelIsBusyOrTheProgramRun
     programState().setBusy(true);
     EXPECT_FALSE(flow->forwardEnabled());
     flow->forward();
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
     programState().setBusy(false);
     harness.runWithAppliedInputs();
     EXPECT_FALSE(flow->forwardEnabled());
@@ -442,7 +442,7 @@ TEST_F(NewBroadcastFlowTest, ASavedGameWithoutAnIntegerRevisionSelectsButDoesNot
                                             "Scheduled \u00B7 Saved on this computer"}));
         ASSERT_EQ(flow->forwardTitle(), "Resume game");
         flow->forward();
-        EXPECT_FALSE(broadcast().adHocSession.get());
+        EXPECT_FALSE(broadcast().adHocSession().get());
         EXPECT_EQ(flow->issue(), std::nullopt);
         EXPECT_EQ(dismissals, 0);
     }

@@ -240,8 +240,8 @@ TEST_F(NewBroadcastViewTest, ACodeTypedWithSpacesLoadsTheGameFromTheServiceAndCl
     EXPECT_FALSE(sheet->footer().backButton().is_sensitive());
     ASSERT_TRUE(settle([&] { return dismissals > 0; }));
     EXPECT_EQ(dismissals, 1);
-    ASSERT_TRUE(broadcast().gameSession.get());
-    EXPECT_EQ(broadcast().gameSession.get()->game.broadcastCode, "52817");
+    ASSERT_TRUE(broadcast().gameSession().get());
+    EXPECT_EQ(broadcast().gameSession().get()->game.broadcastCode, "52817");
     EXPECT_EQ(standIn.http().requestsTo(peers::GameServiceStandIn::gamesPath).size(), 1u);
     shoot("ResetPage");
     EXPECT_TRUE(
@@ -319,14 +319,14 @@ TEST_F(NewBroadcastViewTest, TheCreateRouteWalksToAReadyAdHocBroadcast) {
     EXPECT_TRUE(shows("YouTube \u00B7 Stream key"));
     EXPECT_TRUE(shows("In YouTube Studio"));
     click("Prepare broadcast");
-    ASSERT_TRUE(broadcast().adHocSession.get());
-    EXPECT_EQ(broadcast().adHocSession.get()->venue(), "Main Gym");
+    ASSERT_TRUE(broadcast().adHocSession().get());
+    EXPECT_EQ(broadcast().adHocSession().get()->venue(), "Main Gym");
     EXPECT_EQ(broadcast().destination()->streamKey().reveal(), "abcd-efgh-ijkl-mnop");
     EXPECT_EQ(dismissals, 1);
     EXPECT_TRUE(flow().draft().streamKey.empty());
     // The volleyball game is kept in the local scoring store.
     EXPECT_TRUE(
-        fs::exists(store->root() / (broadcast().adHocSession.get()->id().lowerText() + ".json")));
+        fs::exists(store->root() / (broadcast().adHocSession().get()->id().lowerText() + ".json")));
 }
 
 // A game set up in the sheet, scored in the main window's local scorekeeper while the program
@@ -339,9 +339,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     present();
     walkToReview();
     click("Prepare broadcast");
-    ASSERT_TRUE(broadcast().adHocSession.get());
+    ASSERT_TRUE(broadcast().adHocSession().get());
     ASSERT_EQ(harness.model().localScoring().localScoringGameID().get(),
-              broadcast().adHocSession.get()->id());
+              broadcast().adHocSession().get()->id());
     window->unset_child();
 
     QuelvoWorkspace workspace(
@@ -430,11 +430,11 @@ TEST_F(NewBroadcastViewTest, AFailedPrepareKeepsTheReviewTheDraftAndTheKey) {
     EXPECT_EQ(flow().draft().streamKey.reveal(), "abcd-efgh-ijkl-mnop");
     EXPECT_EQ(flow().draft().title, "North vs South");
     EXPECT_EQ(dismissals, 0);
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
     shoot("ReviewFailed");
     diskFull = false;
     click("Prepare broadcast");
-    EXPECT_TRUE(broadcast().adHocSession.get());
+    EXPECT_TRUE(broadcast().adHocSession().get());
     EXPECT_EQ(dismissals, 1);
 }
 
@@ -546,8 +546,8 @@ TEST_F(SavedGameViewTest, ASavedGameResumesThroughTheModelAndCloses) {
     EXPECT_TRUE(flow().draft().localOnly);
     shoot("SavedGame");
     click("Resume game");
-    ASSERT_TRUE(broadcast().adHocSession.get());
-    EXPECT_EQ(broadcast().adHocSession.get()->title(), "Lions vs Bears");
+    ASSERT_TRUE(broadcast().adHocSession().get());
+    EXPECT_EQ(broadcast().adHocSession().get()->title(), "Lions vs Bears");
     EXPECT_EQ(dismissals, 1);
 }
 
@@ -562,13 +562,13 @@ TEST_F(SavedGameViewTest, AFreshCopyAsksFirstAndCancelChangesNothing) {
     sheet->confirmation()->response(Gtk::ResponseType::CANCEL);
     view_test::drainEvents();
     EXPECT_EQ(sheet->confirmation(), nullptr);
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
     EXPECT_EQ(store->savedGames().size(), 2u);
     click("Prepare fresh copy");
     ASSERT_NE(sheet->confirmation(), nullptr);
     sheet->confirmation()->response(Gtk::ResponseType::ACCEPT);
     view_test::drainEvents();
-    ASSERT_TRUE(broadcast().adHocSession.get());
+    ASSERT_TRUE(broadcast().adHocSession().get());
     EXPECT_EQ(store->savedGames().size(), 3u);
     EXPECT_EQ(dismissals, 1);
 }
@@ -581,7 +581,7 @@ TEST_F(SavedGameViewTest, AKeyWithSpacesIsRefusedBeforeResumingAndBackForgetsIt)
     type("Stream key", "abcd efgh");
     click("Resume game");
     EXPECT_EQ(sheet->issueLine().get_text(), invalidDestination);
-    EXPECT_FALSE(broadcast().adHocSession.get());
+    EXPECT_FALSE(broadcast().adHocSession().get());
     click("Back");
     EXPECT_EQ(flow().page(), Page::routeChoice);
     EXPECT_TRUE(flow().draft().streamKey.empty());

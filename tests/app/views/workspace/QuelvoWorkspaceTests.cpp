@@ -418,12 +418,12 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButThe
     WorkspaceViewState& view = workspace->viewState();
     view.showScorekeeper.assign(true);
     b.selectScoringRehearsal();
-    b.gameSession.assign(b.gameSession.get());
+    b.setGameSession(b.gameSession().get());
     EXPECT_TRUE(view.showScorekeeper.get());
     EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
-    b.gameSession.assign(other);
+    b.setGameSession(other);
     EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
