@@ -21,7 +21,7 @@ class GameLoading;
 class LiveScoreLoop;
 class OperatorMessages;
 
-// What the sheet is given besides the model.
+// What the sheet is given besides its flow and the model's parts.
 struct NewBroadcastParts {
     ClipboardWriter clipboard = displayClipboard();
     // The panel for team logos; none offers no logo import.

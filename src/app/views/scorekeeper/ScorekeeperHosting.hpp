@@ -18,8 +18,8 @@ namespace quelvo {
 
 class BroadcastState;
 class LocalScoring;
-class Url;
 class ScoreQueueHealth;
+class Url;
 
 // The scorekeeper as the main window hosts it in its right-hand column: the local page of a
 // game scored on this computer, with the model's store and every saved score going to the
@@ -61,6 +61,7 @@ class ScorekeeperHosting : public Gtk::Box {
     LocalScorekeeper local_;
     LocalScorekeeperPanel localPanel_;
     QuelvoDeviceScorekeeperPanel devicePanel_;
+    // Made through `Operations::prepare`, as only the model can make it.
     std::unique_ptr<ScorekeeperPreparation> preparation_;
     sigc::connection localGame_;
 };
