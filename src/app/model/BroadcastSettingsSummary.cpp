@@ -15,8 +15,7 @@ std::string word(const std::optional<bool>& value) {
 
 }  // namespace
 
-std::string BroadcastSettingsSummary::destination(const QuelvoModel& model) {
-    const BroadcastState& b = model.broadcast();
+std::string BroadcastSettingsSummary::destination(const BroadcastState& b) {
     const auto& adHoc = b.adHocSession().get();
     if (b.scoringRehearsalSelected().get()) return "Local scoring rehearsal";
     if (adHoc && adHoc->isDemo()) return "Offline test";
@@ -24,8 +23,7 @@ std::string BroadcastSettingsSummary::destination(const QuelvoModel& model) {
     return b.isNFHS() ? "NFHS" : "YouTube";
 }
 
-std::string BroadcastSettingsSummary::destinationNote(const QuelvoModel& model) {
-    const BroadcastState& b = model.broadcast();
+std::string BroadcastSettingsSummary::destinationNote(const BroadcastState& b) {
     if (b.isLocalOnly()) return "Practice locally. Nothing is sent to YouTube.";
     if (!b.hasLoadedSession()) return "";
     if (b.relayTestMode()) return "Your program goes to the isolated test relay.";

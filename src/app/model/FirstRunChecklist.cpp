@@ -42,12 +42,13 @@ std::string FirstRunChecklist::spaceDetail(const std::optional<std::int64_t>& fr
     return std::to_string(*freeGB) + " GB available · keep at least 10 GB free";
 }
 
-bool FirstRunChecklist::leave(QuelvoModel& model, const Checks& checks, bool finish) {
+bool FirstRunChecklist::leave(DefaultsStore& defaults, WindowRequests& window, const Checks& checks,
+                              bool finish) {
     if (finish) {
         if (!complete(checks)) return false;
-        model.defaults().setBool(FirstRunDecision::completedKey, true);
+        defaults.setBool(FirstRunDecision::completedKey, true);
     }
-    model.window().close(Sheet::firstRun);
+    window.close(Sheet::firstRun);
     return true;
 }
 

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class DefaultsStore;
+class WindowRequests;
 
 // The first-run checklist's rules: which checks pass, what each row says and when it may be
 // finished. The confirmations live in the user defaults, the rest is read anew at every check.
@@ -37,7 +38,8 @@ struct FirstRunChecklist {
     static std::string spaceDetail(const std::optional<std::int64_t>& freeGB);
 
     // Leaves the sheet; with `finish`, only once complete, marking the checklist done for good.
-    static bool leave(QuelvoModel& model, const Checks& checks, bool finish);
+    static bool leave(DefaultsStore& defaults, WindowRequests& window, const Checks& checks,
+                      bool finish);
 };
 
 }  // namespace quelvo

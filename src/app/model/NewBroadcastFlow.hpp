@@ -61,7 +61,6 @@ class NewBroadcastFlow : public sigc::trackable {
     // After every change of the sheet's own state or of the model state it shows.
     sigc::signal<void()> changed;
 
-    QuelvoModel& model() { return model_; }
     // The saved team profiles the branding page picks from and saves to.
     LocalTeamLibrary& library() { return library_; }
     const std::optional<Route>& route() const { return route_; }

@@ -7,6 +7,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/QuelvoModel.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/WindowRequests.hpp"
 #include "platform/Task.hpp"

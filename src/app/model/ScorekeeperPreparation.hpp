@@ -11,12 +11,14 @@
 #include "base/Uuid.hpp"
 #include "games/SchoolRecordReader.hpp"
 #include "model/Published.hpp"
-#include "model/QuelvoModel.hpp"
 #include "model/QuelvoScoringCoordinator.hpp"
 #include "organization/QuelvoScoringRehearsal.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
+
+class Executor;
+class QuelvoModel;
 
 // Which scorekeeper the main window opens each time the operator shows it, and for which game:
 // the local page of a game scored on this computer, else the web page of the rehearsal or the

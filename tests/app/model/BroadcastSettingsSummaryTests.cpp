@@ -11,26 +11,28 @@ using Summary = BroadcastSettingsSummary;
 
 TEST(BroadcastSettingsSummaryTest, DestinationAndNoteFollowTheLoadedBroadcast) {
     ModelHarness h;
-    EXPECT_EQ(Summary::destination(h.model()), "YouTube");
-    EXPECT_EQ(Summary::destinationNote(h.model()), "");
+    EXPECT_EQ(Summary::destination(h.model().broadcast()), "YouTube");
+    EXPECT_EQ(Summary::destinationNote(h.model().broadcast()), "");
     h.model().createAdHoc(AdHocBroadcast::demo());
-    EXPECT_EQ(Summary::destination(h.model()), "Offline test");
-    EXPECT_EQ(Summary::destinationNote(h.model()), "Practice locally. Nothing is sent to YouTube.");
+    EXPECT_EQ(Summary::destination(h.model().broadcast()), "Offline test");
+    EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
+              "Practice locally. Nothing is sent to YouTube.");
     h.model().cleanup();
     h.model().createAdHoc(youtubeAdHoc());
-    EXPECT_EQ(Summary::destination(h.model()), "YouTube");
-    EXPECT_EQ(Summary::destinationNote(h.model()), "Using the destination you entered.");
+    EXPECT_EQ(Summary::destination(h.model().broadcast()), "YouTube");
+    EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
+              "Using the destination you entered.");
     h.model().cleanup();
     h.loadCode("52817");
-    EXPECT_EQ(Summary::destinationNote(h.model()), "Destination set by your game.");
+    EXPECT_EQ(Summary::destinationNote(h.model().broadcast()), "Destination set by your game.");
 }
 
 TEST(BroadcastSettingsSummaryTest, TheRelayTestBuildSaysSoEvenWithoutItsConfiguration) {
     ModelHarness h;
     h.relayTestMode = true;
     h.relayConfigurationInvalid = true;
-    EXPECT_EQ(Summary::destination(h.model()), "Cloud relay test");
-    EXPECT_EQ(Summary::destinationNote(h.model()), "");
+    EXPECT_EQ(Summary::destination(h.model().broadcast()), "Cloud relay test");
+    EXPECT_EQ(Summary::destinationNote(h.model().broadcast()), "");
 }
 
 TEST(BroadcastSettingsSummaryTest, TheConnectionLineNamesSchemeAndPort) {

@@ -85,16 +85,17 @@ TEST(FirstRunChecklistTest, FinishingMarksTheChecklistDoneOnlyWhenComplete) {
     h.window.showFirstRun.assign(true);
     Checks checks = allPassed();
     checks.freeGB = 9;
-    EXPECT_FALSE(FirstRunChecklist::leave(h.model(), checks, true));
+    EXPECT_FALSE(FirstRunChecklist::leave(h.model().defaults(), h.model().window(), checks, true));
     EXPECT_TRUE(h.window.showFirstRun.get());
     EXPECT_FALSE(h.defaults->boolValue(FirstRunDecision::completedKey));
 
-    EXPECT_TRUE(FirstRunChecklist::leave(h.model(), checks, false));
+    EXPECT_TRUE(FirstRunChecklist::leave(h.model().defaults(), h.model().window(), checks, false));
     EXPECT_FALSE(h.window.showFirstRun.get());
     EXPECT_FALSE(h.defaults->boolValue(FirstRunDecision::completedKey));
 
     h.window.showFirstRun.assign(true);
-    EXPECT_TRUE(FirstRunChecklist::leave(h.model(), allPassed(), true));
+    EXPECT_TRUE(
+        FirstRunChecklist::leave(h.model().defaults(), h.model().window(), allPassed(), true));
     EXPECT_FALSE(h.window.showFirstRun.get());
     EXPECT_EQ(h.defaults->boolValue(FirstRunDecision::completedKey), true);
 }

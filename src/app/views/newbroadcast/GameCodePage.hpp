@@ -10,10 +10,14 @@
 
 namespace quelvo {
 
+class BroadcastState;
+class GameLoading;
+
 // "Have a game code?": the five-digit code field bound to the model's code, and Load Game.
 class GameCodePage : public Gtk::Box {
   public:
-    GameCodePage(NewBroadcastFlow& flow, ClipboardWriter clipboard);
+    GameCodePage(NewBroadcastFlow& flow, BroadcastState& broadcast, const GameLoading& loading,
+                 ClipboardWriter clipboard);
 
     Gtk::Entry& codeField() { return code_; }
     Gtk::Button& loadButton() { return load_; }
@@ -23,6 +27,8 @@ class GameCodePage : public Gtk::Box {
     void refresh();
 
     NewBroadcastFlow& flow_;
+    BroadcastState& broadcast_;
+    const GameLoading& loading_;
     Gtk::Box row_{Gtk::Orientation::HORIZONTAL, 10};
     Gtk::Entry code_;
     Gtk::Button load_;

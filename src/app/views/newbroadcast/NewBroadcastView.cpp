@@ -26,9 +26,10 @@ void retireLater(std::unique_ptr<W> widget) {
 
 }  // namespace
 
-NewBroadcastView::NewBroadcastView(QuelvoModel& model, std::function<void()> dismiss, Parts parts)
+NewBroadcastView::NewBroadcastView(std::unique_ptr<NewBroadcastFlow> flow, Shown shown, Parts parts)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
-      flow_(std::make_unique<NewBroadcastFlow>(model, std::move(dismiss))),
+      flow_(std::move(flow)),
+      shown_(shown),
       parts_(std::move(parts)) {
     add_css_class("quelvo-sheet");
     add_css_class("quelvo-body");
@@ -50,7 +51,7 @@ NewBroadcastView::NewBroadcastView(QuelvoModel& model, std::function<void()> dis
     issue_.set_xalign(0);
     issue_.set_wrap(true);
     content_.append(issue_);
-    messages_ = std::make_unique<OperatorMessageBar>(model.messages(), parts_.clipboard, 2);
+    messages_ = std::make_unique<OperatorMessageBar>(shown_.messages, parts_.clipboard, 2);
     content_.append(*messages_);
     scroller_.set_child(content_);
     append(scroller_);
@@ -109,7 +110,7 @@ void NewBroadcastView::refresh() {
     issue_.set_text(issue.value_or(""));
     issue_.set_visible(issue.has_value());
     Accessibility::label(issue_, "Setup issue: " + issue.value_or(""));
-    messages_->set_visible(!flow_->model().messages().visibleOperatorMessages().empty());
+    messages_->set_visible(!shown_.messages.visibleOperatorMessages().empty());
     askIfNeeded();
 }
 
@@ -131,11 +132,12 @@ std::unique_ptr<Gtk::Widget> NewBroadcastView::makePage(Page page) {
     NewBroadcastFlow& flow = *flow_;
     switch (page) {
         case Page::reset:
-            return std::make_unique<ResetPage>(flow);
+            return std::make_unique<ResetPage>(flow, shown_.scores);
         case Page::routeChoice:
             return std::make_unique<RouteChoicePage>(flow);
         case Page::gameCode:
-            return std::make_unique<GameCodePage>(flow, parts_.clipboard);
+            return std::make_unique<GameCodePage>(flow, shown_.broadcast, shown_.loading,
+                                                  parts_.clipboard);
         case Page::organization:
             return std::make_unique<OrganizationPage>(flow, parts_.organizationSetup);
         case Page::saved:

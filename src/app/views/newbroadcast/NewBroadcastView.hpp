@@ -8,7 +8,6 @@
 
 #include "model/FileChooser.hpp"
 #include "model/NewBroadcastFlow.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/components/ClipboardWriter.hpp"
 #include "views/components/OperatorMessageBar.hpp"
 #include "views/newbroadcast/NewBroadcastFooter.hpp"
@@ -17,7 +16,12 @@
 
 namespace quelvo {
 
-// What the sheet is given besides the model.
+class BroadcastState;
+class GameLoading;
+class LiveScoreLoop;
+class OperatorMessages;
+
+// What the sheet is given besides its flow and the model's parts.
 struct NewBroadcastParts {
     ClipboardWriter clipboard = displayClipboard();
     // The panel for team logos; none offers no logo import.
@@ -33,9 +37,17 @@ class NewBroadcastView : public Gtk::Box {
   public:
     using Parts = NewBroadcastParts;
 
-    // `dismiss` closes the sheet; it may run inside any of the sheet's handlers, so it must not
-    // destroy the sheet at once.
-    NewBroadcastView(QuelvoModel& model, std::function<void()> dismiss, Parts parts = {});
+    // The model's parts the pages show besides the flow; the code page edits the typed code.
+    struct Shown {
+        BroadcastState& broadcast;
+        const GameLoading& loading;
+        const LiveScoreLoop& scores;
+        OperatorMessages& messages;
+    };
+
+    // The flow's `dismiss` closes the sheet; it may run inside any of the sheet's handlers, so it
+    // must not destroy the sheet at once.
+    NewBroadcastView(std::unique_ptr<NewBroadcastFlow> flow, Shown shown, Parts parts = {});
     ~NewBroadcastView() override;
 
     NewBroadcastFlow& flow() { return *flow_; }
@@ -57,6 +69,7 @@ class NewBroadcastView : public Gtk::Box {
              std::function<void(bool)> answer);
 
     std::unique_ptr<NewBroadcastFlow> flow_;
+    Shown shown_;
     Parts parts_;
     Gtk::Label title_;
     Gtk::Button cancel_{"Cancel"};

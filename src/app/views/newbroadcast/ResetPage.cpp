@@ -1,13 +1,12 @@
 #include "views/newbroadcast/ResetPage.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/LiveScoreLoop.hpp"
-#include "model/QuelvoModel.hpp"
 #include "views/components/SheetParts.hpp"
 
 namespace quelvo {
 
-ResetPage::ResetPage(NewBroadcastFlow& flow) : flow_(flow) {
+ResetPage::ResetPage(NewBroadcastFlow& flow, const LiveScoreLoop& scores)
+    : flow_(flow), scores_(scores) {
     SheetParts::page(*this, 12);
     title_.add_css_class("quelvo-headline");
     title_.set_xalign(0);
@@ -26,7 +25,7 @@ ResetPage::ResetPage(NewBroadcastFlow& flow) : flow_(flow) {
 }
 
 void ResetPage::refresh() {
-    title_.set_text(flow_.model().scores().broadcastTitle());
+    title_.set_text(scores_.broadcastTitle());
     reset_.set_sensitive(flow_.resetEnabled());
 }
 

@@ -6,10 +6,12 @@
 
 namespace quelvo {
 
+class LiveScoreLoop;
+
 // Shown while a broadcast is loaded: its title and the reset, which asks first.
 class ResetPage : public Gtk::Box {
   public:
-    explicit ResetPage(NewBroadcastFlow& flow);
+    ResetPage(NewBroadcastFlow& flow, const LiveScoreLoop& scores);
 
     Gtk::Button& resetButton() { return reset_; }
 
@@ -17,6 +19,7 @@ class ResetPage : public Gtk::Box {
     void refresh();
 
     NewBroadcastFlow& flow_;
+    const LiveScoreLoop& scores_;
     Gtk::Label title_;
     Gtk::Button reset_{"Reset Broadcast"};
 };

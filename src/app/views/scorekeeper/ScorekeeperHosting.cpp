@@ -8,27 +8,30 @@
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
+ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, BroadcastState& broadcast,
+                                       Operations operations, WorkspaceViewState& view,
                                        ScorekeeperCoordination& scoring,
                                        OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
-      model_(model),
+      localScoring_(localScoring),
+      broadcast_(broadcast),
+      operations_(std::move(operations)),
       view_(view),
       localPanel_(
           local_, [this] { view_.showScorekeeper.assign(false); },
-          [this] { model_.localScoring().exportLocalScoring(); }),
+          [this] { localScoring_.exportLocalScoring(); }),
       devicePanel_(scoring, scoring.main(),
-                   {[this] { preparation_.openInBrowser(); },
+                   {[this] { preparation_->openInBrowser(); },
                     [this] { view_.showScorekeeper.assign(false); },
-                    [this](const Url& page) { model_.openLink(page); }},
+                    [this](const Url& page) { operations_.openLink(page); }},
                    std::move(organizationAccess)),
-      preparation_(model, view.showScorekeeper, scoring.coordinator(), scoring.main(),
-                   {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
-                    [this] { local_.close(); }}) {
+      preparation_(operations_.prepare(
+          {[this](const Uuid& game, LocalScoringStore& store) { openLocal(game, store); },
+           [this] { local_.close(); }})) {
     localPanel_.set_vexpand(true);
     devicePanel_.set_vexpand(true);
-    model.setScoreQueueHealth(scoring.browser().queueHealth());
-    localGame_ = model.localScoring().localScoringGameID().changed().connect(
+    operations_.reportQueueHealth(scoring.browser().queueHealth());
+    localGame_ = localScoring.localScoringGameID().changed().connect(
         sigc::mem_fun(*this, &ScorekeeperHosting::showPanel));
     showPanel();
 }
@@ -43,7 +46,7 @@ ScorekeeperHosting::~ScorekeeperHosting() {
 
 // The local panel while a game is scored on this computer, else the embedded scorekeeper's.
 void ScorekeeperHosting::showPanel() {
-    const bool local = model_.localScoring().localScoringGameID()->has_value();
+    const bool local = localScoring_.localScoringGameID()->has_value();
     Gtk::Widget& shown = local ? static_cast<Gtk::Widget&>(localPanel_) : devicePanel_;
     Gtk::Widget& hidden = local ? static_cast<Gtk::Widget&>(devicePanel_) : localPanel_;
     if (hidden.get_parent()) remove(hidden);
@@ -58,9 +61,9 @@ void ScorekeeperHosting::openLocal(const Uuid& gameID, LocalScoringStore& store)
 // A score the page saved that the board cannot take is the operator's notice; the page stays.
 void ScorekeeperHosting::acceptLocalScore(const std::string& document) {
     try {
-        model_.localScoring().acceptLocalScore(document);
+        localScoring_.acceptLocalScore(document);
     } catch (const std::exception& error) {
-        model_.broadcast().setNotice(std::string(error.what()));
+        broadcast_.setNotice(std::string(error.what()));
     }
 }
 

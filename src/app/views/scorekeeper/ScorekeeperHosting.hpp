@@ -2,9 +2,10 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "model/QuelvoModel.hpp"
 #include "model/ScorekeeperPreparation.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "scoring/LocalScoringStore.hpp"
@@ -15,16 +16,32 @@
 
 namespace quelvo {
 
+class BroadcastState;
+class LocalScoring;
+class ScoreQueueHealth;
+class Url;
+
 // The scorekeeper as the main window hosts it in its right-hand column: the local page of a
 // game scored on this computer, with the model's store and every saved score going to the
 // scoreboard; otherwise the embedded page of the loaded game behind this computer's scoring
 // access. The host lives as long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
-    // `model`, the window's `view` and `scoring` outlive the hosting; `organizationAccess` makes
-    // the access sheet's view of an organization's approval.
-    ScorekeeperHosting(QuelvoModel& model, WorkspaceViewState& view,
-                       ScorekeeperCoordination& scoring,
+    // The model's own operations the host calls; the composer binds them.
+    struct Operations {
+        // Makes the preparation over the model, which opens and closes local games in `local`.
+        std::function<std::unique_ptr<ScorekeeperPreparation>(
+            ScorekeeperPreparation::LocalPage local)>
+            prepare;
+        std::function<void(const Url&)> openLink;
+        // Hands the model the embedded scorekeeper's queue reports for its health samples.
+        std::function<void(std::shared_ptr<const ScoreQueueHealth>)> reportQueueHealth;
+    };
+
+    // The parts, the window's `view` and `scoring` outlive the hosting; `organizationAccess`
+    // makes the access sheet's view of an organization's approval.
+    ScorekeeperHosting(LocalScoring& localScoring, BroadcastState& broadcast, Operations operations,
+                       WorkspaceViewState& view, ScorekeeperCoordination& scoring,
                        OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
@@ -37,12 +54,15 @@ class ScorekeeperHosting : public Gtk::Box {
     void openLocal(const Uuid& gameID, LocalScoringStore& store);
     void acceptLocalScore(const std::string& document);
 
-    QuelvoModel& model_;
+    LocalScoring& localScoring_;
+    BroadcastState& broadcast_;
+    Operations operations_;
     WorkspaceViewState& view_;
     LocalScorekeeper local_;
     LocalScorekeeperPanel localPanel_;
     QuelvoDeviceScorekeeperPanel devicePanel_;
-    ScorekeeperPreparation preparation_;
+    // Made through `Operations::prepare`, as only the model can make it.
+    std::unique_ptr<ScorekeeperPreparation> preparation_;
     sigc::connection localGame_;
 };
 

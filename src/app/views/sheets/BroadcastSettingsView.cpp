@@ -6,6 +6,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
@@ -31,18 +32,23 @@ Gtk::Button& link(Gtk::Button& button) {
 
 }  // namespace
 
-BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewState& view,
-                                             YouTubeLifecycle* youtube,
+BroadcastSettingsView::BroadcastSettingsView(const BroadcastSheetParts& shown,
+                                             ContentControls& content,
+                                             const RecordingStorageState& storage,
+                                             WebPregameSource& pregame, Operations operations,
+                                             WorkspaceViewState& view, YouTubeLifecycle* youtube,
                                              std::function<void()> manageAccess,
                                              std::function<void()> showStorage)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
-      model_(model),
+      shown_(shown),
+      content_(content),
+      operations_(std::move(operations)),
       view_(view),
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
-      storage_(model.storage(), std::move(showStorage)),
-      color_(model.content()),
-      pregame_(model) {
+      storage_(storage, std::move(showStorage)),
+      color_(content),
+      pregame_(content, pregame, shown.program, shown.broadcast) {
     add_css_class("quelvo-sheet");
     set_margin(24);
     set_size_request(460 - 48, -1);
@@ -84,8 +90,8 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
         "Changes broadcast text only. School names, emails and logos are unchanged.");
     Accessibility::label(uppercase_, "Uppercase scoreboard names");
     uppercase_.property_active().signal_changed().connect([this] {
-        if (uppercase_.get_active() != model_.content().uppercaseScoreboardNames().get()) {
-            model_.content().setUppercaseScoreboardNames(uppercase_.get_active());
+        if (uppercase_.get_active() != content_.uppercaseScoreboardNames().get()) {
+            content_.setUppercaseScoreboardNames(uppercase_.get_active());
         }
     });
     summary.append(uppercaseRow);
@@ -96,28 +102,27 @@ BroadcastSettingsView::BroadcastSettingsView(QuelvoModel& model, WorkspaceViewSt
 
     auto& actions = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     auto& recordings = *Gtk::make_managed<Gtk::Button>("Open recordings");
-    recordings.signal_clicked().connect([this] { model_.openRecordingFolder(); });
+    recordings.signal_clicked().connect([this] { operations_.openRecordings(); });
     actions.append(recordings);
     provider_.signal_clicked().connect([this] {
         if (youtube_) {
             youtube_->openProviderConsole();
         } else {
-            model_.openYouTubeStudio();
+            operations_.openYouTubeStudio();
         }
     });
     actions.append(provider_);
     append(actions);
     buildHelp();
 
-    const BroadcastState& b = model.broadcast();
-    const OutputState& output = model.outputState();
+    const BroadcastState& b = shown.broadcast;
+    const OutputState& output = shown.output;
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession(),
               b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
-              model.programState().status(), output.publisherStatus(), b.updateSessionActive(),
-              model.loading().gameLoading(), model_.checks().checksRunning(),
-              output.outputStarting(), model.youtube().youtubeBusy(),
-              model.youtube().youtubeState(), model.youtube().youtubeCheckedAt(),
-              model.content().uppercaseScoreboardNames());
+              shown.program.status(), output.publisherStatus(), b.updateSessionActive(),
+              shown.loading.gameLoading(), shown.checks.checksRunning(), output.outputStarting(),
+              shown.youtube.youtubeBusy(), shown.youtube.youtubeState(),
+              shown.youtube.youtubeCheckedAt(), content.uppercaseScoreboardNames());
     if (youtube_)
         refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh),
                   youtube_->youtubeApproval());
@@ -146,7 +151,7 @@ void BroadcastSettingsView::buildHelp() {
     helpContent_.set_margin_top(12);
     helpContent_.append(link(setupGuide_));
     auto& report = *Gtk::make_managed<Gtk::Button>("Save support report…");
-    report.signal_clicked().connect([this] { model_.exportDiagnostics(); });
+    report.signal_clicked().connect([this] { operations_.exportDiagnostics(); });
     helpContent_.append(link(report));
     auto& access = *Gtk::make_managed<Gtk::Button>("Manage access…");
     access.signal_clicked().connect([this] { manageAccess_(); });
@@ -175,16 +180,16 @@ void BroadcastSettingsView::buildHelp() {
 }
 
 void BroadcastSettingsView::refresh() {
-    const BroadcastState& b = model_.broadcast();
-    destination_.set_text(BroadcastSettingsSummary::destination(model_));
-    const std::string note = BroadcastSettingsSummary::destinationNote(model_);
+    const BroadcastState& b = shown_.broadcast;
+    destination_.set_text(BroadcastSettingsSummary::destination(b));
+    const std::string note = BroadcastSettingsSummary::destinationNote(b);
     note_.set_text(note);
     note_.set_visible(!note.empty());
-    uppercase_.set_active(model_.content().uppercaseScoreboardNames().get());
+    uppercase_.set_active(content_.uppercaseScoreboardNames().get());
     provider_.set_visible(b.hasLoadedSession() && !b.isLocalOnly() && !b.relayTestMode());
     provider_.set_label(std::string(b.isNFHS() ? "NFHS Console" : "YouTube Studio") + " ↗");
-    setupGuide_.set_sensitive(!model_.programState().status()->running &&
-                              !model_.assignmentLocked() && !b.updateSessionActive().get());
+    setupGuide_.set_sensitive(!shown_.program.status()->running &&
+                              !shown_.checks.assignmentLocked() && !b.updateSessionActive().get());
     const auto destination = b.destination();
     const auto connection = destination
                                 ? BroadcastSettingsSummary::connectionLine(destination->server())
@@ -195,7 +200,7 @@ void BroadcastSettingsView::refresh() {
 }
 
 void BroadcastSettingsView::refreshYouTube() {
-    const YouTubeControl& control = model_.youtube();
+    const YouTubeControl& control = shown_.youtube;
     youtubeGroup_.set_visible(control.supportsYouTubeControl());
     const auto& state = control.youtubeState().get();
     const bool approved = state && state->approved;

@@ -5,24 +5,40 @@
 #include <functional>
 
 #include "base/LinuxPlaces.hpp"
-#include "model/QuelvoModel.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/QuelvoScoreboardColorSetting.hpp"
 #include "views/components/StorageSummaryRow.hpp"
+#include "views/sheets/BroadcastSheetParts.hpp"
 #include "views/sheets/PregameSettings.hpp"
 
 namespace quelvo {
+
+class ContentControls;
+class RecordingStorageState;
+class WebPregameSource;
 
 // The broadcast settings sheet: where the program goes and comes from, the broadcast-wide
 // options and the waiting screen, the recordings folder, the provider's console and the help
 // section.
 class BroadcastSettingsView final : public Gtk::Box {
   public:
+    // The model's own operations the sheet calls; the composer binds them.
+    struct Operations {
+        // Creates the recordings folder when missing and opens it.
+        std::function<void()> openRecordings;
+        std::function<void()> openYouTubeStudio;
+        std::function<void()> exportDiagnostics;
+    };
+
+    // `content`, `storage` and `pregame` feed the sheet's rows and the waiting-screen block.
     // Without a lifecycle there is no YouTube control to authorize; without `manageAccess` no
     // access to manage.
-    BroadcastSettingsView(QuelvoModel& model, WorkspaceViewState& view, YouTubeLifecycle* youtube,
-                          std::function<void()> manageAccess, std::function<void()> showStorage);
+    BroadcastSettingsView(const BroadcastSheetParts& shown, ContentControls& content,
+                          const RecordingStorageState& storage, WebPregameSource& pregame,
+                          Operations operations, WorkspaceViewState& view,
+                          YouTubeLifecycle* youtube, std::function<void()> manageAccess,
+                          std::function<void()> showStorage);
 
     Gtk::Switch& uppercaseNames() { return uppercase_; }
     PregameSettings& pregame() { return pregame_; }
@@ -34,7 +50,9 @@ class BroadcastSettingsView final : public Gtk::Box {
     void refresh();
     void refreshYouTube();
 
-    QuelvoModel& model_;
+    BroadcastSheetParts shown_;
+    ContentControls& content_;
+    Operations operations_;
     WorkspaceViewState& view_;
     YouTubeLifecycle* youtube_;
     std::function<void()> manageAccess_;

@@ -22,8 +22,16 @@ Gtk::Label& text(const std::string& content, const char* cssClass) {
 
 }  // namespace
 
-FirstRunView::FirstRunView(QuelvoModel& model, InstallTest installed)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 16), model_(model), installed_(std::move(installed)) {
+FirstRunView::FirstRunView(DefaultsStore& defaults, WindowRequests& window,
+                           RecordingStorageState& storage, const CaptureAuthorizations& asked,
+                           Operations operations, InstallTest installed)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
+      defaults_(defaults),
+      window_(window),
+      storage_(storage),
+      asked_(asked),
+      operations_(std::move(operations)),
+      installed_(std::move(installed)) {
     add_css_class("quelvo-sheet");
     set_margin(26);
     set_size_request(660 - 52, 620 - 52);
@@ -34,19 +42,16 @@ FirstRunView::FirstRunView(QuelvoModel& model, InstallTest installed)
                 "quelvo-secondary"));
     buildList();
     buildFooter();
-    const DefaultsStore& defaults = model.defaults();
     recordingReviewed_.set_active(
         defaults.boolValue(FirstRunChecklist::recordingReviewedKey).value_or(false));
     recoveryReviewed_.set_active(
         defaults.boolValue(FirstRunChecklist::recoveryReviewedKey).value_or(false));
     recordingReviewed_.signal_toggled().connect([this] {
-        model_.defaults().setBool(FirstRunChecklist::recordingReviewedKey,
-                                  recordingReviewed_.get_active());
+        defaults_.setBool(FirstRunChecklist::recordingReviewedKey, recordingReviewed_.get_active());
         redraw();
     });
     recoveryReviewed_.signal_toggled().connect([this] {
-        model_.defaults().setBool(FirstRunChecklist::recoveryReviewedKey,
-                                  recoveryReviewed_.get_active());
+        defaults_.setBool(FirstRunChecklist::recoveryReviewedKey, recoveryReviewed_.get_active());
         redraw();
     });
     // Coming back from the system's settings picks up a changed answer.
@@ -59,17 +64,16 @@ FirstRunView::FirstRunView(QuelvoModel& model, InstallTest installed)
         }
     });
     signal_unmap().connect([this] { activeWatch_.disconnect(); });
-    const CaptureAuthorizations& asked = model.captureAuthorizations();
     cameraAllowed_ = asked.camera == true;
     microphoneAllowed_ = asked.microphone == true;
     // The space is read on a worker; its answer arrives after the refresh that asked for it.
-    refreshOn(sigc::mem_fun(*this, &FirstRunView::takeFreeSpace), model.storage().storageSpace(),
-              model.storage().storageChecked());
+    refreshOn(sigc::mem_fun(*this, &FirstRunView::takeFreeSpace), storage.storageSpace(),
+              storage.storageChecked());
     redraw();
 }
 
 void FirstRunView::takeFreeSpace() {
-    freeGB_ = model_.freeRecordingDiskGB();
+    freeGB_ = operations_.freeRecordingDiskGB();
     redraw();
 }
 
@@ -141,10 +145,11 @@ void FirstRunView::buildList() {
 void FirstRunView::buildFooter() {
     refresh_.signal_clicked().connect(sigc::mem_fun(*this, &FirstRunView::refresh));
     continue_.signal_clicked().connect(
-        [this] { FirstRunChecklist::leave(model_, checks(), false); });
+        [this] { FirstRunChecklist::leave(defaults_, window_, checks(), false); });
     finish_.add_css_class("quelvo-button");
     finish_.add_css_class("primary");
-    finish_.signal_clicked().connect([this] { FirstRunChecklist::leave(model_, checks(), true); });
+    finish_.signal_clicked().connect(
+        [this] { FirstRunChecklist::leave(defaults_, window_, checks(), true); });
     auto& spacer = *Gtk::make_managed<Gtk::Box>();
     spacer.set_hexpand(true);
     footer_.append(refresh_);
@@ -164,10 +169,9 @@ FirstRunChecklist::Checks FirstRunView::checks() const {
 }
 
 void FirstRunView::refresh() {
-    const CaptureAuthorizations& asked = model_.captureAuthorizations();
-    cameraAllowed_ = asked.camera == true;
-    microphoneAllowed_ = asked.microphone == true;
-    model_.storage().refreshStorage();
+    cameraAllowed_ = asked_.camera == true;
+    microphoneAllowed_ = asked_.microphone == true;
+    storage_.refreshStorage();
     takeFreeSpace();
 }
 
@@ -175,7 +179,7 @@ void FirstRunView::requestAccess() {
     if (requestingPermission_) return;
     requestingPermission_ = true;
     redraw();
-    model_.requestCaptureAccess([this, alive = std::weak_ptr<bool>(alive_)] {
+    operations_.requestCaptureAccess([this, alive = std::weak_ptr<bool>(alive_)] {
         const auto still = alive.lock();
         if (!still || !*still) return;
         refresh();
@@ -189,11 +193,10 @@ void FirstRunView::redraw() {
     const FirstRunChecklist::Checks c = checks();
     const bool installed = c.installed;
     showRow(install_, FirstRunChecklist::installDetail(installed), installed);
-    const CaptureAuthorizations& asked = model_.captureAuthorizations();
-    showRow(access_, FirstRunChecklist::accessDetail(asked.camera, asked.microphone),
+    showRow(access_, FirstRunChecklist::accessDetail(asked_.camera, asked_.microphone),
             c.cameraAllowed && c.microphoneAllowed);
     allow_.set_sensitive(!requestingPermission_ && !(c.cameraAllowed && c.microphoneAllowed));
-    privacyNote_.set_visible(FirstRunChecklist::showsPrivacyNote(asked.camera, asked.microphone));
+    privacyNote_.set_visible(FirstRunChecklist::showsPrivacyNote(asked_.camera, asked_.microphone));
     showRow(space_, FirstRunChecklist::spaceDetail(c.freeGB),
             FirstRunChecklist::spaceReady(c.freeGB));
     finish_.set_sensitive(FirstRunChecklist::complete(c));

@@ -2,14 +2,19 @@
 
 #include <gtkmm.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "model/FirstRunChecklist.hpp"
-#include "model/QuelvoModel.hpp"
 
 namespace quelvo {
+
+class DefaultsStore;
+class RecordingStorageState;
+class WindowRequests;
+struct CaptureAuthorizations;
 
 // The first-run checklist sheet: install location, camera and microphone access, recording
 // space and the two rehearsal confirmations. Its checks are read anew at each refresh.
@@ -17,7 +22,18 @@ class FirstRunView final : public Gtk::Box {
   public:
     using InstallTest = std::function<bool()>;
 
-    FirstRunView(QuelvoModel& model, InstallTest installed);
+    // The model's own operations the sheet calls; the composer binds them.
+    struct Operations {
+        // The recording volume's free space in whole gigabytes, once it has been read.
+        std::function<std::optional<std::int64_t>()> freeRecordingDiskGB;
+        // Asks for the camera and microphone not asked about yet, then calls its argument.
+        std::function<void(std::function<void()>)> requestCaptureAccess;
+    };
+
+    // The confirmations are kept in `defaults`; `window` closes the sheet; `asked` holds how the
+    // last capture asked for went.
+    FirstRunView(DefaultsStore& defaults, WindowRequests& window, RecordingStorageState& storage,
+                 const CaptureAuthorizations& asked, Operations operations, InstallTest installed);
     ~FirstRunView() override;
 
     // Reads the access answers and the free space again.
@@ -45,7 +61,11 @@ class FirstRunView final : public Gtk::Box {
     FirstRunChecklist::Checks checks() const;
     void redraw();
 
-    QuelvoModel& model_;
+    DefaultsStore& defaults_;
+    WindowRequests& window_;
+    RecordingStorageState& storage_;
+    const CaptureAuthorizations& asked_;
+    Operations operations_;
     InstallTest installed_;
     bool cameraAllowed_ = false;
     bool microphoneAllowed_ = false;

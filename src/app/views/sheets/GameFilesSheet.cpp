@@ -4,8 +4,11 @@
 
 namespace quelvo {
 
-GameFilesSheet::GameFilesSheet(QuelvoModel& model, std::function<void()> dismiss)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 16), dismiss_(std::move(dismiss)), review_(model) {
+GameFilesSheet::GameFilesSheet(RecordingList& recordings, ReviewPanel::Reveal reveal,
+                               std::function<void()> dismiss)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
+      dismiss_(std::move(dismiss)),
+      review_(recordings, std::move(reveal)) {
     add_css_class("quelvo-sheet");
     set_size_request(720, 480);
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "model/QuelvoModel.hpp"
 #include "views/sheets/ReviewPanel.hpp"
 
 namespace quelvo {
@@ -13,7 +12,8 @@ namespace quelvo {
 // scrolling area. The presenter supplies `dismiss`.
 class GameFilesSheet : public Gtk::Box {
   public:
-    GameFilesSheet(QuelvoModel& model, std::function<void()> dismiss);
+    GameFilesSheet(RecordingList& recordings, ReviewPanel::Reveal reveal,
+                   std::function<void()> dismiss);
 
     Gtk::Button& done() { return done_; }
     ReviewPanel& review() { return review_; }

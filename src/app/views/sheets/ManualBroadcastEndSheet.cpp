@@ -5,6 +5,7 @@
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -12,8 +13,15 @@
 
 namespace quelvo {
 
-ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLifecycle* youtube)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 16), model_(model), youtube_(youtube) {
+ManualBroadcastEndSheet::ManualBroadcastEndSheet(OutputControl& output,
+                                                 const BroadcastSheetParts& shown,
+                                                 std::function<void()> openYouTubeStudio,
+                                                 YouTubeLifecycle* youtube)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
+      output_(output),
+      shown_(shown),
+      openYouTubeStudio_(std::move(openYouTubeStudio)),
+      youtube_(youtube) {
     SheetParts::styleSheet(*this, 480);
     SheetParts::styleHeading(title_);
     SheetParts::styleText(instruction_);
@@ -32,39 +40,37 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLife
     connect_.add_css_class("quelvo-link");
     connect_.set_halign(Gtk::Align::START);
     for (Gtk::Button* button : {&stop_, &console_}) button->set_halign(Gtk::Align::START);
-    stop_.signal_clicked().connect([this] { model_.output().stopPublishing(); });
+    stop_.signal_clicked().connect([this] { output_.stopPublishing(); });
     console_.signal_clicked().connect([this] {
         if (youtube_) youtube_->openProviderConsole();
     });
-    studio_.signal_clicked().connect([this] { model_.openYouTubeStudio(); });
+    studio_.signal_clicked().connect([this] { openYouTubeStudio_(); });
     connect_.signal_clicked().connect(
         sigc::mem_fun(*this, &ManualBroadcastEndSheet::connectInstead));
-    notYet_.signal_clicked().connect([this] { model_.output().withdrawManualBroadcastEnd(); });
-    confirm_.signal_clicked().connect([this] { model_.output().confirmManualBroadcastEnded(); });
+    notYet_.signal_clicked().connect([this] { output_.withdrawManualBroadcastEnd(); });
+    confirm_.signal_clicked().connect([this] { output_.confirmManualBroadcastEnded(); });
     SheetParts::fillRow(row_, notYet_, confirm_);
     for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{
              &title_, &instruction_, &stop_, &console_, &studio_, &connect_, &caution_, &row_}) {
         append(*part);
     }
-    const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
-    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), output.publisherStatus(),
-              program.status(), program.busy(), model.youtube().youtubeBusy(),
-              model_.checks().checksRunning(), output.outputStarting(),
-              model.loading().gameLoading(), output.broadcastWasStarted(),
-              model.youtube().youtubeState(), b.gameSession());
+    const OutputState& sending = shown.output;
+    refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), sending.publisherStatus(),
+              shown.program.status(), shown.program.busy(), shown.youtube.youtubeBusy(),
+              shown.checks.checksRunning(), sending.outputStarting(), shown.loading.gameLoading(),
+              sending.broadcastWasStarted(), shown.youtube.youtubeState(),
+              shown.broadcast.gameSession());
     refresh();
 }
 
 void ManualBroadcastEndSheet::refresh() {
-    const BroadcastState& b = model_.broadcast();
-    const OutputState& output = model_.outputState();
+    const BroadcastState& b = shown_.broadcast;
+    const OutputState& output = shown_.output;
     const bool nfhs = b.isNFHS();
     const bool relay = b.relayTestMode();
-    const bool notConnected = model_.youtube().endingNotConnected();
+    const bool notConnected = shown_.youtube.endingNotConnected();
     const bool idle = output.publisherStatus()->state == "idle";
-    const bool busy = model_.checklistBusy();
+    const bool busy = shown_.checks.checklistBusy();
     title_.set_text(nfhs ? "Finish NFHS broadcast" : "Finish manually");
     if (nfhs) {
         instruction_.set_text(
@@ -86,7 +92,7 @@ void ManualBroadcastEndSheet::refresh() {
     console_.set_visible(nfhs);
     studio_.set_visible(!nfhs && !relay);
     connect_.set_visible(!nfhs && !relay && notConnected);
-    connect_.set_sensitive(!model_.youtube().youtubeBusy().get());
+    connect_.set_sensitive(!shown_.youtube.youtubeBusy().get());
     caution_.set_visible(!nfhs);
     confirm_.set_label(nfhs ? "Event completed \u2014 save & finish next"
                             : "Event ended there \u2014 stop sending");
@@ -95,7 +101,7 @@ void ManualBroadcastEndSheet::refresh() {
 }
 
 void ManualBroadcastEndSheet::connectInstead() {
-    model_.output().withdrawManualBroadcastEnd();
+    output_.withdrawManualBroadcastEnd();
     SheetParts::connectYouTubeEnding(youtube_);
 }
 

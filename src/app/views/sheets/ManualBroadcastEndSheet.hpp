@@ -2,18 +2,24 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
+#include <functional>
+
 #include "model/YouTubeLifecycle.hpp"
+#include "views/sheets/BroadcastSheetParts.hpp"
 
 namespace quelvo {
+
+class OutputControl;
 
 // The operator's own ending of a broadcast that the program does not end: for NFHS, stop
 // sending, complete the event in NFHS Console, then confirm; otherwise end the event in its
 // console, then confirm, which stops sending. Follows the model while it is open.
 class ManualBroadcastEndSheet : public Gtk::Box {
   public:
-    // Without `youtube` the YouTube actions do nothing.
-    ManualBroadcastEndSheet(QuelvoModel& model, YouTubeLifecycle* youtube);
+    // `output` stops sending and takes the operator's answer; without `youtube` the YouTube
+    // actions do nothing.
+    ManualBroadcastEndSheet(OutputControl& output, const BroadcastSheetParts& shown,
+                            std::function<void()> openYouTubeStudio, YouTubeLifecycle* youtube);
 
     const Gtk::Label& heading() const { return title_; }
     const Gtk::Label& instruction() const { return instruction_; }
@@ -28,7 +34,9 @@ class ManualBroadcastEndSheet : public Gtk::Box {
     void refresh();
     void connectInstead();
 
-    QuelvoModel& model_;
+    OutputControl& output_;
+    BroadcastSheetParts shown_;
+    std::function<void()> openYouTubeStudio_;
     YouTubeLifecycle* youtube_;
     Gtk::Label title_;
     Gtk::Label instruction_;

@@ -14,8 +14,13 @@ constexpr int pickerWidth = 180;
 
 }  // namespace
 
-PregameSettings::PregameSettings(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 10), model_(model), source_(model.pregame()) {
+PregameSettings::PregameSettings(ContentControls& content, WebPregameSource& source,
+                                 const ProgramState& program, const BroadcastState& broadcast)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 10),
+      content_(content),
+      source_(source),
+      program_(program),
+      broadcast_(broadcast) {
     set_halign(Gtk::Align::FILL);
     for (PregameScreen kind : visiblePregameScreens) titles_->append(std::string(title(kind)));
     picker_.set_model(titles_);
@@ -25,7 +30,7 @@ PregameSettings::PregameSettings(QuelvoModel& model)
     picker_.property_selected().signal_changed().connect([this] {
         const guint chosen = picker_.get_selected();
         if (updating_ || chosen >= visiblePregameScreens.size()) return;
-        model_.content().setPregameScreen(visiblePregameScreens[chosen]);
+        content_.setPregameScreen(visiblePregameScreens[chosen]);
     });
     kindLabel_.set_hexpand(true);
     kindLabel_.set_xalign(0);
@@ -38,11 +43,11 @@ PregameSettings::PregameSettings(QuelvoModel& model)
     address_.add_css_class("quelvo-callout");
     Accessibility::label(address_, "Waiting screen webpage URL");
     address_.signal_changed().connect([this] {
-        if (!updating_) model_.content().setPregameURL(address_.get_text());
+        if (!updating_) content_.setPregameURL(address_.get_text());
     });
     append(address_);
 
-    preview_.signal_clicked().connect([this] { model_.content().previewPregame(); });
+    preview_.signal_clicked().connect([this] { content_.previewPregame(); });
     close_.signal_clicked().connect([this] { source_.stop(); });
     buttons_.append(preview_);
     buttons_.append(close_);
@@ -52,40 +57,38 @@ PregameSettings::PregameSettings(QuelvoModel& model)
     append(previewFrame_);
 
     const auto redraw = sigc::mem_fun(*this, &PregameSettings::refresh);
-    const ContentControls& content = model_.content();
     refreshOn(redraw, content.pregameScreen(), content.pregameURL(), content.waitingRequested(),
-              model_.programState().status(), model_.broadcast().updateSessionActive(),
-              source_.ready(), source_.loading());
+              program.status(), broadcast.updateSessionActive(), source_.ready(),
+              source_.loading());
     refresh();
 }
 
 bool PregameSettings::locked() const {
-    return model_.programState().status()->pregame || model_.content().waitingRequested().get() ||
-           model_.broadcast().updateSessionActive().get();
+    return program_.status()->pregame || content_.waitingRequested().get() ||
+           broadcast_.updateSessionActive().get();
 }
 
 void PregameSettings::refresh() {
     updating_ = true;
-    const ContentControls& content = model_.content();
-    const bool onProgram = model_.programState().status()->pregame;
-    const bool updating = model_.broadcast().updateSessionActive().get();
-    const bool webpage = content.pregameScreen().get() == PregameScreen::webpage;
+    const bool onProgram = program_.status()->pregame;
+    const bool updating = broadcast_.updateSessionActive().get();
+    const bool webpage = content_.pregameScreen().get() == PregameScreen::webpage;
     const bool loading = source_.loading().get();
     const bool ready = source_.ready().get();
     for (guint i = 0; i < visiblePregameScreens.size(); ++i) {
-        if (visiblePregameScreens[i] == content.pregameScreen().get()) picker_.set_selected(i);
+        if (visiblePregameScreens[i] == content_.pregameScreen().get()) picker_.set_selected(i);
     }
     picker_.set_sensitive(!locked());
     address_.set_visible(webpage);
     address_.set_sensitive(!locked());
-    if (std::string(address_.get_text()) != content.pregameURL().get()) {
-        address_.set_text(content.pregameURL().get());
+    if (std::string(address_.get_text()) != content_.pregameURL().get()) {
+        address_.set_text(content_.pregameURL().get());
     }
     buttons_.set_visible(webpage);
     preview_.set_label(loading ? "Loading\u2026" : "Preview page");
-    preview_.set_sensitive(!loading && !onProgram && !updating && !content.pregameURL()->empty());
+    preview_.set_sensitive(!loading && !onProgram && !updating && !content_.pregameURL()->empty());
     close_.set_visible(ready || loading);
-    close_.set_sensitive(!onProgram && !content.waitingRequested().get());
+    close_.set_sensitive(!onProgram && !content_.waitingRequested().get());
     showPreview(webpage && ready);
     updating_ = false;
 }

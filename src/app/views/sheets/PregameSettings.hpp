@@ -4,18 +4,24 @@
 
 #include <memory>
 
-#include "model/QuelvoModel.hpp"
 #include "model/WebPregameSource.hpp"
 #include "views/components/ProgramPreview.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class ContentControls;
+class ProgramState;
 
 // The broadcast settings' waiting-screen block: the kind (the default slate or a web page), the
 // page's address, "Preview page" and "Close preview", and the captured page once it is ready.
 // It keeps no state of its own and is drawn again on every change of the model or the source.
 class PregameSettings : public Gtk::Box {
   public:
-    explicit PregameSettings(QuelvoModel& model);
+    // The program and the broadcast only lock the block, while the waiting screen is on the
+    // program or the broadcast is being updated.
+    PregameSettings(ContentControls& content, WebPregameSource& source, const ProgramState& program,
+                    const BroadcastState& broadcast);
 
     Gtk::DropDown& picker() { return picker_; }
     Gtk::Entry& address() { return address_; }
@@ -29,8 +35,10 @@ class PregameSettings : public Gtk::Box {
     void showPreview(bool shown);
     bool locked() const;
 
-    QuelvoModel& model_;
+    ContentControls& content_;
     WebPregameSource& source_;
+    const ProgramState& program_;
+    const BroadcastState& broadcast_;
     bool updating_ = false;
     Gtk::Box kindRow_{Gtk::Orientation::HORIZONTAL, 6};
     Gtk::Label kindLabel_{"Waiting screen"};

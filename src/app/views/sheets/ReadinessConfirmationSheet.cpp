@@ -2,6 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -10,10 +11,14 @@
 
 namespace quelvo {
 
-ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
+ReadinessConfirmationSheet::ReadinessConfirmationSheet(Shown shown, Confirm confirm,
                                                        YouTubeLifecycle* youtube,
                                                        WorkspaceViewState& view)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 16), model_(model), youtube_(youtube), view_(view) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
+      shown_(shown),
+      confirmReadiness_(std::move(confirm)),
+      youtube_(youtube),
+      view_(view) {
     SheetParts::styleSheet(*this, 460);
     SheetParts::styleHeading(title_);
     SheetParts::styleText(text_);
@@ -47,13 +52,13 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
     append(text_);
     append(ending_);
     append(row_);
-    const BroadcastState& b = model.broadcast();
-    const InputSettings& i = model.inputs();
+    const BroadcastState& b = shown.broadcast;
+    const InputSettings& i = shown.inputs;
     refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
-              model_.checks().checksPassed(), model.programState().status(),
-              model.youtube().youtubeState(), model.youtube().youtubeBusy(),
-              model.youtube().youtubeEndConfirmed(), b.gameSession(), b.adHocSession(),
-              b.scoringRehearsalSelected(), i.videoID(), i.audioID(), i.videoMode());
+              shown.checks.checksPassed(), shown.program.status(), shown.youtube.youtubeState(),
+              shown.youtube.youtubeBusy(), shown.youtube.youtubeEndConfirmed(), b.gameSession(),
+              b.adHocSession(), b.scoringRehearsalSelected(), i.videoID(), i.audioID(),
+              i.videoMode());
     if (youtube_) {
         refreshOn(sigc::mem_fun(*this, &ReadinessConfirmationSheet::refresh),
                   youtube_->youtubeApproval());
@@ -62,22 +67,22 @@ ReadinessConfirmationSheet::ReadinessConfirmationSheet(QuelvoModel& model,
 }
 
 void ReadinessConfirmationSheet::refresh() {
-    const BroadcastState& b = model_.broadcast();
-    const bool notConnected = model_.youtube().endingNotConnected();
+    const BroadcastState& b = shown_.broadcast;
+    const bool notConnected = shown_.youtube.endingNotConnected();
     ending_.set_visible(!b.isLocalOnly() && !b.relayTestMode());
     methodLabel_.set_text(youtube_ ? youtube_->endingMethodLabel() : "");
     methodDetail_.set_text(youtube_ ? youtube_->endingMethodDetail() : "");
     connect_.set_visible(notConnected);
     connect_.set_label(youtube_ ? youtube_->youtubeConnectionTitle() : "");
-    connect_.set_sensitive(!model_.youtube().youtubeBusy().get());
+    connect_.set_sensitive(!shown_.youtube.youtubeBusy().get());
     confirm_.set_label(notConnected ? "Confirmed \u2014 I\u2019ll end manually"
                                     : "Confirmed \u2014 ready");
-    confirm_.set_sensitive(model_.checks().checksPassed().get() && model_.inputs().inputsReady());
+    confirm_.set_sensitive(shown_.checks.checksPassed().get() && shown_.inputs.inputsReady());
 }
 
 void ReadinessConfirmationSheet::confirmReadiness() {
-    model_.confirmReadiness(model_.youtube().endingNotConnected());
-    if (model_.checks().preflightConfirmed().get()) view_.showReadinessConfirmation.assign(false);
+    confirmReadiness_(shown_.youtube.endingNotConnected());
+    if (shown_.checks.preflightConfirmed().get()) view_.showReadinessConfirmation.assign(false);
 }
 
 }  // namespace quelvo

@@ -2,17 +2,36 @@
 
 #include <gtkmm.h>
 
-#include "model/QuelvoModel.hpp"
+#include <functional>
+
 #include "model/YouTubeLifecycle.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 
 namespace quelvo {
 
+class BroadcastState;
+class InputSettings;
+class PreflightChecks;
+class ProgramState;
+class YouTubeControl;
+
 // The operator's word that event, picture, sound and sync were checked, with how the event will
 // be ended; it closes once the model took the confirmation. Follows the model while open.
 class ReadinessConfirmationSheet : public Gtk::Box {
   public:
-    ReadinessConfirmationSheet(QuelvoModel& model, YouTubeLifecycle* youtube,
+    // What the sheet reads: whether the checks passed on ready inputs, and how the event ends.
+    struct Shown {
+        const BroadcastState& broadcast;
+        const InputSettings& inputs;
+        const ProgramState& program;
+        const PreflightChecks& checks;
+        const YouTubeControl& youtube;
+    };
+
+    // The operator's readiness, with whether the event is ended by hand; the model takes it.
+    using Confirm = std::function<void(bool manualEnding)>;
+
+    ReadinessConfirmationSheet(Shown shown, Confirm confirm, YouTubeLifecycle* youtube,
                                WorkspaceViewState& view);
 
     const Gtk::Box& endingMethod() const { return ending_; }
@@ -26,7 +45,8 @@ class ReadinessConfirmationSheet : public Gtk::Box {
     void refresh();
     void confirmReadiness();
 
-    QuelvoModel& model_;
+    Shown shown_;
+    Confirm confirmReadiness_;
     YouTubeLifecycle* youtube_;
     WorkspaceViewState& view_;
     Gtk::Label title_{"Confirm broadcast readiness"};

@@ -24,12 +24,14 @@ Gtk::Button& rowButton(const char* label, const std::string& accessibleLabel,
 
 }  // namespace
 
-ReviewPanel::ReviewPanel(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 16), model_(model) {
+ReviewPanel::ReviewPanel(RecordingList& recordings, Reveal reveal)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
+      recordings_(recordings),
+      reveal_(std::move(reveal)) {
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     header.append(sheetTitle("Local recordings"));
     refresh_.add_css_class("quelvo-button");
-    refresh_.signal_clicked().connect([this] { model_.recordings().refreshRecordings(); });
+    refresh_.signal_clicked().connect([this] { recordings_.refreshRecordings(); });
     header.append(refresh_);
     append(header);
     hint_.add_css_class("quelvo-secondary");
@@ -39,7 +41,7 @@ ReviewPanel::ReviewPanel(QuelvoModel& model)
     hint_.set_margin_bottom(40);
     append(hint_);
     append(list_);
-    refreshOn(sigc::mem_fun(*this, &ReviewPanel::rebuildRows), model.recordings().recordings());
+    refreshOn(sigc::mem_fun(*this, &ReviewPanel::rebuildRows), recordings.recordings());
     rebuildRows();
 }
 
@@ -51,7 +53,7 @@ void ReviewPanel::on_map() {
 void ReviewPanel::rebuildRows() {
     for (Gtk::Box* row : rows_) list_.remove(*row);
     rows_.clear();
-    const auto& folders = model_.recordings().recordings().get();
+    const auto& folders = recordings_.recordings().get();
     hint_.set_visible(folders.empty());
     for (const auto& folder : folders) {
         Gtk::Box& row = rowFor(folder);
@@ -79,10 +81,10 @@ Gtk::Box& ReviewPanel::rowFor(const std::filesystem::path& folder) {
     std::error_code error;
     if (std::filesystem::exists(history, error)) {
         row.append(rowButton("Health history", "Health history of " + name,
-                             [this, history] { model_.revealInFileManager(history); }));
+                             [this, history] { reveal_(history); }));
     }
-    row.append(rowButton("Show Files", "Show Files of " + name,
-                         [this, folder] { model_.revealInFileManager(folder); }));
+    row.append(
+        rowButton("Show Files", "Show Files of " + name, [this, folder] { reveal_(folder); }));
     return row;
 }
 

@@ -3,11 +3,12 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class RecordingList;
 
 // "Local recordings": the stored session folders in the model's order, newest first, each with
 // a way to show it, and its health history when it has one, in the file manager. Rows are told
@@ -18,7 +19,10 @@ class ReviewPanel : public Gtk::Box {
         "Record a short test, then return here. Each session contains playable MOV segments and "
         "a timing manifest.";
 
-    explicit ReviewPanel(QuelvoModel& model);
+    // Shows a file or folder selected in the file manager.
+    using Reveal = std::function<void(const std::filesystem::path&)>;
+
+    ReviewPanel(RecordingList& recordings, Reveal reveal);
 
     Gtk::Button& refreshButton() { return refresh_; }
     const Gtk::Label& hint() const { return hint_; }
@@ -32,7 +36,8 @@ class ReviewPanel : public Gtk::Box {
     void rebuildRows();
     Gtk::Box& rowFor(const std::filesystem::path& folder);
 
-    QuelvoModel& model_;
+    RecordingList& recordings_;
+    Reveal reveal_;
     Gtk::Button refresh_{"Refresh"};
     Gtk::Label hint_{emptyHint};
     Gtk::Box list_{Gtk::Orientation::VERTICAL, 16};

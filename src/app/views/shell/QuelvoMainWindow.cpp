@@ -38,8 +38,11 @@ SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
     return [&model, organizations](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
         NewBroadcastView::Parts parts;
         parts.organizationSetup = organizationSetup(model, organizations);
-        return std::make_unique<ModalSheet>(
-            std::make_unique<NewBroadcastView>(model, std::move(dismiss), std::move(parts)));
+        return std::make_unique<ModalSheet>(std::make_unique<NewBroadcastView>(
+            std::make_unique<NewBroadcastFlow>(model, std::move(dismiss)),
+            NewBroadcastView::Shown{model.broadcast(), model.loading(), model.scores(),
+                                    model.messages()},
+            std::move(parts)));
     };
 }
 
@@ -78,9 +81,20 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
     if (operatorWorkspace_) return;
     operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
-    scorekeeper_ =
-        std::make_unique<ScorekeeperHosting>(model, operatorWorkspace_->viewState(), scoring,
-                                             QuelvoOrganizationAccessView::approvalOnly);
+    WorkspaceViewState& view = operatorWorkspace_->viewState();
+    scorekeeper_ = std::make_unique<ScorekeeperHosting>(
+        model.localScoring(), model.broadcast(),
+        ScorekeeperHosting::Operations{
+            [&model, &view, &scoring](ScorekeeperPreparation::LocalPage local) {
+                return std::make_unique<ScorekeeperPreparation>(model, view.showScorekeeper,
+                                                                scoring.coordinator(),
+                                                                scoring.main(), std::move(local));
+            },
+            [&model](const Url& page) { model.openLink(page); },
+            [&model](std::shared_ptr<const ScoreQueueHealth> health) {
+                model.setScoreQueueHealth(std::move(health));
+            }},
+        view, scoring, QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },

@@ -25,6 +25,11 @@ SheetPresenter::Open emptySheet() {
     };
 }
 
+BroadcastSheetParts broadcastSheetParts(const QuelvoModel& model) {
+    return {model.broadcast(), model.programState(), model.outputState(),
+            model.loading(),   model.checks(),       model.youtube()};
+}
+
 template <typename Make>
 SheetPresenter::Open sheetOf(Make make) {
     return [make](std::function<void()> dismiss) -> std::unique_ptr<Gtk::Window> {
@@ -48,7 +53,13 @@ WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
       cameras_(std::move(cameras)),
       manageAccess_(std::move(manageAccess)),
       presenter_(std::move(parent)),
-      dialogs_(model, youtube, view, presenter_) {
+      dialogs_(model.output(),
+               BroadcastDialogs::Operations{[this](BroadcastConfirmation::Kind kind) {
+                                                return BroadcastConfirmation::of(kind, model_,
+                                                                                 youtube_);
+                                            },
+                                            [this] { model_.cancelBroadcast(); }},
+               youtube, view, presenter_) {
     addSheets();
 }
 
@@ -66,19 +77,33 @@ void WorkspaceSheets::addSheets() {
                                            }},
                 true, dismiss);
         }));
-    presenter_.add(view_.showFirstRun, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<FirstRunView>(model_, installed_);
-                   }));
-    presenter_.add(view_.showBroadcastSettings, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<BroadcastSettingsView>(
-                           model_, view_, youtube_, manageAccess_,
-                           [this] { view_.showStorage.assign(true); });
-                   }));
+    presenter_.add(
+        view_.showFirstRun, sheetOf([this](std::function<void()>) {
+            return std::make_unique<FirstRunView>(
+                model_.defaults(), model_.window(), model_.storage(),
+                model_.captureAuthorizations(),
+                FirstRunView::Operations{[this] { return model_.freeRecordingDiskGB(); },
+                                         [this](std::function<void()> done) {
+                                             model_.requestCaptureAccess(std::move(done));
+                                         }},
+                installed_);
+        }));
+    presenter_.add(
+        view_.showBroadcastSettings, sheetOf([this](std::function<void()>) {
+            return std::make_unique<BroadcastSettingsView>(
+                broadcastSheetParts(model_), model_.content(), model_.storage(), model_.pregame(),
+                BroadcastSettingsView::Operations{[this] { model_.openRecordingFolder(); },
+                                                  [this] { model_.openYouTubeStudio(); },
+                                                  [this] { model_.exportDiagnostics(); }},
+                view_, youtube_, manageAccess_, [this] { view_.showStorage.assign(true); });
+        }));
     presenter_.add(view_.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });
     presenter_.add(view_.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<ManualBroadcastEndSheet>(model_, youtube_);
+                       return std::make_unique<ManualBroadcastEndSheet>(
+                           model_.output(), broadcastSheetParts(model_),
+                           [this] { model_.openYouTubeStudio(); }, youtube_);
                    }),
                    [this] { model_.output().withdrawManualBroadcastEnd(); });
     presenter_.add(view_.confirmNextBroadcast,
@@ -91,11 +116,20 @@ void WorkspaceSheets::addSheets() {
     presenter_.add(view_.showNewBroadcast, newBroadcast_ ? newBroadcast_ : emptySheet());
     presenter_.add(view_.showNearbyCameras, cameras_ ? nearbyCamerasSheet() : emptySheet());
     presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
-                       return std::make_unique<ReadinessConfirmationSheet>(model_, youtube_, view_);
+                       return std::make_unique<ReadinessConfirmationSheet>(
+                           ReadinessConfirmationSheet::Shown{model_.broadcast(), model_.inputs(),
+                                                             model_.programState(), model_.checks(),
+                                                             model_.youtube()},
+                           [this](bool manualEnding) { model_.confirmReadiness(manualEnding); },
+                           youtube_, view_);
                    }));
-    presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
-                       return std::make_unique<GameFilesSheet>(model_, dismiss);
-                   }));
+    presenter_.add(
+        view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
+            return std::make_unique<GameFilesSheet>(
+                model_.recordings(),
+                [this](const std::filesystem::path& item) { model_.revealInFileManager(item); },
+                dismiss);
+        }));
 }
 
 // A new search and a new attempt for every presentation.

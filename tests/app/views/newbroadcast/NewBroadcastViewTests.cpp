@@ -129,8 +129,12 @@ class NewBroadcastViewTest : public ::testing::Test {
         if (!parts.chooser) parts.chooser = harness.chooser.get();
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(720, 570);
+        QuelvoModel& model = harness.model();
         sheet = std::make_unique<NewBroadcastView>(
-            harness.model(), [this] { ++dismissals; }, std::move(parts));
+            std::make_unique<NewBroadcastFlow>(model, [this] { ++dismissals; }),
+            NewBroadcastView::Shown{model.broadcast(), model.loading(), model.scores(),
+                                    model.messages()},
+            std::move(parts));
         window->set_child(*sheet);
         window->present();
         view_test::drainEvents();
@@ -355,8 +359,20 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                     QuelvoScoringCoordinator::standardDependencies(
                                         transport, harness.main, approvals, *harness.wallClock));
     WorkspaceViewState& view = workspace.viewState();
-    ScorekeeperHosting scorekeeper(harness.model(), view, scoring,
-                                   QuelvoOrganizationAccessView::approvalOnly);
+    QuelvoModel& model = harness.model();
+    ScorekeeperHosting scorekeeper(
+        model.localScoring(), model.broadcast(),
+        ScorekeeperHosting::Operations{
+            [&model, &view, &scoring](ScorekeeperPreparation::LocalPage local) {
+                return std::make_unique<ScorekeeperPreparation>(model, view.showScorekeeper,
+                                                                scoring.coordinator(),
+                                                                scoring.main(), std::move(local));
+            },
+            [&model](const Url& page) { model.openLink(page); },
+            [&model](std::shared_ptr<const ScoreQueueHealth> health) {
+                model.setScoreQueueHealth(std::move(health));
+            }},
+        view, scoring, QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);

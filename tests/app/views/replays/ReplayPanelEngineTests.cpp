@@ -173,7 +173,9 @@ TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     model_->record();
     ASSERT_TRUE(
         settle([&] { return !status().recording && !model_->programState().busy().get(); }));
-    ReviewPanel review(*model_);
+    ReviewPanel review(model_->recordings(), [this](const std::filesystem::path& item) {
+        model_->revealInFileManager(item);
+    });
     window.set_child(review);
     click(review.refreshButton());
     ASSERT_TRUE(settle([&] { return review.rows().size() == 1; }));

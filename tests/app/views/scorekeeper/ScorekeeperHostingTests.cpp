@@ -37,8 +37,20 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         saveDeviceApproval();
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
         makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
-        hosting = std::make_unique<ScorekeeperHosting>(harness.model(), harness.window, *scoring,
-                                                       QuelvoOrganizationAccessView::approvalOnly);
+        QuelvoModel& model = harness.model();
+        hosting = std::make_unique<ScorekeeperHosting>(
+            model.localScoring(), model.broadcast(),
+            ScorekeeperHosting::Operations{
+                [this, &model](ScorekeeperPreparation::LocalPage local) {
+                    return std::make_unique<ScorekeeperPreparation>(
+                        model, harness.window.showScorekeeper, scoring->coordinator(),
+                        scoring->main(), std::move(local));
+                },
+                [&model](const Url& page) { model.openLink(page); },
+                [&model](std::shared_ptr<const ScoreQueueHealth> health) {
+                    model.setScoreQueueHealth(std::move(health));
+                }},
+            harness.window, *scoring, QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);
         window.set_child(*hosting);
         window.present();

@@ -17,8 +17,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        view = std::make_unique<BroadcastSettingsView>(harness.model(), harness.window, nullptr,
-                                                       nullptr, nullptr);
+        view = settings(nullptr);
         window.set_default_size(460, -1);
         window.set_child(*view);
         window.present();
@@ -28,6 +27,17 @@ class BroadcastSettingsViewTest : public ::testing::Test {
         window.unset_child();
         window.destroy();
         view.reset();
+    }
+    std::unique_ptr<BroadcastSettingsView> settings(std::function<void()> manageAccess) {
+        QuelvoModel& model = harness.model();
+        return std::make_unique<BroadcastSettingsView>(
+            BroadcastSheetParts{model.broadcast(), model.programState(), model.outputState(),
+                                model.loading(), model.checks(), model.youtube()},
+            model.content(), model.storage(), model.pregame(),
+            BroadcastSettingsView::Operations{[&model] { model.openRecordingFolder(); },
+                                              [&model] { model.openYouTubeStudio(); },
+                                              [&model] { model.exportDiagnostics(); }},
+            harness.window, nullptr, std::move(manageAccess), nullptr);
     }
 
     ModelHarness harness;
@@ -108,8 +118,7 @@ TEST_F(BroadcastSettingsViewTest, ManageAccessIsOfferedWithItsWindowAndLeavesThe
 
     int managed = 0;
     window.unset_child();
-    view = std::make_unique<BroadcastSettingsView>(
-        harness.model(), harness.window, nullptr, [&] { ++managed; }, nullptr);
+    view = settings([&] { ++managed; });
     window.set_child(*view);
     view->help().set_expanded(true);
     WorkspaceViewState& state = harness.window;

@@ -20,7 +20,13 @@ class FirstRunViewTest : public ::testing::Test {
 
     FirstRunView& open() {
         close();
-        view = std::make_unique<FirstRunView>(harness.model(), [this] { return installed; });
+        QuelvoModel& model = harness.model();
+        view = std::make_unique<FirstRunView>(
+            model.defaults(), model.window(), model.storage(), model.captureAuthorizations(),
+            FirstRunView::Operations{
+                [&model] { return model.freeRecordingDiskGB(); },
+                [&model](std::function<void()> done) { model.requestCaptureAccess(done); }},
+            [this] { return installed; });
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(660, 620);
         window->set_child(*view);

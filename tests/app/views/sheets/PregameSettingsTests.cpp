@@ -11,6 +11,11 @@ namespace {
 
 class PregameSettingsTest : public OverlayViewTest<PregameSettings> {
   protected:
+    PregameSettings& present() {
+        QuelvoModel& model = harness.model();
+        return presentOver(model.content(), model.pregame(), model.programState(),
+                           model.broadcast());
+    }
     void chooseWebpage() { harness.model().content().setPregameScreen(PregameScreen::webpage); }
     // Sensitivity of the picker, the field, "Preview page" and "Close preview".
     std::vector<bool> enabled() {

@@ -19,7 +19,11 @@ class ReviewPanelTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
-        sheet = std::make_unique<GameFilesSheet>(harness.model(), [this] { ++dismissals; });
+        QuelvoModel& model = harness.model();
+        sheet = std::make_unique<GameFilesSheet>(
+            model.recordings(),
+            [&model](const std::filesystem::path& item) { model.revealInFileManager(item); },
+            [this] { ++dismissals; });
         window.set_child(*sheet);
         window.present();
     }

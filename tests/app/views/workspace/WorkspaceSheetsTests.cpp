@@ -375,7 +375,12 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         h.youtube->schoolEnds = c.schoolEnds;
         if (!c.relay) h.loadCode("12345");
         if (c.approved) setForTest(h.model().youtube().youtubeState(), approvedState());
-        ManualBroadcastEndSheet sheet(h.model(), nullptr);
+        QuelvoModel& model = h.model();
+        ManualBroadcastEndSheet sheet(
+            model.output(),
+            {model.broadcast(), model.programState(), model.outputState(), model.loading(),
+             model.checks(), model.youtube()},
+            [&model] { model.openYouTubeStudio(); }, nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
         EXPECT_EQ(std::string(sheet.instruction().get_text()), c.instruction) << c.name;
         EXPECT_EQ(sheet.openStudio().get_visible(), c.studio) << c.name;
@@ -427,7 +432,10 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
 
 TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
     harness.model().broadcast().selectScoringRehearsal();
-    ReadinessConfirmationSheet sheet(harness.model(), nullptr, view);
+    QuelvoModel& model = harness.model();
+    ReadinessConfirmationSheet sheet(
+        {model.broadcast(), model.inputs(), model.programState(), model.checks(), model.youtube()},
+        [&model](bool manualEnding) { model.confirmReadiness(manualEnding); }, nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
 }
