@@ -10,6 +10,7 @@
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/shell/QuitCoordinator.hpp"
+#include "views/shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
 namespace {
@@ -21,7 +22,7 @@ class QuitTest : public ::testing::Test {
   protected:
     QuitTest() {
         harness.model();
-        coordinator.attach(harness.model().weak_from_this(), harness.engine);
+        coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
     }
 
     void report(bool running, bool recording, bool finalizing) {
@@ -79,7 +80,7 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
         QuitCoordinator::Hooks hooks{
             [](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {}, [] {}};
         QuitCoordinator subject(fresh.main, hooks);
-        subject.attach(fresh.model().weak_from_this(), fresh.engine);
+        subject.attach(ZorvantaQuelvoApp::quitModel(fresh.sharedModel()), fresh.engine);
         EngineStatus status;
         status.running = c.running;
         status.recording = c.recording;
@@ -189,7 +190,7 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
                            }
                            atQuit = seen;
                        }});
-    coordinator.attach(harness.model().weak_from_this(), harness.engine);
+    coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
 
     EngineStatus status = harness.healthyStatus();
     status.recording = true;
