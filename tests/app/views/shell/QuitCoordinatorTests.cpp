@@ -160,6 +160,24 @@ TEST_F(QuitTest, StopAndQuitStopsTheEngineThenEnds) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(QuitTest, AModelGoneBeforeTheEngineAnsweredEndsTheQuitWithoutIt) {
+    auto going = std::make_unique<model_test::ModelHarness>();
+    const auto engine = going->engine;
+    QuitCoordinator subject(harness.main, {nullptr, [] {}, [this] { ++quits; }});
+    subject.attach(ZorvantaQuelvoApp::quitModel(going->sharedModel()), engine);
+    EngineStatus status;
+    status.running = true;
+    going->report(status);
+    ASSERT_EQ(subject.request(), Reply::later);
+    going.reset();
+    engine->stopCompletion();
+    harness.main.runUntilIdle();
+    EXPECT_EQ(quits, 1);
+    // Asked again, nothing is left to wait for.
+    EXPECT_EQ(subject.request(), Reply::now);
+    EXPECT_EQ(quits, 2);
+}
+
 // What was on disk when the application was let go.
 struct AtQuit {
     std::int64_t pendingWrites = -1;
