@@ -8,9 +8,11 @@
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
+#include "model/QuelvoModel.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 
 namespace quelvo {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
-#include "model/YouTubeLifecycle.hpp"
-
 namespace quelvo {
+
+class QuelvoModel;
+class YouTubeLifecycle;
 
 enum class BroadcastMenuCommand {
     reportProblem,

@@ -6,7 +6,9 @@
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
+#include "model/QuelvoModel.hpp"
 #include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 
 namespace quelvo {
 
@@ -222,8 +224,7 @@ std::string CompactChecklistState::formattedStart(const std::string& start) {
     return abbreviatedLocalDateTime(*time) + " (" + linuxPlaces::computer + " time)";
 }
 
-std::string CompactChecklistState::sourceLine(const QuelvoModel& model) {
-    const BroadcastState& b = model.broadcast();
+std::string CompactChecklistState::sourceLine(const BroadcastState& b) {
     const auto& adHoc = b.adHocSession().get();
     if (b.scoringRehearsalSelected().get()) return "Live scores · Local recording only";
     if (adHoc && adHoc->isDemo()) return "00000 · Offline test";

@@ -6,10 +6,11 @@
 
 #include "model/BroadcastChecklist.hpp"
 #include "model/InputApplicationState.hpp"
-#include "model/QuelvoModel.hpp"
-#include "model/YouTubeLifecycle.hpp"
-
 namespace quelvo {
+
+class BroadcastState;
+class QuelvoModel;
+class YouTubeLifecycle;
 
 // What the pinned checklist shows and offers, as first-match rules over one reading of the
 // model; the view draws it and hands the primary step to `performPrimary`.
@@ -59,7 +60,7 @@ struct CompactChecklistState {
     // any other text unchanged.
     static std::string formattedStart(const std::string& start);
     // The first line of the source block of a loaded broadcast.
-    static std::string sourceLine(const QuelvoModel& model);
+    static std::string sourceLine(const BroadcastState& b);
 };
 
 }  // namespace quelvo

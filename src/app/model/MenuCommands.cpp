@@ -6,10 +6,12 @@
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
+#include "model/QuelvoModel.hpp"
 #include "model/RecordingList.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {

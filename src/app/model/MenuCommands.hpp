@@ -8,11 +8,13 @@
 
 #include "model/BroadcastMenuContents.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/QuelvoModel.hpp"
 #include "model/UpdaterCommands.hpp"
 #include "model/WindowRequests.hpp"
 
 namespace quelvo {
+
+class QuelvoModel;
+class YouTubeLifecycle;
 
 // The commands of the application's menu bar.
 enum class MenuCommand {

@@ -415,14 +415,14 @@ TEST(CompactChecklistStart, AnInternetDateShowsInLocalTimeAndAnythingElseUnchang
 TEST(CompactChecklistSource, TheFirstLineNamesWhereTheProgramGoes) {
     ModelHarness h;
     h.model().createAdHoc(AdHocBroadcast::demo());
-    EXPECT_EQ(State::sourceLine(h.model()), "00000 · Offline test");
+    EXPECT_EQ(State::sourceLine(h.model().broadcast()), "00000 · Offline test");
     h.model().cleanup();
     h.model().createAdHoc(youtubeAdHoc());
-    EXPECT_EQ(State::sourceLine(h.model()), "Ad-hoc · Local → YouTube");
+    EXPECT_EQ(State::sourceLine(h.model().broadcast()), "Ad-hoc · Local → YouTube");
     h.model().cleanup();
     h.loadCode("52817");
     const auto& code = h.model().broadcast().gameSession().get()->game.broadcastCode;
-    EXPECT_EQ(State::sourceLine(h.model()), code.value_or("") + " · Local → YouTube");
+    EXPECT_EQ(State::sourceLine(h.model().broadcast()), code.value_or("") + " · Local → YouTube");
 }
 
 }  // namespace

@@ -92,10 +92,9 @@ QuelvoMenuBar::Section& QuelvoMenuBar::addSection(const Glib::RefPtr<Gio::Menu>&
     return section;
 }
 
-void QuelvoMenuBar::attach(QuelvoModel& model, const Published<bool>& scorekeeperShown,
-                           UpdaterCommands* updater, YouTubeLifecycle* youtube) {
+void QuelvoMenuBar::attach(std::unique_ptr<MenuCommands> commands) {
     for (sigc::connection& connection : watching_) connection.disconnect();
-    commands_ = std::make_unique<MenuCommands>(model, scorekeeperShown, updater, youtube);
+    commands_ = std::move(commands);
     watching_ = commands_->watch([this] { refresh(); });
     shownStates_.clear();
     refresh();

@@ -12,16 +12,14 @@
 namespace quelvo {
 
 // The application's menu bar over the model's menu rules: one action per command, and the menu
-// model rebuilt whenever an item's title or visibility changes. Until a model is attached only
+// model rebuilt whenever an item's title or visibility changes. Until the rules are attached only
 // Quit is offered.
 class QuelvoMenuBar {
   public:
     explicit QuelvoMenuBar(Gtk::Application& application);
     ~QuelvoMenuBar();
 
-    // `scorekeeperShown` is the main window's own.
-    void attach(QuelvoModel& model, const Published<bool>& scorekeeperShown,
-                UpdaterCommands* updater, YouTubeLifecycle* youtube = nullptr);
+    void attach(std::unique_ptr<MenuCommands> commands);
     Glib::RefPtr<Gio::Menu> menu() const { return bar_; }
 
   private:

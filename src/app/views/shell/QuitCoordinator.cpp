@@ -5,7 +5,6 @@
 #include "model/BroadcastState.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
-#include "model/UpdateSafety.hpp"
 
 namespace quelvo {
 
@@ -15,11 +14,11 @@ bool outputLive(const OutputState& output) {
     return output.publisherStatus()->state != "idle" || output.outputStarting().get();
 }
 
-bool anythingUnderWay(const QuelvoModel& model) {
-    const EngineStatus& status = model.programState().status().get();
-    return status.running || status.recording || status.finalizing ||
-           outputLive(model.outputState()) || model.healthHistory().active().get() ||
-           model.healthHistory().saving().get() || model.healthReportsPendingWrites() > 0;
+bool anythingUnderWay(const QuitCoordinator::Model& model) {
+    const EngineStatus& status = model.program.status().get();
+    return status.running || status.recording || status.finalizing || outputLive(model.output) ||
+           model.healthHistory.active().get() || model.healthHistory.saving().get() ||
+           model.healthReportsPendingWrites() > 0;
 }
 
 }  // namespace
@@ -27,19 +26,25 @@ bool anythingUnderWay(const QuelvoModel& model) {
 QuitCoordinator::QuitCoordinator(Executor& main, Hooks hooks)
     : main_(main), hooks_(std::move(hooks)) {}
 
-void QuitCoordinator::attach(std::weak_ptr<QuelvoModel> model,
-                             std::shared_ptr<EngineControl> engine) {
-    model_ = std::move(model);
+void QuitCoordinator::attach(Model model, std::shared_ptr<EngineControl> engine) {
+    model_.emplace(std::move(model));
     engine_ = std::move(engine);
 }
 
+const QuitCoordinator::Model* QuitCoordinator::living(std::shared_ptr<const void>& lock) const {
+    if (!model_) return nullptr;
+    lock = model_->alive.lock();
+    return lock ? &*model_ : nullptr;
+}
+
 QuitCoordinator::Reply QuitCoordinator::request() {
-    std::shared_ptr<QuelvoModel> model = model_.lock();
+    std::shared_ptr<const void> lock;
+    const Model* model = living(lock);
     const Reply reply = decide(model);
     if (reply == Reply::now) hooks_.quit();
     if (reply == Reply::asking) {
         asking_ = true;
-        hooks_.confirm(alert(*model), [this](bool stop) {
+        hooks_.confirm(alert(model->broadcast), [this](bool stop) {
             asking_ = false;
             if (stop) beginStop();
         });
@@ -48,19 +53,18 @@ QuitCoordinator::Reply QuitCoordinator::request() {
     return reply;
 }
 
-QuitCoordinator::Reply QuitCoordinator::decide(const std::shared_ptr<QuelvoModel>& model) {
-    if (model && model->broadcast().updateSessionActive().get() && UpdateSafety::of(*model).any()) {
+QuitCoordinator::Reply QuitCoordinator::decide(const Model* model) {
+    if (model && model->broadcast.updateSessionActive().get() && model->updateUnsafe()) {
         return Reply::cancel;
     }
     if (!model || !anythingUnderWay(*model)) return Reply::now;
     if (terminating_) return Reply::later;
     // The alert already asks this question.
     if (asking_) return Reply::cancel;
-    return outputLive(model->outputState()) ? Reply::asking : Reply::later;
+    return outputLive(model->output) ? Reply::asking : Reply::later;
 }
 
-QuitCoordinator::QuitAlert QuitCoordinator::alert(const QuelvoModel& model) {
-    const BroadcastState& broadcast = model.broadcast();
+QuitCoordinator::QuitAlert QuitCoordinator::alert(const BroadcastState& broadcast) {
     if (broadcast.relayTestMode()) {
         return {"Stop publishing and quit Quelvo?",
                 "Relay output stops and local recording is finalized before quitting. No YouTube "
@@ -85,9 +89,10 @@ void QuitCoordinator::beginStop() {
 }
 
 void QuitCoordinator::flushHealthThenQuit() {
-    std::shared_ptr<QuelvoModel> model = model_.lock();
+    std::shared_ptr<const void> lock;
+    const Model* model = living(lock);
     if (!model) return hooks_.quit();
-    model->flushBroadcastHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
+    model->flushHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
 }
 
 }  // namespace quelvo

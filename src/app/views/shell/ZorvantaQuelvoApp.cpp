@@ -6,7 +6,9 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/MenuCommands.hpp"
 #include "model/ProgramState.hpp"
+#include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -115,13 +117,13 @@ void ZorvantaQuelvoApp::onContentShown() {
             main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
         makeScorekeeping();
         TimingLog::mark("parts");
-        quit_.attach(parts_->model(), parts_->engine());
+        quit_.attach(quitModel(parts_->model()), parts_->engine());
         attachUpdater();
         showWorkspace();
         TimingLog::mark("workspace");
         WorkspaceViewState& view = window_->workspace()->viewState();
-        menuBar_->attach(*parts_->model(), view.showScorekeeper, updater_.get(),
-                         parts_->youtube().get());
+        menuBar_->attach(std::make_unique<MenuCommands>(*parts_->model(), view.showScorekeeper,
+                                                        updater_.get(), parts_->youtube().get()));
         followAbout(view);
         modelReady_.emit();
     }
@@ -165,6 +167,18 @@ void ZorvantaQuelvoApp::showWorkspace() {
 void ZorvantaQuelvoApp::openDeviceApproval() {
     add_window(DeviceApprovalWindow::open(deviceApproval_, main_, parts_->relayPairing(),
                                           parts_->computerName()));
+}
+
+QuitCoordinator::Model ZorvantaQuelvoApp::quitModel(const std::shared_ptr<QuelvoModel>& model) {
+    QuelvoModel& m = *model;
+    return {model,
+            m.broadcast(),
+            m.programState(),
+            m.outputState(),
+            m.healthHistory(),
+            [&m] { return UpdateSafety::of(m).any(); },
+            [&m] { return m.healthReportsPendingWrites(); },
+            [&m](std::function<void()> done) { m.flushBroadcastHealthForQuit(std::move(done)); }};
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -12,6 +12,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
@@ -48,15 +49,16 @@ const char* toneClass(CompactChecklistState::Tone tone) {
 
 }  // namespace
 
-CompactBroadcastChecklist::CompactBroadcastChecklist(QuelvoModel& model, YouTubeLifecycle* youtube,
-                                                     Actions actions)
+CompactBroadcastChecklist::CompactBroadcastChecklist(Parts parts, Operations operations,
+                                                     YouTubeLifecycle* youtube, Actions actions)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
-      model_(model),
+      parts_(parts),
+      operations_(std::move(operations)),
       youtube_(youtube),
       actions_(std::move(actions)),
       menu_(*menuActions_, "checklist",
             [this](BroadcastMenuCommand command) { performMenu(command); }),
-      storage_(model.storage(), actions_.showStorage) {
+      storage_(parts_.storage, actions_.showStorage) {
     add_css_class("quelvo-checklist");
     set_margin(16);
     set_hexpand(true);
@@ -138,7 +140,7 @@ void CompactBroadcastChecklist::buildPhases() {
         row.scorekeeper.set_tooltip_text("Keep score beside the program monitor");
         Accessibility::label(row.scorekeeper, "Open scorekeeper");
         row.scorekeeper.signal_clicked().connect([this] {
-            if (model_.canShowScorekeeper()) actions_.showScorekeeper();
+            if (operations_.canShowScorekeeper()) actions_.showScorekeeper();
         });
         row.titleLine.append(row.scorekeeper);
         secondary(row.hint).set_wrap(true);
@@ -199,48 +201,48 @@ void CompactBroadcastChecklist::buildFooter() {
 
 // Every value the rules read, and the YouTube state turning stale by time alone.
 void CompactBroadcastChecklist::watchModel() {
-    const BroadcastState& b = model_.broadcast();
-    const ProgramState& program = model_.programState();
-    const OutputState& output = model_.outputState();
-    const YouTubeControl& control = model_.youtube();
-    const InputSettings& i = model_.inputs();
+    const BroadcastState& b = parts_.broadcast;
+    const ProgramState& program = parts_.program;
+    const OutputState& output = parts_.output;
+    const YouTubeControl& control = parts_.youtube;
+    const InputSettings& i = parts_.inputs;
     const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
     refreshOn(slot, program.status(), output.publisherStatus(), program.busy(),
-              program.applyingInputs(), output.outputStarting(), model_.checks().checksRunning(),
-              control.youtubeBusy(), model_.loading().gameLoading(), model_.checks().checksPassed(),
-              model_.checks().preflightConfirmed(), output.broadcastWasStarted(),
+              program.applyingInputs(), output.outputStarting(), parts_.checks.checksRunning(),
+              control.youtubeBusy(), parts_.loading.gameLoading(), parts_.checks.checksPassed(),
+              parts_.checks.preflightConfirmed(), output.broadcastWasStarted(),
               program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
               b.gameSession(), b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
               control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
-              b.updateSessionActive(), model_.health().problemReportStatus(),
-              model_.localScoring().localScoringGameID(), i.videoID(), i.secondaryVideoID(),
+              b.updateSessionActive(), parts_.health.problemReportStatus(),
+              parts_.localScoring.localScoringGameID(), i.videoID(), i.secondaryVideoID(),
               i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
               i.thirdVideoMode());
     if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
 }
 
 void CompactBroadcastChecklist::refresh() {
-    const CompactChecklistState::Snapshot s = CompactChecklistState::of(model_, youtube_);
+    const CompactChecklistState::Snapshot s = operations_.state();
     const std::string status = BroadcastChecklist::status(s.checklist);
     status_.set_text(status);
     WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
-    title_.set_text(s.checklist.loaded ? model_.scores().broadcastTitle()
+    title_.set_text(s.checklist.loaded ? parts_.scores.broadcastTitle()
                                        : "Choose a scheduled game or a new broadcast");
     refreshSource();
     refreshPhases(s);
     refreshButtons(s);
     refreshFooter(s);
-    menu_.show(BroadcastMenuContents::items(BroadcastMenuContents::of(model_, youtube_)));
+    menu_.show(BroadcastMenuContents::items(operations_.menu()));
 }
 
 void CompactBroadcastChecklist::refreshSource() {
-    const BroadcastState& b = model_.broadcast();
+    const BroadcastState& b = parts_.broadcast;
     const bool loaded = b.hasLoadedSession();
     source_.set_visible(loaded);
     ending_.set_visible(loaded && !b.isLocalOnly() && youtube_);
     if (!loaded) return;
-    sourceLine_.set_text(CompactChecklistState::sourceLine(model_));
+    sourceLine_.set_text(CompactChecklistState::sourceLine(b));
     std::optional<std::string> second;
     if (const auto& session = b.gameSession().get(); session && session->game.startTime) {
         second = "Scheduled: " + CompactChecklistState::formattedStart(*session->game.startTime);
@@ -251,7 +253,7 @@ void CompactBroadcastChecklist::refreshSource() {
     scheduleLine_.set_text(second.value_or(""));
     if (!youtube_) return;
     endingLabel_.set_text(youtube_->endingMethodLabel());
-    const YouTubeControl& control = model_.youtube();
+    const YouTubeControl& control = parts_.youtube;
     const auto& state = control.youtubeState().get();
     const bool approved = state && state->approved;
     if (endingOffersConnect()) {
@@ -271,10 +273,10 @@ void CompactBroadcastChecklist::refreshSource() {
 void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snapshot& s) {
     const auto titles = CompactChecklistState::titles(s);
     const std::string hint = CompactChecklistState::phaseHint(s);
-    const auto& adHoc = model_.broadcast().adHocSession().get();
+    const auto& adHoc = parts_.broadcast.adHocSession().get();
     const bool scorekeeperOffered =
-        model_.embeddedScoringEnabled() &&
-        !(adHoc && adHoc->isDemo() && !model_.localScoring().localScoringGameID().get());
+        operations_.embeddedScoringEnabled() &&
+        !(adHoc && adHoc->isDemo() && !parts_.localScoring.localScoringGameID().get());
     for (int i = 0; i < 4; ++i) {
         PhaseRow& row = rows_[std::size_t(i)];
         const CompactChecklistState::Row where = CompactChecklistState::row(s, i);
@@ -288,7 +290,7 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
         row.title.set_text(titles[std::size_t(i)]);
         row.plus.set_visible(i == 2 && scorekeeperOffered);
         row.scorekeeper.set_visible(i == 2 && scorekeeperOffered);
-        row.scorekeeper.set_sensitive(model_.canShowScorekeeper());
+        row.scorekeeper.set_sensitive(operations_.canShowScorekeeper());
         row.hint.set_visible(current);
         row.hint.set_text(hint);
         row.done.set_visible(complete);
@@ -304,18 +306,18 @@ void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snap
     WidgetUpdates::label(primary_, CompactChecklistState::primaryTitle(s));
     primary_.set_sensitive(!CompactChecklistState::primaryDisabled(s));
     newBroadcast_.set_visible(c.finished);
-    newBroadcast_.set_sensitive(!c.busy && model_.canResetBroadcast());
+    newBroadcast_.set_sensitive(!c.busy && operations_.canResetBroadcast());
     end_.set_visible(!c.youtubeEndConfirmed && (!c.idle() || c.broadcastWasStarted));
     WidgetUpdates::label(end_, c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
     WidgetUpdates::tooltip(end_, c.verifiedLifecycle
                                      ? "End the YouTube event; local recording continues."
                                      : "Use the provider\u2019s manual completion steps; local "
                                        "recording continues.");
-    end_.set_sensitive(!c.busy && (!c.verifiedLifecycle || model_.youtube().canEndYouTube()));
+    end_.set_sensitive(!c.busy && (!c.verifiedLifecycle || parts_.youtube.canEndYouTube()));
 }
 
 void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snapshot& s) {
-    const InputApplicationState inputs = model_.inputs().inputApplication();
+    const InputApplicationState inputs = parts_.inputs.inputApplication();
     inputLabel_.set_text(inputs.label());
     QuelvoSymbols::show(inputIcon_, inputs.symbol());
     const char* inputClass = toneClass(CompactChecklistState::inputTone(inputs));
@@ -333,7 +335,7 @@ void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snaps
 
 // Where the school ends the event and no approval is known yet, the row asks for one.
 bool CompactBroadcastChecklist::endingOffersConnect() const {
-    const YouTubeControl& control = model_.youtube();
+    const YouTubeControl& control = parts_.youtube;
     const auto& state = control.youtubeState().get();
     return control.schoolYouTubeEndControl() && !(state && state->approved) &&
            !control.youtubeEndConfirmed().get();
@@ -344,27 +346,27 @@ void CompactBroadcastChecklist::connectYouTube() {
 }
 
 void CompactBroadcastChecklist::performPrimary() {
-    const CompactChecklistState::Snapshot s = CompactChecklistState::of(model_, youtube_);
+    const CompactChecklistState::Snapshot s = operations_.state();
     if (CompactChecklistState::primaryDisabled(s)) return;
     switch (BroadcastChecklist::action(s.checklist)) {
         case NextAction::newBroadcast:
             actions_.newBroadcast();
             break;
         case NextAction::startProgram:
-            model_.connect();
+            operations_.connect();
             break;
         case NextAction::selectInputs:
             if (s.checklist.unappliedInputs) {
-                model_.connect();
+                operations_.connect();
             } else {
                 actions_.selectInputs();
             }
             break;
         case NextAction::startRecording:
-            model_.record();
+            operations_.record();
             break;
         case NextAction::runChecks:
-            model_.checks().runChecks();
+            parts_.checks.runChecks();
             break;
         case NextAction::confirmReadiness:
             actions_.confirmReadiness();
@@ -379,18 +381,18 @@ void CompactBroadcastChecklist::performPrimary() {
             actions_.startSending();
             break;
         case NextAction::openViewer:
-            model_.openWatch();
+            operations_.openWatch();
             break;
         case NextAction::finishBroadcast:
             if (s.checklist.verifiedLifecycle) {
                 if (youtube_) youtube_->checkYouTubeStatus();
             } else {
-                model_.output().offerManualBroadcastEnd();
+                parts_.outputControl.offerManualBroadcastEnd();
             }
             break;
         case NextAction::saveAndFinish:
             if (s.checklist.idle()) {
-                model_.stop();
+                operations_.stop();
             } else {
                 actions_.stopSending();
             }
@@ -409,17 +411,17 @@ void CompactBroadcastChecklist::performPrimary() {
 }
 
 void CompactBroadcastChecklist::performEnd() {
-    if (model_.youtube().usesVerifiedYouTubeLifecycle()) {
+    if (parts_.youtube.usesVerifiedYouTubeLifecycle()) {
         actions_.endYouTube();
     } else {
-        model_.output().offerManualBroadcastEnd();
+        parts_.outputControl.offerManualBroadcastEnd();
     }
 }
 
 void CompactBroadcastChecklist::performMenu(BroadcastMenuCommand command) {
     const BroadcastMenuContents::Actions actions{actions_.reviewFiles, actions_.stopSending,
                                                  actions_.cancelBroadcast, actions_.endYouTube};
-    BroadcastMenuContents::perform(command, model_, youtube_, actions);
+    operations_.performMenu(command, actions);
 }
 
 }  // namespace quelvo

@@ -5,13 +5,26 @@
 #include <array>
 #include <functional>
 
+#include "model/BroadcastMenuContents.hpp"
 #include "model/CompactChecklistState.hpp"
-#include "model/QuelvoModel.hpp"
-#include "model/YouTubeLifecycle.hpp"
 #include "views/components/StorageSummaryRow.hpp"
 #include "views/workspace/BroadcastMenuModel.hpp"
 
 namespace quelvo {
+
+class BroadcastState;
+class GameLoading;
+class HealthAttribution;
+class InputSettings;
+class LiveScoreLoop;
+class LocalScoring;
+class OutputControl;
+class OutputState;
+class PreflightChecks;
+class ProgramState;
+class RecordingStorageState;
+class YouTubeControl;
+class YouTubeLifecycle;
 
 // The broadcast checklist pinned in the right column: what is loaded, the four phases with the
 // current step, the primary step, the ending and starting-over buttons, the whole broadcast
@@ -34,8 +47,42 @@ class CompactBroadcastChecklist final : public Gtk::Box {
         std::function<void()> showScorekeeper;
     };
 
+    // The parts the checklist watches, and the two it asks to run the checks and offer a
+    // manual ending.
+    struct Parts {
+        const BroadcastState& broadcast;
+        const ProgramState& program;
+        const OutputState& output;
+        const InputSettings& inputs;
+        const YouTubeControl& youtube;
+        const GameLoading& loading;
+        const LiveScoreLoop& scores;
+        const HealthAttribution& health;
+        const LocalScoring& localScoring;
+        const RecordingStorageState& storage;
+        PreflightChecks& checks;
+        OutputControl& outputControl;
+    };
+
+    // The readings and steps that weigh several parts together stay the model's; the composer
+    // binds them.
+    struct Operations {
+        std::function<CompactChecklistState::Snapshot()> state;
+        std::function<BroadcastMenuContents::Snapshot()> menu;
+        std::function<void(BroadcastMenuCommand, const BroadcastMenuContents::Actions&)>
+            performMenu;
+        std::function<void()> connect;
+        std::function<void()> record;
+        std::function<void()> stop;
+        std::function<void()> openWatch;
+        std::function<bool()> canResetBroadcast;
+        std::function<bool()> canShowScorekeeper;
+        std::function<bool()> embeddedScoringEnabled;
+    };
+
     // Without a lifecycle there is no YouTube approval to obtain.
-    CompactBroadcastChecklist(QuelvoModel& model, YouTubeLifecycle* youtube, Actions actions);
+    CompactBroadcastChecklist(Parts parts, Operations operations, YouTubeLifecycle* youtube,
+                              Actions actions);
 
     Gtk::Button& primary() { return primary_; }
     Gtk::Button& newBroadcastButton() { return newBroadcast_; }
@@ -74,7 +121,8 @@ class CompactBroadcastChecklist final : public Gtk::Box {
     void connectYouTube();
     bool endingOffersConnect() const;
 
-    QuelvoModel& model_;
+    Parts parts_;
+    Operations operations_;
     YouTubeLifecycle* youtube_;
     Actions actions_;
     Glib::RefPtr<Gio::SimpleActionGroup> menuActions_ = Gio::SimpleActionGroup::create();

@@ -45,7 +45,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
-      header_(model, view_, clock, logoCandidates),
+      header_(model.broadcast(), model.outputState(), model.youtube(), model.isLayoutPreview(),
+              view_, clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model.programState(), model.inputs(), model.content(), feeds_,
                [this] { selectInputs(); }),
@@ -68,8 +69,9 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       archivePanel_(
           model.programState(), model.recordings(), model.storage(),
           [&model] { model.openRecordingFolder(); }, view_),
-      footer_(model),
-      checklist_(model, youtube, checklistActions()),
+      footer_(model.broadcast()),
+      checklist_(checklistParts(model), checklistOperations(model, youtube), youtube,
+                 checklistActions()),
       gameID_(gameIdentifier(model)) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
@@ -258,6 +260,32 @@ CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
         [this] { selectInputs(); },
         raise(view_.showStorage),
         raise(view_.showScorekeeper),
+    };
+}
+
+CompactBroadcastChecklist::Parts QuelvoWorkspace::checklistParts(QuelvoModel& model) {
+    return {model.broadcast(),    model.programState(), model.outputState(), model.inputs(),
+            model.youtube(),      model.loading(),      model.scores(),      model.health(),
+            model.localScoring(), model.storage(),      model.checks(),      model.output()};
+}
+
+CompactBroadcastChecklist::Operations QuelvoWorkspace::checklistOperations(
+    QuelvoModel& model, YouTubeLifecycle* youtube) {
+    return {
+        .state = [&model, youtube] { return CompactChecklistState::of(model, youtube); },
+        .menu = [&model, youtube] { return BroadcastMenuContents::of(model, youtube); },
+        .performMenu =
+            [&model, youtube](BroadcastMenuCommand command,
+                              const BroadcastMenuContents::Actions& actions) {
+                BroadcastMenuContents::perform(command, model, youtube, actions);
+            },
+        .connect = [&model] { model.connect(); },
+        .record = [&model] { model.record(); },
+        .stop = [&model] { model.stop(); },
+        .openWatch = [&model] { model.openWatch(); },
+        .canResetBroadcast = [&model] { return model.canResetBroadcast(); },
+        .canShowScorekeeper = [&model] { return model.canShowScorekeeper(); },
+        .embeddedScoringEnabled = [&model] { return model.embeddedScoringEnabled(); },
     };
 }
 

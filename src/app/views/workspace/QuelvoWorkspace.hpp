@@ -74,6 +74,11 @@ class QuelvoWorkspace : public Gtk::Box {
     // Scrolls to the sources row.
     void selectInputs();
 
+    // What the pinned checklist is handed of the model.
+    static CompactBroadcastChecklist::Parts checklistParts(QuelvoModel& model);
+    static CompactBroadcastChecklist::Operations checklistOperations(QuelvoModel& model,
+                                                                     YouTubeLifecycle* youtube);
+
   private:
     void buildRows();
     // The right-hand column's place in the area under the header.

@@ -26,9 +26,16 @@ Glib::RefPtr<Gdk::Texture> firstImage(const std::vector<std::filesystem::path>& 
 
 }  // namespace
 
-WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const WallClock& clock,
+WindowHeader::WindowHeader(const BroadcastState& broadcast, const OutputState& output,
+                           const YouTubeControl& youtube, bool layoutPreview,
+                           WorkspaceViewState& view, const WallClock& clock,
                            const std::vector<std::filesystem::path>& logoCandidates)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14), model_(model), view_(view), clock_(clock) {
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 14),
+      broadcast_(broadcast),
+      output_(output),
+      youtube_(youtube),
+      view_(view),
+      clock_(clock) {
     set_margin_start(24);
     set_margin_end(24);
     set_margin_top(18);
@@ -41,8 +48,8 @@ WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const W
     title.set_halign(Gtk::Align::START);
     engineLabel_.add_css_class("quelvo-engine-label");
     engineLabel_.set_halign(Gtk::Align::START);
-    engineLabel_.set_text(model.isLayoutPreview() ? linuxPlaces::previewHeading
-                                                  : linuxPlaces::localEngineHeading);
+    engineLabel_.set_text(layoutPreview ? linuxPlaces::previewHeading
+                                        : linuxPlaces::localEngineHeading);
     titles.append(title);
     titles.append(engineLabel_);
     titles.set_valign(Gtk::Align::CENTER);
@@ -60,13 +67,10 @@ WindowHeader::WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const W
     settings_.signal_clicked().connect([this] { view_.showBroadcastSettings.assign(true); });
     append(settings_);
 
-    const BroadcastState& b = model.broadcast();
-    const OutputState& output = model.outputState();
-    const YouTubeControl& control = model.youtube();
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),
-              output.outputStarting(), output.onAirStartedAt(), control.youtubeState(),
-              control.youtubeLiveAt(), control.youtubeCheckedAt(), b.gameSession(),
-              b.adHocSession(), b.scoringRehearsalSelected());
+              output.outputStarting(), output.onAirStartedAt(), youtube.youtubeState(),
+              youtube.youtubeLiveAt(), youtube.youtubeCheckedAt(), broadcast.gameSession(),
+              broadcast.adHocSession(), broadcast.scoringRehearsalSelected());
     refresh();
 }
 
@@ -94,24 +98,22 @@ std::string WindowHeader::settingsLabel(bool localOnly, bool relayTest,
     return "SETTINGS: LOCAL → " + Glib::ustring(provider).uppercase();
 }
 
-LiveChip::Input WindowHeader::chipInput(const QuelvoModel& model) {
-    const BroadcastState& b = model.broadcast();
-    const OutputState& output = model.outputState();
-    return {output.publisherStatus()->state,
-            output.outputStarting().get(),
-            output.onAirStartedAt().get(),
-            model.youtube().youtubeState().get(),
-            model.youtube().youtubeLiveAt().get(),
-            model.youtube().youtubeFresh(),
-            model.youtube().usesVerifiedYouTubeLifecycle(),
-            b.isNFHS(),
-            b.relayTestMode()};
+LiveChip::Input WindowHeader::chipInput() const {
+    return {output_.publisherStatus()->state,
+            output_.outputStarting().get(),
+            output_.onAirStartedAt().get(),
+            youtube_.youtubeState().get(),
+            youtube_.youtubeLiveAt().get(),
+            youtube_.youtubeFresh(),
+            youtube_.usesVerifiedYouTubeLifecycle(),
+            broadcast_.isNFHS(),
+            broadcast_.relayTestMode()};
 }
 
 // Each rebuild starts the one-second schedule anew, from the moment of the rebuild.
 void WindowHeader::refresh() {
-    const BroadcastState& b = model_.broadcast();
-    settingsText_.set_text(settingsLabel(b.isLocalOnly(), b.relayTestMode(), providerName(b)));
+    settingsText_.set_text(settingsLabel(broadcast_.isLocalOnly(), broadcast_.relayTestMode(),
+                                         providerName(broadcast_)));
     everySecond_.disconnect();
     if (tick()) {
         everySecond_ =
@@ -120,7 +122,7 @@ void WindowHeader::refresh() {
 }
 
 bool WindowHeader::tick() {
-    const auto chip = LiveChip::of(chipInput(model_), clock_.now());
+    const auto chip = LiveChip::of(chipInput(), clock_.now());
     chip_.show(chip);
     return chip.has_value();
 }

@@ -6,25 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "model/QuelvoModel.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "platform/Clock.hpp"
 #include "views/workspace/LiveStatusChip.hpp"
 
 namespace quelvo {
 
+class BroadcastState;
+class OutputState;
+class YouTubeControl;
+
 // The window's top row: the logo (the about window), the title with the engine label, the
 // live-status chip with its counter while output is active, and the settings route.
 class WindowHeader : public Gtk::Box {
   public:
     // The first of `logoCandidates` that loads as an image is the logo; none shows no button.
-    WindowHeader(QuelvoModel& model, WorkspaceViewState& view, const WallClock& clock,
-                 const std::vector<std::filesystem::path>& logoCandidates);
+    // A layout preview says so in place of the engine label.
+    WindowHeader(const BroadcastState& broadcast, const OutputState& output,
+                 const YouTubeControl& youtube, bool layoutPreview, WorkspaceViewState& view,
+                 const WallClock& clock, const std::vector<std::filesystem::path>& logoCandidates);
     ~WindowHeader() override;
 
     // "SETTINGS: " and where the program goes.
     static std::string settingsLabel(bool localOnly, bool relayTest, const std::string& provider);
-    static LiveChip::Input chipInput(const QuelvoModel& model);
 
     const LiveStatusChip& chip() const { return chip_; }
     const Gtk::Button* logo() const { return logo_; }
@@ -33,8 +37,11 @@ class WindowHeader : public Gtk::Box {
     void addLogo(const std::vector<std::filesystem::path>& candidates);
     void refresh();
     bool tick();
+    LiveChip::Input chipInput() const;
 
-    QuelvoModel& model_;
+    const BroadcastState& broadcast_;
+    const OutputState& output_;
+    const YouTubeControl& youtube_;
     WorkspaceViewState& view_;
     const WallClock& clock_;
     Gtk::Button* logo_ = nullptr;

@@ -8,8 +8,8 @@
 
 namespace quelvo {
 
-WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
-    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), model_(model) {
+WorkspaceFooter::WorkspaceFooter(const BroadcastState& broadcast)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), broadcast_(broadcast) {
     add_css_class("quelvo-footer");
     mode_.set_hexpand(true);
     // Beside a scorekeeper panel the footer has two columns: a long mode line wraps, whole.
@@ -18,9 +18,8 @@ WorkspaceFooter::WorkspaceFooter(QuelvoModel& model)
     recordings_.set_text(PlatformWording::recordingsLine());
     append(mode_);
     append(recordings_);
-    const BroadcastState& b = model.broadcast();
-    refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), b.gameSession(), b.adHocSession(),
-              b.scoringRehearsalSelected());
+    refreshOn(sigc::mem_fun(*this, &WorkspaceFooter::refresh), broadcast.gameSession(),
+              broadcast.adHocSession(), broadcast.scoringRehearsalSelected());
     refresh();
 }
 
@@ -36,7 +35,7 @@ std::string WorkspaceFooter::modeLine(const BroadcastState& broadcast) {
 }
 
 void WorkspaceFooter::refresh() {
-    mode_.set_text(modeLine(model_.broadcast()));
+    mode_.set_text(modeLine(broadcast_));
 }
 
 }  // namespace quelvo

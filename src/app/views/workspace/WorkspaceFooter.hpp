@@ -4,15 +4,14 @@
 
 #include <string>
 
-#include "model/BroadcastState.hpp"
-#include "model/QuelvoModel.hpp"
-
 namespace quelvo {
+
+class BroadcastState;
 
 // The line under the panels: what kind of broadcast this is, and where recordings go.
 class WorkspaceFooter : public Gtk::Box {
   public:
-    explicit WorkspaceFooter(QuelvoModel& model);
+    explicit WorkspaceFooter(const BroadcastState& broadcast);
 
     static std::string modeLine(const BroadcastState& broadcast);
     const Gtk::Label& mode() const { return mode_; }
@@ -21,7 +20,7 @@ class WorkspaceFooter : public Gtk::Box {
   private:
     void refresh();
 
-    QuelvoModel& model_;
+    const BroadcastState& broadcast_;
     Gtk::Label mode_;
     Gtk::Label recordings_;
 };

@@ -10,6 +10,7 @@
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/shell/QuitCoordinator.hpp"
+#include "views/shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
 namespace {
@@ -21,7 +22,7 @@ class QuitTest : public ::testing::Test {
   protected:
     QuitTest() {
         harness.model();
-        coordinator.attach(harness.model().weak_from_this(), harness.engine);
+        coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
     }
 
     void report(bool running, bool recording, bool finalizing) {
@@ -79,7 +80,7 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
         QuitCoordinator::Hooks hooks{
             [](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {}, [] {}};
         QuitCoordinator subject(fresh.main, hooks);
-        subject.attach(fresh.model().weak_from_this(), fresh.engine);
+        subject.attach(ZorvantaQuelvoApp::quitModel(fresh.sharedModel()), fresh.engine);
         EngineStatus status;
         status.running = c.running;
         status.recording = c.recording;
@@ -159,6 +160,24 @@ TEST_F(QuitTest, StopAndQuitStopsTheEngineThenEnds) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(QuitTest, AModelGoneBeforeTheEngineAnsweredEndsTheQuitWithoutIt) {
+    auto going = std::make_unique<model_test::ModelHarness>();
+    const auto engine = going->engine;
+    QuitCoordinator subject(harness.main, {nullptr, [] {}, [this] { ++quits; }});
+    subject.attach(ZorvantaQuelvoApp::quitModel(going->sharedModel()), engine);
+    EngineStatus status;
+    status.running = true;
+    going->report(status);
+    ASSERT_EQ(subject.request(), Reply::later);
+    going.reset();
+    engine->stopCompletion();
+    harness.main.runUntilIdle();
+    EXPECT_EQ(quits, 1);
+    // Asked again, nothing is left to wait for.
+    EXPECT_EQ(subject.request(), Reply::now);
+    EXPECT_EQ(quits, 2);
+}
+
 // What was on disk when the application was let go.
 struct AtQuit {
     std::int64_t pendingWrites = -1;
@@ -189,7 +208,7 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
                            }
                            atQuit = seen;
                        }});
-    coordinator.attach(harness.model().weak_from_this(), harness.engine);
+    coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
 
     EngineStatus status = harness.healthyStatus();
     status.recording = true;

@@ -7,6 +7,7 @@
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "views/workspace/CompactBroadcastChecklist.hpp"
+#include "views/workspace/QuelvoWorkspace.hpp"
 
 namespace quelvo::window_test {
 namespace {
@@ -23,7 +24,8 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
             return [this, name] { steps.push_back(name); };
         };
         checklist = std::make_unique<CompactBroadcastChecklist>(
-            harness.model(), nullptr,
+            QuelvoWorkspace::checklistParts(harness.model()),
+            QuelvoWorkspace::checklistOperations(harness.model(), nullptr), nullptr,
             CompactBroadcastChecklist::Actions{
                 asked("newBroadcast"), asked("confirmReadiness"), asked("startSending"),
                 asked("startYouTube"), asked("endYouTube"), asked("stopSending"),

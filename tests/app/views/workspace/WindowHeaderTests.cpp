@@ -46,8 +46,9 @@ class WindowHeaderTest : public ::testing::Test {
     }
 
     void show(std::vector<std::filesystem::path> logos) {
-        header = std::make_unique<WindowHeader>(harness.model(), harness.window, *harness.wallClock,
-                                                logos);
+        header = std::make_unique<WindowHeader>(
+            harness.model().broadcast(), harness.model().outputState(), harness.model().youtube(),
+            harness.model().isLayoutPreview(), harness.window, *harness.wallClock, logos);
         window.set_child(*header);
         window.set_default_size(1240, 90);
         window.present();
