@@ -72,6 +72,19 @@ void QuelvoMainWindow::showFinishing() {
     finishing_.set_visible(true);
 }
 
+ScorekeeperHosting::Operations QuelvoMainWindow::scorekeeperOperations(
+    QuelvoModel& model, WorkspaceViewState& view, ScorekeeperCoordination& scoring) {
+    return {[&model, &view, &scoring](ScorekeeperPreparation::LocalPage local) {
+                return std::make_unique<ScorekeeperPreparation>(model, view.showScorekeeper,
+                                                                scoring.coordinator(),
+                                                                scoring.main(), std::move(local));
+            },
+            [&model](const Url& page) { model.openLink(page); },
+            [&model](std::shared_ptr<const ScoreQueueHealth> health) {
+                model.setScoreQueueHealth(std::move(health));
+            }};
+}
+
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
                                      YouTubeLifecycle* youtube, ProgramFeeds feeds,
                                      const std::vector<std::filesystem::path>& logoCandidates,
@@ -83,18 +96,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
         model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
     WorkspaceViewState& view = operatorWorkspace_->viewState();
     scorekeeper_ = std::make_unique<ScorekeeperHosting>(
-        model.localScoring(), model.broadcast(),
-        ScorekeeperHosting::Operations{
-            [&model, &view, &scoring](ScorekeeperPreparation::LocalPage local) {
-                return std::make_unique<ScorekeeperPreparation>(model, view.showScorekeeper,
-                                                                scoring.coordinator(),
-                                                                scoring.main(), std::move(local));
-            },
-            [&model](const Url& page) { model.openLink(page); },
-            [&model](std::shared_ptr<const ScoreQueueHealth> health) {
-                model.setScoreQueueHealth(std::move(health));
-            }},
-        view, scoring, QuelvoOrganizationAccessView::approvalOnly);
+        model.localScoring(), model.broadcast(), scorekeeperOperations(model, view, scoring), view,
+        scoring, QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },

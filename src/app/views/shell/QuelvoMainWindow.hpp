@@ -40,6 +40,11 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
                        std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
                        std::function<void()> manageAccess = nullptr,
                        const OrganizationConnections* organizations = nullptr);
+    // What the scorekeeper host calls of the model, bound in one place for the window and the
+    // tests that host the scorekeeper themselves.
+    static ScorekeeperHosting::Operations scorekeeperOperations(QuelvoModel& model,
+                                                                WorkspaceViewState& view,
+                                                                ScorekeeperCoordination& scoring);
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }
 

@@ -39,6 +39,7 @@
 #include "views/newbroadcast/RouteChoicePage.hpp"
 #include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
+#include "views/shell/QuelvoMainWindow.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
 
 namespace quelvo::model_test {
@@ -360,19 +361,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                         transport, harness.main, approvals, *harness.wallClock));
     WorkspaceViewState& view = workspace.viewState();
     QuelvoModel& model = harness.model();
-    ScorekeeperHosting scorekeeper(
-        model.localScoring(), model.broadcast(),
-        ScorekeeperHosting::Operations{
-            [&model, &view, &scoring](ScorekeeperPreparation::LocalPage local) {
-                return std::make_unique<ScorekeeperPreparation>(model, view.showScorekeeper,
-                                                                scoring.coordinator(),
-                                                                scoring.main(), std::move(local));
-            },
-            [&model](const Url& page) { model.openLink(page); },
-            [&model](std::shared_ptr<const ScoreQueueHealth> health) {
-                model.setScoreQueueHealth(std::move(health));
-            }},
-        view, scoring, QuelvoOrganizationAccessView::approvalOnly);
+    ScorekeeperHosting scorekeeper(model.localScoring(), model.broadcast(),
+                                   QuelvoMainWindow::scorekeeperOperations(model, view, scoring),
+                                   view, scoring, QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
     window->set_default_size(1240, 920);
     window->set_child(workspace);

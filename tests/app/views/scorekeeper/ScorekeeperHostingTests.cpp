@@ -17,6 +17,7 @@
 #include "platform/InfoDictionary.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
 #include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
+#include "views/shell/QuelvoMainWindow.hpp"
 
 namespace quelvo {
 namespace {
@@ -40,16 +41,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         QuelvoModel& model = harness.model();
         hosting = std::make_unique<ScorekeeperHosting>(
             model.localScoring(), model.broadcast(),
-            ScorekeeperHosting::Operations{
-                [this, &model](ScorekeeperPreparation::LocalPage local) {
-                    return std::make_unique<ScorekeeperPreparation>(
-                        model, harness.window.showScorekeeper, scoring->coordinator(),
-                        scoring->main(), std::move(local));
-                },
-                [&model](const Url& page) { model.openLink(page); },
-                [&model](std::shared_ptr<const ScoreQueueHealth> health) {
-                    model.setScoreQueueHealth(std::move(health));
-                }},
+            QuelvoMainWindow::scorekeeperOperations(model, harness.window, *scoring),
             harness.window, *scoring, QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);
         window.set_child(*hosting);
