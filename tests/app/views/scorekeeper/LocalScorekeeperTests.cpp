@@ -145,7 +145,8 @@ TEST_F(LocalScorekeeperTest, ThePagePlaysAGameThroughTheRulesAndTheStoreKeepsIt)
     EXPECT_EQ(globals.value, json::array({true, true, true}));
 
     EXPECT_TRUE(view_test::saveWebViewSnapshot(host.web().get(), "local-scorekeeper-page"));
-    view_test::screenshot(*panel, "local-scorekeeper-panel");
+    EXPECT_TRUE(
+        view_test::saveScreenshotWithPage(*panel, host.web().get(), "local-scorekeeper-panel"));
 }
 
 TEST_F(LocalScorekeeperTest, MalformedMessagesAreNotSavedAndAWellFormedOneClearsTheIssue) {
@@ -229,7 +230,8 @@ TEST_F(LocalScorekeeperTest, AGameLockedByAnotherProcessIsNotSavedAndThePageSays
     EXPECT_TRUE(saved.empty());
     view_test::drainEvents();
     EXPECT_TRUE(view_test::shows(*panel, refused, "quelvo-attention"));
-    view_test::screenshot(*panel, "local-scorekeeper-locked");
+    EXPECT_TRUE(
+        view_test::saveScreenshotWithPage(*panel, host.web().get(), "local-scorekeeper-locked"));
 
     holder.stop();
     click("button[data-team=home][data-points='3']");
