@@ -230,11 +230,16 @@ TEST_F(ClipEngineTest, APlaylistPlaysOnTheWaitingScreenInShuffledRoundsWithoutRe
         double first = 0;
         double last = 0;
     };
-    std::mutex lock;
-    std::vector<Run> runs;
-    engine->setOnStatus([&](EngineStatus status) {
+    struct Seen {
+        std::mutex lock;
+        std::vector<Run> runs;
+    };
+    // Shared with the engine's reports, which go on until the fixture stops the engine.
+    const auto seen = std::make_shared<Seen>();
+    engine->setOnStatus([this, seen](EngineStatus status) {
         {
-            std::lock_guard guard(lock);
+            std::lock_guard guard(seen->lock);
+            std::vector<Run>& runs = seen->runs;
             if (status.highlightTitle) {
                 if (runs.empty() || runs.back().title != *status.highlightTitle ||
                     status.elapsed - runs.back().last > 0.5) {
@@ -250,13 +255,14 @@ TEST_F(ClipEngineTest, APlaylistPlaysOnTheWaitingScreenInShuffledRoundsWithoutRe
     engine->setPregame(true, nullptr, playlist);
     ASSERT_TRUE(watch.waitFor(
         [&](const EngineStatus&) {
-            std::lock_guard guard(lock);
-            return runs.size() >= 8;
+            std::lock_guard guard(seen->lock);
+            return seen->runs.size() >= 8;
         },
         60s));
     const EngineStatus status = watch.latest();
     EXPECT_FALSE(status.highlightIssue) << *status.highlightIssue;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(seen->lock);
+    const std::vector<Run>& runs = seen->runs;
     std::set<std::string> titles;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         titles.insert(runs[i].title);
