@@ -10,7 +10,9 @@
 #include "base/Url.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/URLLoadingError.hpp"
+#include "scoring/JavaScriptCoreLibrary.hpp"
 #include "web/LocalScorekeeperFiles.hpp"
+#include "web/WebKitLibrary.hpp"
 #include "web/WebPageGlue.hpp"
 
 namespace quelvo {
@@ -46,7 +48,7 @@ GQuark urlLoadingErrorDomain() {
 
 void refuse(WebKitURISchemeRequest* request, URLLoadingError code, const char* text) {
     GError* error = g_error_new_literal(urlLoadingErrorDomain(), int(code), text);
-    webkit_uri_scheme_request_finish_error(request, error);
+    webkit().uri_scheme_request_finish_error(request, error);
     g_error_free(error);
 }
 
@@ -122,9 +124,9 @@ void LocalScorekeeper::open(const Uuid& id, LocalScoringStore& store,
     }
     // WebKit takes one handler per scheme and context, for the whole run.
     static const bool registered = [] {
-        webkit_web_context_register_uri_scheme(webkit_web_context_get_default(),
-                                               LocalScorekeeperFiles::scheme, &serveRequest,
-                                               nullptr, nullptr);
+        webkit().web_context_register_uri_scheme(webkit().web_context_get_default(),
+                                                 LocalScorekeeperFiles::scheme, &serveRequest,
+                                                 nullptr, nullptr);
         return true;
     }();
     (void)registered;
@@ -133,32 +135,34 @@ void LocalScorekeeper::open(const Uuid& id, LocalScoringStore& store,
     resourceRoot_ = root;
     onSaved_ = std::move(onSaved);
 
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    WebKitSettings* settings = webkit().settings_new();
+    webkit().settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 #ifndef NDEBUG
-    webkit_settings_set_enable_developer_extras(settings, TRUE);
+    webkit().settings_set_enable_developer_extras(settings, TRUE);
 #else
     // Anyone at the desk could drive the page and write scores through the inspector.
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit().settings_set_enable_developer_extras(settings, FALSE);
 #endif
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    WebKitUserContentManager* manager = webkit().user_content_manager_new();
     seal_.renew();
     WebPageGlue::addTopFrameScript(manager, pageScript);
     WebPageGlue::addTopFrameScript(manager, seal_.script());
     g_signal_connect(manager,
                      (std::string("script-message-with-reply-received::") + handlerName).c_str(),
                      G_CALLBACK(Signals::message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handlerName,
-                                                                           nullptr);
-    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "network-session",
-        session ? session : webkit_network_session_get_default(), "settings", settings,
-        "user-content-manager", manager, "default-content-security-policy", pagePolicy, nullptr));
+    webkit().user_content_manager_register_script_message_handler_with_reply(manager, handlerName,
+                                                                             nullptr);
+    WebKitWebView* view = webKitCast<WebKitWebView>(
+        webkit().web_view_get_type,
+        g_object_new(webkit().web_view_get_type(), "network-session",
+                     session ? session : webkit().network_session_get_default(), "settings",
+                     settings, "user-content-manager", manager, "default-content-security-policy",
+                     pagePolicy, nullptr));
     g_object_ref_sink(view);
     g_object_unref(settings);
     g_object_unref(manager);
     g_object_set_data(G_OBJECT(view), hostKey, this);
-    webkit_web_view_set_zoom_level(view, pageZoom);
+    webkit().web_view_set_zoom_level(view, pageZoom);
     g_signal_connect(view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(Signals::loadFailed), this);
@@ -179,12 +183,12 @@ void LocalScorekeeper::load() {
         [](gpointer data) -> gboolean {
             auto* host = static_cast<LocalScorekeeper*>(data);
             host->loadTimer_ = 0;
-            if (host->web_.get()) webkit_web_view_stop_loading(host->web_.get());
+            if (host->web_.get()) webkit().web_view_stop_loading(host->web_.get());
             host->issue_.assign(std::string(timedOutText));
             return G_SOURCE_REMOVE;
         },
         this);
-    webkit_web_view_load_uri(web_.get(), pageAddress(*gameID_).c_str());
+    webkit().web_view_load_uri(web_.get(), pageAddress(*gameID_).c_str());
 }
 
 void LocalScorekeeper::reload() {
@@ -196,10 +200,10 @@ void LocalScorekeeper::reload() {
 void LocalScorekeeper::close() {
     stopLoadTimer();
     if (WebKitWebView* view = web_.get()) {
-        webkit_web_view_stop_loading(view);
-        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-        webkit_user_content_manager_unregister_script_message_handler(manager, handlerName,
-                                                                      nullptr);
+        webkit().web_view_stop_loading(view);
+        WebKitUserContentManager* manager = webkit().web_view_get_user_content_manager(view);
+        webkit().user_content_manager_unregister_script_message_handler(manager, handlerName,
+                                                                        nullptr);
         g_signal_handlers_disconnect_by_data(manager, this);
         g_signal_handlers_disconnect_by_data(view, this);
         g_object_set_data(G_OBJECT(view), hostKey, nullptr);
@@ -213,7 +217,7 @@ void LocalScorekeeper::close() {
 }
 
 void LocalScorekeeper::serveRequest(WebKitURISchemeRequest* request, gpointer) {
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    WebKitWebView* view = webkit().uri_scheme_request_get_web_view(request);
     auto* host =
         view ? static_cast<LocalScorekeeper*>(g_object_get_data(G_OBJECT(view), hostKey)) : nullptr;
     if (!host || !host->resourceRoot_) {
@@ -224,7 +228,7 @@ void LocalScorekeeper::serveRequest(WebKitURISchemeRequest* request, gpointer) {
 }
 
 void LocalScorekeeper::serveFile(WebKitURISchemeRequest* request) const {
-    const char* address = webkit_uri_scheme_request_get_uri(request);
+    const char* address = webkit().uri_scheme_request_get_uri(request);
     const LocalScorekeeperFiles::Resolved resolved =
         LocalScorekeeperFiles::resolve(*resourceRoot_, address ? address : "");
     if (std::holds_alternative<LocalScorekeeperFiles::BadAddress>(resolved)) {
@@ -242,14 +246,14 @@ void LocalScorekeeper::serveFile(WebKitURISchemeRequest* request) const {
         bytes = AtomicFile::read(file);
     } catch (const std::exception& error) {
         GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.what());
-        webkit_uri_scheme_request_finish_error(request, failure);
+        webkit().uri_scheme_request_finish_error(request, failure);
         g_error_free(failure);
         return;
     }
     if (!bytes) {
         GError* failure =
             g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The file does not exist.");
-        webkit_uri_scheme_request_finish_error(request, failure);
+        webkit().uri_scheme_request_finish_error(request, failure);
         g_error_free(failure);
         return;
     }
@@ -257,11 +261,11 @@ void LocalScorekeeper::serveFile(WebKitURISchemeRequest* request) const {
     GBytes* content = g_bytes_new(bytes->data(), bytes->size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(content);
     g_bytes_unref(content);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+    WebKitURISchemeResponse* response = webkit().uri_scheme_response_new(stream, length);
     g_object_unref(stream);
     const std::string type = LocalScorekeeperFiles::contentType(file) + "; charset=utf-8";
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    webkit_uri_scheme_request_finish_with_response(request, response);
+    webkit().uri_scheme_response_set_content_type(response, type.c_str());
+    webkit().uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
 }
 
@@ -270,14 +274,15 @@ void LocalScorekeeper::serveFile(WebKitURISchemeRequest* request) const {
 gboolean LocalScorekeeper::decidePolicy(WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    WebKitNavigationAction* action = webkit().navigation_policy_decision_get_navigation_action(
+        webKitCast<WebKitNavigationPolicyDecision>(webkit().navigation_policy_decision_get_type,
+                                                   decision));
+    const char* uri = webkit().uri_request_get_uri(webkit().navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
         isLocalPage(Url::parse(uri))) {
-        webkit_policy_decision_use(decision);
+        webkit().policy_decision_use(decision);
     } else {
-        webkit_policy_decision_ignore(decision);
+        webkit().policy_decision_ignore(decision);
     }
     return TRUE;
 }
@@ -295,10 +300,11 @@ void LocalScorekeeper::loadFailed(const GError* error) {
 // From the current view's top document, showing the open game's route.
 bool LocalScorekeeper::connected(WebKitUserContentManager* manager) const {
     WebKitWebView* view = web_.get();
-    if (!view || webkit_web_view_get_user_content_manager(view) != manager || !gameID_ || !store_) {
+    if (!view || webkit().web_view_get_user_content_manager(view) != manager || !gameID_ ||
+        !store_) {
         return false;
     }
-    const char* shown = webkit_web_view_get_uri(view);
+    const char* shown = webkit().web_view_get_uri(view);
     const std::optional<Url> url = shown ? Url::parse(shown) : std::nullopt;
     return isLocalPage(url) && url->fragment() == routeOf(*gameID_);
 }
@@ -306,7 +312,7 @@ bool LocalScorekeeper::connected(WebKitUserContentManager* manager) const {
 void LocalScorekeeper::messageReceived(WebKitUserContentManager* manager, JSCValue* value,
                                        WebKitScriptMessageReply* reply) {
     const ScorekeeperReply answerPage =
-        WebPageGlue::replyThrough(reply, jsc_value_get_context(value));
+        WebPageGlue::replyThrough(reply, jsc().value_get_context(value));
     ScorekeeperDocumentSeal::Opened opened = seal_.open(WebPageGlue::jsonOf(value));
     if (!opened.sealed || !connected(manager) || !opened.body.is_object()) {
         answerPage({std::nullopt, std::string(notConnectedText)});

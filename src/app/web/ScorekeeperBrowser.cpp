@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "base/Text.hpp"
+#include "scoring/JavaScriptCoreLibrary.hpp"
 #include "scoring/ScorekeeperNavigation.hpp"
+#include "web/WebKitLibrary.hpp"
 #include "web/WebPageGlue.hpp"
 
 namespace quelvo {
@@ -15,14 +17,14 @@ namespace quelvo {
 class ScorekeeperPageWebView final : public ScorekeeperPageView {
   public:
     explicit ScorekeeperPageWebView(WebKitWebView* view)
-        : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {}
+        : view_(webKitCast<WebKitWebView>(webkit().web_view_get_type, g_object_ref(view))) {}
     ~ScorekeeperPageWebView() override { g_object_unref(view_); }
     ScorekeeperPageWebView(const ScorekeeperPageWebView&) = delete;
     ScorekeeperPageWebView& operator=(const ScorekeeperPageWebView&) = delete;
 
     WebKitWebView* view() const { return view_; }
     std::optional<Url> currentURL() const override {
-        const char* uri = webkit_web_view_get_uri(view_);
+        const char* uri = webkit().web_view_get_uri(view_);
         if (!uri) return std::nullopt;
         return Url::parse(uri);
     }
@@ -82,23 +84,29 @@ ScorekeeperBrowser::ScorekeeperBrowser(bool deviceOnly, std::string trustedHost,
       trustedHost_(std::move(trustedHost)),
       preferences_(&preferences),
       main_(&main),
+      websiteData_(websiteData),
       alive_(std::make_shared<ScorekeeperBrowser*>(this)) {
     const std::optional<double> stored = preferences.doubleValue(pageScaleKey);
     if (stored && isPageScale(*stored)) pageScale_.assign(*stored);
-    if (deviceOnly_) {
-        const std::string data = websiteData + "/data/" + dataStoreIdentifier;
-        const std::string cache = websiteData + "/cache/" + dataStoreIdentifier;
-        session_ = webkit_network_session_new(data.c_str(), cache.c_str());
-    } else {
-        session_ = webkit_network_session_new_ephemeral();
-    }
 }
 
 ScorekeeperBrowser::~ScorekeeperBrowser() {
     alive_.reset();
     loadTimer_.cancel();
     tearDownPage();
-    g_object_unref(session_);
+    if (session_) g_object_unref(session_);
+}
+
+WebKitNetworkSession* ScorekeeperBrowser::networkSession() {
+    if (session_) return session_;
+    if (deviceOnly_) {
+        const std::string data = websiteData_ + "/data/" + dataStoreIdentifier;
+        const std::string cache = websiteData_ + "/cache/" + dataStoreIdentifier;
+        session_ = webkit().network_session_new(data.c_str(), cache.c_str());
+    } else {
+        session_ = webkit().network_session_new_ephemeral();
+    }
+    return session_;
 }
 
 Url ScorekeeperBrowser::gamePage() const {
@@ -109,7 +117,7 @@ void ScorekeeperBrowser::setPageScale(double scale) {
     if (!isPageScale(scale)) return;
     pageScale_.assign(scale);
     preferences_->setDouble(pageScaleKey, scale);
-    if (webView_.get()) webkit_web_view_set_zoom_level(webView_.get(), scale);
+    if (webView_.get()) webkit().web_view_set_zoom_level(webView_.get(), scale);
 }
 
 void ScorekeeperBrowser::configurePresentation(const Uuid& gameID,
@@ -143,15 +151,15 @@ void ScorekeeperBrowser::invalidateBroker() {
 void ScorekeeperBrowser::tearDownPage() {
     WebKitWebView* view = webView_.get();
     if (view) {
-        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-        webkit_user_content_manager_unregister_script_message_handler(
+        WebKitUserContentManager* manager = webkit().web_view_get_user_content_manager(view);
+        webkit().user_content_manager_unregister_script_message_handler(
             manager, ScorekeeperDocumentSeal::handlerName, nullptr);
         g_signal_handlers_disconnect_by_data(manager, this);
     }
     if (scoringBridge_) scoringBridge_->setWebView({});
     scoringBridge_.reset();
     if (view) {
-        webkit_web_view_stop_loading(view);
+        webkit().web_view_stop_loading(view);
         g_signal_handlers_disconnect_by_data(view, this);
     }
     loadTimer_.cancel();
@@ -180,21 +188,22 @@ void ScorekeeperBrowser::open() {
         message_.assign(std::string(noBrokerText));
         return;
     }
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_media_playback_requires_user_gesture(settings, TRUE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    WebKitSettings* settings = webkit().settings_new();
+    webkit().settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit().settings_set_media_playback_requires_user_gesture(settings, TRUE);
+    webkit().settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    WebKitUserContentManager* manager = webkit().user_content_manager_new();
     if (deviceOnly_) {
         if (auto script = presentationScript()) WebPageGlue::addTopFrameScript(manager, *script);
     }
-    WebKitWebView* view =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings",
-                                     settings, "user-content-manager", manager, nullptr));
+    WebKitWebView* view = webKitCast<WebKitWebView>(
+        webkit().web_view_get_type,
+        g_object_new(webkit().web_view_get_type(), "network-session", networkSession(), "settings",
+                     settings, "user-content-manager", manager, nullptr));
     g_object_ref_sink(view);
     g_object_unref(settings);
     g_object_unref(manager);
-    webkit_web_view_set_zoom_level(view, pageScale_.get());
+    webkit().web_view_set_zoom_level(view, pageScale_.get());
     page_ = std::make_shared<ScorekeeperPageWebView>(view);
 
     if (scoringBroker_) {
@@ -209,7 +218,7 @@ void ScorekeeperBrowser::open() {
                           ScorekeeperDocumentSeal::handlerName)
                              .c_str(),
                          G_CALLBACK(Signals::message), this);
-        webkit_user_content_manager_register_script_message_handler_with_reply(
+        webkit().user_content_manager_register_script_message_handler_with_reply(
             manager, ScorekeeperDocumentSeal::handlerName, nullptr);
     }
     g_signal_connect(view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
@@ -247,7 +256,7 @@ void ScorekeeperBrowser::armLoadTimer() {
 
 void ScorekeeperBrowser::stopLoading() {
     loadTimer_.cancel();
-    if (webView_.get()) webkit_web_view_stop_loading(webView_.get());
+    if (webView_.get()) webkit().web_view_stop_loading(webView_.get());
 }
 
 void ScorekeeperBrowser::load(const std::string& uri) {
@@ -257,7 +266,7 @@ void ScorekeeperBrowser::load(const std::string& uri) {
     if (!view) return;
     gtk_widget_set_visible(GTK_WIDGET(view), TRUE);
     armLoadTimer();
-    webkit_web_view_load_uri(view, uri.c_str());
+    webkit().web_view_load_uri(view, uri.c_str());
 }
 
 void ScorekeeperBrowser::refuseNavigation() {
@@ -269,8 +278,8 @@ void ScorekeeperBrowser::refuseNavigation() {
 void ScorekeeperBrowser::prepareNextDocument() {
     if (!deviceOnly_) return;
     queueHealth_->reset(gameID_.get());
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webView_.get());
-    webkit_user_content_manager_remove_all_scripts(manager);
+    WebKitUserContentManager* manager = webkit().web_view_get_user_content_manager(webView_.get());
+    webkit().user_content_manager_remove_all_scripts(manager);
     if (auto script = presentationScript()) WebPageGlue::addTopFrameScript(manager, *script);
     WebPageGlue::addTopFrameScript(manager, queueHealth_->documentScript());
     if (scoringBridge_) {
@@ -282,34 +291,36 @@ void ScorekeeperBrowser::prepareNextDocument() {
 gboolean ScorekeeperBrowser::decidePolicy(WebKitPolicyDecision* decision,
                                           WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
-            webkit_policy_decision_use(decision);
+        auto* response = webKitCast<WebKitResponsePolicyDecision>(
+            webkit().response_policy_decision_get_type, decision);
+        if (!webkit().response_policy_decision_is_main_frame_main_resource(response)) {
+            webkit().policy_decision_use(decision);
             return TRUE;
         }
         const char* uri =
-            webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-        if (webkit_response_policy_decision_is_mime_type_supported(response) && uri &&
+            webkit().uri_response_get_uri(webkit().response_policy_decision_get_response(response));
+        if (webkit().response_policy_decision_is_mime_type_supported(response) && uri &&
             allowed(uri)) {
-            webkit_policy_decision_use(decision);
+            webkit().policy_decision_use(decision);
             return TRUE;
         }
-        webkit_policy_decision_ignore(decision);
+        webkit().policy_decision_ignore(decision);
         loadTimer_.cancel();
         loading_.assign(false);
         // A navigation already refused when it started keeps its own text.
         if (!navigationRefused_) message_.assign(std::string(cannotOpenText));
         return TRUE;
     }
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    WebKitNavigationAction* action = webkit().navigation_policy_decision_get_navigation_action(
+        webKitCast<WebKitNavigationPolicyDecision>(webkit().navigation_policy_decision_get_type,
+                                                   decision));
+    const char* uri = webkit().uri_request_get_uri(webkit().navigation_action_get_request(action));
     if (!uri) {
-        webkit_policy_decision_ignore(decision);
+        webkit().policy_decision_ignore(decision);
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        webkit_policy_decision_ignore(decision);
+        webkit().policy_decision_ignore(decision);
         if (allowed(uri)) {
             load(uri);
         } else {
@@ -320,7 +331,7 @@ gboolean ScorekeeperBrowser::decidePolicy(WebKitPolicyDecision* decision,
     // WebKitGTK does not say which frame a navigation targets: sub-frames load without test,
     // and a main-frame navigation is judged when it starts (`loadChanged`) and by its response.
     requestedURL_ = uri;
-    webkit_policy_decision_use(decision);
+    webkit().policy_decision_use(decision);
     return TRUE;
 }
 
@@ -329,7 +340,7 @@ void ScorekeeperBrowser::loadChanged(WebKitLoadEvent event) {
     if (!view) return;
     // A page's own navigation starts before the view shows its address: judge the address
     // that the last navigation asked for.
-    const char* shown = webkit_web_view_get_uri(view);
+    const char* shown = webkit().web_view_get_uri(view);
     std::optional<std::string> uri = shown ? std::optional<std::string>(shown) : std::nullopt;
     if (event == WEBKIT_LOAD_STARTED && requestedURL_) uri = requestedURL_;
     requestedURL_.reset();
@@ -384,7 +395,7 @@ void ScorekeeperBrowser::guardURL() {
         auto view = page.lock();
         if (!browser || !view || (*browser)->webView_.get() != view->view()) return;
         // A view that has not taken its first address yet shows none (an empty one).
-        const char* uri = webkit_web_view_get_uri(view->view());
+        const char* uri = webkit().web_view_get_uri(view->view());
         if (!uri || !*uri || (*browser)->allowed(uri)) return;
         ScorekeeperBrowser& self = **browser;
         self.queueHealth_->reset(std::nullopt);
@@ -403,50 +414,51 @@ constexpr int confirmResponse = 2;
 // Ends the page's dialog with the operator's answer once the sheet closes.
 void dialogAnswered(GtkDialog* sheet, int response, gpointer data) {
     auto* dialog = static_cast<WebKitScriptDialog*>(data);
-    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
-        webkit_script_dialog_confirm_set_confirmed(dialog, response == confirmResponse);
+    if (webkit().script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+        webkit().script_dialog_confirm_set_confirmed(dialog, response == confirmResponse);
     }
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
+    webkit().script_dialog_close(dialog);
+    webkit().script_dialog_unref(dialog);
     gtk_window_destroy(GTK_WINDOW(sheet));
 }
 
 }  // namespace
 
 gboolean ScorekeeperBrowser::scriptDialog(WebKitScriptDialog* dialog) {
-    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    const WebKitScriptDialogType type = webkit().script_dialog_get_dialog_type(dialog);
     if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
     GtkRoot* root = webView_.get() ? gtk_widget_get_root(GTK_WIDGET(webView_.get())) : nullptr;
     if (!root || !GTK_IS_WINDOW(root)) {
         if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
-            webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+            webkit().script_dialog_confirm_set_confirmed(dialog, FALSE);
         }
         return TRUE;
     }
     GtkWidget* sheet = gtk_message_dialog_new(GTK_WINDOW(root), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                               GTK_BUTTONS_NONE, "Zorvanta Live");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(sheet), "%s",
-                                             webkit_script_dialog_get_message(dialog));
+                                             webkit().script_dialog_get_message(dialog));
     if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
         gtk_dialog_add_button(GTK_DIALOG(sheet), "Cancel", 1);
         gtk_dialog_add_button(GTK_DIALOG(sheet), "Confirm", confirmResponse);
     } else {
         gtk_dialog_add_button(GTK_DIALOG(sheet), "OK", 1);
     }
-    webkit_script_dialog_ref(dialog);
+    webkit().script_dialog_ref(dialog);
     g_signal_connect(sheet, "response", G_CALLBACK(dialogAnswered), dialog);
     gtk_window_present(GTK_WINDOW(sheet));
     return TRUE;
 }
 
 gboolean ScorekeeperBrowser::permissionRequested(WebKitPermissionRequest* request) {
-    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
-    webkit_permission_request_deny(request);
+    if (!G_TYPE_CHECK_INSTANCE_TYPE(request, webkit().user_media_permission_request_get_type()))
+        return FALSE;
+    webkit().permission_request_deny(request);
     return TRUE;
 }
 
 void ScorekeeperBrowser::messageReceived(JSCValue* value, WebKitScriptMessageReply* reply) {
-    ScorekeeperReply answer = WebPageGlue::replyThrough(reply, jsc_value_get_context(value));
+    ScorekeeperReply answer = WebPageGlue::replyThrough(reply, jsc().value_get_context(value));
     if (!scoringBridge_ || !page_) {
         answer({std::nullopt, std::string(QuelvoScorekeeperMessageBridge::refusedText)});
         return;
@@ -490,7 +502,7 @@ void ScorekeeperBrowser::reload() {
         open();
         return;
     }
-    const char* uri = webkit_web_view_get_uri(view);
+    const char* uri = webkit().web_view_get_uri(view);
     if (!uri || !allowed(uri) || !gtk_widget_get_visible(GTK_WIDGET(view)) ||
         uri == approvedEmailURL_) {
         returnToGame();
@@ -499,7 +511,7 @@ void ScorekeeperBrowser::reload() {
     loading_.assign(true);
     message_.assign(std::nullopt);
     armLoadTimer();
-    webkit_web_view_reload(view);
+    webkit().web_view_reload(view);
 }
 
 }  // namespace quelvo

@@ -77,7 +77,9 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
     const std::shared_ptr<ScoreQueueHealth>& queueHealth() const { return queueHealth_; }
     bool deviceOnly() const { return deviceOnly_; }
     const std::string& trustedHost() const { return trustedHost_; }
-    WebKitNetworkSession* networkSession() const { return session_; }
+    // The browser's network session, made on first use: making it loads the web engine, which the
+    // window's first frame does not wait for.
+    WebKitNetworkSession* networkSession();
 
     const std::shared_ptr<QuelvoScoringBroker>& scoringBroker() const override {
         return scoringBroker_;
@@ -138,6 +140,7 @@ class ScorekeeperBrowser final : public ScorekeeperBrowsing {
     std::shared_ptr<QuelvoScorekeeperMessageBridge> scoringBridge_;
     std::shared_ptr<ScorekeeperPageWebView> page_;
     ScorekeeperDocumentSeal seal_;
+    std::string websiteData_;
     WebKitNetworkSession* session_ = nullptr;
     TimerHandle loadTimer_;
     // The current main-frame load was refused when it started or was redirected.

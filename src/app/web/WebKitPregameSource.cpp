@@ -7,6 +7,7 @@
 #include "model/ContinuousSleep.hpp"
 #include "platform/Task.hpp"
 #include "web/PageMutingScript.hpp"
+#include "web/WebKitLibrary.hpp"
 
 namespace quelvo {
 namespace {
@@ -21,20 +22,20 @@ std::string kioskHost() {
 }
 
 WebKitSettings* pageSettings() {
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, false);
-    webkit_settings_set_media_playback_requires_user_gesture(settings, true);
+    WebKitSettings* settings = webkit().settings_new();
+    webkit().settings_set_javascript_can_open_windows_automatically(settings, false);
+    webkit().settings_set_media_playback_requires_user_gesture(settings, true);
     return settings;
 }
 
 WebKitUserContentManager* mutingContent() {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserContentManager* content = webkit().user_content_manager_new();
     const std::string source = pageMutingScript(kioskHost());
     WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+        webkit().user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit().user_content_manager_add_script(content, script);
+    webkit().user_script_unref(script);
     return content;
 }
 
@@ -77,7 +78,7 @@ void WebKitPregameSource::stop() {
     stream_.reset();
     if (webView_) {
         g_signal_handlers_disconnect_by_data(webView_, this);
-        webkit_web_view_stop_loading(webView_);
+        webkit().web_view_stop_loading(webView_);
         g_object_unref(std::exchange(webView_, nullptr));
     }
     if (window_) window_->close();
@@ -107,14 +108,14 @@ void WebKitPregameSource::load(const std::string& text) {
 }
 
 void WebKitPregameSource::createWebView(const Url& url) {
-    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+    WebKitNetworkSession* session = webkit().network_session_new_ephemeral();
     if (deps_.trusted) {
         GError* error = nullptr;
         if (GTlsCertificate* certificate =
                 g_tls_certificate_new_from_file(deps_.trusted->path.c_str(), &error)) {
             for (const std::string& host : deps_.trusted->hosts) {
-                webkit_network_session_allow_tls_certificate_for_host(session, certificate,
-                                                                      host.c_str());
+                webkit().network_session_allow_tls_certificate_for_host(session, certificate,
+                                                                        host.c_str());
             }
             g_object_unref(certificate);
         }
@@ -122,14 +123,16 @@ void WebKitPregameSource::createWebView(const Url& url) {
     }
     WebKitSettings* settings = pageSettings();
     WebKitUserContentManager* content = mutingContent();
-    webView_ = WEBKIT_WEB_VIEW(
-        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings",
-                                       settings, "user-content-manager", content, nullptr)));
+    webView_ = webKitCast<WebKitWebView>(
+        webkit().web_view_get_type,
+        g_object_ref_sink(g_object_new(webkit().web_view_get_type(), "network-session", session,
+                                       "settings", settings, "user-content-manager", content,
+                                       nullptr)));
     g_object_unref(content);
     g_object_unref(settings);
     g_object_unref(session);
-    webkit_web_view_set_is_muted(webView_, true);
-    webkit_web_view_set_zoom_level(webView_, pageZoom);
+    webkit().web_view_set_is_muted(webView_, true);
+    webkit().web_view_set_zoom_level(webView_, pageZoom);
     g_signal_connect(webView_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(webView_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(webView_, "notify::uri", G_CALLBACK(onAddressChanged), this);
@@ -138,7 +141,7 @@ void WebKitPregameSource::createWebView(const Url& url) {
     g_signal_connect(webView_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     window_ = std::make_unique<PregameRenderWindow>(webView_);
-    webkit_web_view_load_uri(webView_, url.text().c_str());
+    webkit().web_view_load_uri(webView_, url.text().c_str());
 }
 
 std::stop_source WebKitPregameSource::after(std::chrono::nanoseconds delay, Uuid generation,
@@ -176,7 +179,7 @@ void WebKitPregameSource::onLoadChanged(WebKitWebView* view, WebKitLoadEvent eve
         case WEBKIT_LOAD_STARTED:
         case WEBKIT_LOAD_REDIRECTED:
             // Only the main frame reports here; frames inside the page may go anywhere.
-            if (!self->mainFrameStaysHome(webkit_web_view_get_uri(view))) self->fail(redirected);
+            if (!self->mainFrameStaysHome(webkit().web_view_get_uri(view))) self->fail(redirected);
             break;
         case WEBKIT_LOAD_FINISHED:
             if (!self->stream_) {
@@ -195,7 +198,7 @@ void WebKitPregameSource::onAddressChanged(WebKitWebView* view, GParamSpec*, gpo
     auto* self = static_cast<WebKitPregameSource*>(data);
     if (view != self->webView_) return;
     // The main frame's address: a navigation of the page itself to another site.
-    if (!self->mainFrameStaysHome(webkit_web_view_get_uri(view))) self->fail(redirected);
+    if (!self->mainFrameStaysHome(webkit().web_view_get_uri(view))) self->fail(redirected);
 }
 
 gboolean WebKitPregameSource::onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, char*,
@@ -212,41 +215,42 @@ gboolean WebKitPregameSource::onDecidePolicy(WebKitWebView* view, WebKitPolicyDe
     auto* self = static_cast<WebKitPregameSource*>(data);
     if (view != self->webView_) return false;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        webkit_policy_decision_ignore(decision);
+        webkit().policy_decision_ignore(decision);
         self->fail(redirected);
         return true;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
-    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
-    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
-    if (!self->mainFrameStaysHome(webkit_uri_response_get_uri(answer))) {
-        webkit_policy_decision_ignore(decision);
+    auto* response = webKitCast<WebKitResponsePolicyDecision>(
+        webkit().response_policy_decision_get_type, decision);
+    if (!webkit().response_policy_decision_is_main_frame_main_resource(response)) return false;
+    WebKitURIResponse* answer = webkit().response_policy_decision_get_response(response);
+    if (!self->mainFrameStaysHome(webkit().uri_response_get_uri(answer))) {
+        webkit().policy_decision_ignore(decision);
         self->fail(redirected);
         return true;
     }
-    const guint status = webkit_uri_response_get_status_code(answer);
-    if (webkit_response_policy_decision_is_mime_type_supported(response) && status >= 200 &&
+    const guint status = webkit().uri_response_get_status_code(answer);
+    if (webkit().response_policy_decision_is_mime_type_supported(response) && status >= 200 &&
         status <= 299) {
-        webkit_policy_decision_use(decision);
+        webkit().policy_decision_use(decision);
         return true;
     }
-    webkit_policy_decision_ignore(decision);
+    webkit().policy_decision_ignore(decision);
     self->fail(unusablePage);
     return true;
 }
 
 gboolean WebKitPregameSource::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
                                                   gpointer) {
-    webkit_permission_request_deny(request);
+    webkit().permission_request_deny(request);
     return true;
 }
 
 gboolean WebKitPregameSource::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    switch (webkit().script_dialog_get_dialog_type(dialog)) {
         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-            webkit_script_dialog_confirm_set_confirmed(dialog, false);
+            webkit().script_dialog_confirm_set_confirmed(dialog, false);
             break;
         case WEBKIT_SCRIPT_DIALOG_ALERT:
         case WEBKIT_SCRIPT_DIALOG_PROMPT:
@@ -302,9 +306,9 @@ void WebKitPregameSource::probe(Uuid generation) {
         return fail(stoppedResponding);
     }
     if (webView_) {
-        webkit_web_view_evaluate_javascript(webView_, "1", -1, nullptr, nullptr, nullptr,
-                                            &WebKitPregameSource::probeAnswered,
-                                            new ProbeTicket{weak_from_this(), generation});
+        webkit().web_view_evaluate_javascript(webView_, "1", -1, nullptr, nullptr, nullptr,
+                                              &WebKitPregameSource::probeAnswered,
+                                              new ProbeTicket{weak_from_this(), generation});
     }
     heartbeat_ = after(deps_.timing.probeInterval, generation, &WebKitPregameSource::probe);
 }
@@ -312,8 +316,8 @@ void WebKitPregameSource::probe(Uuid generation) {
 void WebKitPregameSource::probeAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<ProbeTicket> ticket(static_cast<ProbeTicket*>(data));
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    JSCValue* value = webkit().web_view_evaluate_javascript_finish(
+        webKitCast<WebKitWebView>(webkit().web_view_get_type, view), result, &error);
     if (value) g_object_unref(value);
     if (error) {
         g_error_free(error);

@@ -5,6 +5,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "platform/SerialQueue.hpp"
+#include "web/WebKitLibrary.hpp"
 
 namespace quelvo {
 namespace {
@@ -56,7 +57,7 @@ struct WebViewSnapshotStream::State {
 
     State(WebKitWebView* v, std::shared_ptr<FramePool> p, std::shared_ptr<PregameCaptureSink> s,
           std::function<void()> st)
-        : view(WEBKIT_WEB_VIEW(g_object_ref(v))),
+        : view(webKitCast<WebKitWebView>(webkit().web_view_get_type, g_object_ref(v))),
           delivery(std::make_shared<Delivery>(std::move(p), std::move(s))),
           stopped(std::move(st)) {}
     ~State() {
@@ -98,17 +99,18 @@ std::size_t WebViewSnapshotStream::delivered() const {
 void WebViewSnapshotStream::requestSnapshot() {
     if (!state_->running || state_->delivery->inFlight >= framesInFlight) return;
     ++state_->delivery->inFlight;
-    webkit_web_view_get_snapshot(state_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, state_->cancellable,
-                                 &WebViewSnapshotStream::snapshotTaken,
-                                 new std::shared_ptr<State>(state_));
+    webkit().web_view_get_snapshot(state_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                   WEBKIT_SNAPSHOT_OPTIONS_NONE, state_->cancellable,
+                                   &WebViewSnapshotStream::snapshotTaken,
+                                   new std::shared_ptr<State>(state_));
 }
 
 void WebViewSnapshotStream::snapshotTaken(GObject* view, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<std::shared_ptr<State>> held(static_cast<std::shared_ptr<State>*>(data));
     const std::shared_ptr<State> state = *held;
     GError* error = nullptr;
-    GdkTexture* taken = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    GdkTexture* taken = webkit().web_view_get_snapshot_finish(
+        webKitCast<WebKitWebView>(webkit().web_view_get_type, view), result, &error);
     if (error) g_error_free(error);
     if (!state->running || !taken) {
         --state->delivery->inFlight;

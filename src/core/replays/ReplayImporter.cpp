@@ -1,9 +1,6 @@
 #include "replays/ReplayImporter.hpp"
 
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/display.h>
 }
 
@@ -24,6 +21,7 @@ extern "C" {
 #include "platform/AtomicFile.hpp"
 #include "platform/Outcome.hpp"
 #include "platform/SerialQueue.hpp"
+#include "replays/FilterGraphLibrary.hpp"
 #include "replays/LocalMovie.hpp"
 #include "replays/MovieMuxer.hpp"
 #include "replays/SoundTrackDecoder.hpp"
@@ -43,11 +41,15 @@ constexpr int outputWidth = 1280;
 constexpr int outputHeight = 720;
 constexpr int outputRate = 30;
 
+const FilterGraphLibrary& filters() {
+    return FilterGraphLibrary::functions();
+}
+
 struct FilterGraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+    void operator()(AVFilterGraph* graph) const { filters().graph_free(&graph); }
 };
 struct FilterInOutDeleter {
-    void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
+    void operator()(AVFilterInOut* ends) const { filters().inout_free(&ends); }
 };
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
@@ -190,7 +192,8 @@ class Conversion {
         drainDecoder();
         if (!graph_) failImport();
         // The last picture lasts to the track's end, so the rate filter keeps it.
-        if (av_buffersrc_close(source_, trackEnd(), AV_BUFFERSRC_FLAG_PUSH) < 0) failImport();
+        if (filters().buffersrc_close(source_, trackEnd(), AV_BUFFERSRC_FLAG_PUSH) < 0)
+            failImport();
         drainFilter();
         for (const EncodedVideoPacket& packet : encoder_.flush()) mux(packet);
         if (sound_) {
@@ -213,14 +216,14 @@ class Conversion {
             if (status < 0) failImport();
             if (!graph_) buildGraph(*decoded_);
             decoded_->pts = decoded_->best_effort_timestamp;
-            if (av_buffersrc_add_frame(source_, decoded_.get()) < 0) failImport();
+            if (filters().buffersrc_add_frame(source_, decoded_.get()) < 0) failImport();
             drainFilter();
         }
     }
 
     void drainFilter() {
         for (;;) {
-            const int status = av_buffersink_get_frame(sink_, filtered_.get());
+            const int status = filters().buffersink_get_frame(sink_, filtered_.get());
             if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;
             if (status < 0) failImport();
             encode(*filtered_);
@@ -271,7 +274,7 @@ class Conversion {
     }
 
     void buildGraph(const AVFrame& first) {
-        graph_.reset(avfilter_graph_alloc());
+        graph_.reset(filters().graph_alloc());
         if (!graph_) throw std::bad_alloc();
         graph_->nb_threads = 1;
         const AVRational aspect =
@@ -280,14 +283,14 @@ class Conversion {
             fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect={}/{}",
                         first.width, first.height, first.format, track_.time_base.num,
                         track_.time_base.den, aspect.num, aspect.den);
-        if (avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
-                                         arguments.c_str(), nullptr, graph_.get()) < 0 ||
-            avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                         nullptr, graph_.get()) < 0) {
+        if (filters().graph_create_filter(&source_, filters().get_by_name("buffer"), "in",
+                                          arguments.c_str(), nullptr, graph_.get()) < 0 ||
+            filters().graph_create_filter(&sink_, filters().get_by_name("buffersink"), "out",
+                                          nullptr, nullptr, graph_.get()) < 0) {
             failImport();
         }
-        FilterInOutPtr outputs(avfilter_inout_alloc());
-        FilterInOutPtr inputs(avfilter_inout_alloc());
+        FilterInOutPtr outputs(filters().inout_alloc());
+        FilterInOutPtr inputs(filters().inout_alloc());
         if (!outputs || !inputs) throw std::bad_alloc();
         outputs->name = av_strdup("in");
         outputs->filter_ctx = source_;
@@ -296,10 +299,10 @@ class Conversion {
         AVFilterInOut* open = inputs.release();
         AVFilterInOut* given = outputs.release();
         const int parsed =
-            avfilter_graph_parse_ptr(graph_.get(), chain().c_str(), &open, &given, nullptr);
-        avfilter_inout_free(&open);
-        avfilter_inout_free(&given);
-        if (parsed < 0 || avfilter_graph_config(graph_.get(), nullptr) < 0) failImport();
+            filters().graph_parse_ptr(graph_.get(), chain().c_str(), &open, &given, nullptr);
+        filters().inout_free(&open);
+        filters().inout_free(&given);
+        if (parsed < 0 || filters().graph_config(graph_.get(), nullptr) < 0) failImport();
     }
 
     static H264EncoderSettings encoderSettings() {

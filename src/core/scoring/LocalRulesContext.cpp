@@ -1,6 +1,6 @@
 #include "scoring/LocalRulesContext.hpp"
 
-#include <jsc/jsc.h>
+#include "scoring/JavaScriptCoreLibrary.hpp"
 
 namespace quelvo {
 namespace {
@@ -27,6 +27,15 @@ std::string textOf(char* owned) {
     return text ? std::string(text.get()) : std::string();
 }
 
+// The engine's library, or none when it cannot be loaded: then no context can be made.
+const JavaScriptCoreLibrary* loadedEngine() {
+    try {
+        return &JavaScriptCoreLibrary::functions();
+    } catch (const QuelvoError&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 struct LocalRulesContext::Engine {
@@ -39,35 +48,39 @@ LocalRulesContext::LocalRulesContext() : engine_(std::make_unique<Engine>()) {}
 LocalRulesContext::~LocalRulesContext() = default;
 
 std::optional<LocalRulesContext::Failure> LocalRulesContext::load(std::string_view rules) {
-    engine_->context.reset(jsc_context_new());
+    const JavaScriptCoreLibrary* engine = loadedEngine();
+    if (!engine) return Failure::noContext;
+    const JavaScriptCoreLibrary& jsc = *engine;
+    engine_->context.reset(jsc.context_new());
     JSCContext* context = engine_->context.get();
     if (!context) return Failure::noContext;
-    GObjectPointer<JSCValue>(jsc_context_evaluate(context, prelude, -1));
+    GObjectPointer<JSCValue>(jsc.context_evaluate(context, prelude, -1));
     GObjectPointer<JSCValue>(
-        jsc_context_evaluate(context, rules.data(), static_cast<gssize>(rules.size())));
-    if (jsc_context_get_exception(context)) return Failure::rulesUnusable;
-    engine_->rules.reset(jsc_context_get_value(context, "QuelvoLocalRules"));
-    if (!engine_->rules || jsc_value_is_undefined(engine_->rules.get())) {
+        jsc.context_evaluate(context, rules.data(), static_cast<gssize>(rules.size())));
+    if (jsc.context_get_exception(context)) return Failure::rulesUnusable;
+    engine_->rules.reset(jsc.context_get_value(context, "QuelvoLocalRules"));
+    if (!engine_->rules || jsc.value_is_undefined(engine_->rules.get())) {
         return Failure::rulesUnusable;
     }
     return std::nullopt;
 }
 
 LocalRulesContext::Reply LocalRulesContext::invoke(std::string_view request) {
+    const JavaScriptCoreLibrary& jsc = JavaScriptCoreLibrary::functions();
     JSCContext* context = engine_->context.get();
-    jsc_context_clear_exception(context);
+    jsc.context_clear_exception(context);
     GBytes* bytes = g_bytes_new(request.data(), request.size());
-    const GObjectPointer<JSCValue> argument(jsc_value_new_string_from_bytes(context, bytes));
+    const GObjectPointer<JSCValue> argument(jsc.value_new_string_from_bytes(context, bytes));
     g_bytes_unref(bytes);
-    const GObjectPointer<JSCValue> result(jsc_value_object_invoke_method(
-        engine_->rules.get(), "invoke", JSC_TYPE_VALUE, argument.get(), G_TYPE_NONE));
-    if (JSCException* exception = jsc_context_get_exception(context)) {
-        return {Reply::Kind::exception, textOf(jsc_exception_to_string(exception))};
+    const GObjectPointer<JSCValue> result(jsc.value_object_invoke_method(
+        engine_->rules.get(), "invoke", jsc.value_get_type(), argument.get(), G_TYPE_NONE));
+    if (JSCException* exception = jsc.context_get_exception(context)) {
+        return {Reply::Kind::exception, textOf(jsc.exception_to_string(exception))};
     }
-    if (!result || jsc_value_is_undefined(result.get()) || jsc_value_is_null(result.get())) {
+    if (!result || jsc.value_is_undefined(result.get()) || jsc.value_is_null(result.get())) {
         return {Reply::Kind::nothing, {}};
     }
-    return {Reply::Kind::value, textOf(jsc_value_to_string(result.get()))};
+    return {Reply::Kind::value, textOf(jsc.value_to_string(result.get()))};
 }
 
 }  // namespace quelvo

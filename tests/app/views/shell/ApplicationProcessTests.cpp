@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,6 +57,22 @@ TEST(ApplicationProcessTest, ATermSignalEndsTheDemoThroughTheOrderlyStopWithStat
     ASSERT_TRUE(exit) << "still running a minute after the signal";
     EXPECT_EQ(exit->signal, 0);
     EXPECT_EQ(exit->code, 0) << application.standardError();
+}
+
+// The web engine, its script engine and the filter library are loaded when a page or an import
+// first needs them: the window shows without the loader's work on them.
+TEST(ApplicationProcessTest, TheDemoWindowShowsWithoutTheLibrariesLoadedOnUse) {
+    ChildProcess application({QUELVO_APP_EXECUTABLE, "--demo"});
+    ASSERT_TRUE(windowAppears(application, 60s)) << application.standardError();
+    std::ifstream maps("/proc/" + std::to_string(application.pid()) + "/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    ASSERT_FALSE(mapped.empty());
+    for (const char* library :
+         {"libwebkitgtk-6.0.so", "libjavascriptcoregtk-6.0.so", "libavfilter.so"}) {
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+    }
+    ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+    ASSERT_TRUE(application.waitFor(60s)) << "still running a minute after the signal";
 }
 
 // Only the exact switches act: anything else on the command line is no reason not to start.
