@@ -7,7 +7,6 @@
 #include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/QuelvoModel.hpp"
-#include "model/RecordingList.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
@@ -110,7 +109,8 @@ std::vector<BroadcastMenuItem> MenuCommands::broadcastItems() const {
 
 bool MenuCommands::perform(BroadcastMenuCommand command) {
     const BroadcastMenuContents::Actions requests{
-        [this] { reviewFiles(); }, [this] { post(BroadcastMenuRequest::stopSending); },
+        [this] { post(BroadcastMenuRequest::reviewFiles); },
+        [this] { post(BroadcastMenuRequest::stopSending); },
         [this] { post(BroadcastMenuRequest::cancel); },
         [this] { post(BroadcastMenuRequest::endYouTube); }};
     return BroadcastMenuContents::perform(command, model_, youtube_, requests);
@@ -118,12 +118,6 @@ bool MenuCommands::perform(BroadcastMenuCommand command) {
 
 void MenuCommands::post(BroadcastMenuRequest request) {
     model_.window().post(request);
-}
-
-// The game files sheet lists the recordings as they are now.
-void MenuCommands::reviewFiles() {
-    model_.recordings().refreshRecordings();
-    post(BroadcastMenuRequest::reviewFiles);
 }
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {

@@ -61,7 +61,6 @@ class MenuCommands {
 
   private:
     void post(BroadcastMenuRequest request);
-    void reviewFiles();
     UpdaterState updaterState() const;
 
     QuelvoModel& model_;

@@ -1,5 +1,6 @@
 #include "views/sheets/GameFilesSheet.hpp"
 
+#include "model/RecordingList.hpp"
 #include "views/components/QuelvoCard.hpp"
 
 namespace quelvo {
@@ -9,6 +10,8 @@ GameFilesSheet::GameFilesSheet(RecordingList& recordings, ReviewPanel::Reveal re
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
       dismiss_(std::move(dismiss)),
       review_(recordings, std::move(reveal)) {
+    // It lists the recordings as they are when it opens: a session that just ended is among them.
+    recordings.refreshRecordings();
     add_css_class("quelvo-sheet");
     set_size_request(720, 480);
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);

@@ -2,7 +2,6 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/ProgramState.hpp"
-#include "model/RecordingList.hpp"
 #include "model/presentation/AudioTileState.hpp"
 #include "model/presentation/SecondCount.hpp"
 #include "views/components/Accessibility.hpp"
@@ -24,13 +23,12 @@ Gtk::Label& note(const char* text) {
 
 }  // namespace
 
-RecordingArchivePanel::RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
+RecordingArchivePanel::RecordingArchivePanel(const ProgramState& program,
                                              const RecordingStorageState& storage,
                                              std::function<void()> openFolder,
                                              WorkspaceViewState& view)
     : QuelvoCard(12),
       program_(program),
-      recordings_(recordings),
       openFolder_(std::move(openFolder)),
       view_(view),
       storage_(storage, [this] { view_.showStorage.assign(true); }) {
@@ -65,10 +63,7 @@ Gtk::Box& RecordingArchivePanel::buttonRow() {
     review_.add_css_class("quelvo-button");
     review_.set_hexpand(false);
     Accessibility::label(review_, "Review Files");
-    review_.signal_clicked().connect([this] {
-        recordings_.refreshRecordings();
-        view_.showFiles.assign(true);
-    });
+    review_.signal_clicked().connect([this] { view_.showFiles.assign(true); });
     folder_.set_label(linuxPlaces::fileManagerButton);
     folder_.add_css_class("quelvo-button");
     folder_.signal_clicked().connect([this] { openFolder_(); });

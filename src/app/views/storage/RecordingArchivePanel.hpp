@@ -12,7 +12,6 @@
 namespace quelvo {
 
 class ProgramState;
-class RecordingList;
 class RecordingStorageState;
 
 // The "LOCAL ARCHIVE" card: how long the recording runs, the recording disk's space, the level
@@ -21,9 +20,8 @@ class RecordingStorageState;
 class RecordingArchivePanel : public QuelvoCard {
   public:
     // `openFolder` opens the recordings folder, creating it first.
-    RecordingArchivePanel(const ProgramState& program, RecordingList& recordings,
-                          const RecordingStorageState& storage, std::function<void()> openFolder,
-                          WorkspaceViewState& view);
+    RecordingArchivePanel(const ProgramState& program, const RecordingStorageState& storage,
+                          std::function<void()> openFolder, WorkspaceViewState& view);
 
     const Gtk::Label& clock() const { return clock_; }
     const LevelMeter& meter() const { return meter_; }
@@ -36,7 +34,6 @@ class RecordingArchivePanel : public QuelvoCard {
     void refresh();
 
     const ProgramState& program_;
-    RecordingList& recordings_;
     std::function<void()> openFolder_;
     WorkspaceViewState& view_;
     Gtk::Label clock_;

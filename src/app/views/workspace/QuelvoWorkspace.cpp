@@ -9,7 +9,6 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
-#include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/UpdateSafety.hpp"
@@ -67,8 +66,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       replayPanel_(model.broadcast(), model.programState(), model.replays(), view_, feeds_,
                    ReplayPlayerView::standardPlayback()),
       archivePanel_(
-          model.programState(), model.recordings(), model.storage(),
-          [&model] { model.openRecordingFolder(); }, view_),
+          model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
       footer_(model.broadcast()),
       checklist_(checklistParts(model), checklistOperations(model, youtube), youtube,
                  checklistActions()),
@@ -255,7 +253,7 @@ CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
         raise(view_.confirmYouTubeEnd),
         raise(view_.confirmStopOutput),
         raise(view_.confirmCancelBroadcast),
-        [this] { reviewFiles(); },
+        raise(view_.showFiles),
         raise(view_.showBroadcastSettings),
         [this] { selectInputs(); },
         raise(view_.showStorage),
@@ -287,11 +285,6 @@ CompactBroadcastChecklist::Operations QuelvoWorkspace::checklistOperations(
         .canShowScorekeeper = [&model] { return model.canShowScorekeeper(); },
         .embeddedScoringEnabled = [&model] { return model.embeddedScoringEnabled(); },
     };
-}
-
-void QuelvoWorkspace::reviewFiles() {
-    model_.recordings().refreshRecordings();
-    view_.showFiles.assign(true);
 }
 
 void QuelvoWorkspace::selectInputs() {

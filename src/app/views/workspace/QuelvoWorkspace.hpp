@@ -90,7 +90,6 @@ class QuelvoWorkspace : public Gtk::Box {
     void onGameChanged();
     void showColumn();
     CompactBroadcastChecklist::Actions checklistActions();
-    void reviewFiles();
 
     QuelvoModel& model_;
     ProgramFeeds feeds_;

@@ -19,13 +19,17 @@ class ReviewPanelTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
+        open();
+        window.present();
+    }
+    void open() {
         QuelvoModel& model = harness.model();
+        window.unset_child();
         sheet = std::make_unique<GameFilesSheet>(
             model.recordings(),
             [&model](const std::filesystem::path& item) { model.revealInFileManager(item); },
             [this] { ++dismissals; });
         window.set_child(*sheet);
-        window.present();
     }
     void TearDown() override {
         window.unset_child();
@@ -82,6 +86,19 @@ TEST_F(ReviewPanelTest, SessionsListNewestFirstAndRevealTheirFolderOrTheirJourna
     click(view_test::button(*sheet, "Show Files of Quelvo-2026-12-30-180000"));
     EXPECT_EQ(harness.revealed->revealed,
               (std::vector<std::filesystem::path>{newer / "health-history.jsonl", older}));
+}
+
+// A session that ended after the last scan is listed when the sheet opens again.
+TEST_F(ReviewPanelTest, OpeningTheSheetRescansSoASessionJustFinishedIsListed) {
+    ASSERT_TRUE(harness.settleWorkers());
+    ASSERT_TRUE(review().rows().empty());
+    session("Quelvo-2026-12-31-120000", false);
+    open();
+    ASSERT_TRUE(harness.settleWorkers());
+    view_test::drainEvents();
+    ASSERT_EQ(review().rows().size(), 1u);
+    EXPECT_EQ(view_test::shownTexts(*review().rows()[0], view_test::ButtonLabels::leaveOut),
+              (std::vector<std::string>{"Quelvo-2026-12-31-120000"}));
 }
 
 TEST_F(ReviewPanelTest, AJournalWrittenLaterShowsFromTheNextRedraw) {

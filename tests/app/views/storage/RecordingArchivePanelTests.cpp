@@ -22,8 +22,7 @@ class RecordingArchivePanelTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         QuelvoModel& model = harness.model();
         panel = std::make_unique<RecordingArchivePanel>(
-            model.programState(), model.recordings(), model.storage(),
-            [&model] { model.openRecordingFolder(); }, view);
+            model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view);
         window.set_child(*panel);
         window.set_default_size(320, 300);
         window.present();
@@ -75,16 +74,9 @@ TEST_F(RecordingArchivePanelTest, NumbersThatAreNotFiniteOrTooQuietReadAsTheirFl
     EXPECT_DOUBLE_EQ(panel->meter().bar().get_fraction(), 0);
 }
 
-TEST_F(RecordingArchivePanelTest, ReviewFilesRescansSoASessionJustFinishedIsListed) {
-    harness.settleWorkers();
-    ASSERT_TRUE(harness.model().recordings().recordings()->empty());
-    const auto session = harness.recordingRoot / "Quelvo-2026-12-31-120000";
-    std::filesystem::create_directories(session);
+TEST_F(RecordingArchivePanelTest, ReviewFilesOpensTheGameFilesSheet) {
     click(panel->reviewFiles());
     EXPECT_TRUE(view.showFiles.get());
-    ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(harness.model().recordings().recordings().get(),
-              (std::vector<std::filesystem::path>{session}));
 }
 
 TEST_F(RecordingArchivePanelTest, TheFolderButtonWorksBeforeTheFirstRecording) {
