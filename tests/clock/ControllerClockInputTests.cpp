@@ -305,7 +305,17 @@ TEST_F(ControllerClockPortTest, APortLockedByAnotherAppIsInUseUntilItLetsGo) {
     EXPECT_TRUE(deliveries.waitForStatus("Waiting for clock", *inUse));
 }
 
+// Another user's program reaches its libraries through the root folder. A root left closed to
+// other users (a build root unpacked with mode 700) runs nothing as them.
+bool othersCanEnterTheRootFolder() {
+    struct stat root {};
+    return ::stat("/", &root) == 0 && (root.st_mode & S_IXOTH) != 0;
+}
+
 TEST_F(ControllerClockPortTest, ASecondUnprivilegedOpenerFindsThePortInUse) {
+    if (!othersCanEnterTheRootFolder()) {
+        GTEST_SKIP() << "the root folder is closed to other users: nothing runs as nobody here";
+    }
     peers::PseudoTerminalPair& line = openConsole();
     // Readable by the other user, so only exclusivity can keep it out.
     ASSERT_EQ(chmod(line.devicePath().c_str(), 0666), 0);
