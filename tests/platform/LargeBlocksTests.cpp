@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -42,6 +43,21 @@ TEST(LargeBlocksTest, FreePagesLeftInsideAThreadsArenaGoBackToTheSystem) {
     returnFreePagesToSystem();
     EXPECT_LT(residentMegabytes(), before - 24.0);
     std::free(kept);
+}
+
+// Segments that end together trim at once, and under a sanitizer's allocator the first trim is
+// the one that sets up glibc's arenas: none may read them half made.
+TEST(LargeBlocksTest, TrimsAtOnceAreSafeFromTheFirst) {
+    std::atomic<bool> go{false};
+    std::vector<std::thread> trims;
+    for (int i = 0; i < 16; ++i) {
+        trims.emplace_back([&go] {
+            while (!go.load()) std::this_thread::yield();
+            returnFreePagesToSystem();
+        });
+    }
+    go.store(true);
+    for (std::thread& trim : trims) trim.join();
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ void returnLargeBlocksToSystem() {
 }
 
 void returnFreePagesToSystem() {
+    // One trim at a time. Where glibc's allocator is not yet in use (under a sanitizer's own), the
+    // first trim sets up its arenas, and a second at once would walk them half made.
+    static std::mutex trimming;
+    const std::lock_guard lock(trimming);
     malloc_trim(0);
 }
 
