@@ -9,11 +9,12 @@ namespace quelvo {
 namespace {
 
 TEST(SharedLibraryTest, AFunctionFoundByNameIsTheLibrarysOwn) {
-    const SharedLibrary library("libm.so.6");
-    struct {
-        decltype(&::ceil) ceil = nullptr;
-    } table;
-    QUELVO_LIBRARY_FIND(table, library, , ceil)
+    struct Table {
+        QUELVO_LIBRARY_MEMBER(, ceil)
+    };
+    const Table& table = SharedLibrary::tableOf<Table>(
+        "libm.so.6",
+        [](const SharedLibrary& library, Table& found) { QUELVO_LIBRARY_FIND(, ceil) });
     EXPECT_EQ(table.ceil(2.25), 3.0);
 }
 

@@ -38,11 +38,12 @@ class SharedLibrary {
     void* handle_ = nullptr;
 };
 
-// The members of a table of library functions: each `prefix##name` as a pointer named `name`,
-// declared from the library's own header so the signature is never written twice, and found
-// in `library` under its full name.
+// A table's list names each function as F(prefix, name). QUELVO_LIBRARY_MEMBER declares the
+// pointer `name` from the library's own declaration of `prefix##name`, so no signature is written
+// twice. QUELVO_LIBRARY_FIND, inside the fill function that `tableOf` calls with `library` and
+// `found`, finds it under its full name.
 #define QUELVO_LIBRARY_MEMBER(prefix, name) decltype(&::prefix##name) name = nullptr;
-#define QUELVO_LIBRARY_FIND(table, library, prefix, name) \
-    (table).name = reinterpret_cast<decltype((table).name)>((library).address(#prefix #name));
+#define QUELVO_LIBRARY_FIND(prefix, name) \
+    found.name = reinterpret_cast<decltype(found.name)>(library.address(#prefix #name));
 
 }  // namespace quelvo
