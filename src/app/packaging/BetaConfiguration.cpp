@@ -3,6 +3,8 @@
 #include <charconv>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "base/ByteEncoding.hpp"
 #include "base/Text.hpp"
 #include "base/Url.hpp"
@@ -60,15 +62,65 @@ bool candidateArchive(const Url& url, long long build, const std::string& archit
     return std::regex_search(url.path(), name);
 }
 
-bool privatePilotRules(const InfoDictionary& info, const ResourceExists& resourceExists) {
-    return info.string("QuelvoReleaseChannel") == "private-next-pilot" &&
-           info.boolean("QuelvoEmbeddedScoringEnabled") == true &&
-           info.boolean("QuelvoOrganizationConnectionsEnabled") == true &&
-           (!info.contains(feedKey) || validCandidateUpdater(info)) &&
-           QuelvoScoringRehearsal::privatePreviewHost(info) &&
-           !QuelvoOrganizationScope::readOrNone(info).empty() &&
-           resourceExists("LocalScorekeeper/index.html") &&
-           resourceExists("LocalScorekeeper/rules.js");
+// How a setting reads in a reason: its text quoted, as JSON writes it (control characters
+// escaped), or its truth value.
+std::string shown(const InfoDictionary& info, const std::string& key) {
+    if (!info.contains(key)) return "missing";
+    if (const auto text = info.string(key)) return nlohmann::json(*text).dump();
+    if (const auto truth = info.boolean(key)) return *truth ? "true" : "false";
+    return "neither text nor true or false";
+}
+
+std::string isNot(const InfoDictionary& info, const std::string& key, const std::string& wanted) {
+    return key + " is " + shown(info, key) + ", not " + wanted;
+}
+
+std::optional<Failure> unless(bool holds, const char* step, const std::string& reason) {
+    if (holds) return std::nullopt;
+    return Failure{step, reason};
+}
+
+std::optional<Failure> missingResource(const char* step, const char* resource,
+                                       const ResourceExists& resourceExists) {
+    return unless(resourceExists(resource), step,
+                  std::string(resource) + " is missing from the resource folder");
+}
+
+std::optional<Failure> switchedOn(const InfoDictionary& info, const char* step,
+                                  const std::string& key) {
+    return unless(info.boolean(key) == true, step, isNot(info, key, "true"));
+}
+
+std::optional<Failure> privatePilotFailure(const InfoDictionary& info,
+                                           const ResourceExists& resourceExists) {
+    if (info.string("QuelvoReleaseChannel") != "private-next-pilot") {
+        return Failure{"Release channel",
+                       isNot(info, "QuelvoReleaseChannel", "\"private-next-pilot\"")};
+    }
+    if (auto failure = switchedOn(info, "Embedded scoring", "QuelvoEmbeddedScoringEnabled")) {
+        return failure;
+    }
+    if (auto failure =
+            switchedOn(info, "Organization connections", "QuelvoOrganizationConnectionsEnabled")) {
+        return failure;
+    }
+    if (info.contains(feedKey)) {
+        if (auto reason = candidateUpdaterFailure(info)) return Failure{"Update feed", *reason};
+    }
+    if (!QuelvoScoringRehearsal::privatePreviewHost(info)) {
+        return Failure{"Scoring preview host",
+                       isNot(info, "QuelvoPrivateScoringPreviewHost", "a private preview host")};
+    }
+    if (QuelvoOrganizationScope::readOrNone(info).empty()) {
+        return Failure{"Organization scopes",
+                       "QuelvoOrganizationScopes is no list of usable scopes, each with exactly "
+                       "kind, organization, resourceID and server, no organization twice"};
+    }
+    if (auto failure =
+            missingResource("Local scorekeeper", "LocalScorekeeper/index.html", resourceExists)) {
+        return failure;
+    }
+    return missingResource("Local scorekeeper", "LocalScorekeeper/rules.js", resourceExists);
 }
 
 }  // namespace
@@ -89,16 +141,30 @@ bool newerBuild(const std::string& offered, const std::string& running) {
 }
 
 bool validCandidateUpdater(const InfoDictionary& info) {
+    return !candidateUpdaterFailure(info);
+}
+
+std::optional<std::string> candidateUpdaterFailure(const InfoDictionary& info) {
+    if (info.empty()) return "Info.json holds no settings";
     const auto architecture = info.string("QuelvoCandidateArchitecture");
-    if (info.empty() || !isArchitecture(architecture)) return false;
-    if (info.string("QuelvoUpdateChannel") != "candidate") return false;
+    if (!isArchitecture(architecture)) {
+        return isNot(info, "QuelvoCandidateArchitecture", "\"arm64\" or \"x86_64\"");
+    }
+    if (info.string("QuelvoUpdateChannel") != "candidate") {
+        return isNot(info, "QuelvoUpdateChannel", "\"candidate\"");
+    }
     const auto host = info.string(downloadHostKey);
-    if (!host || info.string(feedKey) != candidateFeed(*host, *architecture)) return false;
-    if (info.boolean(signedFeedKey) != true || info.boolean(verifyBeforeExtractionKey) != true) {
-        return false;
+    if (!host) return isNot(info, downloadHostKey, "the download host");
+    const std::string feed = candidateFeed(*host, *architecture);
+    if (info.string(feedKey) != feed) return isNot(info, feedKey, nlohmann::json(feed).dump());
+    for (const char* key : {signedFeedKey, verifyBeforeExtractionKey}) {
+        if (info.boolean(key) != true) return isNot(info, key, "true");
     }
     const auto key = base64::decode(info.string(publicKeyKey).value_or("="));
-    return key && key->size() == 32;
+    if (!key || key->size() != 32) {
+        return std::string(publicKeyKey) + " is not the Base64 text of a 32-byte key";
+    }
+    return std::nullopt;
 }
 
 bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::string& version,
@@ -122,12 +188,22 @@ bool installedInApplications(const std::filesystem::path& bundle,
 
 bool bundleSelfCheck(const InfoDictionary& info, bool privatePilot,
                      const ResourceExists& resourceExists) {
-    if (info.empty() || info.string("CFBundleIdentifier") != previewIdentifier) return false;
-    for (const char* resource : commonResources) {
-        if (!resourceExists(resource)) return false;
+    return !bundleSelfCheckFailure(info, privatePilot, resourceExists);
+}
+
+std::optional<Failure> bundleSelfCheckFailure(const InfoDictionary& info, bool privatePilot,
+                                              const ResourceExists& resourceExists) {
+    if (info.empty()) return Failure{"Info.json", "it holds no settings"};
+    if (info.string("CFBundleIdentifier") != previewIdentifier) {
+        return Failure{"Bundle identifier",
+                       isNot(info, "CFBundleIdentifier", nlohmann::json(previewIdentifier).dump())};
     }
-    if (privatePilot) return privatePilotRules(info, resourceExists);
-    return info.boolean("QuelvoEmbeddedScoringEnabled") == false;
+    for (const char* resource : commonResources) {
+        if (auto failure = missingResource("Resources", resource, resourceExists)) return failure;
+    }
+    if (privatePilot) return privatePilotFailure(info, resourceExists);
+    return unless(info.boolean("QuelvoEmbeddedScoringEnabled") == false, "Embedded scoring",
+                  isNot(info, "QuelvoEmbeddedScoringEnabled", "false"));
 }
 
 }  // namespace quelvo::BetaConfiguration

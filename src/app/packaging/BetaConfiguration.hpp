@@ -27,16 +27,26 @@ inline constexpr const char* verifyBeforeExtractionKey = "QuelvoUpdateVerifiesBe
 
 using ResourceExists = std::function<bool(const std::string& relativePath)>;
 
+// The step of a rule that failed first, and why, for the person who packaged the build.
+struct Failure {
+    std::string step;
+    std::string reason;
+};
+
 bool validFeed(const std::optional<std::string>& text);
 // Both build numbers are decimal integers and the offered one is greater.
 bool newerBuild(const std::string& offered, const std::string& running);
 bool validCandidateUpdater(const InfoDictionary& info);
+std::optional<std::string> candidateUpdaterFailure(const InfoDictionary& info);
 bool acceptsCandidateUpdate(const std::optional<std::string>& url, const std::string& version,
                             const std::optional<std::string>& channel, const InfoDictionary& info);
 bool installedInApplications(const std::filesystem::path& bundle,
                              const std::filesystem::path& home);
 bool bundleSelfCheck(const InfoDictionary& info, bool privatePilot,
                      const ResourceExists& resourceExists);
+// Nothing when the self-check passes.
+std::optional<Failure> bundleSelfCheckFailure(const InfoDictionary& info, bool privatePilot,
+                                              const ResourceExists& resourceExists);
 
 }  // namespace BetaConfiguration
 

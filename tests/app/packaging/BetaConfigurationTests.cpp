@@ -74,39 +74,56 @@ TEST(ValidFeedTest, OnlyAPublicHttpsAddressWithoutExtrasIsAFeed) {
     }
 }
 
-TEST(CandidateUpdaterTest, EveryRequirementIsNeeded) {
+TEST(CandidateUpdaterTest, EveryRequirementIsNeededAndTheFirstMissedIsNamed) {
     const InfoDictionary valid(candidate());
     EXPECT_TRUE(beta::validCandidateUpdater(valid));
+    EXPECT_EQ(beta::candidateUpdaterFailure(valid), std::nullopt);
     // The updater starts only for a feed that passes both rules.
     EXPECT_TRUE(beta::validFeed(valid.string(beta::feedKey)));
     const std::string feed =
         "https://downloads.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml";
+    const std::string notTheFeed = ", not \"" + feed + "\"";
+    const std::string notAKey = "QuelvoUpdatePublicKey is not the Base64 text of a 32-byte key";
     struct Case {
         const char* key;
         json value;
+        std::string reason;
     };
     const Case cases[] = {
-        {"QuelvoCandidateArchitecture", "i386"},
-        {"QuelvoCandidateArchitecture", nullptr},
-        {"QuelvoCandidateArchitecture", "arm64"},  // the feed then names the other one
-        {"QuelvoUpdateChannel", "beta"},
-        {beta::downloadHostKey, nullptr},
-        {beta::downloadHostKey, "mirror.quelvo.test"},
-        {beta::downloadHostKey, 443},
-        {beta::feedKey, feed + "/"},
-        {beta::feedKey, "http" + feed.substr(5)},
-        {beta::signedFeedKey, false},
-        {beta::signedFeedKey, "true"},
-        {beta::verifyBeforeExtractionKey, nullptr},
-        {beta::publicKeyKey, keyOf(31)},
-        {beta::publicKeyKey, keyOf(33)},
-        {beta::publicKeyKey, keyOf(32) + "="},
-        {beta::publicKeyKey, "not base64 at all!"},
-        {beta::publicKeyKey, 32},
+        {"QuelvoCandidateArchitecture", "i386",
+         "QuelvoCandidateArchitecture is \"i386\", not \"arm64\" or \"x86_64\""},
+        {"QuelvoCandidateArchitecture", nullptr,
+         "QuelvoCandidateArchitecture is missing, not \"arm64\" or \"x86_64\""},
+        // The feed then names the other one.
+        {"QuelvoCandidateArchitecture", "arm64",
+         "QuelvoUpdateFeedURL is \"" + feed + "\", not \"" +
+             "https://downloads.quelvo.test/downloads/quelvo/candidate/arm64/appcast.xml\""},
+        {"QuelvoUpdateChannel", "beta", "QuelvoUpdateChannel is \"beta\", not \"candidate\""},
+        {beta::downloadHostKey, nullptr,
+         "QuelvoUpdateDownloadHost is missing, not the download host"},
+        {beta::downloadHostKey, "mirror.quelvo.test",
+         "QuelvoUpdateFeedURL is \"" + feed + "\", not \"" +
+             "https://mirror.quelvo.test/downloads/quelvo/candidate/x86_64/appcast.xml\""},
+        {beta::downloadHostKey, 443,
+         "QuelvoUpdateDownloadHost is neither text nor true or false, not the download host"},
+        {beta::feedKey, feed + "/", "QuelvoUpdateFeedURL is \"" + feed + "/\"" + notTheFeed},
+        {beta::feedKey, "http" + feed.substr(5),
+         "QuelvoUpdateFeedURL is \"http" + feed.substr(5) + "\"" + notTheFeed},
+        {beta::signedFeedKey, false, "QuelvoUpdateRequiresSignedFeed is false, not true"},
+        {beta::signedFeedKey, "true", "QuelvoUpdateRequiresSignedFeed is \"true\", not true"},
+        {beta::verifyBeforeExtractionKey, nullptr,
+         "QuelvoUpdateVerifiesBeforeExtraction is missing, not true"},
+        {beta::publicKeyKey, keyOf(31), notAKey},
+        {beta::publicKeyKey, keyOf(33), notAKey},
+        {beta::publicKeyKey, keyOf(32) + "=", notAKey},
+        {beta::publicKeyKey, "not base64 at all!", notAKey},
+        {beta::publicKeyKey, 32, notAKey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
-        EXPECT_FALSE(beta::validCandidateUpdater(with(candidate(), c.key, c.value)));
+        const InfoDictionary info = with(candidate(), c.key, c.value);
+        EXPECT_FALSE(beta::validCandidateUpdater(info));
+        EXPECT_EQ(beta::candidateUpdaterFailure(info), c.reason);
     }
     EXPECT_FALSE(beta::validCandidateUpdater(InfoDictionary()));
 }
