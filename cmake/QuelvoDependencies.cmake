@@ -20,7 +20,6 @@ pkg_check_modules(SRT REQUIRED IMPORTED_TARGET srt)
 pkg_check_modules(AVAHI REQUIRED IMPORTED_TARGET avahi-client)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-4.0)
 # GTK's own GL loader, to ask the display's GL what it is.
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
