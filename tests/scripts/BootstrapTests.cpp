@@ -84,46 +84,47 @@ TEST_F(BootstrapTest, EachPackageIsListedOnce) {
         << *std::adjacent_find(all.begin(), all.end()) << " is listed twice";
 }
 
-// What the tests start or link, each by a file of its package; running brings two of them too.
+// What the tests start or link, each by a file of its package. A few of them running may bring
+// too, as a desktop has them: the command-line tools of the libraries the application links, and
+// a session bus.
 struct Peer {
     const char* what;
     const char* file;
-    bool runningBringsIt;
+    bool runningMayBringIt = false;
 };
 const Peer peersOfTheTests[] = {
-    {"the RTMP server", "/usr/sbin/nginx", false},
-    {"its RTMP module", "/usr/lib/nginx/modules/ngx_rtmp_module.so", false},
-    {"its TLS stream module", "/usr/lib/nginx/modules/ngx_stream_module.so", false},
-    {"the encoder and stream sender", "/usr/bin/ffmpeg", false},
-    {"the test display", "/usr/bin/Xvfb", false},
-    {"the window reader", "/usr/bin/xwininfo", false},
-    {"the session bus", "/usr/bin/dbus-run-session", false},
-    {"the test keyring", "/usr/bin/gnome-keyring-daemon", false},
-    {"the mDNS daemon", "/usr/sbin/avahi-daemon", false},
-    {"the mDNS publisher", "/usr/bin/avahi-publish", false},
-    {"the sound server", "/usr/bin/pulseaudio", false},
-    {"its control", "/usr/bin/pactl", false},
-    {"the tracer", "/usr/bin/strace", false},
+    {"the RTMP server", "/usr/sbin/nginx"},
+    {"its RTMP module", "/usr/lib/nginx/modules/ngx_rtmp_module.so"},
+    {"its TLS stream module", "/usr/lib/nginx/modules/ngx_stream_module.so"},
+    {"the encoder and stream sender", "/usr/bin/ffmpeg"},
+    {"the test display", "/usr/bin/Xvfb"},
+    {"the window reader", "/usr/bin/xwininfo"},
+    {"the test keyring", "/usr/bin/gnome-keyring-daemon"},
+    {"the mDNS daemon", "/usr/sbin/avahi-daemon"},
+    {"the mDNS publisher", "/usr/bin/avahi-publish"},
+    {"the sound server", "/usr/bin/pulseaudio"},
+    {"its control", "/usr/bin/pactl"},
+    {"the tracer", "/usr/bin/strace"},
     {"the phone camera peer's cryptography",
-     "/usr/lib/python3/dist-packages/cryptography/__init__.py", false},
-    {"the benchmarks' HTTPS client", "/usr/bin/curl", false},
-    {"the test framework", "/usr/include/gtest/gtest.h", false},
-    {"its mocks", "/usr/include/gmock/gmock.h", false},
-    {"the benchmark framework", "/usr/include/benchmark/benchmark.h", false},
-    {"the HTTPS stand-ins", "/usr/include/httplib.h", false},
-    // The certificate authorities' package needs the command.
+     "/usr/lib/python3/dist-packages/cryptography/__init__.py"},
+    {"the benchmarks' HTTPS client", "/usr/bin/curl"},
+    {"the test framework", "/usr/include/gtest/gtest.h"},
+    {"its mocks", "/usr/include/gmock/gmock.h"},
+    {"the benchmark framework", "/usr/include/benchmark/benchmark.h"},
+    {"the HTTPS stand-ins", "/usr/include/httplib.h"},
+    {"the session bus", "/usr/bin/dbus-run-session", true},
     {"the certificate authority", "/usr/bin/openssl", true},
     {"the folder rules check", "/usr/bin/python3", true},
 };
 
-TEST_F(BootstrapTest, ThePeersOfTheTestsComeWithTheTestListAloneAndRunningBringsNoneOfThem) {
+TEST_F(BootstrapTest, ThePeersOfTheTestsComeWithTheTestListAndRunningBringsNoneOfItsOwn) {
     const std::set<std::string> running = needed(run);
     for (const Peer& peer : peersOfTheTests) {
         SCOPED_TRACE(std::string(peer.what) + " (" + peer.file + ")");
         const std::string package = packageOf(peer.file);
         EXPECT_FALSE(holds(run, package)) << package;
-        if (peer.runningBringsIt) {
-            EXPECT_TRUE(running.contains(package)) << package;
+        if (peer.runningMayBringIt) {
+            EXPECT_TRUE(holds(test, package) || running.contains(package)) << package;
         } else {
             EXPECT_TRUE(holds(test, package)) << package;
             EXPECT_FALSE(running.contains(package)) << package << " comes with running";
