@@ -60,3 +60,8 @@ set_target_properties(Quelvo::libyuv PROPERTIES
 # Asio is used on its own, without Boost.
 add_library(Quelvo::asio INTERFACE IMPORTED)
 set_target_properties(Quelvo::asio PROPERTIES INTERFACE_COMPILE_DEFINITIONS ASIO_STANDALONE)
+# Asio looks for clang's coroutines only in their experimental header, which libstdc++ does not
+# have; the standard ones are there (the fuzz targets' build, scripts/fuzz).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set_property(TARGET Quelvo::asio APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ASIO_HAS_CO_AWAIT)
+endif()

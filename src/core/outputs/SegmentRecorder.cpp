@@ -27,6 +27,9 @@ QuelvoError writerError(const std::exception_ptr& error, const char* fallback) {
 // The way back to the queue for workers' reports; cut when the recorder goes, so that a report
 // arriving later is dropped.
 struct SegmentRecorder::Liaison {
+    Liaison(Executor* queue, WeakOwner<SegmentRecorder> recorder)
+        : queue(queue), recorder(std::move(recorder)) {}
+
     Executor* queue = nullptr;
     WeakOwner<SegmentRecorder> recorder;
     std::mutex mutex;
