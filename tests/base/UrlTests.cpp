@@ -129,6 +129,12 @@ TEST(Url, BuildsRequestUrlsWithEncodedQueries) {
     EXPECT_EQ(origin->withQueryItems({{"select", "id,team:teams!fkey(name),x;y*'$@?"}}).text(),
               "https://sports.example:8443?select=id,team:teams!fkey(name),x%3By*'$@?");
 
+    // An item with an empty name is still an item of its own.
+    const Url empty = origin->withQueryItems({{"", std::nullopt}, {"a", "1"}, {"", ""}});
+    EXPECT_EQ(empty.text(), "https://sports.example:8443?&a=1&=");
+    EXPECT_EQ(Url::parse(empty.text())->queryItems(),
+              (std::vector<QueryItem>{{"", std::nullopt}, {"a", "1"}, {"", ""}}));
+
     EXPECT_EQ(Url::parse("https://a/base/")->appendingPath("v2/devices/pair").text(),
               "https://a/base/v2/devices/pair");
     EXPECT_EQ(Url::parse("https://a/base")->appendingPath("x y?#").text(),

@@ -142,7 +142,8 @@ Url Url::withQueryItems(const std::vector<QueryItem>& items) const {
     Url url = *this;
     std::string query;
     for (const QueryItem& item : items) {
-        if (!query.empty()) query += '&';
+        // Counted by item, not by text: an item with an empty name still needs its "&".
+        if (&item != &items.front()) query += '&';
         query += percentEncode(item.name, isQueryDataCharacter);
         if (item.value) query += '=' + percentEncode(*item.value, isQueryDataCharacter);
     }
