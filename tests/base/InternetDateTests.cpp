@@ -35,6 +35,16 @@ TEST(InternetDate, RoundTripsWhatItWrites) {
     }
 }
 
+// The earliest second a time point holds lies on a day that began before its range: the date is
+// written from that second, not from the day's start.
+TEST(InternetDate, WritesTheEarliestTimeItReads) {
+    const std::optional<SystemTime> earliest = parseInternetDate("1677-09-21T00:12:44Z");
+    ASSERT_TRUE(earliest);
+    EXPECT_EQ(formatInternetDate(*earliest), "1677-09-21T00:12:44Z");
+    EXPECT_EQ(formatInternetDateMilliseconds(SystemTime::min()), "1677-09-21T00:12:43.145Z");
+    EXPECT_EQ(formatInternetDateMilliseconds(SystemTime::max()), "2262-04-11T23:47:16.854Z");
+}
+
 TEST(InternetDate, ReadsOffsetsAndFractions) {
     const SystemTime noon = utc(2026, 3, 1, 12, 0, 0);
     EXPECT_EQ(parseInternetDate("2026-03-01T13:30:00+01:30"), noon);

@@ -11,11 +11,14 @@ namespace {
 using namespace std::chrono;
 
 std::string formatWithFraction(SystemTime time, bool milliseconds) {
-    const auto day = floor<days>(time);
+    // In whole seconds: the first day a time point reaches began before the earliest time it
+    // holds, so that day's start is out of its range.
+    const auto second = floor<seconds>(time);
+    const auto day = floor<days>(second);
     const year_month_day date{day};
     // A time point spans about 1677 to 2262, so the year always has four digits.
     const int yearNumber = static_cast<int>(date.year());
-    const hh_mm_ss clock{floor<std::chrono::milliseconds>(time - day)};
+    const hh_mm_ss clock{second - day + (floor<std::chrono::milliseconds>(time) - second)};
     std::string text =
         fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", yearNumber,
                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
