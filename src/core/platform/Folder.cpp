@@ -1,5 +1,7 @@
 #include "platform/Folder.hpp"
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,10 +94,16 @@ std::string Folder::readFile(const std::string& name, std::size_t maxBytes) cons
         throw FileError("read", filePath, EFBIG);
     }
 
-    // Reads one byte past the cap, so a file that grew since fstat is still refused.
-    std::string bytes(maxBytes + 1, '\0');
+    // Room for the size fstat gave and one byte more, not for the cap: a cap of many megabytes
+    // over a file of a few kilobytes would be cleared and freed on every read. A file that grew
+    // since is read on, to one byte past the cap, so that it is still refused.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    while (true) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxBytes) break;
+            bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
+        }
         const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
