@@ -83,14 +83,6 @@ json command(const std::string& action, json payload, const std::string& id = ga
 
 class LocalScoringStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // JavaScriptCore in the rules process suspends its threads by signals, which the race
-        // checker's runtime holds back, so a rules call can outlast its deadline at random; the
-        // store and its rules process stay under the address and undefined-behaviour checks.
-        GTEST_SKIP() << "the rules process stalls under ThreadSanitizer";
-#endif
-    }
     std::filesystem::path root() const {
         return folder.path() / "Local Scoring";
     }
