@@ -16,24 +16,12 @@ namespace {
 
 using Chosen = FileChoice;
 
-#if defined(__SANITIZE_ADDRESS__)
-// GLib drops the first block of its quark table, unfreed on purpose, once GTK's file dialog
-// takes the table past 2048 quarks; LeakSanitizer's fast unwinding records only g_malloc for
-// it, so no suppression can tell it from a leak of ours.
-constexpr bool leakChecked = true;
-#else
-constexpr bool leakChecked = false;
-#endif
-
 // The real panel under the test display: GTK's own dialog, since no portal runs here.
 class NativeFileChooserTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         gtk_init();
         Gtk::init_gtkmm_internals();
-    }
-    void SetUp() override {
-        if (leakChecked) GTEST_SKIP() << "GLib's dropped quark block reads as a leak here";
     }
     // Runs the main loop until `done` holds, at most `limit` of real time.
     static bool spin(const std::function<bool()>& done,
