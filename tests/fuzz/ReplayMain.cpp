@@ -1,11 +1,13 @@
 // The main of a fuzz target built without libFuzzer: feeds the target every file of the folders
 // (or the files) it is given, in name order, once each, so that an input that once broke a
 // reader is read again on every test run. An argument that names nothing, or folders holding no
-// input at all, fail the run: a corpus that went missing replays nothing.
+// input at all, fail the run: a corpus that went missing replays nothing. Under AddressSanitizer
+// one allocation above the limit scripts/fuzz gives libFuzzer fails the run as it fails there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +16,43 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' own interface, which GCC ships no header of.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// No reader needs this much at once: its inputs and the results it makes are far smaller.
+constexpr std::size_t allocationLimit = std::size_t(256) << 20;
+
+void refuseLargeAllocation(const volatile void*, std::size_t size) {
+    if (size <= allocationLimit) return;
+    static const char message[] = "one allocation above the fuzz targets' limit of 256 MiB\n";
+    ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    std::abort();
+}
+
+void anyFree(const volatile void*) {}
+
+// The runtime takes both hooks or neither.
+void limitAllocations() {
+    if (__sanitizer_install_malloc_and_free_hooks(refuseLargeAllocation, anyFree) == 0) {
+        std::fprintf(stderr, "the allocation limit could not be set\n");
+        std::exit(1);
+    }
+}
+#else
+void limitAllocations() {}
+#endif
 
 std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& argument) {
     if (!std::filesystem::is_directory(argument)) {
@@ -44,6 +79,7 @@ std::string contentOf(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    limitAllocations();
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     try {
         std::size_t replayed = 0;
