@@ -129,5 +129,33 @@ TEST(LogoImage, RefusesATruncatedFile) {
     }
 }
 
+// A chunk that announces more than the file holds is refused before the PNG reader makes room
+// for what it announces: a 290-byte logo once announced a text of 1.7 GB after its pixels.
+TEST(LogoImage, RefusesAPngChunkLongerThanTheFile) {
+    const std::string file = solidPng("6x4");
+    const std::size_t end = file.size() - 12;  // the end chunk: length, "IEND", checksum
+    ASSERT_EQ(file.substr(end + 4, 4), "IEND");
+    const auto withChunk = [&](std::uint32_t length, std::string_view data) {
+        std::string chunk;
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += char(length >> shift);
+        chunk += "tEXt" + std::string(data) + "CRC!";
+        return file.substr(0, end) + chunk + file.substr(end);
+    };
+    const std::string_view text = "Comment: cut short";
+    // One byte more than the text and the end chunk after it.
+    const auto justPastTheEnd = std::uint32_t(text.size() + 12 + 1);
+    for (const std::uint32_t length : {1'819'243'045u, 0x7fffffffu, justPastTheEnd}) {
+        try {
+            LogoImage::decode(asBytes(withChunk(length, text)));
+            ADD_FAILURE() << "accepted a chunk of " << length << " bytes";
+        } catch (const CodedError<LogoImageError>& error) {
+            EXPECT_EQ(error.code(), LogoImageError::damaged) << length;
+        }
+    }
+    // Cut off before its end chunk, a file is damaged too; with all its chunks it decodes.
+    EXPECT_THROW(LogoImage::decode(asBytes(file.substr(0, end))), CodedError<LogoImageError>);
+    EXPECT_EQ(LogoImage::decode(asBytes(file)).width(), 6u);
+}
+
 }  // namespace
 }  // namespace quelvo

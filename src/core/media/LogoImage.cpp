@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/ByteOrder.hpp"
 #include "media/LibavPointers.hpp"
 
 namespace quelvo {
@@ -47,6 +48,23 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// Every chunk after the signature fits in the file, up to its end chunk. The PNG reader takes a
+// chunk's length as written and makes room for all of it before reading, so a few hundred bytes
+// announcing a text of gigabytes would cost as much memory.
+bool chunksFit(ByteView file) {
+    constexpr std::size_t signature = 8;
+    // Length, type and, after the data, the checksum.
+    constexpr std::size_t framing = 12;
+    std::size_t at = signature;
+    while (file.size() - at >= framing) {
+        const std::size_t length = readBigEndian(file, at, 4);
+        if (length > file.size() - at - framing) return false;
+        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) return true;
+        at += framing + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 LogoImage::Header LogoImage::inspect(ByteView file) {
@@ -69,6 +87,7 @@ LogoImage LogoImage::decode(ByteView file) {
 }
 
 LogoImage LogoImage::decodePng(ByteView file, const Header& header) {
+    if (!chunksFit(file)) fail(LogoImageError::damaged);
     PngSource source{file};
     std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
         cairo_image_surface_create_from_png_stream(readPng, &source));
