@@ -83,21 +83,13 @@ json command(const std::string& action, json payload, const std::string& id = ga
 
 class LocalScoringStoreTest : public ::testing::Test {
   protected:
-    std::filesystem::path root() const {
-        return folder.path() / "Local Scoring";
-    }
-    std::string file() const {
-        return *AtomicFile::read(documentPath());
-    }
+    std::filesystem::path root() const { return folder.path() / "Local Scoring"; }
+    std::string file() const { return *AtomicFile::read(documentPath()); }
     std::filesystem::path documentPath() const {
         return root() / (std::string(gameText) + ".json");
     }
-    json stored(Store& store) const {
-        return store.document(game);
-    }
-    std::int64_t revision(Store& store) const {
-        return stored(store).at("revision");
-    }
+    json stored(Store& store) const { return store.document(game); }
+    std::int64_t revision(Store& store) const { return stored(store).at("revision"); }
 
     peers::TemporaryFolder folder;
 };
