@@ -1,15 +1,21 @@
-// The whole program for a long run, as on air: the test pattern and tone on slot one, a
-// 1080p synthetic camera on slot two as picture-in-picture, the scoreboard and the banner,
-// recorded and published to a local nginx at once. Prints CPU per program second, minor page
-// faults per tick, resident memory after warm-up, at every minute and its growth per recorded
-// segment, the render and drop counters, and the CPU of ffmpeg making the same two encodes of a
-// test picture with the program's own encoder settings, at the same time. With "replays" the
-// replay ring runs as on air, so that the two runs show what it costs the program. With "busy"
-// one spinning process per core competes with it for as long as it runs; with "plain-priority"
-// the program's threads cannot be raised above ordinary work (no RealtimeKit, no nice level),
-// so that two busy runs show what the raised priority is worth. Not part of CI.
+// The whole program for a long run, as on air: the test pattern and tone on slot one, the
+// scoreboard and the banner, recorded and published to a local nginx at once; then the same with
+// a 1080p synthetic camera on slot two as picture-in-picture. Each input runs in a process of its
+// own, beside ffmpeg making the same two encodes of the same pictures with the program's own
+// encoder settings at the same time (the camera's four pictures overlaid as the same inset).
+// Prints, per input, CPU per program second, minor page faults per tick, resident memory after
+// warm-up and at every minute, its growth per recorded segment, the render and drop counters,
+// and, beside ffmpeg's, the peak (VmHWM) and the resident memory after warm-up, with the load
+// average of the machine at the end of the warm-up and of the run. The goals are ffmpeg's figures
+// of the same run: the program's peak and CPU at or below them. With "replays" the replay ring
+// runs as on air, so that the two runs show what it costs the program. With "busy" one spinning
+// process per core competes with it for as long as it runs; with "plain-priority" the program's
+// threads cannot be raised above ordinary work (no RealtimeKit, no nice level), so that two busy
+// runs show what the raised priority is worth. "pattern" or "camera" runs that input alone.
+// Not part of CI.
 //
-//   ProgramSoak [seconds] [replays] [busy] [plain-priority]   (600 seconds by default)
+//   ProgramSoak [seconds] [replays] [busy] [plain-priority] [pattern|camera]
+//   (600 seconds of each input by default)
 
 #include <fmt/format.h>
 #include <linux/capability.h>
@@ -28,10 +34,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "FfmpegEncoderOptions.hpp"
 #include "engine/EngineAssembly.hpp"
+#include "graphics/FrameGeometry.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
 #include "outputs/ProgramPublisher.hpp"
@@ -57,11 +66,23 @@ using peers::NoLocalCameras;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A figure of /proc/PID/status ("VmHWM", "VmRSS") in MiB; nothing once the process is gone.
+std::optional<double> statusMegabytes(const std::string& process, std::string_view field) {
+    std::ifstream status("/proc/" + process + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        }
+    }
+    return std::nullopt;
+}
+
+double ownMegabytes(std::string_view field) {
+    return statusMegabytes("self", field).value_or(0.0);
+}
+
 double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return ownMegabytes("VmRSS");
 }
 
 // Of the resident memory, what is anonymous (heap, frames, encoders) rather than mapped files.
@@ -73,6 +94,14 @@ double anonymousMegabytes() {
     return 0.0;
 }
 
+// The machine's load average over the last minute.
+double loadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return load;
+}
+
 double hostSeconds() {
     return toSeconds(SystemMonotonicClock().now());
 }
@@ -80,18 +109,26 @@ double hostSeconds() {
 // A 1920x1080 camera at 30 frames per second with a moving picture, stamped on the host clock.
 class SyntheticCamera final : public VideoCaptureDevice {
   public:
+    static constexpr int width = 1920;
+    static constexpr int height = 1080;
     // As many pictures as a V4L2 driver's buffer ring holds: the camera's memory, not ours.
     static constexpr int pictureCount = 4;
-    static constexpr double pictureMegabytes = 1920.0 * 1080 * 4 * pictureCount / (1024 * 1024);
+    static constexpr double pictureMegabytes =
+        double(width) * height * 4 * pictureCount / (1024 * 1024);
+
+    // The BGRA bytes of picture `index`, for the camera and for ffmpeg's copy of it.
+    static std::vector<std::uint8_t> picture(int index) {
+        std::vector<std::uint8_t> bytes(std::size_t(width) * height * 4);
+        for (std::size_t p = 0; p < bytes.size(); ++p) {
+            bytes[p] = std::uint8_t((p / 4 + std::size_t(index) * 64 + p % 4 * 50) % 251);
+        }
+        return bytes;
+    }
 
     SyntheticCamera() {
-        formats_.push_back({CapturePixelFormat::bgra, 1920, 1080, false, {{30, 30}}});
+        formats_.push_back({CapturePixelFormat::bgra, width, height, false, {{30, 30}}});
         for (int i = 0; i < pictureCount; ++i) {
-            auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(1920) * 1080 * 4);
-            for (std::size_t p = 0; p < bytes->size(); ++p) {
-                (*bytes)[p] = std::uint8_t((p / 4 + std::size_t(i) * 64 + p % 4 * 50) % 251);
-            }
-            pictures_.push_back(std::move(bytes));
+            pictures_.push_back(std::make_shared<const std::vector<std::uint8_t>>(picture(i)));
         }
     }
     ~SyntheticCamera() override {
@@ -106,7 +143,7 @@ class SyntheticCamera final : public VideoCaptureDevice {
         thread_ = std::thread([this, onFrame = std::move(onFrame)] {
             auto next = std::chrono::steady_clock::now();
             for (std::size_t n = 0; running_; ++n) {
-                CapturedVideoFrame frame{CapturePixelFormat::bgra, 1920, 1080, 1920 * 4,
+                CapturedVideoFrame frame{CapturePixelFormat::bgra, width, height, width * 4,
                                          pictures_[n % pictures_.size()]};
                 onFrame(std::move(frame), hostSeconds());
                 next += std::chrono::microseconds(33'333);
@@ -225,66 +262,64 @@ void waitFor(const std::function<void(std::function<void()>)>& operation) {
     done->get_future().wait();
 }
 
-// ffmpeg's options for one output encoded as the program's x264 and AAC encoders are set up.
-std::vector<std::string> outputOptions(const H264EncoderSettings& video,
-                                       std::int64_t audioBitRate) {
-    std::vector<std::string> options{"-map",       "0:v",
-                                     "-map",       "1:a",
-                                     "-c:v",       "libx264",
-                                     "-preset",    video.preset,
-                                     "-threads",   std::to_string(video.threads),
-                                     "-profile:v", profileName(video.profile),
-                                     "-b:v",       std::to_string(video.bitRate),
-                                     "-g",         std::to_string(video.keyFrameInterval)};
-    if (video.delay == H264Delay::none) {
-        options.insert(options.end(), {"-tune", "zerolatency"});
-    } else {
-        options.insert(options.end(),
-                       {"-x264-params",
-                        "rc-lookahead=" + std::to_string(video.lookahead) + ":sync-lookahead=0"});
-    }
-    if (!video.allowFrameReordering) options.insert(options.end(), {"-bf", "0"});
-    if (video.level) options.insert(options.end(), {"-level", std::to_string(*video.level)});
-    if (video.dataRateLimit) {
-        const DataRateLimit& limit = *video.dataRateLimit;
-        options.insert(
-            options.end(),
-            {"-maxrate", std::to_string(std::llround(double(limit.bytes) * 8.0 / limit.seconds)),
-             "-bufsize", std::to_string(limit.bytes * 8)});
-    }
-    options.insert(options.end(),
-                   {"-c:a", "aac", "-b:a", std::to_string(audioBitRate), "-ac", "2"});
-    return options;
+enum class SoakInput { testPattern, camera };
+
+const char* inputName(SoakInput input) {
+    return input == SoakInput::camera ? "synthetic camera" : "test pattern";
 }
 
-// ffmpeg encoding the same two outputs of a test picture and tone in real time, for `seconds`.
-std::unique_ptr<peers::ChildProcess> startPeer(double seconds, const H264EncoderSettings& published,
-                                               const std::string& rtmpURL, const fs::path& folder) {
+// The camera's pictures one after the other, as ffmpeg reads raw video.
+fs::path writeCameraPictures(const fs::path& folder) {
+    const fs::path file = folder / "camera.bgra";
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < SyntheticCamera::pictureCount; ++i) {
+        const std::vector<std::uint8_t> bytes = SyntheticCamera::picture(i);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    return file;
+}
+
+// ffmpeg encoding the same two outputs in real time, for `seconds`: a test picture and tone,
+// and with the camera its pictures read in a ring of as many as the camera holds, scaled into
+// the program's inset.
+std::unique_ptr<peers::ChildProcess> startPeer(double seconds, SoakInput input,
+                                               const H264EncoderSettings& published,
+                                               const std::string& rtmpURL, const fs::path& folder,
+                                               const Rect& inset) {
     const std::string duration = std::to_string(seconds);
-    std::vector<std::string> arguments{"ffmpeg",
-                                       "-v",
-                                       "error",
-                                       "-re",
-                                       "-t",
-                                       duration,
-                                       "-f",
-                                       "lavfi",
-                                       "-i",
-                                       "testsrc2=size=1280x720:rate=30",
-                                       "-re",
-                                       "-t",
-                                       duration,
-                                       "-f",
-                                       "lavfi",
-                                       "-i",
-                                       "sine=frequency=880:sample_rate=48000"};
+    std::vector<std::string> arguments{"ffmpeg", "-v", "error"};
     const auto add = [&](const std::vector<std::string>& options) {
         arguments.insert(arguments.end(), options.begin(), options.end());
     };
+    add({"-re", "-t", duration, "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30"});
+    add({"-re", "-t", duration, "-f", "lavfi", "-i", "sine=frequency=880:sample_rate=48000"});
+    std::vector<std::string> recordedVideo{"-map", "0:v"};
+    std::vector<std::string> publishedVideo{"-map", "0:v"};
+    if (input == SoakInput::camera) {
+        const std::string size =
+            fmt::format("{}x{}", SyntheticCamera::width, SyntheticCamera::height);
+        add({"-re", "-t", duration, "-stream_loop", "-1", "-thread_queue_size",
+             std::to_string(SyntheticCamera::pictureCount), "-f", "rawvideo", "-pixel_format",
+             "bgra", "-video_size", size, "-framerate", "30", "-i",
+             writeCameraPictures(folder).string()});
+        // The program's inset rectangle is y-up; ffmpeg's overlay counts from the top.
+        const Rect box = FrameGeometry::topDown(inset);
+        add({"-filter_complex",
+             fmt::format("[2:v]scale={}:{}[inset];[0:v][inset]overlay={}:{},split=2[recorded]["
+                         "published]",
+                         std::lround(box.width), std::lround(box.height), std::lround(box.x),
+                         std::lround(box.y))});
+        recordedVideo = {"-map", "[recorded]"};
+        publishedVideo = {"-map", "[published]"};
+    }
     const SegmentWriterSettings recorded = SegmentRecorderSettings{}.writer;
-    add(outputOptions(recorded.video, recorded.audio.bitRate));
+    add(recordedVideo);
+    add({"-map", "1:a"});
+    add(bench::ffmpegEncoderOptions(recorded.video, recorded.audio.bitRate));
     arguments.push_back((folder / "ffmpeg.mov").string());
-    add(outputOptions(published, PublishCongestionPolicy::audioBitrate));
+    add(publishedVideo);
+    add({"-map", "1:a"});
+    add(bench::ffmpegEncoderOptions(published, PublishCongestionPolicy::audioBitrate));
     arguments.insert(arguments.end(), {"-f", "flv", rtmpURL + "/ffmpeg"});
     return std::make_unique<peers::ChildProcess>(std::move(arguments));
 }
@@ -294,6 +329,20 @@ struct Options {
     bool replays = false;
     bool busy = false;
     bool plainPriority = false;
+    std::vector<SoakInput> inputs{SoakInput::testPattern, SoakInput::camera};
+};
+
+// What one input's run hands back to the parent for the table.
+struct RunFigures {
+    double programPeak = 0;
+    double programWarm = 0;
+    double ffmpegPeak = 0;
+    double ffmpegWarm = 0;
+    double cpu = 0;
+    double ffmpegCpu = 0;
+    double warmLoad = 0;
+    double endLoad = 0;
+    bool peerSucceeded = false;
 };
 
 std::string joined(const std::vector<std::string>& words) {
@@ -302,9 +351,83 @@ std::string joined(const std::vector<std::string>& words) {
     return line;
 }
 
-int soak(const Options& options) {
+// The peak resident memory of the program and of its peer: the kernel's high-water mark, and
+// the largest resident size seen every 20 ms, since memory handed back with madvise lowers the
+// resident size without the kernel noting the mark first. The peer's resident memory after
+// its warm-up is noted as the program's is.
+class PeakMemory {
+  public:
+    static constexpr double warmUpSeconds = 5.0;
+
+    PeakMemory() : thread_([this] { run(); }) {}
+    ~PeakMemory() {
+        running_ = false;
+        thread_.join();
+    }
+    PeakMemory(const PeakMemory&) = delete;
+    PeakMemory& operator=(const PeakMemory&) = delete;
+
+    void watchPeer(pid_t pid) {
+        std::lock_guard lock(mutex_);
+        peer_ = std::to_string(pid);
+        peerStart_ = std::chrono::steady_clock::now();
+    }
+    // Taken once the peer has ended.
+    double peerPeak() {
+        std::lock_guard lock(mutex_);
+        return peerPeak_;
+    }
+    double peerWarm() {
+        std::lock_guard lock(mutex_);
+        return peerWarm_;
+    }
+    double programPeak() {
+        std::lock_guard lock(mutex_);
+        sampleProgram();
+        return programPeak_;
+    }
+
+  private:
+    void run() {
+        while (running_) {
+            {
+                std::lock_guard lock(mutex_);
+                sampleProgram();
+                samplePeer();
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    void sampleProgram() {
+        programPeak_ = std::max({programPeak_, ownMegabytes("VmHWM"), ownMegabytes("VmRSS")});
+    }
+    void samplePeer() {
+        if (peer_.empty()) return;
+        const std::optional<double> resident = statusMegabytes(peer_, "VmRSS");
+        const std::optional<double> mark = statusMegabytes(peer_, "VmHWM");
+        // A peer that has ended (or is a zombie) reports nothing.
+        if (!resident || !mark) return;
+        peerPeak_ = std::max({peerPeak_, *resident, *mark});
+        if (peerWarm_ == 0 && std::chrono::steady_clock::now() - peerStart_ >=
+                                  std::chrono::duration<double>(warmUpSeconds)) {
+            peerWarm_ = *resident;
+        }
+    }
+
+    std::mutex mutex_;
+    std::string peer_;
+    std::chrono::steady_clock::time_point peerStart_;
+    double peerPeak_ = 0;
+    double peerWarm_ = 0;
+    double programPeak_ = 0;
+    std::atomic<bool> running_ = true;
+    std::thread thread_;
+};
+
+RunFigures soak(const Options& options, SoakInput input) {
     const double seconds = options.seconds;
     const bool replays = options.replays;
+    const bool camera = input == SoakInput::camera;
     peers::NginxRtmpServer server;
     peers::TemporaryFolder root;
     SyntheticCameras cameras;
@@ -332,11 +455,13 @@ int soak(const Options& options) {
 
     const double startMemory = residentMegabytes();
     engine->setAudio(0.0f, false, true, 0);
-    engine->setPictureInPicture({true, PiPCorner::topRight}, CameraSlot::two);
+    const PictureInPicture pip{camera, PiPCorner::topRight};
+    engine->setPictureInPicture(pip, CameraSlot::two);
     Scoreboard board;
     board.homeScore = 21;
     board.awayScore = 14;
-    engine->setScoreboard({board, ScoreboardPlacement::bottomLeft, {}, 1});
+    const ScoreboardPlacement placement = ScoreboardPlacement::bottomLeft;
+    engine->setScoreboard({board, placement, {}, 1});
     BroadcastBanner banner;
     banner.visible = true;
     banner.line1 = "Soak run";
@@ -345,7 +470,7 @@ int soak(const Options& options) {
                    .audio = "",
                    .videoMode = VideoInputMode::automatic,
                    .ambient = "",
-                   .secondaryVideo = "synthetic",
+                   .secondaryVideo = camera ? "synthetic" : "",
                    .secondaryMode = VideoInputMode::automatic,
                    .thirdVideo = "",
                    .thirdMode = VideoInputMode::automatic});
@@ -353,36 +478,42 @@ int soak(const Options& options) {
     publishing.publisher->start(PublishTarget{server.rtmpURL(), Secret("soak")});
 
     // Memory is judged from the end of the warm-up: encoders and pools are full by then.
-    std::this_thread::sleep_for(5s);
+    PeakMemory peak;
+    std::this_thread::sleep_for(std::chrono::duration<double>(PeakMemory::warmUpSeconds));
     const std::optional<H264EncoderSettings> published = publishing.video.last();
     if (!published) {
         std::printf("the publisher opened no encoder during the warm-up\n");
-        return 1;
+        return {};
     }
     // The peer runs beside the program, from the end of the warm-up for as long.
     const double peerCpuBefore = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds;
-    const auto peer = startPeer(seconds, *published, server.rtmpURL(), root.path());
-    const double warmMemory = residentMegabytes();
+    const Rect inset =
+        pip.rect(board.enabled, placement, board.resolvedStyle(), board.sportPreferenceKey());
+    const auto peer = startPeer(seconds, input, *published, server.rtmpURL(), root.path(), inset);
+    peak.watchPeer(peer->pid());
+    RunFigures figures;
+    figures.programWarm = residentMegabytes();
+    figures.warmLoad = loadAverage();
     const double warmAnonymous = anonymousMegabytes();
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;
     const long faultsBefore = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults;
     const double began = hostSeconds();
     std::vector<double> minuteMemory;
-    for (double elapsed = 0; elapsed < seconds;) {
-        const double step = std::min(60.0, seconds - elapsed);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(step * 1000)));
-        elapsed += step;
-        if (step == 60.0) {
+    for (int second = 1; second <= int(std::ceil(seconds)); ++second) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::min(1.0, seconds - (second - 1))));
+        if (second % 60 == 0) {
             minuteMemory.push_back(residentMegabytes());
             // Written as it goes, so that a run cut short still leaves its figures.
-            std::fprintf(stderr, "minute %zu: %.1f MB resident\n", minuteMemory.size(),
-                         minuteMemory.back());
+            std::fprintf(stderr, "%s, minute %zu: %.1f MB resident\n", inputName(input),
+                         minuteMemory.size(), minuteMemory.back());
         }
     }
     const double cpu = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds - cpuBefore;
     const long faults = peers::ResourceUsage::of(RUSAGE_SELF).minorFaults - faultsBefore;
     const double programSeconds = hostSeconds() - began;
     const double endMemory = residentMegabytes();
+    figures.endLoad = loadAverage();
     bool pipOnAir = false;
     {
         std::lock_guard lock(mutex);
@@ -390,6 +521,8 @@ int soak(const Options& options) {
     }
     waitFor([&](std::function<void()> done) { engine->stopRecording(std::move(done)); });
     waitFor([&](std::function<void()> done) { engine->stop(std::move(done)); });
+    // The whole run's peak, the stop of the recording and of the encoders included.
+    figures.programPeak = peak.programPeak();
     EngineStatus status;
     {
         std::lock_guard lock(mutex);
@@ -400,35 +533,39 @@ int soak(const Options& options) {
     const std::optional<peers::ChildExit> peerExit =
         peer->waitFor(std::chrono::milliseconds(std::int64_t(seconds * 2000)) + 60s);
     // The program's own figures stand even when the peer failed.
-    const bool peerSucceeded = peerExit && peerExit->succeeded();
-    if (!peerSucceeded) std::printf("ffmpeg failed: %s\n", peer->standardError().c_str());
-    // Reaped, so that its CPU counts; only the peer is reaped in between: the busy processes
-    // and nginx go after.
+    figures.peerSucceeded = peerExit && peerExit->succeeded();
+    if (!figures.peerSucceeded) std::printf("ffmpeg failed: %s\n", peer->standardError().c_str());
+    // Reaped, so that its CPU counts; only the peer is reaped in between: nginx goes after.
     peer->stop();
+    figures.ffmpegPeak = peak.peerPeak();
+    figures.ffmpegWarm = peak.peerWarm();
     const double ffmpeg = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds - peerCpuBefore;
-    const double perSecond = cpu / programSeconds;
-    const double ffmpegPerSecond = ffmpeg / seconds;
+    figures.cpu = cpu / programSeconds;
+    figures.ffmpegCpu = ffmpeg / seconds;
     const double segments = programSeconds / 60.0;
     std::string minutes;
     for (const double megabytes : minuteMemory) minutes += fmt::format(" {:.1f}", megabytes);
+    std::printf("input                    %s\n", inputName(input));
     std::printf("replay ring              %s\n", replays ? "on" : "off");
     std::printf("busy processes           %s\n", options.busy ? "one per core" : "none");
     std::printf("program's priority       %s\n",
                 options.plainPriority ? "kept ordinary" : "raised where allowed");
     std::printf("program seconds          %.1f\n", programSeconds);
-    std::printf("CPU per program second   %.3f cores (goal <= 0.6)\n", perSecond);
+    std::printf("CPU per program second   %.3f cores (goal: at or below ffmpeg's %.3f)\n",
+                figures.cpu, figures.ffmpegCpu);
     std::printf("minor page faults        %.1f per tick (goal < 20)\n",
                 double(faults) / (programSeconds * 30.0));
     std::printf(
-        "resident memory          %.1f MB before start, %.1f MB after warm-up (goal <= 350), "
-        "%.1f MB at end\n",
-        startMemory, warmMemory, endMemory);
+        "resident memory          %.1f MB before start, %.1f MB after warm-up, %.1f MB at end\n",
+        startMemory, figures.programWarm, endMemory);
+    std::printf("peak memory (VmHWM)      %.1f MB (goal: at or below ffmpeg's %.1f MB)\n",
+                figures.programPeak, figures.ffmpegPeak);
     std::printf(
         "after warm-up            %.1f MB anonymous, of which the synthetic camera's "
         "pictures %.1f MB\n",
-        warmAnonymous, SyntheticCamera::pictureMegabytes);
+        warmAnonymous, camera ? SyntheticCamera::pictureMegabytes : 0.0);
     std::printf("memory growth            %.1f MB per 60 s segment\n",
-                segments > 0 ? (endMemory - warmMemory) / segments : 0.0);
+                segments > 0 ? (endMemory - figures.programWarm) / segments : 0.0);
     std::printf("resident at each minute  %s MB\n", minutes.c_str());
     if (minuteMemory.size() > 10) {
         std::printf("growth after minute 10   %.1f MB over %zu minutes\n",
@@ -441,21 +578,51 @@ int soak(const Options& options) {
     std::printf("dropped frames           %lld\n", static_cast<long long>(status.droppedFrames));
     std::printf("mailbox drops            %lld\n",
                 static_cast<long long>(publishing.publisher->dropped()));
-    if (peerSucceeded) {
+    if (figures.peerSucceeded) {
         std::printf("ffmpeg, same two encodes %.3f cores at the same time; ratio %.2f\n",
-                    ffmpegPerSecond, ffmpegPerSecond > 0 ? perSecond / ffmpegPerSecond : 0.0);
+                    figures.ffmpegCpu,
+                    figures.ffmpegCpu > 0 ? figures.cpu / figures.ffmpegCpu : 0.0);
     } else {
         std::printf("ffmpeg, same two encodes failed: no figure\n");
     }
+    std::printf("load average (1 min)     %.1f after warm-up, %.1f at end, on %ld cores\n",
+                figures.warmLoad, figures.endLoad, ::sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("ffmpeg's command         %s\n", joined(peer->arguments()).c_str());
     if (status.lastError) std::printf("last error               %s\n", status.lastError->c_str());
-    return peerSucceeded ? 0 : 1;
+    std::printf("\n");
+    return figures;
+}
+
+// Each input in a child of its own, so that each peak is the program's alone for that input.
+std::optional<RunFigures> soakInChild(const Options& options, SoakInput input) {
+    int figures[2];
+    if (::pipe(figures) != 0) return std::nullopt;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(figures[0]);
+        const RunFigures run = soak(options, input);
+        const bool sent = ::write(figures[1], &run, sizeof run) == ssize_t(sizeof run);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // Past the parent's objects (the busy processes) without destroying them.
+        std::_Exit(sent && run.peerSucceeded ? 0 : 1);
+    }
+    ::close(figures[1]);
+    RunFigures run;
+    const bool received = ::read(figures[0], &run, sizeof run) == ssize_t(sizeof run);
+    ::close(figures[0]);
+    ::waitpid(child, nullptr, 0);
+    if (!received) return std::nullopt;
+    return run;
 }
 
 }  // namespace
 }  // namespace quelvo
 
 int main(int argc, char** argv) {
+    using quelvo::SoakInput;
     quelvo::Options options;
     if (argc > 1) options.seconds = std::atof(argv[1]);
     for (int index = 2; index < argc; ++index) {
@@ -463,10 +630,35 @@ int main(int argc, char** argv) {
         options.replays = options.replays || word == "replays";
         options.busy = options.busy || word == "busy";
         options.plainPriority = options.plainPriority || word == "plain-priority";
+        if (word == "pattern") options.inputs = {SoakInput::testPattern};
+        if (word == "camera") options.inputs = {SoakInput::camera};
     }
     if (options.plainPriority) quelvo::keepOrdinaryPriority();
-    // Before any thread: the warm-up, the run, and a margin for the stop.
+    // Before any thread: every input's warm-up, run, and a margin for its stop.
     std::optional<quelvo::BusyCores> busy;
-    if (options.busy) busy.emplace(options.seconds + 15.0);
-    return quelvo::soak(options);
+    if (options.busy) busy.emplace(double(options.inputs.size()) * (options.seconds + 30.0));
+    bool succeeded = true;
+    std::string table;
+    for (const SoakInput input : options.inputs) {
+        const std::optional<quelvo::RunFigures> run = quelvo::soakInChild(options, input);
+        succeeded = succeeded && run && run->peerSucceeded;
+        if (!run) {
+            table += fmt::format("{:<17} no figures: the run failed\n", quelvo::inputName(input));
+            continue;
+        }
+        table += fmt::format(
+            "{:<17} {:>8.1f} {:>8.1f} {:>8.1f} {:>8.1f}   {:>6.3f} {:>6.3f}   {:>5.1f} {:>5.1f}  "
+            "{}\n",
+            quelvo::inputName(input), run->programPeak, run->ffmpegPeak, run->programWarm,
+            run->ffmpegWarm, run->cpu, run->ffmpegCpu, run->warmLoad, run->endLoad,
+            run->programPeak <= run->ffmpegPeak ? "at or below" : "above");
+    }
+    std::printf(
+        "memory in MB: peak (VmHWM) and resident after warm-up; CPU in cores; load average "
+        "over 1 min after warm-up and at end; goal: the program's peak at or below "
+        "ffmpeg's\n");
+    std::printf("%-17s %8s %8s %8s %8s   %6s %6s   %5s %5s  %s\n", "input", "peak", "ffmpeg",
+                "warm", "ffmpeg", "cpu", "ffmpeg", "load", "load", "peak against ffmpeg's");
+    std::printf("%s", table.c_str());
+    return succeeded ? 0 : 1;
 }
