@@ -1,6 +1,7 @@
 #include "platform/LargeBlocks.hpp"
 
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <mutex>
 #include <thread>
@@ -18,6 +19,12 @@ void returnLargeBlocksToSystem() {
     // Setting the threshold explicitly also turns off glibc's sliding of it.
     std::call_once(applied, [] { mallopt(M_MMAP_THRESHOLD, largeBlockBytes); });
     std::thread(returnFreePagesToSystem).detach();
+}
+
+void keepPagesSmall() {
+    static std::once_flag applied;
+    // Where the kernel refuses, the pages stay as the system has them.
+    std::call_once(applied, [] { ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); });
 }
 
 void returnFreePagesToSystem() {

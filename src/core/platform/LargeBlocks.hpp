@@ -9,6 +9,11 @@ namespace quelvo {
 // what returnFreePagesToSystem does, on a thread of its own.
 void returnLargeBlocksToSystem();
 
+// Keeps the whole process on ordinary pages: libx264 asks for transparent huge pages for each of
+// its buffers of about 2 MiB or more, rounded up to whole 2 MiB pages, so that with them every
+// 720p encoder holds some 10 MB it never uses. Inherited by the processes it starts.
+void keepPagesSmall();
+
 // Hands the whole free pages inside malloc's arenas back to the system: the smaller blocks such
 // threads freed leave them there, and only the top of an arena is given back on its own. Walks
 // every arena, taking each one's lock in turn for a few milliseconds.

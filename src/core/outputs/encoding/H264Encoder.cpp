@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/QuelvoError.hpp"
+#include "platform/LargeBlocks.hpp"
 
 namespace quelvo {
 
@@ -68,6 +69,7 @@ void collect(int bytes, const x264_nal_t* nals, const x264_picture_t& picture,
 }  // namespace
 
 H264Encoder::H264Encoder(H264EncoderSettings settings) : settings_(std::move(settings)) {
+    keepPagesSmall();
     x264_param_t param;
     const char* tune = settings_.delay == H264Delay::none ? "zerolatency" : nullptr;
     if (x264_param_default_preset(&param, settings_.preset.c_str(), tune) < 0) refuse();
