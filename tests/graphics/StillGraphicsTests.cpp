@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "PictureProbes.hpp"
 #include "graphics/BannerGraphic.hpp"
 #include "graphics/ClassicScoreboardGraphic.hpp"
+#include "graphics/FrameCompositor.hpp"
 #include "graphics/ScoreboardDrawing.hpp"
 #include "graphics/SlateGraphics.hpp"
 #include "graphics/TextEngine.hpp"
@@ -328,6 +330,50 @@ TEST(TextLayout, SetsTextInThePinnedInterWithTabularFigures) {
     // Twice the size, twice the width: measurements are unhinted.
     EXPECT_NEAR(TextLayout::width("Central Valley", {FontFace::digits, 40}),
                 2 * TextLayout::width("Central Valley", digits), 0.01);
+}
+
+// A graphic keeps only the rectangle painted on its canvas, and is laid over a frame in the same
+// place, copied when it is opaque and blended when it is not.
+TEST(StillImage, KeepsOnlyThePaintedRectangleAndLaysItWhereItWasPainted) {
+    struct Case {
+        const char* name;
+        std::uint32_t ink;  // premultiplied
+        std::uint32_t laid;
+    };
+    const std::uint32_t under = 0xff204060;
+    const Case cases[] = {
+        {"opaque", 0xffc08020, 0xffc08020},
+        // Half-covering white over the frame's colour: each channel halfway to 255.
+        {"translucent", 0x80808080, 0xff8fa0b0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = std::make_shared<ProgramFrame>(1280, 720);
+        std::memset(canvas->bytes().data(), 0, canvas->bytes().size());
+        // Rows 600 … 619 from the top, columns 100 … 139: y-up 100 … 119.
+        for (int row = 600; row < 620; ++row) {
+            auto* words = reinterpret_cast<std::uint32_t*>(canvas->row(row).data());
+            std::fill(words + 100, words + 140, c.ink);
+        }
+        const StillImage image(canvas);
+        EXPECT_EQ(image.painted(), (FrameGeometry::PixelRect{100, 600, 40, 20}));
+        EXPECT_EQ(image.pixels().width(), 40);
+        EXPECT_EQ(image.pixels().height(), 20);
+        EXPECT_EQ(image.opaque(), c.ink >> 24 == 0xff);
+        EXPECT_EQ(image.pixel(100, 100), c.ink);
+        EXPECT_EQ(image.pixel(139, 119), c.ink);
+        EXPECT_EQ(image.pixel(99, 100), 0u);
+        EXPECT_EQ(image.pixel(100, 120), 0u);
+
+        const auto frame = solidFrame(1280, 720, under);
+        FrameCompositor::composite(image, *frame);
+        EXPECT_TRUE(nearWithin(at(*frame, 100, 100), {c.laid}, 1)) << at(*frame, 100, 100);
+        EXPECT_TRUE(nearWithin(at(*frame, 139, 119), {c.laid}, 1)) << at(*frame, 139, 119);
+        EXPECT_EQ(at(*frame, 99, 100), Argb{under});
+        EXPECT_EQ(at(*frame, 140, 119), Argb{under});
+        EXPECT_EQ(at(*frame, 100, 99), Argb{under});
+        EXPECT_EQ(at(*frame, 139, 120), Argb{under});
+    }
 }
 
 }  // namespace

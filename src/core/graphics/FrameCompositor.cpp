@@ -118,18 +118,21 @@ void scalePicture(const ProgramFrame& source, ProgramFrame& target,
 void composite(const StillImage& image, ProgramFrame& target) {
     const FrameGeometry::PixelRect r = FrameGeometry::intersection(image.painted(), whole(target));
     if (r.empty()) return;
+    // The image holds its painted rectangle alone.
     const ProgramFrame& pixels = image.pixels();
+    const std::int32_t left = r.x - image.painted().x;
+    const std::int32_t top = r.y - image.painted().y;
     if (image.opaque()) {
-        for (std::int32_t y = r.y; y < r.y + r.height; ++y) {
-            std::memcpy(target.row(y).data() + r.x * 4, pixels.row(y).data() + r.x * 4,
+        for (std::int32_t y = 0; y < r.height; ++y) {
+            std::memcpy(target.row(r.y + y).data() + r.x * 4, pixels.row(top + y).data() + left * 4,
                         std::size_t(r.width) * 4);
         }
         return;
     }
     pixman_image_t* source = wrap(pixels);
     pixman_image_t* destination = wrap(target);
-    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, destination, r.x, r.y, 0, 0, r.x, r.y,
-                             r.width, r.height);
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, destination, left, top, 0, 0, r.x,
+                             r.y, r.width, r.height);
     pixman_image_unref(destination);
     pixman_image_unref(source);
 }

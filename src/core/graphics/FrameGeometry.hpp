@@ -21,6 +21,9 @@ struct PixelRect {
     std::int32_t height = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(std::int32_t column, std::int32_t row) const {
+        return column >= x && column < x + width && row >= y && row < y + height;
+    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

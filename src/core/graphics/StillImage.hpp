@@ -8,22 +8,24 @@
 
 namespace quelvo {
 
-// A painted graphic on a full 1280x720 canvas: premultiplied BGRA (Cairo's ARGB32), transparent
-// where nothing was painted. It remembers which pixels were painted and whether all of them
-// are opaque, so that each tick blends only that rectangle, or copies it.
+// A graphic painted on a full 1280x720 canvas: premultiplied BGRA (Cairo's ARGB32), transparent
+// where nothing was painted. It keeps only the rectangle that was painted, and whether all of
+// it is opaque, so that each tick blends only that rectangle, or copies it, and a small board
+// holds no frame's worth of memory.
 class StillImage {
   public:
-    // Takes a finished canvas and finds its painted area.
-    explicit StillImage(std::shared_ptr<const ProgramFrame> pixels);
+    // Takes a finished canvas, finds its painted area and keeps that part of it.
+    explicit StillImage(std::shared_ptr<const ProgramFrame> canvas);
 
+    // The painted rectangle's pixels, its top-left corner at (0, 0).
     const ProgramFrame& pixels() const { return *pixels_; }
-    // Top-down pixel rows; empty when nothing was painted.
+    // Top-down pixel rows of the canvas; empty when nothing was painted.
     const FrameGeometry::PixelRect& painted() const { return painted_; }
     // Every pixel of the painted area has full alpha.
     bool opaque() const { return opaque_; }
 
-    // The premultiplied 0xAARRGGBB value of the pixel whose lower-left corner is (x, y) in the
-    // program's y-up coordinates.
+    // The premultiplied 0xAARRGGBB value of the canvas pixel whose lower-left corner is (x, y)
+    // in the program's y-up coordinates; 0 outside the painted area.
     std::uint32_t pixel(std::int32_t x, std::int32_t y) const;
 
   private:
