@@ -359,7 +359,7 @@ class PeakMemory {
   public:
     static constexpr double warmUpSeconds = 5.0;
 
-    PeakMemory() : thread_([this] { run(); }) {}
+    PeakMemory() : started_(std::chrono::steady_clock::now()), thread_([this] { run(); }) {}
     ~PeakMemory() {
         running_ = false;
         thread_.join();
@@ -386,6 +386,12 @@ class PeakMemory {
         sampleProgram();
         return programPeak_;
     }
+    // When, after the warm-up, the program's peak rose by more than 2 MB at once, and by how
+    // much: "61.2 s +9.4".
+    std::string programRises() {
+        std::lock_guard lock(mutex_);
+        return rises_;
+    }
 
   private:
     void run() {
@@ -399,7 +405,14 @@ class PeakMemory {
         }
     }
     void sampleProgram() {
-        programPeak_ = std::max({programPeak_, ownMegabytes("VmHWM"), ownMegabytes("VmRSS")});
+        const double peak = std::max({ownMegabytes("VmHWM"), ownMegabytes("VmRSS")});
+        const double since =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        if (since > warmUpSeconds && programPeak_ > 0 && peak - programPeak_ > 2.0) {
+            rises_ += fmt::format("{}{:.1f} s +{:.1f}", rises_.empty() ? "" : ", ", since,
+                                  peak - programPeak_);
+        }
+        programPeak_ = std::max(programPeak_, peak);
     }
     void samplePeer() {
         if (peer_.empty()) return;
@@ -420,6 +433,8 @@ class PeakMemory {
     double peerPeak_ = 0;
     double peerWarm_ = 0;
     double programPeak_ = 0;
+    std::string rises_;
+    const std::chrono::steady_clock::time_point started_;
     std::atomic<bool> running_ = true;
     std::thread thread_;
 };
@@ -560,6 +575,7 @@ RunFigures soak(const Options& options, SoakInput input) {
         startMemory, figures.programWarm, endMemory);
     std::printf("peak memory (VmHWM)      %.1f MB (goal: at or below ffmpeg's %.1f MB)\n",
                 figures.programPeak, figures.ffmpegPeak);
+    std::printf("peak rose after warm-up  %s\n", peak.programRises().c_str());
     std::printf(
         "after warm-up            %.1f MB anonymous, of which the synthetic camera's "
         "pictures %.1f MB\n",
