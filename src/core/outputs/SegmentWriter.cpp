@@ -65,10 +65,9 @@ struct SegmentWriter::State {
         for (const auto& packet : audio.encode(*samples, position)) mov.writeAudio(packet);
     }
 
-    void end(H264Encoder& video, AacEncoder& audio) {
+    void flush(H264Encoder& video, AacEncoder& audio) {
         for (const auto& packet : video.flush()) mov.writeVideo(packet);
         for (const auto& packet : audio.flush()) mov.writeAudio(packet);
-        mov.finish();
     }
 
     void opened() {
@@ -129,12 +128,14 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
     ThreadPriority::raiseThisThread("quelvo.recording-writer", ThreadPriority::Aim::niceLevel);
     try {
         if (state->settings.opening) state->settings.opening();
-        H264Encoder video(state->settings.video);
-        AacEncoder audio(state->settings.audio);
-        state->mov.start({state->settings.video.width, state->settings.video.height,
-                          state->settings.video.fps, video.parameterSets()},
-                         {state->settings.audio.sampleRate, state->settings.audio.channels,
-                          audio.frameSize(), audio.initialPadding(), audio.audioSpecificConfig()});
+        EncoderTurn::Held turn = state->settings.encoderTurn->take();
+        auto video = std::make_unique<H264Encoder>(state->settings.video);
+        auto audio = std::make_unique<AacEncoder>(state->settings.audio);
+        state->mov.start(
+            {state->settings.video.width, state->settings.video.height, state->settings.video.fps,
+             video->parameterSets()},
+            {state->settings.audio.sampleRate, state->settings.audio.channels, audio->frameSize(),
+             audio->initialPadding(), audio->audioSpecificConfig()});
         state->opened();
         for (;;) {
             std::unique_lock lock(state->mutex);
@@ -143,14 +144,19 @@ void SegmentWriter::run(const std::shared_ptr<State>& state) {
             if (state->jobs.empty()) {
                 if (!state->finishing) return;  // abandoned before it was finished
                 lock.unlock();
-                state->end(video, audio);
+                state->flush(*video, *audio);
+                // The next segment's encoders may open now, while the disk takes the end.
+                video.reset();
+                audio.reset();
+                turn.release();
+                state->mov.finish();
                 break;
             }
             if (state->abandoned && !state->finishing) return;
             Job job = std::move(state->jobs.front());
             state->jobs.pop_front();
             lock.unlock();
-            state->encode(video, audio, job);
+            state->encode(*video, *audio, job);
             lock.lock();
             state->taken(job);
         }

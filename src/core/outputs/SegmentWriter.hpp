@@ -11,6 +11,7 @@
 
 #include "media/AudioSampleBuffer.hpp"
 #include "media/I420Frame.hpp"
+#include "outputs/EncoderTurn.hpp"
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
 #include "platform/Outcome.hpp"
@@ -33,6 +34,9 @@ struct SegmentWriterSettings {
     // Fragments (half a second each) the disk may fall behind before the encoder waits for it:
     // a disk slower than the program for up to 4 seconds costs no picture.
     std::size_t unwrittenFragmentLimit = 8;
+    // Shared by every writer made from these settings (the segments of a recorder, one after
+    // the other), so that two segments' encoders do not hold their memory at once.
+    std::shared_ptr<EncoderTurn> encoderTurn = std::make_shared<EncoderTurn>();
 };
 
 // Writes one segment file on a worker thread of its own: pictures and audio are queued by the
@@ -45,9 +49,9 @@ class SegmentWriter {
     // Called once on the worker thread: the file is whole, or the error that failed it.
     using Completion = std::function<void(Outcome<void> ended)>;
 
-    // Starts the worker, which opens the encoders; the file is made with its header, which goes
-    // out with the first picture and sound they give, and `onFileMade` then runs on a thread of
-    // the writer's. A file that cannot be made fails the writer.
+    // Starts the worker, which takes the encoders' turn and opens them; the file is made with its
+    // header, which goes out with the first picture and sound they give, and `onFileMade` then
+    // runs on a thread of the writer's. A file that cannot be made fails the writer.
     SegmentWriter(std::filesystem::path file, SegmentWriterSettings settings,
                   std::function<void()> onFileMade);
     // A writer never finished stops where it is (its file keeps its whole fragments). A worker
@@ -67,7 +71,8 @@ class SegmentWriter {
     // What failed the writer; none while it writes or once it completed.
     std::exception_ptr error() const;
 
-    // No more media: the worker writes what is queued and the end of the file, then reports.
+    // No more media: the worker writes what is queued and what the encoders still hold, closes
+    // them and gives back their turn, writes the end of the file, then reports.
     void finish(Completion completion);
 
     const std::filesystem::path& file() const;
