@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <numeric>
+#include <thread>
 
 #include "base/QuelvoError.hpp"
 
 #include "outputs/encoding/AacEncoder.hpp"
 #include "outputs/encoding/AudioFrameFifo.hpp"
+#include "outputs/encoding/FragmentedMovWriter.hpp"
 #include "outputs/encoding/H264Encoder.hpp"
+#include "peers/MediaProbe.hpp"
 #include "peers/SyntheticProgram.hpp"
+#include "peers/TemporaryFolder.hpp"
 
 namespace quelvo {
 namespace {
@@ -186,6 +192,42 @@ TEST_F(H264EncoderTest, RefusesWhatItCannotEncode) {
     EXPECT_THROW(H264Encoder{settings}, QuelvoError);
     H264Encoder encoder(fast());
     EXPECT_THROW(encoder.encode(I420Frame(640, 360), 0), QuelvoError);
+}
+
+// What a kill loses: the pictures of a fragment reach the file once its last one is written,
+// without waiting for the next fragment's first.
+TEST_F(H264EncoderTest, AFragmentReachesTheFileWithItsLastPicture) {
+    peers::TemporaryFolder folder;
+    const auto file = folder.path() / "fragments.mov";
+    auto settings = fast();
+    settings.delay = H264Delay::none;
+    H264Encoder video(settings);
+    AacEncoder audio(AacEncoderSettings{});
+    FragmentedMovWriter mov(file, 12, nullptr);
+    mov.start({settings.width, settings.height, settings.fps, video.parameterSets()},
+              {48000, 2, audio.frameSize(), audio.initialPadding(), audio.audioSpecificConfig()});
+    const auto fragment = int(std::lround(settings.fps * FragmentedMovWriter::fragmentSeconds));
+    // Two whole fragments.
+    for (int pts = 0; pts < 2 * fragment; ++pts) {
+        for (const auto& packet : video.encode(*I420Frame::fromBGRA(*program.frame(pts)), pts)) {
+            mov.writeVideo(packet);
+        }
+        for (const auto& packet : audio.encode(peers::SyntheticProgram::audio(pts), pts * 1600)) {
+            mov.writeAudio(packet);
+        }
+    }
+    long frames = 0;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         frames < 2 * fragment && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            frames = peers::MediaProbe::ofFile(file.string()).firstStream("video").readFrames;
+        } catch (const std::exception&) {
+            // Not yet written.
+        }
+    }
+    EXPECT_EQ(frames, 2 * fragment);
+    mov.finish();
 }
 
 }  // namespace

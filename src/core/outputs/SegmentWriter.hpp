@@ -31,9 +31,9 @@ struct SegmentWriterSettings {
     std::function<void()> opening;
     // Ticks of audio waiting: generous, since audio that cannot be taken ends the recording.
     std::size_t audioQueueLimit = 150;
-    // Fragments (half a second each) the disk may fall behind before the encoder waits for it:
-    // a disk slower than the program for up to 4 seconds costs no picture.
-    std::size_t unwrittenFragmentLimit = 8;
+    // Fragments (a third of a second each) the disk may fall behind before the encoder waits for
+    // it: a disk slower than the program for up to 4 seconds costs no picture.
+    std::size_t unwrittenFragmentLimit = 12;
     // Shared by every writer made from these settings (the segments of a recorder, one after
     // the other), so that two segments' encoders do not hold their memory at once.
     std::shared_ptr<EncoderTurn> encoderTurn = std::make_shared<EncoderTurn>();

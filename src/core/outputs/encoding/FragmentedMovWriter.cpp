@@ -81,14 +81,19 @@ void FragmentedMovWriter::start(const MovVideoTrack& video, const MovAudioTrack&
 }
 
 void FragmentedMovWriter::writeVideo(const EncodedVideoPacket& packet) {
-    if (headerWritten_ && packet.dts - fragmentStart_ >= framesPerFragment_) {
-        cutFragment();
+    // A picture past the open fragment's time (its last ones never came) starts the next one.
+    if (headerWritten_ && fragmentOpen_ && packet.dts - fragmentStart_ >= framesPerFragment_) {
+        closeFragment();
+    }
+    if (!fragmentOpen_) {
         fragmentStart_ = packet.dts;
+        fragmentOpen_ = true;
     }
     write(packet.data, packet.pts, packet.dts, 1, packet.keyFrame, videoStream, videoTimescale_);
-    if (!videoBegun_) fragmentStart_ = packet.dts;
     videoBegun_ = true;
     writeHeaderOnce();
+    // Out with its last picture, not with the next one, which the encoder gives a picture later.
+    if (headerWritten_ && packet.dts - fragmentStart_ + 1 >= framesPerFragment_) closeFragment();
 }
 
 void FragmentedMovWriter::writeAudio(const EncodedAudioPacket& packet) {
@@ -106,6 +111,11 @@ void FragmentedMovWriter::writeHeaderOnce() {
     // The first cut writes only the header; the second, the fragment.
     cutFragment();
     cutFragment();
+}
+
+void FragmentedMovWriter::closeFragment() {
+    cutFragment();
+    fragmentOpen_ = false;
 }
 
 void FragmentedMovWriter::cutFragment() {

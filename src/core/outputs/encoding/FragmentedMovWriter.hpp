@@ -23,13 +23,16 @@ namespace quelvo {
 // cut off by a crash or power loss stays playable up to its last whole fragment. Time starts at
 // zero in every file. The header goes out with the first picture and sound the encoders give;
 // it and each fragment are written and synced by a writer thread of their own as soon as they
-// are complete, and the caller waits only when the disk has fallen `unwrittenLimit` fragments
-// behind. That thread makes the file with the header, so that it never exists without one.
+// are complete (a fragment with its last picture), and the caller waits only when the disk has
+// fallen `unwrittenLimit` fragments behind. That thread makes the file with the header, so that
+// it never exists without one.
 //
 // Every failure throws QuelvoError naming the file and the system's reason; the file is kept.
 class FragmentedMovWriter {
   public:
-    static constexpr double fragmentSeconds = 0.5;
+    // Ten pictures: with the pictures an encoder holds back, what a kill loses stays within
+    // about half a second.
+    static constexpr double fragmentSeconds = 1.0 / 3.0;
 
     // An existing file or link of that name is never replaced or followed: the first write
     // after the header then fails. `onMade` runs on the writer thread once the file holds its
@@ -57,6 +60,7 @@ class FragmentedMovWriter {
                std::int64_t duration, bool keyFrame, int stream, int timescale);
     void writeHeaderOnce();
     void cutFragment();
+    void closeFragment();
     // Hands what the muxer wrote since the last call (a header or whole fragments) to the disk.
     void passOn();
     [[noreturn]] void fail(int status);
@@ -70,6 +74,7 @@ class FragmentedMovWriter {
     bool audioBegun_ = false;
     bool headerWritten_ = false;
     std::int64_t framesPerFragment_ = 1;
+    bool fragmentOpen_ = false;
     std::int64_t fragmentStart_ = 0;  // decoding time of the open fragment's first picture
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
