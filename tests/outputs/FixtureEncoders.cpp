@@ -85,7 +85,8 @@ FixtureMedia make() {
 
 class FixtureVideoSession final : public VideoEncoderSession {
   public:
-    explicit FixtureVideoSession(EncoderRecord& record) : record_(record) {}
+    FixtureVideoSession(EncoderRecord& record, std::function<void()> beforeEncode)
+        : record_(record), beforeEncode_(std::move(beforeEncode)) {}
     std::int32_t applyBitrate(const BitrateOptions& options) override {
         std::lock_guard guard(record_.lock);
         record_.bitrates.push_back(options.bitRate);
@@ -93,6 +94,7 @@ class FixtureVideoSession final : public VideoEncoderSession {
     }
     void setExpectedFrameRate(double) override {}
     std::vector<EncodedVideoFrame> encode(const I420Frame& picture, std::int64_t tick) override {
+        if (beforeEncode_) beforeEncode_();
         {
             std::lock_guard guard(record_.lock);
             record_.presentationTicks.push_back(tick);
@@ -106,6 +108,7 @@ class FixtureVideoSession final : public VideoEncoderSession {
 
   private:
     EncoderRecord& record_;
+    std::function<void()> beforeEncode_;
     std::size_t next_ = 0;
 };
 
@@ -193,7 +196,7 @@ std::unique_ptr<VideoEncoderSession> FixtureVideoEncoders::make(
     FixtureMedia::shared();
     std::lock_guard guard(record.lock);
     record.sessions.push_back(request);
-    return std::make_unique<FixtureVideoSession>(record);
+    return std::make_unique<FixtureVideoSession>(record, beforeEncode);
 }
 
 std::unique_ptr<AudioEncoderSession> FixtureAudioEncoders::make(

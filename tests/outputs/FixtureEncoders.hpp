@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,6 +45,8 @@ class FixtureVideoEncoders final : public VideoEncoderFactory {
   public:
     std::unique_ptr<VideoEncoderSession> make(const VideoSessionRequest& request) override;
     EncoderRecord record;
+    // Runs on the encoding thread before each picture is encoded; set before `make`.
+    std::function<void()> beforeEncode;
 };
 
 class FixtureAudioEncoders final : public AudioEncoderFactory {

@@ -68,6 +68,9 @@ void PublishStream::setAudioSettings(AudioEncoderSettings settings) {
 }
 
 void PublishStream::append(ProgramPacket packet, std::int64_t presentationTick) {
+    // The encoder takes the engine's conversion where there is one: a tick waiting for it
+    // need not hold the program frame, four times its size, back from the frame pool.
+    if (packet.i420) packet.video = nullptr;
     ++pending_;
     encodeQueue_.post([this, packet = std::move(packet), presentationTick] {
         logFailure(log_, [&] { encode(packet, presentationTick); });
