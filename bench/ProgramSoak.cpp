@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -285,7 +286,7 @@ fs::path writeCameraPictures(const fs::path& folder) {
 std::unique_ptr<peers::ChildProcess> startPeer(double seconds, SoakInput input,
                                                const H264EncoderSettings& published,
                                                const std::string& rtmpURL, const fs::path& folder,
-                                               const Rect& inset) {
+                                               const fs::path& cameraPictures, const Rect& inset) {
     const std::string duration = std::to_string(seconds);
     std::vector<std::string> arguments{"ffmpeg", "-v", "error"};
     const auto add = [&](const std::vector<std::string>& options) {
@@ -300,8 +301,7 @@ std::unique_ptr<peers::ChildProcess> startPeer(double seconds, SoakInput input,
             fmt::format("{}x{}", SyntheticCamera::width, SyntheticCamera::height);
         add({"-re", "-t", duration, "-stream_loop", "-1", "-thread_queue_size",
              std::to_string(SyntheticCamera::pictureCount), "-f", "rawvideo", "-pixel_format",
-             "bgra", "-video_size", size, "-framerate", "30", "-i",
-             writeCameraPictures(folder).string()});
+             "bgra", "-video_size", size, "-framerate", "30", "-i", cameraPictures.string()});
         // The program's inset rectangle is y-up; ffmpeg's overlay counts from the top.
         const Rect box = FrameGeometry::topDown(inset);
         add({"-filter_complex",
@@ -445,6 +445,8 @@ RunFigures soak(const Options& options, SoakInput input) {
     const bool camera = input == SoakInput::camera;
     peers::NginxRtmpServer server;
     peers::TemporaryFolder root;
+    // Before the program starts, so that making them adds nothing to its peak.
+    const fs::path cameraPictures = camera ? writeCameraPictures(root.path()) : fs::path();
     SyntheticCameras cameras;
     NoDevices<AudioCaptureDevice> microphones;
     NoLocalCameras localCameras;
@@ -504,7 +506,13 @@ RunFigures soak(const Options& options, SoakInput input) {
     const double peerCpuBefore = peers::ResourceUsage::of(RUSAGE_CHILDREN).cpuSeconds;
     const Rect inset =
         pip.rect(board.enabled, placement, board.resolvedStyle(), board.sportPreferenceKey());
-    const auto peer = startPeer(seconds, input, *published, server.rtmpURL(), root.path(), inset);
+    // ffmpeg gets the pages it gets on its own, not the small ones the program's encoders keep
+    // to, which a process started meanwhile inherits.
+    const int smallPages = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+    ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    const auto peer =
+        startPeer(seconds, input, *published, server.rtmpURL(), root.path(), cameraPictures, inset);
+    ::prctl(PR_SET_THP_DISABLE, smallPages == 1 ? 1 : 0, 0, 0, 0);
     peak.watchPeer(peer->pid());
     RunFigures figures;
     figures.programWarm = residentMegabytes();
