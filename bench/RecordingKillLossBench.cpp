@@ -1,13 +1,14 @@
 // What a SIGKILL loses of a running recording at any moment of its fragments. The recorder runs
 // in a child process fed the program's ticks at the frame clock's pace, and is killed at moments
-// 0.05 s apart across two whole fragments, from a few seconds into its first segment. The loss is
-// the program handed to it by the kill less what its file plays back: the end of the last picture
-// and of the last sound that decode, the earlier of the two. Beside it, at the same moments and at
-// the same time, ffmpeg records the same pictures (over a pipe, at the same pace) and a tone with
-// the recorder's encoder settings into a fragmented MOV with fragments as long, and is killed the
-// same way. Prints each moment's two losses, then the worst and the median of each, and the
-// files left empty or undecodable. Goal: a worst loss of at most 0.6 s, and no file empty or
-// undecodable. Not part of CI.
+// 0.05 s apart across two whole fragments: a few seconds into its first segment, and again
+// around a change of segment (4-second segments here). The loss is the program handed to it by
+// the kill less what its listed files play back: for each, the end of the last picture and of
+// the last sound that decode, the earlier of the two. Beside it, at the same moments and at the
+// same time, ffmpeg records the same pictures (over a pipe, at the same pace) and a tone with the
+// recorder's encoder settings into one fragmented MOV with fragments as long, and is killed the
+// same way. Prints each moment's two losses, then per set the worst and the median of each, the
+// files left empty or undecodable, and the movies the manifest does not list. Goal: a worst loss
+// of at most 0.6 s, and no file empty or undecodable. Not part of CI.
 //
 //   RecordingKillLossBench [seconds before the first kill]   (3 by default)
 
@@ -32,6 +33,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FfmpegEncoderOptions.hpp"
@@ -56,6 +58,7 @@ constexpr double killSpacing = 0.05;
 constexpr double goalSeconds = 0.6;
 constexpr std::int64_t fps = 30;
 constexpr const char* recordFlag = "--record-until-killed";
+constexpr std::int64_t changingSegmentSeconds = 4;
 
 // The pictures both recorders are fed, one second of them over and over.
 std::vector<I420FrameRef> programPictures() {
@@ -68,11 +71,11 @@ std::vector<I420FrameRef> programPictures() {
 
 // The child: reports each tick on standard output once the recorder took it, at 30 Hz as the
 // engine's frame clock would; a picture the recorder cannot take is dropped as there.
-[[noreturn]] void recordUntilKilled(const fs::path& folder) {
+[[noreturn]] void recordUntilKilled(const fs::path& folder, std::int64_t segmentSeconds) {
     const std::vector<I420FrameRef> pictures = programPictures();
     ManualExecutor queue;
     ManualWallClock clock{WallTime{std::chrono::seconds(1'798'225'200)}};
-    SegmentRecorder recorder(folder, queue, 60, std::nullopt, clock);
+    SegmentRecorder recorder(folder, queue, segmentSeconds, std::nullopt, clock);
     auto next = Clock::now();
     for (std::int64_t tick = 0;; ++tick) {
         recorder.append(pictures[std::size_t(tick % fps)], peers::SyntheticProgram::audio(tick),
@@ -119,15 +122,37 @@ void killAndReap(const Spawned& child) {
     ::waitpid(child.pid, nullptr, 0);
 }
 
-// How much program each recorder was handed by the moment it was killed.
+// How much program a recorder was handed by the moment it was killed, and the files it left.
 struct Killed {
-    fs::path file;
+    std::vector<fs::path> files;
     double handedSeconds = 0;
+    // Movies left in the folder that the manifest does not list.
+    int unlisted = 0;
 };
 
-Killed killOurs(const fs::path& folder, double moment) {
-    const Spawned child = spawn(
-        {fs::read_symlink("/proc/self/exe").string(), recordFlag, folder.string()}, STDOUT_FILENO);
+// The segment files the manifest on disk lists, in order, and how many movies it leaves out.
+std::pair<std::vector<fs::path>, int> recordedFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::ifstream input(folder / "manifest.json", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << input.rdbuf();
+    try {
+        for (const auto& segment : RecordingManifest::decode(bytes.str()).segments) {
+            files.push_back(folder / segment.file);
+        }
+    } catch (const std::exception&) {
+    }
+    int movies = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".mov") ++movies;
+    }
+    return {files, movies - int(files.size())};
+}
+
+Killed killOurs(const fs::path& folder, std::int64_t segmentSeconds, double moment) {
+    const Spawned child = spawn({fs::read_symlink("/proc/self/exe").string(), recordFlag,
+                                 folder.string(), std::to_string(segmentSeconds)},
+                                STDOUT_FILENO);
     std::int64_t tick = -1;
     const auto readTick = [&] {
         std::int64_t next = 0;
@@ -152,7 +177,8 @@ Killed killOurs(const fs::path& folder, double moment) {
     while (readTick()) {
     }
     ::close(child.pipe);
-    return {folder / "program-0001.mov", double(tick + 1) / fps};
+    auto [files, unlisted] = recordedFiles(folder);
+    return {std::move(files), double(tick + 1) / fps, unlisted};
 }
 
 bool writeAll(int descriptor, const std::uint8_t* bytes, std::size_t size) {
@@ -230,7 +256,7 @@ Killed killFfmpeg(const fs::path& folder, double moment,
     killAndReap(child);
     ::close(child.pipe);
     feeder.join();
-    return {file, double(handed) / fps};
+    return {{file}, double(handed) / fps, 0};
 }
 
 // What a file plays back: the end of its last decoded picture and of its last decoded sound,
@@ -261,33 +287,24 @@ std::optional<double> playableSeconds(const fs::path& file) {
     return std::min(videoEnd, audioEnd);
 }
 
-// Whether the manifest the recorder left lists the file it was writing.
-bool listed(const fs::path& file) {
-    std::ifstream input(file.parent_path() / "manifest.json", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << input.rdbuf();
-    try {
-        for (const auto& segment : RecordingManifest::decode(bytes.str()).segments) {
-            if (segment.file == file.filename().string()) return true;
-        }
-    } catch (const std::exception&) {
-    }
-    return false;
-}
-
 struct Losses {
     std::vector<double> seconds;
     int emptyOrUndecodable = 0;
     int unlisted = 0;
 
-    // The loss at this kill, or nothing for a file that does not play.
+    // The loss at this kill, or nothing when a file it left does not play.
     std::optional<double> add(const Killed& killed) {
-        const std::optional<double> playable = playableSeconds(killed.file);
-        if (!playable) {
-            ++emptyOrUndecodable;
-            return std::nullopt;
+        unlisted += killed.unlisted;
+        double playable = 0;
+        for (const fs::path& file : killed.files) {
+            const std::optional<double> seconds = playableSeconds(file);
+            if (!seconds) {
+                ++emptyOrUndecodable;
+                return std::nullopt;
+            }
+            playable += *seconds;
         }
-        seconds.push_back(std::max(0.0, killed.handedSeconds - *playable));
+        seconds.push_back(std::max(0.0, killed.handedSeconds - playable));
         return seconds.back();
     }
     double worst() const {
@@ -299,55 +316,76 @@ struct Losses {
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
     }
+    bool met() const { return worst() <= goalSeconds && emptyOrUndecodable == 0 && unlisted == 0; }
 };
 
 std::string shown(const std::optional<double>& loss) {
     return loss ? fmt::format("{:.3f}", *loss) : "unplayable";
 }
 
-int run(double firstKill) {
-    const std::vector<I420FrameRef> pictures = programPictures();
+// One set of kills: moments `killSpacing` apart across two whole fragments from `firstKill`.
+struct KillSet {
+    const char* name;
+    std::int64_t segmentSeconds;
+    double firstKill;
+};
+
+bool runSet(const KillSet& set, const std::vector<I420FrameRef>& pictures,
+            const fs::path& scratch) {
     const int moments =
         int(std::ceil(2 * FragmentedMovWriter::fragmentSeconds / killSpacing - 1e-9));
-    peers::TemporaryFolder scratch;
     Losses ours;
     Losses ffmpeg;
-    std::printf("fragments of %.3f s; kills every %.2f s from %.2f s into the recording\n",
-                FragmentedMovWriter::fragmentSeconds, killSpacing, firstKill);
+    std::printf("%s: %lld-second segments, kills every %.2f s from %.2f s into the recording\n",
+                set.name, static_cast<long long>(set.segmentSeconds), killSpacing, set.firstKill);
     std::printf("%-8s %-12s %-12s\n", "kill at", "recorder", "ffmpeg");
     for (int index = 0; index < moments; ++index) {
-        const double moment = firstKill + index * killSpacing;
-        const fs::path ourFolder = scratch.path() / fmt::format("recorder-{}", index);
-        const fs::path peerFolder = scratch.path() / fmt::format("ffmpeg-{}", index);
+        const double moment = set.firstKill + index * killSpacing;
+        const fs::path ourFolder =
+            scratch / fmt::format("recorder-{}-{}", set.segmentSeconds, index);
+        const fs::path peerFolder =
+            scratch / fmt::format("ffmpeg-{}-{}", set.segmentSeconds, index);
         fs::create_directories(peerFolder);
         // Both at once, so that both meet the same machine.
         Killed peerKilled;
         std::thread peer([&] { peerKilled = killFfmpeg(peerFolder, moment, pictures); });
-        const Killed ourKilled = killOurs(ourFolder, moment);
+        const Killed ourKilled = killOurs(ourFolder, set.segmentSeconds, moment);
         peer.join();
-        if (!listed(ourKilled.file)) ++ours.unlisted;
         const std::optional<double> ourLoss = ours.add(ourKilled);
         const std::optional<double> peerLoss = ffmpeg.add(peerKilled);
         std::printf("%-8.2f %-12s %-12s\n", moment, shown(ourLoss).c_str(),
                     shown(peerLoss).c_str());
         std::fflush(stdout);
     }
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
     std::printf("worst loss               %.3f s, ffmpeg's %.3f s (goal: at most %.1f s)\n",
                 ours.worst(), ffmpeg.worst(), goalSeconds);
     std::printf("median loss              %.3f s, ffmpeg's %.3f s\n", ours.median(),
                 ffmpeg.median());
     std::printf("empty or undecodable     %d, ffmpeg's %d (goal: none)\n", ours.emptyOrUndecodable,
                 ffmpeg.emptyOrUndecodable);
-    std::printf("not in the manifest      %d\n", ours.unlisted);
+    std::printf("movies not in manifest   %d\n\n", ours.unlisted);
+    return ours.met();
+}
+
+int run(double firstKill) {
+    const std::vector<I420FrameRef> pictures = programPictures();
+    peers::TemporaryFolder scratch;
+    const double fragment = FragmentedMovWriter::fragmentSeconds;
+    std::printf("fragments of %.3f s\n\n", fragment);
+    const KillSet sets[] = {
+        {"within a segment", 60, firstKill},
+        {"across a segment change", changingSegmentSeconds,
+         double(changingSegmentSeconds) - fragment},
+    };
+    bool met = true;
+    for (const KillSet& set : sets) met = runSet(set, pictures, scratch.path()) && met;
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
     std::printf("load average (1 min)     %.1f at end, on %ld cores\n", load,
                 ::sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("ffmpeg's command         ");
     for (const std::string& word : ffmpegArguments("ffmpeg.mov")) std::printf("%s ", word.c_str());
     std::printf("\n");
-    const bool met =
-        ours.worst() <= goalSeconds && ours.emptyOrUndecodable == 0 && ours.unlisted == 0;
     return met ? 0 : 1;
 }
 
@@ -355,8 +393,8 @@ int run(double firstKill) {
 }  // namespace quelvo
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == quelvo::recordFlag) {
-        quelvo::recordUntilKilled(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == quelvo::recordFlag) {
+        quelvo::recordUntilKilled(argv[2], std::atoll(argv[3]));
     }
     // A pipe whose reader was killed fails the write instead of ending us.
     ::signal(SIGPIPE, SIG_IGN);
