@@ -4,8 +4,12 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "views/components/QuelvoSymbols.hpp"
@@ -100,7 +104,56 @@ void expectSymbolsShown(Gtk::Widget& root, const std::string& name) {
     });
 }
 
+// The point of a control that shows its fill: inside its rounded edge, clear of its words and
+// of a tick's mark. None for a control the probe does not read.
+std::optional<std::pair<int, int>> fillPoint(Gtk::Widget& widget, const graphene_rect_t& box) {
+    const int x = int(box.origin.x), y = int(box.origin.y);
+    const int width = int(box.size.width), height = int(box.size.height);
+    const std::string node = widget.get_css_name();
+    if (dynamic_cast<Gtk::Button*>(&widget)) return std::pair{x + 3, y + height / 2};
+    if (node == "check" || node == "radio") return std::pair{x + width / 2, y + 2};
+    if (dynamic_cast<Gtk::PopoverMenuBar*>(&widget)) return std::pair{x + 1, y + 1};
+    return std::nullopt;
+}
+
+// Every shown control below `root` wears the application's look: one drawn in the toolkit's own
+// fill fails the test.
+void expectApplicationFills(Gtk::Widget& root, const Cairo::RefPtr<Cairo::ImageSurface>& image,
+                            const std::string& name) {
+    walk(root, [&](Gtk::Widget& widget) {
+        if (!widget.get_visible() || !widget.get_child_visible()) return false;
+        const graphene_rect_t box = boundsIn(root, widget);
+        const auto point =
+            box.size.width >= 8 && box.size.height >= 8 ? fillPoint(widget, box) : std::nullopt;
+        if (point && point->first >= 0 && point->second >= 0 && point->first < image->get_width() &&
+            point->second < image->get_height()) {
+            const std::uint32_t fill = pixelAt(image, point->first, point->second);
+            if (toolkitFill(fill)) {
+                char colour[8];
+                std::snprintf(colour, sizeof colour, "%06x", fill);
+                ADD_FAILURE() << name << " draws the toolkit's fill #" << colour << " at "
+                              << placeOf(widget, root);
+            }
+        }
+        return true;
+    });
+}
+
 }  // namespace
+
+// A widget's coordinates start inside its padding; its picture starts at its border's edge.
+graphene_rect_t boundsIn(const Gtk::Widget& root, const Gtk::Widget& widget) {
+    auto* rootWidget = const_cast<GtkWidget*>(root.gobj());
+    graphene_rect_t bounds, edge;
+    if (!gtk_widget_compute_bounds(const_cast<GtkWidget*>(widget.gobj()), rootWidget, &bounds) ||
+        !gtk_widget_compute_bounds(rootWidget, rootWidget, &edge)) {
+        graphene_rect_init(&bounds, -1, -1, 0, 0);
+        return bounds;
+    }
+    bounds.origin.x -= edge.origin.x;
+    bounds.origin.y -= edge.origin.y;
+    return bounds;
+}
 
 void startGtk() {
     static const bool started = [] {
@@ -265,6 +318,7 @@ Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::st
         gsk_render_node_unref(node);
     }
     image->flush();
+    expectApplicationFills(widget, image, name);
     const std::filesystem::path folder = QUELVO_SCREENSHOTS_DIR;
     std::filesystem::create_directories(folder);
     image->write_to_png((folder / (name + ".png")).string());
@@ -283,6 +337,33 @@ bool sameColour(std::uint32_t a, std::uint32_t b) {
         if (difference > 1 || difference < -1) return false;
     }
     return true;
+}
+
+double contrastRatio(std::uint32_t a, std::uint32_t b) {
+    const auto luminance = [](std::uint32_t colour) {
+        double sum = 0;
+        for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
+            const double channel = double((colour >> shift) & 0xff) / 255;
+            sum += weight * (channel <= 0.04045 ? channel / 12.92
+                                                : std::pow((channel + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The dark theme fills buttons, drop-downs and menu bars with opaque greys whose channels are
+// equal, and a ticked box with its blue #3584e4. The application's fills are white washes over
+// navy, never neutral, and its accent is another blue.
+bool toolkitFill(std::uint32_t fill) {
+    const int red = int((fill >> 16) & 0xff), green = int((fill >> 8) & 0xff),
+              blue = int(fill & 0xff);
+    const bool grey =
+        std::max({red, green, blue}) - std::min({red, green, blue}) <= 2 && red >= 30 && red <= 110;
+    const bool tickBlue =
+        std::abs(red - 0x35) <= 6 && std::abs(green - 0x84) <= 6 && std::abs(blue - 0xe4) <= 6;
+    return grey || tickBlue;
 }
 
 GtkWindow* shownFilePanel() {

@@ -56,13 +56,24 @@ struct Background {
 };
 // The widget as drawn once its layout settled, on `background`, written to the build folder's
 // screenshots/ as `name`.png and handed back for a look at its pixels (ARGB32). Every state a view
-// test pictures is also checked for images that show no symbol: each one fails the test.
+// test pictures is also checked for images that show no symbol and for a button, drop-down, check
+// box or menu bar drawn in the toolkit's own fill instead of the application's: each one fails the
+// test.
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name,
                                               Background background = {});
 // The pixel at (x, y) of a screenshot, as 0xRRGGBB.
 std::uint32_t pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y);
 // Each channel of the two colours (0xRRGGBB) within one step of the other's.
 bool sameColour(std::uint32_t a, std::uint32_t b);
+// The contrast ratio of two colours (0xRRGGBB) as the accessibility guidelines define it: from 1
+// (the same) to 21 (black and white).
+double contrastRatio(std::uint32_t a, std::uint32_t b);
+// Whether a control's fill (0xRRGGBB) is one the toolkit's own dark theme draws: its neutral
+// greys, or its blue of a ticked box.
+bool toolkitFill(std::uint32_t fill);
+// Where `widget` lies in a screenshot of `root`: in `root`'s coordinates, moved by the padding
+// and border its picture includes (none for a root without them).
+graphene_rect_t boundsIn(const Gtk::Widget& root, const Gtk::Widget& widget);
 
 // The file panel shown now, if any: GTK's own dialog, as no portal runs in the test session.
 GtkWindow* shownFilePanel();

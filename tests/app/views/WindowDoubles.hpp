@@ -121,6 +121,7 @@ bool dropFiles(Gtk::DropTarget& target, const std::vector<std::string>& uris);
 Cairo::RefPtr<Cairo::ImageSurface> screenshot(Gtk::Widget& widget, const std::string& name);
 
 using view_test::accessibleMismatch;
+using view_test::boundsIn;
 using view_test::button;
 using view_test::ButtonLabels;
 using view_test::click;

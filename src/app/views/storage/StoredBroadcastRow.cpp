@@ -61,8 +61,9 @@ StoredBroadcastRow::StoredBroadcastRow(const StoredBroadcast& broadcast, Actions
 }
 
 void StoredBroadcastRow::update(bool ticked, bool tickable) {
+    // A protected entry is never part of the selection, so it never shows ticked.
     updating_ = true;
-    tick_.set_active(ticked);
+    tick_.set_active(ticked && !protected_);
     updating_ = false;
     tick_.set_sensitive(tickable && !protected_);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,6 +196,72 @@ TEST_F(QuelvoThemeTest, ALinkButtonIsExactlyTheSizeOfItsLabel) {
     EXPECT_GT(labelWidth, 0);
     EXPECT_EQ(buttonWidth, labelWidth);
     EXPECT_EQ(buttonHeight, labelHeight);
+}
+
+// The part of `control` that shows the focus ring: a check box's box, a drop-down's button.
+Gtk::Widget& ringed(Gtk::Widget& control) {
+    for (Gtk::Widget* child = control.get_first_child(); child; child = child->get_next_sibling()) {
+        const std::string node = child->get_css_name();
+        if (node == "check" || node == "button") return *child;
+    }
+    return control;
+}
+
+// Keyboard focus shows on every kind of control, filled buttons included, as a ring that stands
+// 3:1 from the ground around it on a card and on the right-hand column.
+TEST_F(QuelvoThemeTest, AFocusedControlShowsARingThatStandsOutFromItsGround) {
+    struct Control {
+        const char* name;
+        std::function<std::unique_ptr<Gtk::Widget>()> make;
+    };
+    const Control controls[] = {
+        {"primary button",
+         [] {
+             auto button = std::make_unique<Gtk::Button>("New broadcast");
+             button->add_css_class("quelvo-button");
+             button->add_css_class("primary");
+             return button;
+         }},
+        {"secondary button", [] { return std::make_unique<Gtk::Button>("Refresh"); }},
+        {"check box", [] { return std::make_unique<Gtk::CheckButton>("Select Lions vs Bears"); }},
+        {"drop-down",
+         [] { return std::make_unique<Gtk::DropDown>(std::vector<Glib::ustring>{"Default"}); }},
+    };
+    for (const char* ground : {"quelvo-card", "quelvo-right-column"}) {
+        for (const Control& c : controls) {
+            SCOPED_TRACE(std::string(c.name) + " on " + ground);
+            Gtk::Window window;
+            Gtk::Box area;
+            area.add_css_class(ground);
+            const auto control = c.make();
+            control->set_margin(16);
+            control->set_halign(Gtk::Align::START);
+            area.append(*control);
+            window.set_child(area);
+            window.present();
+            // Focus is given once the window shows: showing it settles its focus anew.
+            ASSERT_TRUE(view_test::iterateUntil([&] { return control->get_mapped(); }));
+            view_test::drainEvents();
+            window.set_focus_visible(true);
+            Gtk::Widget& focused =
+                dynamic_cast<Gtk::DropDown*>(control.get()) ? ringed(*control) : *control;
+            focused.grab_focus();
+            // Without a window manager the test window is never active: the control is given
+            // the states keyboard focus gives it in an active window.
+            focused.set_state_flags(Gtk::StateFlags::FOCUSED | Gtk::StateFlags::FOCUS_VISIBLE,
+                                    false);
+            const auto shot =
+                view_test::screenshot(area, std::string("focus-ring-") + c.name + "-" + ground);
+            const graphene_rect_t box = view_test::boundsIn(area, ringed(*control));
+            const int middle = int(box.origin.y + box.size.height / 2);
+            // The ring lies two points clear of the control and is two points wide.
+            const std::uint32_t ring = view_test::pixelAt(shot, int(box.origin.x) - 3, middle);
+            const std::uint32_t around = view_test::pixelAt(shot, int(box.origin.x) - 10, middle);
+            EXPECT_GE(view_test::contrastRatio(ring, around), 3.0)
+                << std::hex << ring << " on " << around;
+            window.unset_child();
+        }
+    }
 }
 
 }  // namespace

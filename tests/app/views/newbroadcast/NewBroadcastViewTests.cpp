@@ -37,6 +37,7 @@
 #include "views/newbroadcast/BrandingPage.hpp"
 #include "views/newbroadcast/NewBroadcastView.hpp"
 #include "views/newbroadcast/RouteChoicePage.hpp"
+#include "views/newbroadcast/SegmentedPicker.hpp"
 #include "views/organizationviews/QuelvoOrganizationAccessView.hpp"
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
 #include "views/shell/QuelvoMainWindow.hpp"
@@ -536,6 +537,65 @@ class SavedGameViewTest : public NewBroadcastViewTest {
         return *page.savedGameButtons().at(index);
     }
 };
+
+// Each segmented picker shows its chosen side unmistakably on the sheet's ground: the chosen
+// fill against the other's at least 3:1, and the words on each at least 4.5:1.
+TEST_F(SavedGameViewTest, EachSegmentedPickerShowsItsChoiceUnmistakably) {
+    struct Case {
+        const char* picker;
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"Event type", [this] { click("Create broadcast"); }},
+        {"Organization", [this] { click("Zorvanta School or Team"); }},
+        {"Scores",
+         [this] {
+             view_test::click(entry(0));
+             view_test::drainEvents();
+         }},
+    };
+    const Gdk::RGBA ground = view_test::themeColour("quelvo_background");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        present();
+        c.reach();
+        auto& picker = control<SegmentedPicker>(c.picker);
+        const auto shot =
+            view_test::screenshot(*sheet, std::string("segmented-picker-") + c.picker,
+                                  {ground.get_red(), ground.get_green(), ground.get_blue()});
+        std::uint32_t fills[2] = {}, words[2] = {};
+        bool chosen[2] = {};
+        for (std::size_t side = 0; side < 2; ++side) {
+            Gtk::ToggleButton& option = picker.option(side);
+            chosen[side] = option.get_active();
+            const graphene_rect_t box = view_test::boundsIn(*sheet, option);
+            const int x = int(box.origin.x), y = int(box.origin.y);
+            fills[side] = view_test::pixelAt(shot, x + 4, y + int(box.size.height) / 2);
+            // The words are the pixels that stand out most from the fill.
+            double most = 0;
+            for (int row = y + 2; row < y + int(box.size.height) - 2; ++row) {
+                for (int column = x + 4; column < x + int(box.size.width) - 4; ++column) {
+                    const std::uint32_t pixel = view_test::pixelAt(shot, column, row);
+                    const double contrast = view_test::contrastRatio(pixel, fills[side]);
+                    if (contrast > most) {
+                        most = contrast;
+                        words[side] = pixel;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(chosen[0], chosen[1]);
+        EXPECT_GE(view_test::contrastRatio(fills[0], fills[1]), 3.0)
+            << std::hex << fills[0] << " beside " << fills[1];
+        for (std::size_t side = 0; side < 2; ++side) {
+            EXPECT_GE(view_test::contrastRatio(words[side], fills[side]), 4.5)
+                << "side " << side << ": " << std::hex << words[side] << " on " << fills[side];
+        }
+        window->destroy();
+        window.reset();
+        sheet.reset();
+    }
+}
 
 TEST_F(SavedGameViewTest, ASavedGameResumesThroughTheModelAndCloses) {
     present();

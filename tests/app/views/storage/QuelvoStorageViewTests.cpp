@@ -151,9 +151,10 @@ TEST_F(QuelvoStorageViewTest, AProtectedEntryCanNeitherBeTickedNorCounted) {
     EXPECT_TRUE(view_test::shows(*sheet, "Unfinished recording — protected", "quelvo-attention"));
     EXPECT_FALSE(tick("Lions vs Bears").is_sensitive());
     EXPECT_TRUE(tick("Eagles vs Hawks").is_sensitive());
-    // Ticked by force, the protected entry still does not count.
+    // Ticked by force, the protected entry still does not count, nor does it show ticked.
     tick("Lions vs Bears").set_active(true);
     EXPECT_EQ(bottomLine(), "0 selected · 0 bytes");
+    EXPECT_FALSE(tick("Lions vs Bears").get_active());
     EXPECT_FALSE(control(moveToTrash).is_sensitive());
 
     tick("Eagles vs Hawks").set_active(true);
