@@ -38,6 +38,9 @@ class FileChooser {
         // A save panel, proposing this name, in place of an open panel.
         bool save = false;
         std::string proposedName;
+        // A short title for the panel, the message then shown as its explanation; without one
+        // the message is the title.
+        std::string title = {};
     };
     // Runs once on the main executor.
     using Choice = std::function<void(FileChoice)>;

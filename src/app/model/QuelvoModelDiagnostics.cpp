@@ -176,7 +176,8 @@ void QuelvoModel::exportDiagnostics() {
         content_.diagnosticsEnabled() ? privateExportMessage : exportMessage,
         {"application/json"},
         true,
-        BetaDiagnosticReport::fileName};
+        BetaDiagnosticReport::fileName,
+        "Save Diagnostics"};
     deps_.fileChooser->chooseFile(
         std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
             auto model = weak.lock();

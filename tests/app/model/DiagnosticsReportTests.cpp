@@ -222,7 +222,9 @@ TEST_F(DiagnosticsReportTest, TheSavePanelOffersTheFileAndSaysWhatTheReportHolds
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.proposedName, "Zorvanta-Quelvo-Diagnostics.json");
     EXPECT_EQ(request.mediaTypes, std::vector<std::string>{"application/json"});
+    // The explanation is the panel's message; its title stays short.
     EXPECT_EQ(request.message, QuelvoModel::exportMessage);
+    EXPECT_EQ(request.title, "Save Diagnostics");
 
     harness.info = scoreboardDiagnostics;
     harness.restart();

@@ -137,5 +137,45 @@ TEST_F(NativeFileChooserTest, CancellingChoosesNothingAndASecondPanelWaitsForThe
     EXPECT_FALSE(HasFatalFailure());
 }
 
+// The folder a panel shows now, as a path.
+std::string currentFolder(GtkWindow* panel) {
+    GFile* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(panel));
+    char* path = folder ? g_file_get_path(folder) : nullptr;
+    std::string shown = path ? path : "";
+    g_free(path);
+    if (folder) g_object_unref(folder);
+    return shown;
+}
+
+// A titled save panel says why it asks above its files, and starts in the documents folder,
+// then in the folder the last save went to.
+TEST_F(NativeFileChooserTest, ATitledSavePanelExplainsItselfAndStartsWhereTheLastSaveWent) {
+    peers::TemporaryFolder folder;
+    const FileChooser::Request request{
+        "Save a report to share.", {"application/json"}, true, "Report.json", "Save Report"};
+    chooser.chooseFile(request, [this](Chosen file) { answers.push_back(std::move(file)); });
+    ASSERT_TRUE(spin([] { return view_test::shownFilePanel() != nullptr; })) << "no panel opened";
+    GtkWindow* panel = view_test::shownFilePanel();
+    EXPECT_STREQ(gtk_window_get_title(panel), "Save Report");
+    EXPECT_TRUE(view_test::shows(*Glib::wrap(GTK_WIDGET(panel)), "Save a report to share."));
+    // The panel reads the folder it starts in once it shows.
+    const auto shownIn = [](const std::filesystem::path& expected) {
+        return spin([&] { return currentFolder(view_test::shownFilePanel()) == expected; });
+    };
+    EXPECT_TRUE(shownIn(NativeFileChooser::documentsFolder()));
+    GFile* chosen = g_file_new_for_path(folder.path().c_str());
+    ASSERT_TRUE(gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(panel), chosen, nullptr));
+    g_object_unref(chosen);
+    ASSERT_TRUE(shownIn(folder.path()));
+    respond(GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(answers, std::vector<Chosen>{folder.path() / "Report.json"});
+
+    answers.clear();
+    chooser.chooseFile(request, [this](Chosen file) { answers.push_back(std::move(file)); });
+    ASSERT_TRUE(spin([] { return view_test::shownFilePanel() != nullptr; })) << "no panel opened";
+    EXPECT_TRUE(shownIn(folder.path())) << currentFolder(view_test::shownFilePanel());
+    respond(GTK_RESPONSE_CANCEL);
+}
+
 }  // namespace
 }  // namespace quelvo::shell_test
