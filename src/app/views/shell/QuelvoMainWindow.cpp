@@ -51,11 +51,14 @@ SheetPresenter::Open newBroadcastSheet(QuelvoModel& model,
 QuelvoMainWindow::QuelvoMainWindow() {
     set_title(title);
     set_default_size(1240, 920);
-    header_.set_title_widget(*Gtk::make_managed<Gtk::Box>());
-    set_titlebar(header_);
+    titlebar_.set_visible(false);
+    set_titlebar(titlebar_);
     workspace_.add_css_class("quelvo-workspace");
-    // The workspace's own minimum: the title bar and the menu bar come on top of it.
-    workspace_.set_size_request(1120, 740);
+    fitMinimumHeight();
+    // A desktop without a compositor gets a drawn resize frame around the window, which the
+    // window's smallest height includes.
+    property_css_classes().signal_changed().connect(
+        sigc::mem_fun(*this, &QuelvoMainWindow::fitMinimumHeight));
     workspace_.set_hexpand(true);
     workspace_.set_vexpand(true);
     finishing_.set_text("Finishing the recording before Quelvo quits…");
@@ -65,6 +68,14 @@ QuelvoMainWindow::QuelvoMainWindow() {
     workspace_.append(finishing_);
     workspace_.signal_map().connect([this] { contentShown_.emit(); });
     set_child(workspace_);
+}
+
+void QuelvoMainWindow::fitMinimumHeight() {
+    const auto style = get_style_context();
+    const Gtk::Border padding = style->get_padding(), border = style->get_border();
+    const int frame =
+        padding.get_top() + padding.get_bottom() + border.get_top() + border.get_bottom();
+    workspace_.set_size_request(minimumWidth, minimumHeight - frame);
 }
 
 void QuelvoMainWindow::showFinishing() {
@@ -99,6 +110,10 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
         model.localScoring(), model.broadcast(), scorekeeperOperations(model, view, scoring), view,
         scoring, QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
+    auto application = get_application();
+    menus_ = std::make_unique<Gtk::PopoverMenuBar>(application ? application->get_menubar()
+                                                               : Glib::RefPtr<Gio::MenuModel>());
+    operatorWorkspace_->header().holdWindowBar(*menus_);
     sheets_ = std::make_unique<WorkspaceSheets>(
         model, youtube, operatorWorkspace_->viewState(), [this] { return this; },
         installedForEverydayUse, newBroadcastSheet(model, organizations), std::move(cameras),

@@ -18,12 +18,17 @@
 
 namespace quelvo {
 
-// The main window "Zorvanta Quelvo — Local Broadcast", its title bar hidden behind an untitled
-// header bar that keeps moving and resizing. It holds an empty themed area until the model
-// exists, then the operator's workspace.
+// The main window "Zorvanta Quelvo — Local Broadcast". Its title bar is hidden: the window's
+// content is the workspace, whose header is the window's one bar, with the application's menus
+// and the window buttons. It holds an empty themed area until the model exists, then the
+// operator's workspace.
 class QuelvoMainWindow final : public Gtk::ApplicationWindow {
   public:
     static constexpr const char* title = "Zorvanta Quelvo — Local Broadcast";
+    // The smallest window fits a 1366x768 laptop screen under GNOME's top bar: the workspace's
+    // 1120 x 740 minimum gives up 4 points of height, which its scrolled rows absorb.
+    static constexpr int minimumWidth = 1120;
+    static constexpr int minimumHeight = 736;
 
     QuelvoMainWindow();
 
@@ -48,8 +53,15 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     QuelvoWorkspace* workspace() { return operatorWorkspace_.get(); }
     WorkspaceSheets* sheets() { return sheets_.get(); }
 
+    // The application's menus in the window's bar; empty before the workspace shows.
+    const Gtk::PopoverMenuBar* menus() const { return menus_.get(); }
+
   private:
-    Gtk::HeaderBar header_;
+    void fitMinimumHeight();
+
+    // Stands in for a title bar, so that the desktop draws none: the workspace's header is it.
+    Gtk::Box titlebar_;
+    std::unique_ptr<Gtk::PopoverMenuBar> menus_;
     Gtk::Box workspace_{Gtk::Orientation::VERTICAL};
     Gtk::Label finishing_;
     SystemWallClock clock_;

@@ -96,7 +96,8 @@ void ZorvantaQuelvoApp::on_activate() {
     if (!window_) {
         window_ = std::make_unique<QuelvoMainWindow>();
         add_window(*window_);
-        window_->set_show_menubar(true);
+        // The menus are in the window's one bar, not in a bar of their own.
+        window_->set_show_menubar(false);
         window_->contentShown().connect(sigc::mem_fun(*this, &ZorvantaQuelvoApp::onContentShown));
         // Closing the window while live must not leave a stream without a window: the window
         // stays unless the coordinator ends the application.

@@ -24,6 +24,7 @@ class RecordingArchivePanel : public QuelvoCard {
                           std::function<void()> openFolder, WorkspaceViewState& view);
 
     const Gtk::Label& clock() const { return clock_; }
+    const StorageSummaryRow& storageRow() const { return storage_; }
     const LevelMeter& meter() const { return meter_; }
     Gtk::Button& reviewFiles() { return review_; }
     Gtk::Button& openFolder() { return folder_; }

@@ -49,7 +49,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model.programState(), model.inputs(), model.content(), feeds_,
                [this] { selectInputs(); }),
-      audioClip_(audioColumn_, [this](TopClip& audio) { return hiddenByColumn(audio); }),
+      audioClip_(audioColumn_, [this](TopClip& audio) { return bandBelowColumn(audio); }),
       scoreboard_(model.content(), model.broadcast(), model.programState(), model.loading(),
                   model.scores(), model.clocks(), model.freezeMarks(), model.main(),
                   scoreboardDiagnostics(model), view_),
@@ -73,7 +73,9 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       gameID_(gameIdentifier(model)) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
-    append(header_);
+    // The header moves the window it is the bar of.
+    headerHandle_.set_child(header_);
+    append(headerHandle_);
     append(divider());
     messageBar_.set_margin_start(24);
     messageBar_.set_margin_end(24);
@@ -146,9 +148,12 @@ void QuelvoWorkspace::buildRows() {
     audioColumn_.append(archivePanel_);
     rows_.attach(sources_, 0, 1, 2, 1);
     // The audio cards scroll with the sources but end above the right-hand column, which stays.
+    // They reach down to the rows' end, past the footer: the footer keeps to the columns beside
+    // them, as it does beside a scorekeeper panel.
     audioClip_.set_valign(Gtk::Align::START);
-    rows_.attach(audioClip_, 2, 1, 1, 1);
-    rows_.attach(footer_, 0, 2, 3, 1);
+    rows_.attach(audioClip_, 2, 1, 1, 2);
+    footer_.set_valign(Gtk::Align::END);
+    rows_.attach(footer_, 0, 2, 2, 1);
 
     content_.set_margin_start(int(WorkspaceGeometry::sidePadding));
     content_.set_margin_end(int(WorkspaceGeometry::sidePadding));
@@ -186,12 +191,22 @@ bool QuelvoWorkspace::placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& alloc
     return true;
 }
 
-// The audio cards leave out what has scrolled above the column's bottom edge and one gap.
-int QuelvoWorkspace::hiddenByColumn(TopClip& audio) {
+// The audio cards leave out what has scrolled above the column's bottom edge and one gap. Their
+// last card, the archive with its recording timer, goes no higher than that edge: it stays
+// there while the rows scroll on to their end, so that scrolled to the end it shows below the
+// column rather than under it.
+TopClip::Band QuelvoWorkspace::bandBelowColumn(TopClip& audio) {
     double x = 0, y = 0;
-    if (!audio.translate_coordinates(area_, 0, 0, x, y)) return 0;
+    if (!audio.translate_coordinates(area_, 0, 0, x, y)) return {};
     const Gdk::Rectangle column = columnPlace();
-    return int(std::ceil(column.get_y() + column.get_height() + WorkspaceGeometry::gap - y));
+    const int edge =
+        int(std::ceil(column.get_y() + column.get_height() + WorkspaceGeometry::gap - y));
+    if (view_.showScorekeeper.get()) return {edge, 0};
+    int minimum = 0, natural = 0, ignored = 0;
+    archivePanel_.measure(Gtk::Orientation::VERTICAL, audio.get_width(), minimum, natural, ignored,
+                          ignored);
+    const int lastTop = audio.get_height() - natural;
+    return {edge, std::max(edge - lastTop, 0)};
 }
 
 void QuelvoWorkspace::applyColumnHeight() {
@@ -199,10 +214,6 @@ void QuelvoWorkspace::applyColumnHeight() {
     const auto geometry = WorkspaceGeometry::of(0, 0, columnHeight_.value(), scorekeeper);
     spacer_.set_size_request(-1, int(geometry.spacer));
     audioClip_.queue_allocate();
-    // A scorekeeper panel reaches down past the footer: the footer keeps to the columns beside it.
-    const auto footer = std::dynamic_pointer_cast<Gtk::GridLayoutChild>(
-        rows_.get_layout_manager()->get_layout_child(footer_));
-    footer->set_column_span(scorekeeper ? 2 : 3);
 }
 
 // Disabled while an update may install: a session runs and nothing blocks it.

@@ -84,7 +84,7 @@ class QuelvoWorkspace : public Gtk::Box {
     // The right-hand column's place in the area under the header.
     Gdk::Rectangle columnPlace();
     bool placeRightColumn(Gtk::Widget* child, Gdk::Rectangle& allocation);
-    int hiddenByColumn(TopClip& audio);
+    TopClip::Band bandBelowColumn(TopClip& audio);
     void applyColumnHeight();
     void refreshSensitivity();
     void onGameChanged();
@@ -95,6 +95,7 @@ class QuelvoWorkspace : public Gtk::Box {
     ProgramFeeds feeds_;
     WorkspaceViewState view_;
     WindowHeader header_;
+    Gtk::WindowHandle headerHandle_;
     OperatorMessageBar messageBar_;
     // The message memory is kept up to date while the workspace shows.
     std::optional<OperatorMessages::Reconciling> reconciling_;

@@ -5,7 +5,8 @@
 namespace quelvo {
 
 // The visible band: it clips what it draws and what it is picked for to its own box, and lays
-// its child out `offset` above that box, so that the child stays in place.
+// its child out `offset` above that box, less what the child is lowered by, so that the child
+// stays in place or lower.
 class TopClip::Window : public Gtk::Widget {
   public:
     explicit Window(Gtk::Widget& child) : Glib::ObjectBase("QuelvoTopClipWindow"), child_(child) {
@@ -14,9 +15,9 @@ class TopClip::Window : public Gtk::Widget {
     }
     ~Window() override { child_.unparent(); }
 
-    void allocate(int width, int height, int offset) {
-        offset_ = offset;
-        size_allocate(Gtk::Allocation(0, offset, width, height - offset), -1);
+    void allocate(int width, int height, Band band) {
+        band_ = band;
+        size_allocate(Gtk::Allocation(0, band.hidden, width, height - band.hidden), -1);
     }
 
   protected:
@@ -28,18 +29,19 @@ class TopClip::Window : public Gtk::Widget {
         child_.measure(orientation, forSize, minimum, natural, minimumBaseline, naturalBaseline);
     }
     void size_allocate_vfunc(int width, int height, int) override {
-        child_.size_allocate(Gtk::Allocation(0, -offset_, width, height + offset_), -1);
+        child_.size_allocate(
+            Gtk::Allocation(0, band_.lowered - band_.hidden, width, height + band_.hidden), -1);
     }
 
   private:
     Gtk::Widget& child_;
-    int offset_ = 0;
+    Band band_;
 };
 
-TopClip::TopClip(Gtk::Widget& child, std::function<int(TopClip&)> hiddenHeight)
+TopClip::TopClip(Gtk::Widget& child, std::function<Band(TopClip&)> band)
     : Glib::ObjectBase("QuelvoTopClip"),
       window_(std::make_unique<Window>(child)),
-      hiddenHeight_(std::move(hiddenHeight)) {
+      band_(std::move(band)) {
     window_->set_parent(*this);
 }
 
@@ -57,7 +59,10 @@ void TopClip::measure_vfunc(Gtk::Orientation orientation, int forSize, int& mini
 }
 
 void TopClip::size_allocate_vfunc(int width, int height, int) {
-    window_->allocate(width, height, std::clamp(hiddenHeight_(*this), 0, height));
+    Band band = band_(*this);
+    band.hidden = std::clamp(band.hidden, 0, height);
+    band.lowered = std::max(band.lowered, 0);
+    window_->allocate(width, height, band);
 }
 
 }  // namespace quelvo

@@ -78,6 +78,20 @@ WindowHeader::~WindowHeader() {
     everySecond_.disconnect();
 }
 
+// A side whose layout names no button takes no room, not even the row's spacing.
+void WindowHeader::holdWindowBar(Gtk::Widget& menus) {
+    menus.set_valign(Gtk::Align::CENTER);
+    append(menus);
+    for (Gtk::WindowControls* controls : {&leadingControls_, &trailingControls_}) {
+        controls->set_valign(Gtk::Align::CENTER);
+        controls->set_visible(!controls->get_empty());
+        controls->property_empty().signal_changed().connect(
+            [controls] { controls->set_visible(!controls->get_empty()); });
+    }
+    prepend(leadingControls_);
+    append(trailingControls_);
+}
+
 void WindowHeader::addLogo(const std::vector<std::filesystem::path>& candidates) {
     const auto image = firstImage(candidates);
     if (!image) return;

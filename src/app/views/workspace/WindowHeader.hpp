@@ -17,7 +17,8 @@ class OutputState;
 class YouTubeControl;
 
 // The window's top row: the logo (the about window), the title with the engine label, the
-// live-status chip with its counter while output is active, and the settings route.
+// live-status chip with its counter while output is active, and the settings route. In the main
+// window it is the window's one bar: it holds the menus and the window buttons too.
 class WindowHeader : public Gtk::Box {
   public:
     // The first of `logoCandidates` that loads as an image is the logo; none shows no button.
@@ -29,6 +30,10 @@ class WindowHeader : public Gtk::Box {
 
     // "SETTINGS: " and where the program goes.
     static std::string settingsLabel(bool localOnly, bool relayTest, const std::string& provider);
+
+    // Takes `menus` at the end of the row, beside the window buttons the desktop's layout names
+    // (on either side).
+    void holdWindowBar(Gtk::Widget& menus);
 
     const LiveStatusChip& chip() const { return chip_; }
     const Gtk::Button* logo() const { return logo_; }
@@ -50,6 +55,8 @@ class WindowHeader : public Gtk::Box {
     Gtk::Button settings_;
     Gtk::Label settingsText_;
     sigc::connection everySecond_;
+    Gtk::WindowControls leadingControls_{Gtk::PackType::START};
+    Gtk::WindowControls trailingControls_{Gtk::PackType::END};
 };
 
 }  // namespace quelvo

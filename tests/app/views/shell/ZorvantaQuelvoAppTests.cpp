@@ -22,6 +22,7 @@
 #include "platform/UserFolders.hpp"
 #include "views/components/ModalSheet.hpp"
 #include "views/sheets/BroadcastSettingsView.hpp"
+#include "views/shell/NativeFileChooser.hpp"
 #include "views/shell/QuelvoMainWindow.hpp"
 #include "views/shell/ZorvantaQuelvoApp.hpp"
 
@@ -248,11 +249,27 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     EXPECT_FALSE(checkEnabled);
 }
 
-// The smallest window still gives the workspace its whole minimum: the title bar and the menu
-// bar come on top of it.
-TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
+// Every widget of the tree below `root`, itself included.
+void everyWidget(Gtk::Widget& root, const std::function<void(Gtk::Widget&)>& visit) {
+    visit(root);
+    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
+        everyWidget(*child, visit);
+    }
+}
+
+bool shownInWindow(const Gtk::Widget& widget) {
+    return widget.get_visible() && widget.get_child_visible() && widget.get_mapped();
+}
+
+// The window's title bar and its menus are one bar, the workspace's header, with the window
+// buttons; and the smallest window, its frame included, fits a 1366x768 screen under GNOME's
+// top bar, while the workspace keeps its whole width.
+TEST(ZorvantaQuelvoAppTest, TheChromeIsOneBarWithTheMenusAndTheSmallestWindowFitsALaptop) {
     ApplicationRun plain({"zorvanta-quelvo"});
-    int width = 0, height = 0;
+    int surfaceWidth = 0, surfaceHeight = 0, width = 0;
+    int menuBars = 0, headerBars = 0;
+    bool titleBarShown = true, menusInHeader = false, buttonsInHeader = false;
+    std::vector<std::string> menus;
     plain.run([&](ZorvantaQuelvoApp& application) {
         if (width > 0) return;
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
@@ -261,20 +278,53 @@ TEST(ZorvantaQuelvoAppTest, TheSmallestWindowLeavesTheWorkspaceItsMinimumSize) {
             return window->workspace() && window->workspace()->get_width() > 0 &&
                    window->get_height() < 920;
         });
+        view_test::drainEvents();
+        surfaceWidth = window->get_surface()->get_width();
+        surfaceHeight = window->get_surface()->get_height();
         width = window->workspace()->get_width();
-        height = window->workspace()->get_height();
+        Gtk::Widget& header = window->workspace()->header();
+        titleBarShown = window->get_titlebar() && window->get_titlebar()->get_visible();
+        everyWidget(*window, [&](Gtk::Widget& widget) {
+            if (!shownInWindow(widget)) return;
+            if (auto* bar = dynamic_cast<Gtk::PopoverMenuBar*>(&widget)) {
+                ++menuBars;
+                menusInHeader = widget.is_ancestor(header) &&
+                                bar->get_menu_model() == application.get_menubar();
+            }
+            if (GTK_IS_HEADER_BAR(widget.gobj())) ++headerBars;
+            if (auto* controls = dynamic_cast<Gtk::WindowControls*>(&widget)) {
+                buttonsInHeader =
+                    buttonsInHeader || (widget.is_ancestor(header) && !controls->get_empty());
+            }
+        });
+        const auto bar = application.get_menubar();
+        for (int item = 0; item < bar->get_n_items(); ++item) {
+            auto label = bar->get_item_attribute(item, Gio::MenuModel::Attribute::LABEL,
+                                                 Glib::VARIANT_TYPE_STRING);
+            menus.push_back(
+                Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get());
+        }
         view_test::screenshot(*window, "ZorvantaQuelvoApp-minimum");
         application.activate_action("quit");
     });
+    EXPECT_FALSE(titleBarShown);
+    EXPECT_EQ(headerBars, 0);
+    EXPECT_EQ(menuBars, 1);
+    EXPECT_TRUE(menusInHeader);
+    EXPECT_TRUE(buttonsInHeader);
+    EXPECT_EQ(menus, (std::vector<std::string>{"Zorvanta Quelvo", "Quelvo", "Help"}));
+    EXPECT_LE(surfaceWidth, 1366);
+    EXPECT_LE(surfaceHeight, 736);
     EXPECT_GE(width, 1120);
-    EXPECT_GE(height, 740);
 }
 
-// Both commands ask where to save the diagnostics; the report's status shows as a line between
-// them until it clears.
+// Both commands ask where to save the diagnostics, in a panel with a short title that says what
+// the report holds and opens in the documents folder; the report's status shows as a line
+// between them until it clears.
 TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTheReportsStatus) {
     ApplicationRun plain({"zorvanta-quelvo"});
-    std::vector<std::string> panelNames, labels;
+    std::vector<std::string> panelNames, labels, titles, folders;
+    std::vector<bool> explained;
     bool statusChoosable = true;
     plain.run([&](ZorvantaQuelvoApp& application) {
         if (!labels.empty()) return;
@@ -286,6 +336,22 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
             char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(panel));
             panelNames.push_back(name ? name : "");
             g_free(name);
+            titles.push_back(gtk_window_get_title(panel));
+            explained.push_back(
+                view_test::shows(*Glib::wrap(GTK_WIDGET(panel)), QuelvoModel::exportMessage));
+            // The panel reads the folder it starts in once it shows.
+            std::string shownFolder;
+            view_test::iterateUntil(
+                [&] {
+                    GFile* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(panel));
+                    char* path = folder ? g_file_get_path(folder) : nullptr;
+                    shownFolder = path ? path : "";
+                    g_free(path);
+                    if (folder) g_object_unref(folder);
+                    return !shownFolder.empty();
+                },
+                5);
+            folders.push_back(shownFolder);
             gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_CANCEL);
             view_test::iterateUntil([] { return view_test::shownFilePanel() == nullptr; });
         }
@@ -296,6 +362,11 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
     });
     const std::string saved = BetaDiagnosticReport::fileName;
     EXPECT_EQ(panelNames, (std::vector<std::string>{saved, saved}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Save Diagnostics", "Save Diagnostics"}));
+    EXPECT_EQ(explained, (std::vector<bool>{true, true}));
+    const std::string documents = NativeFileChooser::documentsFolder();
+    EXPECT_EQ(folders, (std::vector<std::string>{documents, documents}));
+    EXPECT_NE(documents, std::filesystem::current_path().string());
     const std::vector<std::string> help(std::find(labels.begin(), labels.end(), "Help"),
                                         labels.end());
     EXPECT_EQ(help,

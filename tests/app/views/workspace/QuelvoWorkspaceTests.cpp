@@ -273,24 +273,65 @@ TEST_F(QuelvoWorkspaceTest, NoAudioCardIsDrawnUnderOrBesideThePinnedColumnAtAnyS
             EXPECT_FALSE(clicked && clicked->is_ancestor(workspace->audioColumn())) << y;
         }
     }
-    // Scrolled to the end, the last card still shows below the column.
+    // Scrolled to the end, the last card still shows below the column, from its top down.
     Gtk::Widget& last = workspace->archive();
     double lastX = 0, lastY = 0;
     ASSERT_TRUE(last.translate_coordinates(*workspace, 0, 0, lastX, lastY));
-    const int lastBottom = int(lastY) + last.get_height();
-    ASSERT_GT(lastBottom - 12, bottom + 16);
+    ASSERT_GE(int(lastY), bottom + 16);
     const auto shot = screenshot(*workspace, "workspace-minimum-scrolled");
-    EXPECT_FALSE(sameColour(pixelAt(shot, middle, lastBottom - 12), background));
+    EXPECT_FALSE(sameColour(pixelAt(shot, middle, int(lastY) + 12), background));
 }
 
-// Bounds of `widget` in the workspace's coordinates.
-graphene_rect_t boundsIn(const QuelvoWorkspace& workspace, const Gtk::Widget& widget) {
-    graphene_rect_t bounds;
-    if (!gtk_widget_compute_bounds(GTK_WIDGET(widget.gobj()), GTK_WIDGET(workspace.gobj()),
-                                   &bounds)) {
-        ADD_FAILURE() << "no bounds";
+// Scrolled to the end, the archive card shows below the pinned column with its header, its
+// recording timer, its storage row and its program meter, at the default size and at the
+// smallest; at the default size the whole card. On the way, every audio card's header passes
+// wholly below the column, so each card is reached.
+TEST_F(QuelvoWorkspaceTest, ScrolledToTheEndTheArchiveCardShowsBelowThePinnedColumn) {
+    run();
+    RecordingArchivePanel& archive = workspace->archive();
+    const auto header = [](Gtk::Widget& card) -> Gtk::Widget& { return *card.get_first_child(); };
+    const std::vector<std::pair<std::string, Gtk::Widget*>> parts = {
+        {"header", &header(archive)},
+        {"timer", const_cast<Gtk::Label*>(&archive.clock())},
+        {"storage row", const_cast<StorageSummaryRow*>(&archive.storageRow())},
+        {"meter", const_cast<LevelMeter*>(&archive.meter())}};
+    const std::vector<std::pair<std::string, Gtk::Widget*>> cards = {
+        {"commentary", &workspace->commentaryAudio()},
+        {"ambient", &workspace->ambientAudio()},
+        {"archive", &archive}};
+    // Wholly inside the band between the column's bottom and the workspace's, and drawn there:
+    // a point inside it takes the pointer.
+    const auto shownBelowColumn = [&](Gtk::Widget& part) {
+        const graphene_rect_t column = boundsIn(*workspace, workspace->rightColumn());
+        const graphene_rect_t box = boundsIn(*workspace, part);
+        const bool inBand = box.origin.y >= column.origin.y + column.size.height &&
+                            box.origin.y + box.size.height <= workspace->get_height();
+        Gtk::Widget* picked = workspace->pick(box.origin.x + 2, box.origin.y + box.size.height / 2,
+                                              Gtk::PickFlags::DEFAULT);
+        return inBand && picked && (picked == &part || picked->is_ancestor(part));
+    };
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 736}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        const auto adjustment = workspace->scroller().get_vadjustment();
+        const double end = adjustment->get_upper() - adjustment->get_page_size();
+        std::set<std::string> reached;
+        for (double offset = 0; offset < end + 40; offset += 40) {
+            adjustment->set_value(std::min(offset, end));
+            layoutQuiet();
+            for (const auto& [name, card] : cards) {
+                if (shownBelowColumn(header(*card))) reached.insert(name);
+            }
+        }
+        EXPECT_EQ(reached, (std::set<std::string>{"commentary", "ambient", "archive"}));
+        screenshot(*window, "workspace-" + std::to_string(width) + "-scrolled-to-the-end");
+        for (const auto& [name, part] : parts) {
+            EXPECT_TRUE(shownBelowColumn(*part)) << name;
+        }
+        if (width == 1240) {
+            EXPECT_TRUE(shownBelowColumn(archive.reviewFiles())) << "the card's last row";
+        }
     }
-    return bounds;
 }
 
 // A build with embedded scoring, as a native or a relay-rehearsal build (the longest mode line).
