@@ -14,7 +14,10 @@ using TileParts::mark;
 namespace {
 
 constexpr int symbolSize = 23;
+// A short picture keeps its symbol at this size at least, with the words on one line below it.
+constexpr int smallestSymbol = 12;
 constexpr int glyphPadding = 5;
+constexpr int tightPadding = 2;
 
 }  // namespace
 
@@ -34,11 +37,14 @@ MonitorMediaTile::MonitorMediaTile() {
     subtitle_.set_wrap(true);
     subtitle_.set_ellipsize(Pango::EllipsizeMode::END);
     subtitle_.set_justify(Gtk::Justification::CENTER);
+    shortSubtitle_.remove_css_class("quelvo-tile-caption");
+    shortSubtitle_.set_visible(false);
     glyph_.set_margin(glyphPadding);
     glyph_.set_valign(Gtk::Align::CENTER);
     glyph_.set_halign(Gtk::Align::CENTER);
     glyph_.append(symbol_);
     glyph_.append(subtitle_);
+    glyph_.append(shortSubtitle_);
     picture_.add_overlay(glyph_);
     area_.signalResized().connect(sigc::mem_fun(*this, &MonitorMediaTile::refreshGlyph));
     for (const char* kind : {"photo", "waveform"}) {
@@ -62,7 +68,8 @@ void MonitorMediaTile::show(const MediaTileState& state) {
     hasSymbol_ = !state.symbol.empty();
     // Outside text (a clip's title) is shown as it is, never as markup.
     subtitle_.set_text(state.subtitle);
-    subtitle_.set_visible(!state.subtitle.empty());
+    shortSubtitle_.set_text(state.subtitle);
+    hasSubtitle_ = !state.subtitle.empty();
     title_.set_text(state.title);
     kinds_.set_visible(state.showsMediaKinds);
     set_sensitive(state.enabled);
@@ -83,23 +90,39 @@ void MonitorMediaTile::showImage(const Glib::RefPtr<Gdk::Texture>& texture) {
     refreshGlyph();
 }
 
-// In a small tile the words stay and the symbol gives way.
+// A picture too short for the symbol over two lines of words keeps both: the symbol shrinks
+// and the words take one line, shrinking before they are cut short.
 void MonitorMediaTile::refreshGlyph() {
     image_.set_visible(hasImage_);
     glyph_.set_visible(!hasImage_);
-    symbol_.set_visible(hasSymbol_ && symbolFits());
+    const bool tight = !twoLinesFit();
+    glyph_.set_margin(tight ? tightPadding : glyphPadding);
+    glyph_.set_spacing(tight ? tightPadding : glyphPadding);
+    subtitle_.set_visible(hasSubtitle_ && !tight);
+    shortSubtitle_.set_visible(hasSubtitle_ && tight);
+    symbol_.set_visible(hasSymbol_);
+    symbol_.set_pixel_size(tight ? tightSymbolSize() : symbolSize);
 }
 
-bool MonitorMediaTile::symbolFits() const {
-    int words = 0;
-    if (subtitle_.get_visible()) {
-        int natural = 0, ignored = 0;
-        const int width = std::max(area_.get_width() - 2 * glyphPadding, 0);
-        subtitle_.measure(Gtk::Orientation::VERTICAL, width, words, natural, ignored, ignored);
-        words += glyph_.get_spacing();
-    }
-    // The padding may shrink; the symbol and the words may not.
-    return symbolSize + words <= area_.pictureHeight();
+int MonitorMediaTile::wordsHeight(const Gtk::Label& words, int padding) const {
+    if (!hasSubtitle_) return 0;
+    int height = 0, natural = 0, ignored = 0;
+    const int width = std::max(area_.get_width() - 2 * padding, 0);
+    words.measure(Gtk::Orientation::VERTICAL, width, height, natural, ignored, ignored);
+    // The gap over the words is as wide as the padding.
+    return height + padding;
+}
+
+bool MonitorMediaTile::twoLinesFit() const {
+    const int symbol = hasSymbol_ ? symbolSize : 0;
+    return symbol + wordsHeight(subtitle_, glyphPadding) + 2 * glyphPadding <=
+           area_.pictureHeight();
+}
+
+int MonitorMediaTile::tightSymbolSize() const {
+    const int room =
+        area_.pictureHeight() - 2 * tightPadding - wordsHeight(shortSubtitle_, tightPadding);
+    return std::clamp(room, smallestSymbol, symbolSize);
 }
 
 }  // namespace quelvo

@@ -18,7 +18,10 @@ class MonitorMediaTile : public Gtk::Button {
     // The picture that replaces symbol and subtitle; none shows them.
     void showImage(const Glib::RefPtr<Gdk::Texture>& texture);
 
-    const Gtk::Label& subtitle() const { return subtitle_; }
+    // The words as shown: on up to two lines, or on one in a short picture.
+    const Gtk::Label& subtitle() const {
+        return shortSubtitle_.get_visible() ? shortSubtitle_ : subtitle_;
+    }
     const Gtk::Image& symbol() const { return symbol_; }
     const Gtk::Widget& picture() const { return picture_; }
     Gtk::Picture& image() { return image_; }
@@ -27,8 +30,12 @@ class MonitorMediaTile : public Gtk::Button {
 
   private:
     void refreshGlyph();
-    // Whether the symbol and the subtitle fit the picture's height together.
-    bool symbolFits() const;
+    // The height `words` take under the symbol, padded by `padding` on each side.
+    int wordsHeight(const Gtk::Label& words, int padding) const;
+    // Whether the full symbol over two lines of words fits the picture's height.
+    bool twoLinesFit() const;
+    // The symbol's size over one line of words.
+    int tightSymbolSize() const;
 
     Gtk::Box content_{Gtk::Orientation::VERTICAL, 4};
     Gtk::Overlay picture_;
@@ -37,11 +44,13 @@ class MonitorMediaTile : public Gtk::Button {
     Gtk::Box glyph_{Gtk::Orientation::VERTICAL, 5};
     Gtk::Image symbol_;
     Gtk::Label subtitle_;
+    TileCaption shortSubtitle_;
     Gtk::Box captionRow_{Gtk::Orientation::HORIZONTAL, 4};
     TileCaption title_;
     Gtk::Box kinds_{Gtk::Orientation::HORIZONTAL, 4};
     bool hasImage_ = false;
     bool hasSymbol_ = false;
+    bool hasSubtitle_ = false;
 };
 
 }  // namespace quelvo

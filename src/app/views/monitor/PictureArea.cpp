@@ -10,26 +10,25 @@ PictureArea::~PictureArea() {
     pending_.disconnect();
 }
 
-void PictureArea::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
-                                int& minimumBaseline, int& naturalBaseline) const {
-    minimum = natural = orientation == Gtk::Orientation::VERTICAL ? height_ : 0;
+Gtk::SizeRequestMode PictureArea::get_request_mode_vfunc() const {
+    return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH;
+}
+
+// Any width will do; the height is that width's 16:9 height.
+void PictureArea::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum,
+                                int& natural, int& minimumBaseline, int& naturalBaseline) const {
+    minimum = natural = orientation == Gtk::Orientation::VERTICAL ? heightFor(forSize) : 0;
     minimumBaseline = naturalBaseline = -1;
 }
 
-// A new height is asked for after the allocation, never inside it; an unchanged one not at all.
+// What follows a new width changes after the allocation, never inside it.
 void PictureArea::size_allocate_vfunc(int width, int, int) {
-    const int wanted = width > 0 ? width * 9 / 16 : 0;
-    if (wanted == height_ || pending_.connected()) return;
+    if (width == width_ || pending_.connected()) return;
     pending_ = Glib::signal_idle().connect([this] {
-        resize();
+        width_ = get_width();
+        resized_.emit();
         return false;
     });
-}
-
-void PictureArea::resize() {
-    height_ = get_width() > 0 ? get_width() * 9 / 16 : 0;
-    queue_resize();
-    resized_.emit();
 }
 
 }  // namespace quelvo

@@ -256,9 +256,9 @@ TEST_F(MonitorMediaRowTest, TheWaitingTileShowsTheScreenOnlyWhileNoClipHoldsTheP
     EXPECT_FALSE(waiting.get_sensitive());
 }
 
-// In a tile too small for the symbol above its words, as at the window's minimum size, the
-// words stay whole inside the picture and the symbol gives way; a larger tile shows both.
-TEST_F(MonitorMediaRowTest, TheWaitingTilesWordsStayInsideASmallPicture) {
+// In a tile too short for the symbol above two lines of words, as at the window's minimum size,
+// the tile keeps its "tv" symbol and shows its words whole on one line, both inside the picture.
+TEST_F(MonitorMediaRowTest, TheWaitingTileKeepsItsSymbolAndWholeWordsInASmallPicture) {
     MonitorMediaTile& waiting = row->waiting();
     const auto inside = [&](const Gtk::Widget& part) {
         graphene_rect_t bounds, picture;
@@ -272,23 +272,33 @@ TEST_F(MonitorMediaRowTest, TheWaitingTilesWordsStayInsideASmallPicture) {
                bounds.origin.y + bounds.size.height <= picture.origin.y + picture.size.height;
     };
     for (int width : {700, 420}) {
+        SCOPED_TRACE(width);
         window.set_default_size(width, 160);
-        // The picture's height follows its width one layout later.
+        // The picture is 16:9 from the first layout at a width; the words fit themselves after.
         ASSERT_TRUE(iterateUntil([&] {
             const Gtk::Widget& picture = waiting.picture();
             return row->get_width() <= width && picture.get_width() > 0 &&
-                   std::abs(picture.get_height() - picture.get_width() * 9 / 16) <= 1 &&
                    !g_main_context_pending(nullptr);
         }));
+        const Gtk::Widget& picture = waiting.picture();
+        EXPECT_LE(std::abs(picture.get_height() - picture.get_width() * 9 / 16), 1);
+        int frames = 0;
+        const guint tick = row->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+            ++frames;
+            return true;
+        });
+        iterateUntil([&] { return frames >= 5; });
+        row->remove_tick_callback(tick);
         view_test::screenshot(*row, "media-row-" + std::to_string(width));
-        EXPECT_TRUE(waiting.subtitle().get_visible()) << width;
-        EXPECT_TRUE(inside(waiting.subtitle())) << width;
-        if (waiting.symbol().get_visible()) {
-            EXPECT_TRUE(inside(waiting.symbol())) << width;
-        }
-        if (width == 700) {
-            EXPECT_TRUE(waiting.symbol().get_visible());
-        }
+        const Gtk::Label& words = waiting.subtitle();
+        EXPECT_EQ(words.get_text(), "Starting soon");
+        EXPECT_TRUE(words.get_visible());
+        EXPECT_TRUE(inside(words));
+        EXPECT_FALSE(words.get_layout()->is_ellipsized());
+        EXPECT_TRUE(waiting.symbol().get_visible());
+        EXPECT_TRUE(inside(waiting.symbol()));
+        // "Starting soon" never breaks into "Starting" over "soon".
+        EXPECT_EQ(words.get_layout()->get_line_count(), 1);
     }
 }
 
