@@ -6,8 +6,7 @@ namespace quelvo {
 
 namespace {
 
-constexpr int mediaWidth = 720;
-constexpr int mediaHeight = 405;
+constexpr int inset = 20;
 
 // Read each time the preview is built; nothing when the file is no picture.
 Glib::RefPtr<Gdk::Texture> readImage(const std::filesystem::path& file) {
@@ -26,7 +25,8 @@ ReplayPreview::ReplayPreview(Clip clip, ReplayPlayerView::Playback playback,
       clip_(std::move(clip)),
       dismiss_(std::move(dismiss)) {
     add_css_class("quelvo-replay-preview");
-    set_size_request(760, -1);
+    set_margin(inset);
+    set_size_request(mediaWidth, -1);
     auto& header = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto& heading = *Gtk::make_managed<Gtk::Label>(title(clip_));
     heading.add_css_class("quelvo-headline");
@@ -62,18 +62,16 @@ std::string ReplayPreview::caption(const Clip& clip) {
 
 // A still that cannot be read leaves an empty player area, as no player is made for stills.
 void ReplayPreview::buildMedia(ReplayPlayerView::Playback playback) {
-    media_.set_size_request(mediaWidth, mediaHeight);
     media_.set_halign(Gtk::Align::CENTER);
     media_.add_css_class("quelvo-replay-media");
     if (!clip_.isStill) {
         player_ = std::make_unique<ReplayPlayerView>(std::move(playback));
-        player_->set_hexpand(true);
-        media_.append(*player_);
+        media_.setChild(*player_);
     } else if (auto image = readImage(clip_.url)) {
         still_ = std::make_unique<Gtk::Picture>(image);
-        still_->set_keep_aspect_ratio(true);
-        still_->set_hexpand(true);
-        media_.append(*still_);
+        still_->set_content_fit(Gtk::ContentFit::CONTAIN);
+        still_->set_can_shrink(true);
+        media_.setChild(*still_);
     }
     append(media_);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "replays/ReplayOptions.hpp"
+#include "views/components/FixedSizeFrame.hpp"
 #include "views/replays/ReplayPlayerView.hpp"
 
 namespace quelvo {
@@ -26,6 +27,10 @@ class ReplayPreview : public Gtk::Box {
 
     ReplayPreview(Clip clip, ReplayPlayerView::Playback playback, std::function<void()> dismiss);
 
+    // The area the media is drawn in.
+    static constexpr int mediaWidth = 720;
+    static constexpr int mediaHeight = 405;
+
     static std::string title(const Clip& clip);
     static std::string caption(const Clip& clip);
 
@@ -34,6 +39,7 @@ class ReplayPreview : public Gtk::Box {
     ReplayPlayerView* player() { return player_.get(); }
     // The still's picture; none for a movie or an unreadable still.
     Gtk::Picture* still() { return still_.get(); }
+    const Gtk::Widget& media() const { return media_; }
 
   protected:
     void on_map() override;
@@ -45,7 +51,7 @@ class ReplayPreview : public Gtk::Box {
     Clip clip_;
     std::function<void()> dismiss_;
     Gtk::Button done_{"Done"};
-    Gtk::Box media_;
+    FixedSizeFrame media_{mediaWidth, mediaHeight};
     std::unique_ptr<Gtk::Picture> still_;
     std::unique_ptr<ReplayPlayerView> player_;
 };

@@ -91,6 +91,51 @@ TEST_F(ReplayPreviewTest, CaptionsFollowTheKindOfFile) {
     }
 }
 
+// A still as large as the program, one smaller than the area, a movie and an unreadable still
+// all show in a media area of exactly 720 x 405 inside an inset of 20 on every side.
+TEST_F(ReplayPreviewTest, TheMediaAreaIs720By405InsideA20PointInsetWhateverTheFile) {
+    const auto still = [&](const char* name, int width, int height) {
+        auto image = Cairo::ImageSurface::create(Cairo::Surface::Format::RGB24, width, height);
+        const auto path = folder.path() / name;
+        image->write_to_png(path.string());
+        return path;
+    };
+    const struct {
+        const char* name;
+        ReplayPreview::Clip clip;
+    } cases[] = {
+        {"program-sized still", {still("wide.png", 1280, 720), true, true, {}}},
+        {"small still", {still("small.png", 320, 320), true, true, {}}},
+        {"movie", {countingMovie(folder.path(), 30), false, false, {}}},
+        {"unreadable still", {folder.write("broken.png", "not a picture"), true, true, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.unset_child();
+        preview.reset();
+        show(c.clip);
+        ASSERT_TRUE(iterateUntil([&] { return preview->media().get_width() > 0; }));
+        const graphene_rect_t media = boundsIn(*preview, preview->media());
+        EXPECT_EQ(int(media.size.width), ReplayPreview::mediaWidth);
+        EXPECT_EQ(int(media.size.height), ReplayPreview::mediaHeight);
+        // The media spans the content, and the inset of 20 lies around it on every side.
+        EXPECT_EQ(int(media.origin.x), 0);
+        EXPECT_EQ(preview->get_width(), ReplayPreview::mediaWidth);
+        int minimum = 0, natural = 0, ignored = 0;
+        preview->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+        EXPECT_EQ(natural, 760);
+        preview->measure(Gtk::Orientation::VERTICAL, natural, minimum, natural, ignored, ignored);
+        EXPECT_EQ(natural, preview->get_height() + 40);
+        const graphene_rect_t done = boundsIn(*preview, view_test::button(*preview, "Done"));
+        EXPECT_EQ(int(done.origin.x + done.size.width), ReplayPreview::mediaWidth);
+        if (Gtk::Picture* picture = preview->still()) {
+            EXPECT_LE(picture->get_width(), ReplayPreview::mediaWidth);
+            EXPECT_LE(picture->get_height(), ReplayPreview::mediaHeight);
+        }
+    }
+    screenshot(window, "ReplayPreview-inset");
+}
+
 TEST_F(ReplayPreviewTest, AStillThatCannotBeReadLeavesAnEmptyAreaAndMakesNoPlayer) {
     const auto broken = folder.write("broken.png", "not a picture");
     show({broken, true, true, {}});
