@@ -20,6 +20,9 @@ inline const std::string capturePrivacy =
     "the system's privacy settings for the camera and microphone";
 // Where the program is installed for everyday use (the Applications folder elsewhere).
 inline const std::string installFolder = "the install folder";
+// The first-run row that asks for it ("Install in Applications" elsewhere), said as a sentence
+// rather than naming the folder after the step.
+inline const std::string installStep = "Install Quelvo in its install folder";
 // Where saved secrets are unlocked (the Keychain elsewhere, as in "Unlock your keychain and try
 // again." and "The keychain is locked, so it could not …").
 inline const std::string keyring = "the keyring";

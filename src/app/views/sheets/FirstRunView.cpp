@@ -82,7 +82,7 @@ FirstRunView::~FirstRunView() {
     activeWatch_.disconnect();
 }
 
-void FirstRunView::buildRow(CheckRow& row, const char* title) {
+void FirstRunView::buildRow(CheckRow& row, const std::string& title) {
     row.title.set_text(title);
     row.title.set_xalign(0);
     row.title.add_css_class("heading");
@@ -105,7 +105,7 @@ void FirstRunView::showRow(CheckRow& row, const std::string& detail, bool done) 
 }
 
 void FirstRunView::buildList() {
-    buildRow(install_, "Install in the install folder");
+    buildRow(install_, linuxPlaces::installStep);
     buildRow(access_, "Camera and microphone access");
     buildRow(space_, "Recording space");
     list_.set_margin_top(4);

@@ -52,7 +52,7 @@ class FirstRunView final : public Gtk::Box {
         Gtk::Label detail;
     };
 
-    void buildRow(CheckRow& row, const char* title);
+    void buildRow(CheckRow& row, const std::string& title);
     void showRow(CheckRow& row, const std::string& detail, bool done);
     void buildList();
     void buildFooter();

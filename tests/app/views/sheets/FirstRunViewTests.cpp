@@ -99,6 +99,8 @@ TEST_F(FirstRunViewTest, TheConfirmationsOutliveTheSheetAndContinueMarksNothing)
 TEST_F(FirstRunViewTest, AnOtherInstallFolderKeepsTheFirstRowOpen) {
     installed = false;
     FirstRunView& sheet = open();
+    // The row reads as a sentence, not "Install in the install folder".
+    EXPECT_TRUE(shows(sheet, "Install Quelvo in its install folder"));
     EXPECT_TRUE(shows(sheet, "Drag Quelvo into the install folder, then open that copy."));
     installed = true;
     click(button(sheet, "Refresh checks"));
