@@ -16,6 +16,7 @@ AmbientAudioCard::AmbientAudioCard(InputSettings& inputs, const ProgramState& pr
                         {[i = &inputs] { return i->ambientGain().get(); },
                          [i = &inputs](double decibels) { i->setAmbientGain(decibels); }},
                         "5%",
+                        "Set ambient gain to 5%",
                         "Ambient delay",
                         {[i = &inputs] { return i->ambientDelayMS().get(); },
                          [i = &inputs](std::int64_t ms) { i->setAmbientDelayMS(ms); }}}),

@@ -55,6 +55,8 @@ AudioChannelCard::AudioChannelCard(Channel channel)
     mute_.set_child(muteContent);
     mute_.add_css_class("quelvo-button");
     preset_.add_css_class("quelvo-button");
+    if (channel.presetName != channel.presetLabel) preset_.set_tooltip_text(channel.presetName);
+    Accessibility::label(preset_, channel.presetName);
     muteRow.append(mute_);
     muteRow.append(gap);
     muteRow.append(preset_);

@@ -34,6 +34,8 @@ class AudioChannelCard : public QuelvoCard {
         std::function<std::string(double)> gainText;
         ViewBinding<double> gain;
         std::string presetLabel;
+        // What the preset button sets, as its tooltip and assistive technologies name it.
+        std::string presetName;
         std::string delayTitle;
         ViewBinding<std::int64_t> delay;
     };

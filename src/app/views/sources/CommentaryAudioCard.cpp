@@ -17,6 +17,7 @@ CommentaryAudioCard::CommentaryAudioCard(InputSettings& inputs, const ProgramSta
                         {[i = &inputs] { return i->gain().get(); },
                          [i = &inputs](double decibels) { i->setGain(decibels); }},
                         "Reset gain",
+                        "Reset gain",
                         "Commentator delay",
                         {[i = &inputs] { return i->delayMS().get(); },
                          [i = &inputs](std::int64_t ms) { i->setDelayMS(ms); }}}),

@@ -123,6 +123,14 @@ TEST_F(AudioCardsTest, GainSlidersSnapToHalfDecibelsWithinTheirRanges) {
     EXPECT_EQ(accessibleMismatch(commentary->gain().slider(), Gtk::Accessible::Property::LABEL,
                                  "Audio gain"),
               "");
+    // The preset is announced by what it sets, not by its "5%" alone.
+    EXPECT_EQ(accessibleMismatch(ambient->fivePercent(), Gtk::Accessible::Property::LABEL,
+                                 "Set ambient gain to 5%"),
+              "");
+    EXPECT_EQ(ambient->fivePercent().get_tooltip_text(), "Set ambient gain to 5%");
+    EXPECT_EQ(
+        accessibleMismatch(commentary->resetGain(), Gtk::Accessible::Property::LABEL, "Reset gain"),
+        "");
     EXPECT_EQ(harness.engine->callsStartingWith("setAmbient").back(), "setAmbient -26.0206 true 0");
 }
 
