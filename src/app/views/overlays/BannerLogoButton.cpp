@@ -3,7 +3,7 @@
 #include "media/LogoImage.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
-#include "views/components/TileParts.hpp"
+#include "views/components/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -55,7 +55,7 @@ BannerLogoButton::BannerLogoButton() {
 void BannerLogoButton::show(const std::optional<LogoFile>& logo, bool showLogo) {
     if (!decoded_ || logo != shown_) showPicture(logo);
     QuelvoSymbols::show(badge_, showLogo ? "checkmark.circle.fill" : "circle");
-    TileParts::mark(badge_, "open", !showLogo);
+    WidgetUpdates::cssClass(badge_, "open", !showLogo);
     set_sensitive(logo.has_value());
     Accessibility::value(*this, showLogo ? "Checked" : "Unchecked");
 }

@@ -256,6 +256,17 @@ TEST_F(MonitorMediaRowTest, TheWaitingTileShowsTheScreenOnlyWhileNoClipHoldsTheP
     EXPECT_FALSE(waiting.get_sensitive());
 }
 
+// Waits until `widget` has been laid out `frames` more frames.
+void framesPass(Gtk::Widget& widget, int frames) {
+    int ticks = 0;
+    const guint tick = widget.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
+        ++ticks;
+        return true;
+    });
+    iterateUntil([&] { return ticks >= frames; });
+    widget.remove_tick_callback(tick);
+}
+
 // In a tile too short for the symbol above two lines of words, as at the window's minimum size,
 // the tile keeps its "tv" symbol and shows its words whole on one line, both inside the picture.
 TEST_F(MonitorMediaRowTest, TheWaitingTileKeepsItsSymbolAndWholeWordsInASmallPicture) {
@@ -282,13 +293,8 @@ TEST_F(MonitorMediaRowTest, TheWaitingTileKeepsItsSymbolAndWholeWordsInASmallPic
         }));
         const Gtk::Widget& picture = waiting.picture();
         EXPECT_LE(std::abs(picture.get_height() - picture.get_width() * 9 / 16), 1);
-        int frames = 0;
-        const guint tick = row->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
-            ++frames;
-            return true;
-        });
-        iterateUntil([&] { return frames >= 5; });
-        row->remove_tick_callback(tick);
+        // The words and the captions fit themselves a frame or two after their allocation.
+        framesPass(*row, 5);
         view_test::screenshot(*row, "media-row-" + std::to_string(width));
         const Gtk::Label& words = waiting.subtitle();
         EXPECT_EQ(words.get_text(), "Starting soon");
@@ -317,13 +323,7 @@ TEST_F(MonitorMediaRowTest, EveryCaptionShowsWholeInANarrowRow) {
     };
     ASSERT_TRUE(iterateUntil([&] { return row->get_width() <= 420; }));
     // A caption takes its size a frame or two after its allocation.
-    int frames = 0;
-    const guint tick = row->add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) {
-        ++frames;
-        return true;
-    });
-    iterateUntil([&] { return frames >= 5; });
-    row->remove_tick_callback(tick);
+    framesPass(*row, 5);
     EXPECT_TRUE(whole());
 }
 
