@@ -8,6 +8,7 @@
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
+#include "views/components/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -59,6 +60,8 @@ WindowHeader::WindowHeader(const BroadcastState& broadcast, const OutputState& o
 
     auto& content = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     content.append(QuelvoSymbols::image("gearshape"));
+    // In a narrow window beside a long chip the route gives way first; its tooltip keeps it.
+    settingsText_.set_ellipsize(Pango::EllipsizeMode::END);
     content.append(settingsText_);
     settings_.set_child(content);
     settings_.add_css_class("quelvo-button");
@@ -126,8 +129,10 @@ LiveChip::Input WindowHeader::chipInput() const {
 
 // Each rebuild starts the one-second schedule anew, from the moment of the rebuild.
 void WindowHeader::refresh() {
-    settingsText_.set_text(settingsLabel(broadcast_.isLocalOnly(), broadcast_.relayTestMode(),
-                                         providerName(broadcast_)));
+    const std::string route = settingsLabel(broadcast_.isLocalOnly(), broadcast_.relayTestMode(),
+                                            providerName(broadcast_));
+    settingsText_.set_text(route);
+    WidgetUpdates::tooltip(settings_, route);
     everySecond_.disconnect();
     if (tick()) {
         everySecond_ =

@@ -115,5 +115,36 @@ TEST_F(WindowHeaderTest, TheChipAppearsWithOutputAndCountsEachSecond) {
     EXPECT_FALSE(header->chip().get_visible());
 }
 
+// As the window's one bar, with the menus, the window buttons and a chip with its counter, the
+// row fits the default window whole and never pushes the smallest one wider: there the route
+// on the settings button gives way, whole in its tooltip, and the chip stays whole.
+TEST_F(WindowHeaderTest, AsTheWindowsBarTheRowFitsTheSmallestWindowWithTheChipShown) {
+    show({icon});
+    auto menu = Gio::Menu::create();
+    for (const char* title : {"Zorvanta Quelvo", "Quelvo", "Help"}) {
+        menu->append_submenu(title, Gio::Menu::create());
+    }
+    Gtk::PopoverMenuBar menus(menu);
+    header->holdWindowBar(menus);
+    const OutputState& output = harness.model().outputState();
+    setForTest(output.onAirStartedAt(), harness.wallClock->now() - 3599s);
+    PublisherStatus reconnecting;
+    reconnecting.state = "connecting";
+    setForTest(output.publisherStatus(), reconnecting);
+    ASSERT_EQ(header->chip().label().get_text(), "RECONNECTING");
+    int minimum = 0, natural = 0, ignored = 0;
+    header->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+    EXPECT_LE(minimum, 1120);
+    EXPECT_LE(natural, 1240);
+    window.set_default_size(1120, 90);
+    ASSERT_TRUE(iterateUntil([&] { return header->get_width() <= 1120 - 48; }));
+    screenshot(*header, "header-window-bar-reconnecting");
+    EXPECT_FALSE(header->chip().label().get_layout()->is_ellipsized());
+    Gtk::Widget* settings = view_test::find(*header, "Broadcast settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->get_tooltip_text(), "SETTINGS: LOCAL → YOUTUBE");
+    window.unset_child();
+}
+
 }  // namespace
 }  // namespace quelvo::window_test
