@@ -219,7 +219,7 @@ void OperatorMessageBar::showMessages(const std::vector<OperatorMessage>& messag
     setTone(icon_, tone);
     QuelvoSymbols::show(
         icon_, first.severity == Severity::info ? "info.circle" : "exclamationmark.triangle.fill");
-    first_.set_text(plain(first.text));
+    WidgetUpdates::wholeInTooltip(first_, plain(first.text));
     WidgetUpdates::label(details_, messages.size() == 1
                                        ? std::string("Details")
                                        : "Details (" + std::to_string(messages.size()) + ")");

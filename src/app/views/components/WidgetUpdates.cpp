@@ -8,6 +8,11 @@ void tooltip(Gtk::Widget& widget, const Glib::ustring& text) {
     if (widget.get_tooltip_text() != text) widget.set_tooltip_text(text);
 }
 
+void wholeInTooltip(Gtk::Label& label, const Glib::ustring& text) {
+    if (label.get_text() != text) label.set_text(text);
+    tooltip(label, text);
+}
+
 void label(Gtk::Button& button, const Glib::ustring& text) {
     if (button.get_label() == text) return;
     button.set_label(text);

@@ -10,6 +10,9 @@ namespace quelvo::WidgetUpdates {
 // assistive technologies even when the value stays, so each of these sets only a new value.
 
 void tooltip(Gtk::Widget& widget, const Glib::ustring& text);
+// A text that may be cut short to its place: the label shows it, ending in "…" where it must,
+// and its tooltip keeps it whole.
+void wholeInTooltip(Gtk::Label& label, const Glib::ustring& text);
 void label(Gtk::Button& button, const Glib::ustring& text);
 void iconName(Gtk::Button& button, const Glib::ustring& name);
 void fraction(Gtk::ProgressBar& bar, double value);

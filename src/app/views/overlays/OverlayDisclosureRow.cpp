@@ -3,6 +3,7 @@
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 #include "views/components/TileParts.hpp"
+#include "views/components/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -42,7 +43,7 @@ OverlayDisclosureRow::OverlayDisclosureRow(std::string title, std::function<void
 }
 
 void OverlayDisclosureRow::show(const std::string& detail, bool expanded) {
-    detail_.set_text(detail);
+    WidgetUpdates::wholeInTooltip(detail_, detail);
     QuelvoSymbols::show(chevron_, expanded ? "chevron.up" : "chevron.down");
     TileParts::mark(*this, "expanded", expanded);
     Accessibility::value(*this, detail + ", " + (expanded ? "expanded" : "collapsed"));

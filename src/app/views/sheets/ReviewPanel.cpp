@@ -76,6 +76,7 @@ Gtk::Box& ReviewPanel::rowFor(const std::filesystem::path& folder) {
     label.set_hexpand(true);
     label.set_xalign(0);
     label.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+    label.set_tooltip_text(name);
     row.append(label);
     const std::filesystem::path history = folder / BroadcastHealthJournal::historyFile;
     std::error_code error;

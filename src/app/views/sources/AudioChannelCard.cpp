@@ -4,6 +4,7 @@
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 #include "views/components/TileParts.hpp"
+#include "views/components/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -66,7 +67,7 @@ AudioChannelCard::AudioChannelCard(Channel channel)
 
 void AudioChannelCard::showChannel(const std::string& deviceName, bool muted,
                                    const char* muteSymbol, const std::string& muteText) {
-    device_.set_text(deviceName);
+    WidgetUpdates::wholeInTooltip(device_, deviceName);
     gain_.refresh();
     auto* content = mute_.get_child();
     QuelvoSymbols::show(*static_cast<Gtk::Image*>(content->get_first_child()), muteSymbol);

@@ -3,6 +3,7 @@
 #include "base/LocalDateText.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "views/components/StorageStyle.hpp"
+#include "views/components/WidgetUpdates.hpp"
 
 namespace quelvo {
 
@@ -23,7 +24,7 @@ StoredBroadcastRow::StoredBroadcastRow(const StoredBroadcast& broadcast, Actions
         if (!updating_) actions_.ticked(tick_.get_active());
     });
 
-    title_.set_text(broadcast.title);
+    WidgetUpdates::wholeInTooltip(title_, broadcast.title);
     title_.add_css_class("quelvo-body");
     title_.add_css_class("quelvo-bold");
     title_.set_wrap(true);

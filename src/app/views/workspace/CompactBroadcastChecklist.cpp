@@ -227,8 +227,9 @@ void CompactBroadcastChecklist::refresh() {
     status_.set_text(status);
     WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
-    title_.set_text(s.checklist.loaded ? parts_.scores.broadcastTitle()
-                                       : "Choose a scheduled game or a new broadcast");
+    WidgetUpdates::wholeInTooltip(title_, s.checklist.loaded
+                                              ? parts_.scores.broadcastTitle()
+                                              : "Choose a scheduled game or a new broadcast");
     refreshSource();
     refreshPhases(s);
     refreshButtons(s);

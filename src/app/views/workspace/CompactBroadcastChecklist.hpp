@@ -85,6 +85,8 @@ class CompactBroadcastChecklist final : public Gtk::Box {
                               Actions actions);
 
     Gtk::Button& primary() { return primary_; }
+    // The broadcast's title, or what to do while none is loaded.
+    const Gtk::Label& title() const { return title_; }
     Gtk::Button& newBroadcastButton() { return newBroadcast_; }
     Gtk::Button& endButton() { return end_; }
     Gtk::MenuButton& moreMenu() { return more_; }

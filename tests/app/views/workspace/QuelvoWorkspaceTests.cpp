@@ -334,6 +334,52 @@ TEST_F(QuelvoWorkspaceTest, ScrolledToTheEndTheArchiveCardShowsBelowThePinnedCol
     }
 }
 
+// Team names, a device name and an error longer than their places end in "…" or wrap, each whole
+// in its tooltip and its label's text, and move no column and widen no window.
+TEST_F(QuelvoWorkspaceTest, LongNamesAndALongErrorFitTheirPlacesWholeInTheirTooltips) {
+    nlohmann::json row = quelvo::testing::liveGameRow();
+    row["team"]["name"] = "Saint Bartholomew of the Northwestern Lakes Consolidated Academy";
+    row["opponent"] = "Mount Pleasant Regional Cooperative Unified Senior High Bulldogs";
+    harness.loadCode("12345", model_test::sessionOf(row));
+    const std::string device =
+        "Behringer X32 Producer 40-channel digital mixing console with USB audio interface";
+    harness.devices->audio = {{"mic-long", device}};
+    harness.model().inputs().refreshDevices();
+    harness.model().inputs().setAudioID("mic-long");
+    const std::string error =
+        "Recording file program-0001.mov could not be written: no space left on device. Free "
+        "space on the recording disk, then start recording again; the earlier segments are kept.";
+    harness.model().broadcast().setNotice(error);
+    run();
+    const std::string title = harness.model().scores().broadcastTitle();
+    for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 736}}) {
+        SCOPED_TRACE(width);
+        showAt(width, height);
+        layoutQuiet();
+        const auto geometry = WorkspaceGeometry::of(width, 0, 0, false);
+        EXPECT_EQ(workspace->get_width(), width);
+        EXPECT_NEAR(workspace->rightColumn().get_allocation().get_width(), geometry.column, 1.0);
+        EXPECT_NEAR(workspace->audioColumn().get_allocation().get_width(), geometry.column, 1.0);
+        EXPECT_NEAR(workspace->sourcesRow().get_allocation().get_width(), geometry.monitor, 1.0);
+        const std::pair<const Gtk::Label*, std::string> texts[] = {
+            {&workspace->checklist().title(), title},
+            {&workspace->commentaryAudio().device(), device},
+            {&workspace->messageBar().firstMessage(), error},
+        };
+        for (const auto& [label, whole] : texts) {
+            SCOPED_TRACE(whole);
+            EXPECT_EQ(label->get_text().raw(), whole);
+            EXPECT_EQ(label->get_tooltip_text().raw(), whole);
+            EXPECT_TRUE(label->get_layout()->is_ellipsized() ||
+                        label->get_layout()->get_line_count() > 1);
+            // Inside its card: nothing reaches past the window.
+            const graphene_rect_t box = boundsIn(*workspace, *label);
+            EXPECT_LE(box.origin.x + box.size.width, width);
+        }
+        screenshot(*window, "workspace-long-names-" + std::to_string(width));
+    }
+}
+
 // A build with embedded scoring, as a native or a relay-rehearsal build (the longest mode line).
 class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest,
                                    public ::testing::WithParamInterface<bool> {
