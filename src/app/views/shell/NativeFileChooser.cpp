@@ -14,7 +14,7 @@ void explain(Gtk::FileChooserDialog& panel, const std::string& message) {
     text.set_max_width_chars(72);
     text.set_xalign(0);
     text.set_margin(12);
-    text.set_margin_bottom(0);
+    text.set_margin_bottom(6);
     panel.get_content_area()->prepend(text);
 }
 
