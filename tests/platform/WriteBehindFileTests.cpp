@@ -7,10 +7,13 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "peers/ScratchDisk.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileError.hpp"
+#include "platform/ThreadName.hpp"
 #include "platform/WriteBehindFile.hpp"
 
 namespace quelvo {
@@ -47,16 +50,38 @@ TEST(WriteBehindFileTest, NeverReplacesOrFollowsAnExistingName) {
     std::ofstream(existing) << "kept";
     const auto link = folder.path() / "link.bin";
     std::filesystem::create_symlink(folder.path() / "elsewhere.bin", link);
-    for (const auto& path : {existing, link}) {
+    // A link put where the file's folder was leads nowhere either.
+    const auto elsewhere = folder.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const auto linkedFolder = folder.path() / "session";
+    std::filesystem::create_directory_symlink(elsewhere, linkedFolder);
+    const std::pair<std::filesystem::path, int> cases[] = {
+        {existing, EEXIST}, {link, EEXIST}, {linkedFolder / "program-0001.mov", ENOTDIR}};
+    for (const auto& [path, refusal] : cases) {
         try {
             WriteBehindFile file(path, 1);
             ADD_FAILURE() << path << " was opened";
         } catch (const FileError& error) {
-            EXPECT_EQ(error.errorNumber(), EEXIST) << path;
+            EXPECT_EQ(error.errorNumber(), refusal) << path;
         }
     }
     EXPECT_EQ(contentOf(existing), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.bin"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+TEST(WriteBehindFileTest, ItsThreadHasANameOfItsOwnWhicheverThreadMadeIt) {
+    peers::TemporaryFolder folder;
+    std::promise<std::string> named;
+    // Made from a thread of the media queue's name, as the recorder's segments are.
+    std::thread([&] {
+        ThreadName::setForThisThread("quelvo.media");
+        WriteBehindFile file(folder.path() / "named.bin", 1,
+                             [&] { named.set_value(ThreadName::ofThisThread()); });
+        file.append(chunk(10, 1));
+        file.close();
+    }).join();
+    EXPECT_EQ(named.get_future().get(), "quelvo.filesync");
 }
 
 TEST(WriteBehindFileTest, MadeWithItsFirstChunkItNeverExistsEmpty) {

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "platform/FileDescriptor.hpp"
 #include "platform/FileError.hpp"
@@ -17,19 +19,38 @@ namespace {
 // Removes the temporary unless the rename took it.
 class TemporaryName {
   public:
-    explicit TemporaryName(std::string path) : path_(std::move(path)) {}
+    TemporaryName(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
     ~TemporaryName() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!name_.empty()) ::unlinkat(folderFd_, name_.c_str(), 0);
     }
     TemporaryName(const TemporaryName&) = delete;
     TemporaryName& operator=(const TemporaryName&) = delete;
 
-    const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
+    const std::string& name() const { return name_; }
+    void release() { name_.clear(); }
 
   private:
-    std::string path_;
+    int folderFd_;
+    std::string name_;
 };
+
+// A new hidden file beside `name` in the folder, under a name nobody else has taken.
+std::pair<FileDescriptor, std::string> createTemporary(int folderFd, const std::string& name,
+                                                       const std::filesystem::path& path) {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = "." + name + ".";
+        for (int i = 0; i < 6; ++i) temporary += letters[pick(random)];
+        FileDescriptor fd(::openat(folderFd, temporary.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.valid()) return {std::move(fd), std::move(temporary)};
+        if (errno != EEXIST) break;
+    }
+    throw FileError("create a temporary file for", path, errno);
+}
 
 }  // namespace
 
@@ -52,28 +73,31 @@ void AtomicFile::syncFolder(const std::filesystem::path& folder) {
 
 namespace {
 
-void placeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
-                     bool replace) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.get() < 0) throw FileError("open the folder", folder, errno);
-
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (file.get() < 0) throw FileError("create a temporary file for", path, errno);
-    TemporaryName temporary(pattern);
+void placeAtomically(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                     std::string_view bytes, mode_t mode, bool replace) {
+    const std::filesystem::path path = folder / name;
+    auto [file, temporaryName] = createTemporary(folderFd, name, path);
+    TemporaryName temporary(folderFd, std::move(temporaryName));
 
     if (::fchmod(file.get(), mode) != 0) throw FileError("set the mode of", path, errno);
     AtomicFile::writeAll(file.get(), bytes, path);
     if (::fsync(file.get()) != 0) throw FileError("flush", path, errno);
     if (file.close() != 0) throw FileError("close", path, errno);
     const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), flags) != 0) {
+    if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), flags) != 0) {
         throw FileError(replace ? "replace" : "create", path, errno);
     }
     temporary.release();
-    if (::fsync(folderFd.get()) != 0) throw FileError("flush the folder of", path, errno);
+    if (::fsync(folderFd) != 0) throw FileError("flush the folder of", path, errno);
+}
+
+void placeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                     bool replace) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0) throw FileError("open the folder", folder, errno);
+    placeAtomically(folderFd.get(), folder, path.filename().string(), bytes, mode, replace);
 }
 
 }  // namespace
@@ -84,6 +108,11 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
 
 void AtomicFile::create(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     placeAtomically(path, bytes, mode, false);
+}
+
+void AtomicFile::writeIn(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                         std::string_view bytes, mode_t mode) {
+    placeAtomically(folderFd, folder, name, bytes, mode, true);
 }
 
 std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {

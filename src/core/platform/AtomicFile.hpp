@@ -22,6 +22,11 @@ class AtomicFile {
     // by another process), nothing is replaced and FileError carries EEXIST.
     static void create(const std::filesystem::path& path, std::string_view bytes,
                        mode_t mode = 0644);
+    // The same as `write`, for the file `name` in the folder open as `folderFd` (at `folder`, as
+    // errors name it): whatever has taken the folder's place since it was opened is never
+    // written through.
+    static void writeIn(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                        std::string_view bytes, mode_t mode = 0644);
 
     // Writes every byte to `fd`, again after a short or interrupted write. Throws FileError
     // naming `path`.

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
+#include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
 
 namespace quelvo {
@@ -125,6 +127,35 @@ std::optional<FolderEntry> Folder::entry(const std::string& name) const {
         throw FileError("read the attributes of", path_ / name, errno);
     }
     return entryFrom(name, status);
+}
+
+void Folder::replaceFile(const std::string& name, std::string_view bytes) const {
+    requirePlainName(name, path_);
+    AtomicFile::writeIn(fd_.get(), path_, name, bytes);
+}
+
+std::optional<int> Folder::refusesNewFiles(const std::filesystem::path& path) {
+    const FileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return errno;
+    static std::atomic<unsigned> probes{0};
+    const std::string probe =
+        ".quelvo-probe-" + std::to_string(::getpid()) + "-" + std::to_string(++probes);
+    const int fd = ::openat(folder.get(), probe.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // One left by an earlier process of this number: a folder that took files.
+        if (errno == EEXIST) return std::nullopt;
+        return errno;
+    }
+    ::close(fd);
+    ::unlinkat(folder.get(), probe.c_str(), 0);
+    return std::nullopt;
+}
+
+FolderIdentity Folder::identity() const {
+    struct stat status {};
+    if (::fstat(fd_.get(), &status) != 0) throw FileError("read the attributes of", path_, errno);
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 std::vector<FolderEntry> Folder::list() const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileDescriptor.hpp"
@@ -17,6 +18,14 @@ struct FolderEntry {
     std::string name;
     Kind kind = Kind::other;
     std::uint64_t size = 0;  // bytes, for regular files
+};
+
+// Which folder a path led to: the same device and inode are the same folder, wherever it stands
+// now.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
 };
 
 // An open folder through which stored data is inspected without ever following a symbolic link:
@@ -52,6 +61,16 @@ class Folder {
     // Every entry except "." and "..", hidden ones included, in the order the file system gives.
     std::vector<FolderEntry> list() const;
 
+    // Replaces the file `name` whole (as AtomicFile does) in this folder, never in whatever has
+    // taken the folder's place since it was opened.
+    void replaceFile(const std::string& name, std::string_view bytes) const;
+
+    // None when a new file can be made in the folder at `path` (links followed) now, else the
+    // errno that refuses it: a folder made read-only, or whose permissions went, say. Makes and
+    // removes a hidden empty file.
+    static std::optional<int> refusesNewFiles(const std::filesystem::path& path);
+
+    FolderIdentity identity() const;
     const std::filesystem::path& path() const { return path_; }
 
   private:

@@ -1,6 +1,6 @@
 #include "platform/IoThreads.hpp"
 
-#include <pthread.h>
+#include "platform/ThreadName.hpp"
 
 namespace quelvo {
 
@@ -9,13 +9,12 @@ IoThreads::State::State(int concurrencyHint)
 
 IoThreads::IoThreads(const std::string& label, std::size_t count)
     : state_(std::make_shared<State>(count == 1 ? 1 : ASIO_CONCURRENCY_HINT_DEFAULT)) {
-    const std::string name = threadName(label);
     threads_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         // Each thread keeps the context alive, so a thread that destroyed its own owner can still
         // return into the loop it was called from.
-        threads_.emplace_back([state = state_, name] {
-            pthread_setname_np(pthread_self(), name.c_str());
+        threads_.emplace_back([state = state_, label] {
+            ThreadName::setForThisThread(label);
             state->context.run();
         });
     }
@@ -30,10 +29,6 @@ IoThreads::~IoThreads() {
             thread.join();
         }
     }
-}
-
-std::string IoThreads::threadName(const std::string& label) {
-    return label.substr(0, 15);
 }
 
 }  // namespace quelvo

@@ -26,8 +26,6 @@ class IoThreads {
     asio::io_context& context() { return state_->context; }
     bool isCurrent() const { return state_->context.get_executor().running_in_this_thread(); }
 
-    static std::string threadName(const std::string& label);
-
   private:
     struct State {
         explicit State(int concurrencyHint);

@@ -14,6 +14,7 @@
 
 #include "platform/FileDescriptor.hpp"
 #include "platform/FileError.hpp"
+#include "platform/ThreadName.hpp"
 
 namespace quelvo {
 
@@ -33,8 +34,13 @@ struct WriteBehindFile::State {
     std::function<void()> onMade;
 
     bool create() {
-        fd = FileDescriptor(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Inside the folder as it stands, never through a link put in the folder's place.
+        const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
+        const FileDescriptor folder(
+            ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.valid()) return fail("create", errno);
+        fd = FileDescriptor(::openat(folder.get(), path.filename().c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         return fd.valid() || fail("create", errno);
     }
 
@@ -116,6 +122,8 @@ WriteBehindFile::~WriteBehindFile() {
 }
 
 void WriteBehindFile::run(const std::shared_ptr<State>& state) {
+    // Its own name: a slow sync is the disk's, not the thread's that made the file.
+    ThreadName::setForThisThread(threadLabel);
     for (;;) {
         std::unique_lock lock(state->mutex);
         state->changed.wait(lock, [&] { return !state->chunks.empty() || state->closing; });

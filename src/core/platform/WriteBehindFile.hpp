@@ -10,13 +10,16 @@
 
 namespace quelvo {
 
-// A new file written in order by a thread of its own: each appended chunk is written and then
-// made durable (fdatasync) there, so that the caller never waits on a slow disk unless
-// `unwrittenLimit` chunks are already waiting. Failures throw FileError: the first one also
-// ends the file, and every later call throws it again.
+// A new file written in order by a thread of its own (named `threadLabel`): each appended chunk
+// is written and then made durable (fdatasync) there, so that the caller never waits on a slow
+// disk unless `unwrittenLimit` chunks are already waiting. Failures throw FileError: the first
+// one also ends the file, and every later call throws it again.
 class WriteBehindFile {
   public:
-    // Creates the file; an existing file or link of that name is never replaced or followed.
+    static constexpr const char* threadLabel = "quelvo.filesync";
+
+    // Creates the file; an existing file or link of that name is never replaced or followed,
+    // nor a link standing in place of its folder.
     WriteBehindFile(std::filesystem::path path, std::size_t unwrittenLimit);
     // The same, but made by its thread together with the first chunk, so that it never exists
     // empty (a failure to make it is the first failure); `onMade` runs there once the file
