@@ -95,6 +95,8 @@ function(quelvo_add_test_area folder)
   # - the tests with an mDNS daemon of their own, whose daemons share one runtime folder where no
   #   mount namespace can be made (a chroot);
   # - the scorekeeper browser, whose test site listens on the one port 443.
+  # The tests that make their folders read-only do so in a user and mount namespace of their own
+  # (tests/TestMain.cpp), beside everything else.
   set(publishing_lane PublisherNginxTest.* PublisherCongestion.*)
   set(program_lane ProgramEndToEndTest.* ReplayEngineTest.* ReplayPanelEngineTest.*
     GoLiveEndToEndTest.* SerialQueue.ThirtyHertz* SerialQueue.LateWakeUp*)
@@ -102,7 +104,9 @@ function(quelvo_add_test_area folder)
     ZorvantaQuelvoAppTest.TheEditors*)
   set(mdns NearbyCamerasTest.* NearbyCamerasViewTest.*)
   set(port_443 ScorekeeperBrowserTest.*)
-  set(taking_turns ${publishing_lane} ${program_lane} ${grabbing} ${mdns} ${port_443})
+  set(own_mount_namespace RecordingFolderFaultTest.* RecordingFolderRefusalTest.*)
+  set(taking_turns ${publishing_lane} ${program_lane} ${grabbing} ${mdns} ${port_443}
+    ${own_mount_namespace})
   list(JOIN taking_turns ":" taking_turns)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST TEST_FILTER "-${taking_turns}"
@@ -115,4 +119,6 @@ function(quelvo_add_test_area folder)
     RESOURCE_LOCK display_of_its_own ENVIRONMENT QUELVO_TEST_DISPLAY_OF_ITS_OWN=1)
   quelvo_discover_taking_turns(${target} ${area} "${mdns}" RESOURCE_LOCK mdns_runtime)
   quelvo_discover_taking_turns(${target} ${area} "${port_443}" RESOURCE_LOCK port_443)
+  quelvo_discover_taking_turns(${target} ${area} "${own_mount_namespace}"
+    ENVIRONMENT QUELVO_TEST_MOUNT_NAMESPACE_OF_ITS_OWN=1)
 endfunction()

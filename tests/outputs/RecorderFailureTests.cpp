@@ -13,38 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RecorderFailureTest : public RecorderFixture {
-  protected:
-    // Appends as the frame loop does, without waiting for the encoder; returns the error that
-    // ended the recording, if one did.
-    std::optional<QuelvoError> appendUntilRefused(SegmentRecorder& recorder, std::int64_t first,
-                                                  std::int64_t count) {
-        for (std::int64_t tick = first; tick < first + count; ++tick) {
-            try {
-                recorder.append(pictures[std::size_t(tick % pictureCount)],
-                                peers::SyntheticProgram::audio(tick), tick);
-            } catch (const QuelvoError& error) {
-                return error;
-            }
-            queue.runUntilIdle();
-        }
-        return std::nullopt;
-    }
-
-    // Records until the disk refuses, each tick once the writer takes it; the refusal, if any
-    // came within 3000 ticks. A writer that met the full disk stays unready, and the next
-    // append reports its failure.
-    std::optional<QuelvoError> recordUntilTheDiskRefuses(SegmentRecorder& recorder) {
-        for (std::int64_t tick = 0; tick < 3000; ++tick) {
-            becomesReady(recorder, std::chrono::seconds(2));
-            if (auto failure = appendUntilRefused(recorder, tick, 1)) {
-                queue.runUntilIdle();
-                return failure;
-            }
-        }
-        return std::nullopt;
-    }
-};
+class RecorderFailureTest : public RecorderFixture {};
 
 TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     auto disk = peers::scratchDiskOrSkip(peers::ScratchFilesystem::tmpfs, 3'500'000);
@@ -52,7 +21,7 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     const auto folder = disk->path() / "session";
     auto recorder = makeRecorder(folder, 2);
 
-    const std::optional<QuelvoError> failure = recordUntilTheDiskRefuses(*recorder);
+    const std::optional<QuelvoError> failure = recordUntilRefused(*recorder, 0);
     ASSERT_TRUE(failure) << "the disk never filled";
     // A segment file or the manifest, whichever met the full disk first.
     const std::string message = failure->message();
@@ -204,7 +173,7 @@ TEST_F(RecorderFailureTest, AFullDiskKeepsItsCauseAndTheManifestIsMendedWhenSpac
     std::ofstream(filler, std::ios::binary) << std::string(4'000'000, 'x');
     auto recorder = makeRecorder(folder, 2);
 
-    const std::optional<QuelvoError> failure = recordUntilTheDiskRefuses(*recorder);
+    const std::optional<QuelvoError> failure = recordUntilRefused(*recorder, 0);
     ASSERT_TRUE(failure) << "the disk never filled";
     const std::string cause = failure->message();
     EXPECT_TRUE(cause.starts_with("Recording file program-")) << cause;

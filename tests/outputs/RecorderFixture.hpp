@@ -57,6 +57,36 @@ class RecorderFixture : public ::testing::Test {
         }
     }
 
+    // Appends as the frame loop does, without waiting for the encoder; returns the error that
+    // ended the recording, if one did.
+    std::optional<QuelvoError> appendUntilRefused(SegmentRecorder& recorder, std::int64_t first,
+                                                  std::int64_t count) {
+        for (std::int64_t tick = first; tick < first + count; ++tick) {
+            try {
+                recorder.append(pictures[std::size_t(tick % pictureCount)],
+                                peers::SyntheticProgram::audio(tick), tick);
+            } catch (const QuelvoError& error) {
+                return error;
+            }
+            queue.runUntilIdle();
+        }
+        return std::nullopt;
+    }
+
+    // Records from `first` until the recording is refused, each tick once the writer takes it;
+    // the refusal, if any came within 3000 ticks. A writer that met a failing disk stays
+    // unready, and the next append reports its failure.
+    std::optional<QuelvoError> recordUntilRefused(SegmentRecorder& recorder, std::int64_t first) {
+        for (std::int64_t tick = first; tick < first + 3000; ++tick) {
+            becomesReady(recorder, std::chrono::seconds(2));
+            if (auto failure = appendUntilRefused(recorder, tick, 1)) {
+                queue.runUntilIdle();
+                return failure;
+            }
+        }
+        return std::nullopt;
+    }
+
     static void waitUntilReady(const SegmentRecorder& recorder) {
         ASSERT_TRUE(becomesReady(recorder, std::chrono::seconds(20)))
             << "the encoder stopped taking pictures";

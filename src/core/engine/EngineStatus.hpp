@@ -41,7 +41,8 @@ struct EngineStatus {
     bool finalizing = false;
     std::optional<std::filesystem::path> recordingDirectory;
     std::optional<std::string> lastError;
-    // What ended the last recording when it failed; none again once the next one starts.
+    // What ended the last recording when it failed, or what it lost when it went on after a
+    // loss; none again once the next one starts.
     std::optional<std::string> recordingFailure;
     std::int64_t droppedFrames = 0;
     std::int64_t droppedAudioBuffers = 0;

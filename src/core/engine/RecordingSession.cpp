@@ -126,10 +126,9 @@ void RecordingSession::finished(std::uint64_t finish, const ProgramRecording* re
     }
     EngineStatus& status = context_.status;
     status.finalizing = false;
-    if (!ended.ok()) {
-        failed(messageOf(ended.error(), finalizationFailedMessage));
-        status.recordingFailure = cause_;
-    }
+    if (!ended.ok()) failed(messageOf(ended.error(), finalizationFailedMessage));
+    // Also a recording that went on after losing part of itself.
+    status.recordingFailure = cause_;
     context_.report();
     for (auto& waiting : std::exchange(finishCallbacks_, {})) waiting();
 }

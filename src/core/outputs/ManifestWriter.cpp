@@ -1,7 +1,11 @@
 #include "outputs/ManifestWriter.hpp"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -10,54 +14,162 @@
 #include <utility>
 #include <vector>
 
+#include "outputs/RecordingManifest.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
+#include "platform/Folder.hpp"
+#include "platform/RetryBackoff.hpp"
+#include "platform/ThreadName.hpp"
 
 namespace quelvo {
 
 namespace {
 
-struct Failure {
-    QuelvoError error;
-    bool outOfSpace = false;
+using SteadyClock = std::chrono::steady_clock;
+
+std::string nameOf(const std::filesystem::path& folder) {
+    return folder.filename().string();
+}
+
+std::string reasonOf(const FileError& failure) {
+    return failure.errorNumber() != 0 ? std::string(std::strerror(failure.errorNumber()))
+                                      : std::string(failure.what());
+}
+
+QuelvoError unwritable(const std::filesystem::path& folder, const std::string& reason) {
+    return QuelvoError(
+        fmt::format("Recording folder {} could not be written: {}.", nameOf(folder), reason));
+}
+
+// What a folder's entry tells of it, read without following a link in its place.
+struct Look {
+    FolderIdentity identity;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool readOnly = false;
+
+    bool operator==(const Look&) const = default;
 };
 
-std::optional<Failure> attempt(const std::filesystem::path& file, std::string_view bytes) {
-    try {
-        AtomicFile::write(file, bytes);
-        return std::nullopt;
-    } catch (const FileError& failure) {
-        const int number = failure.errorNumber();
-        const std::string reason =
-            number != 0 ? std::string(std::strerror(number)) : std::string(failure.what());
-        return Failure{
-            QuelvoError(fmt::format("The recording manifest could not be written: {}.", reason)),
-            number == ENOSPC || number == EDQUOT};
-    }
+std::optional<Look> lookAt(const std::filesystem::path& folder, struct stat& status) {
+    if (::lstat(folder.c_str(), &status) != 0) return std::nullopt;
+    Look look{{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)},
+              status.st_mode,
+              status.st_uid,
+              status.st_gid,
+              false};
+    struct statvfs volume {};
+    look.readOnly = ::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+    return look;
 }
 
 }  // namespace
 
 struct ManifestWriter::State {
-    std::filesystem::path file;
-    Nanoseconds retryInterval;
+    std::filesystem::path folder;
+    Timing timing;
+    FolderChanged onChange;
 
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<std::string> pending;
     std::vector<Written> waiting;
     bool closing = false;
+    std::atomic<bool> watching{true};
+
+    // The writer's thread's own, once it runs.
+    Look seen;
+
+    void report(FolderChange::Kind kind, QuelvoError reason) {
+        if (kind == FolderChange::Kind::unusable) watching = false;
+        if (onChange) onChange({kind, std::move(reason)});
+    }
+
+    // Looks at the folder once, and answers what changed.
+    void watch() {
+        if (!watching) return;
+        struct stat status {};
+        const std::optional<Look> now = lookAt(folder, status);
+        if (!now) {
+            // Anything but its absence (a parent that cannot be read, say) the next write tells.
+            if (errno == ENOENT) remake();
+            return;
+        }
+        if (!S_ISDIR(now->mode)) {
+            return report(FolderChange::Kind::unusable,
+                          QuelvoError(fmt::format("Recording folder {} is no longer a folder.",
+                                                  nameOf(folder))));
+        }
+        if (*now == seen) return;
+        const bool another = now->identity != seen.identity;
+        seen = *now;
+        if (another) return reportRemade();
+        // Made read-only, or its permissions or owner changed: whether it still takes files. One
+        // gone between the two looks the next look sees.
+        const std::optional<int> refusal = Folder::refusesNewFiles(folder);
+        if (refusal && *refusal != ENOENT) {
+            report(FolderChange::Kind::unusable, unwritable(folder, std::strerror(*refusal)));
+        }
+    }
+
+    void remake() {
+        if (::mkdir(folder.c_str(), 0777) != 0) {
+            // Someone was quicker; the next look tells what they made.
+            if (errno == EEXIST) return;
+            return report(FolderChange::Kind::unusable,
+                          QuelvoError(fmt::format(
+                              "Recording folder {} was removed and could not be made again: {}.",
+                              nameOf(folder), std::strerror(errno))));
+        }
+        struct stat status {};
+        if (const std::optional<Look> made = lookAt(folder, status)) seen = *made;
+        reportRemade();
+    }
+
+    void reportRemade() {
+        report(FolderChange::Kind::remade,
+               QuelvoError(fmt::format("Recording folder {} was removed. Recording continues in "
+                                       "a new folder of that name.",
+                                       nameOf(folder))));
+    }
+
+    std::optional<QuelvoError> attempt(const std::string& bytes) {
+        watch();
+        try {
+            Folder::open(folder).replaceFile(std::string(manifestFileName), bytes);
+            return std::nullopt;
+        } catch (const FileError& failure) {
+            return unwritable(folder, reasonOf(failure));
+        }
+    }
 };
 
-ManifestWriter::ManifestWriter(std::filesystem::path file, Nanoseconds retryInterval)
+ManifestWriter::ManifestWriter(std::filesystem::path folder, std::string_view first,
+                               FolderChanged onChange, Timing timing)
     : state_(std::make_shared<State>()) {
-    state_->file = std::move(file);
-    state_->retryInterval = retryInterval;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) {
+        throw QuelvoError(fmt::format("Recording folder {} could not be made: {}.", nameOf(folder),
+                                      made.message()));
+    }
+    try {
+        Folder::open(folder).replaceFile(std::string(manifestFileName), first);
+    } catch (const FileError& failure) {
+        throw unwritable(folder, reasonOf(failure));
+    }
+    struct stat status {};
+    if (const std::optional<Look> look = lookAt(folder, status)) state_->seen = *look;
+    state_->folder = std::move(folder);
+    state_->timing = timing;
+    state_->onChange = std::move(onChange);
     std::thread([state = state_] { run(state); }).detach();
 }
 
 ManifestWriter::~ManifestWriter() {
     std::lock_guard lock(state_->mutex);
+    state_->watching = false;
     state_->closing = true;
     state_->changed.notify_all();
 }
@@ -69,30 +181,60 @@ void ManifestWriter::write(std::string bytes, Written written) {
     state_->changed.notify_all();
 }
 
+void ManifestWriter::stopWatching() {
+    state_->watching = false;
+}
+
 void ManifestWriter::writeNow(const std::filesystem::path& file, std::string_view bytes) {
-    if (auto failure = attempt(file, bytes)) throw failure->error;
+    try {
+        AtomicFile::write(file, bytes);
+    } catch (const FileError& failure) {
+        throw unwritable(file.parent_path(), reasonOf(failure));
+    }
 }
 
 void ManifestWriter::run(const std::shared_ptr<State>& state) {
+    // Its own name: a slow sync is the disk's, not the media queue's that made the writer.
+    ThreadName::setForThisThread(threadLabel);
+    RetryBackoff retries(state->timing.firstRetry, state->timing.longestRetry);
+    // A version that failed, tried again at `retryAt` unless a newer one comes first.
+    std::optional<std::string> unwritten;
+    SteadyClock::time_point retryAt;
+    SteadyClock::time_point lookAt = SteadyClock::now() + state->timing.folderCheck;
+
     std::unique_lock lock(state->mutex);
     for (;;) {
-        state->changed.wait(lock, [&] { return state->pending || state->closing; });
-        if (!state->pending) return;
-        std::string bytes = *std::exchange(state->pending, std::nullopt);
+        const bool closing = state->closing;
+        if (closing && !state->pending && !unwritten) return;
+        SteadyClock::time_point until = SteadyClock::time_point::max();
+        if (state->watching) until = lookAt;
+        if (unwritten) until = std::min(until, retryAt);
+        state->changed.wait_until(
+            lock, until, [&] { return state->pending.has_value() || state->closing != closing; });
+
+        std::optional<std::string> bytes = std::exchange(state->pending, std::nullopt);
         std::vector<Written> waiting = std::exchange(state->waiting, {});
         lock.unlock();
-        std::optional<Failure> failure = attempt(state->file, bytes);
-        for (auto& written : waiting) {
-            written(failure ? std::optional(failure->error) : std::nullopt);
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (bytes) {
+            retries.reset();
+        } else if (unwritten && now >= retryAt) {
+            bytes = std::exchange(unwritten, std::nullopt);
         }
-        // Space may come back; any other failure would only repeat itself.
-        while (failure && failure->outOfSpace) {
-            lock.lock();
-            const bool replaced = state->changed.wait_for(
-                lock, state->retryInterval, [&] { return state->pending.has_value(); });
-            lock.unlock();
-            if (replaced) break;
-            failure = attempt(state->file, bytes);
+        if (bytes) {
+            // Each attempt looks at the folder first.
+            std::optional<QuelvoError> failure = state->attempt(*bytes);
+            for (auto& written : waiting) written(failure);
+            if (failure) {
+                unwritten = std::move(bytes);
+                retryAt = SteadyClock::now() + retries.next();
+            } else {
+                unwritten.reset();
+            }
+            lookAt = SteadyClock::now() + state->timing.folderCheck;
+        } else if (now >= lookAt) {
+            state->watch();
+            lookAt = SteadyClock::now() + state->timing.folderCheck;
         }
         lock.lock();
     }

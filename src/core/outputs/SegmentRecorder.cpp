@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 
 #include "media/PCMBuffer.hpp"
 #include "media/QuelvoFormat.hpp"
@@ -17,6 +16,8 @@ namespace {
 
 const char* const syncDriftMessage =
     "Recorder cannot keep up with audio. Recording stopped to avoid silent sync drift.";
+// What the manifest says of a segment whose file went with a removed session folder.
+const char* const removedWithTheFolder = "Removed with the recording folder";
 
 QuelvoError writerError(const std::exception_ptr& error, const char* fallback) {
     return QuelvoError(messageOf(error, fallback));
@@ -59,16 +60,14 @@ SegmentRecorder::SegmentRecorder(std::filesystem::path directory, Executor& queu
       segmentTicks_(std::max<std::int64_t>(segmentSeconds, 1) * QuelvoFormat::fps),
       alive_(this, [](SegmentRecorder*) {}),
       liaison_(std::make_shared<Liaison>(&queue_, WeakOwner<SegmentRecorder>(alive_))),
-      manifestWriter_(directory_ / manifestFileName) {
-    std::error_code failure;
-    std::filesystem::create_directories(directory_, failure);
-    if (failure) {
-        throw QuelvoError(fmt::format("The recording folder {} could not be created: {}.",
-                                      directory_.filename().string(), failure.message()));
-    }
-    // Before any segment, so that a folder the recording cannot use refuses it at once.
-    ManifestWriter::writeNow(directory_ / manifestFileName, manifest_.encoded());
-}
+      // Before any segment, so that a folder the recording cannot use refuses it at once.
+      manifestWriter_(
+          directory_, manifest_.encoded(),
+          [liaison = liaison_](const ManifestWriter::FolderChange& change) {
+              liaison->post(
+                  [change](SegmentRecorder& recorder) { recorder.folderChanged(change); });
+          },
+          settings_.manifest) {}
 
 SegmentRecorder::~SegmentRecorder() {
     std::lock_guard lock(liaison_->mutex);
@@ -190,6 +189,24 @@ void SegmentRecorder::fileMade(std::size_t index) {
     persist();
 }
 
+void SegmentRecorder::folderChanged(const ManifestWriter::FolderChange& change) {
+    if (change.kind == ManifestWriter::FolderChange::Kind::unusable) {
+        return makeTerminal(change.reason);
+    }
+    // Every file of the folder went with it, the open segment's too: the recording goes on in the
+    // folder made in its place, from the next tick on, and the manifest there tells what is gone.
+    for (auto& segment : manifest_.segments) {
+        if (!segment.error) segment.error = removedWithTheFolder;
+    }
+    if (writer_ != nullptr) {
+        manifest_.segments.back().durationSeconds =
+            double(lastTick_ - startTick_ + 1) / double(QuelvoFormat::fps);
+        writer_ = nullptr;
+    }
+    persist();
+    if (onError) onError(change.reason);
+}
+
 void SegmentRecorder::makeTerminal(const QuelvoError& error) {
     if (!terminalError_) terminalError_ = error;
     if (onError) onError(error);
@@ -199,6 +216,8 @@ void SegmentRecorder::stop(std::optional<QuelvoError> error,
                            std::function<void(RecordingResult)> completion) {
     if (error) terminalError_ = std::move(error);
     stopped_ = true;
+    // A folder removed from now on is not made again for a recording that has ended.
+    manifestWriter_.stopWatching();
     finishSegment();
     whenFinished([this, completion = std::move(completion)] {
         manifest_.state = terminalError_ ? "error" : "complete";

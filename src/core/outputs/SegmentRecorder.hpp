@@ -23,6 +23,8 @@ struct SegmentRecorderSettings {
     SegmentWriterSettings writer;
     // How long a segment may take to finalize before it is given up with an error.
     Nanoseconds finalizationDeadline = std::chrono::seconds(30);
+    // How often an unwritten manifest is tried again, and the folder looked at.
+    ManifestWriter::Timing manifest;
 };
 
 // The folder of a stopped recording, or the QuelvoError that ended it.
@@ -35,7 +37,9 @@ using RecordingResult = Outcome<std::filesystem::path>;
 // a thread of its own, listing a segment only once its file holds a header. Never blocks the
 // frame loop: a picture the encoder is not ready for is dropped and counted, and audio it cannot
 // take ends the recording rather than let sound drift from picture. The first error that ends
-// the recording is the one it reports.
+// the recording is the one it reports. A session folder removed while recording is made again
+// within a second, and the recording goes on there from the next tick: the manifest in it lists
+// every segment, those that went with the old folder marked so.
 class SegmentRecorder {
   public:
     // Creates the folder and writes the first manifest; throws the file system's error.
@@ -59,7 +63,8 @@ class SegmentRecorder {
     // Whether a picture appended now would be taken rather than dropped.
     bool readyForMoreVideo() const;
 
-    // Told of every error that becomes terminal outside `append` and `stop`.
+    // Told of every error that becomes terminal outside `append` and `stop`, and of the loss
+    // of the folder's files that the recording goes on after.
     std::function<void(const QuelvoError&)> onError;
 
   private:
@@ -71,6 +76,7 @@ class SegmentRecorder {
     void finalized(std::size_t index, const std::shared_ptr<Finalization>& finalization,
                    std::optional<QuelvoError> error);
     void fileMade(std::size_t index);
+    void folderChanged(const ManifestWriter::FolderChange& change);
     // Hands the manifest over to be written; a failure is terminal, or goes to `written`.
     void persist(std::function<void(std::optional<QuelvoError>)> written = nullptr);
     std::string listedManifest() const;
