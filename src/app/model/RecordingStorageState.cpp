@@ -1,11 +1,36 @@
 #include "model/RecordingStorageState.hpp"
 
+#include <fmt/format.h>
+
+#include <cstring>
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "platform/Folder.hpp"
 #include "platform/WeakOwner.hpp"
 
 namespace quelvo {
+
+namespace {
+
+// Room is not enough: a folder turned read-only, or one that cannot be made (its drive gone),
+// refuses the recording before it starts, with the system's reason. A missing folder is made, as
+// the recording would make it.
+void requireWritableFolder(const std::filesystem::path& root) {
+    const std::string name = root.filename().string();
+    std::error_code made;
+    std::filesystem::create_directories(root, made);
+    if (made) {
+        throw QuelvoError(
+            fmt::format("The recordings folder {} could not be made: {}.", name, made.message()));
+    }
+    if (const std::optional<int> refusal = Folder::refusesNewFiles(root)) {
+        throw QuelvoError(fmt::format("The recordings folder {} could not be written: {}.", name,
+                                      std::strerror(*refusal)));
+    }
+}
+
+}  // namespace
 
 RecordingStorageState::RecordingStorageState(Executor& main, WorkerPool& workers,
                                              StorageReader reader,
@@ -34,10 +59,11 @@ Task<void> RecordingStorageState::requireRecordingSpace() {
     auto read = [reader = reader_, root = recordingRoot_] { return reader(root); };
     const RecordingStorageSpace space = co_await onPool(workers_, std::move(read));
     publish(space);
-    if (space.availableBytes && *space.availableBytes > RecordingStorageSpace::minimumBytes) {
-        co_return;
+    if (!space.availableBytes || *space.availableBytes <= RecordingStorageSpace::minimumBytes) {
+        throw QuelvoError(space.warning().value_or("Check recording storage before continuing."));
     }
-    throw QuelvoError(space.warning().value_or("Check recording storage before continuing."));
+    auto writable = [root = recordingRoot_] { requireWritableFolder(root); };
+    co_await onPool(workers_, std::move(writable));
 }
 
 Task<void> RecordingStorageState::createRecordingRoot() {

@@ -34,7 +34,8 @@ class RecordingStorageState {
     // One reading at a time; a call while one runs is dropped.
     void refreshStorage();
     // Reads the space now and fails with the reading's warning when recording must not start:
-    // at most 10,000,000,000 free bytes, or a volume that could not be read.
+    // at most 10,000,000,000 free bytes, or a volume that could not be read. Then fails with the
+    // system's reason when the recordings folder cannot be made or written (read-only, say).
     Task<void> requireRecordingSpace();
     // Creates the recordings folder with its parents when missing, on a worker.
     Task<void> createRecordingRoot();
