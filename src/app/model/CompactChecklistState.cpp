@@ -201,7 +201,9 @@ bool CompactChecklistState::primaryDisabled(const Snapshot& s) {
 std::string CompactChecklistState::recordingText(const Snapshot& s) {
     if (s.engineFinalizing) return "Saving…";
     if (s.checklist.engineRecording) return "Recording on";
-    return s.checklist.archiveWasStarted ? "Recording saved" : "Recording off";
+    if (!s.checklist.archiveWasStarted) return "Recording off";
+    // A recording that failed is never called saved: what it kept is what its manifest lists.
+    return s.recordingFailure ? "Recording incomplete" : "Recording saved";
 }
 
 std::optional<std::string> CompactChecklistState::recordingFailureText(const Snapshot& s) {

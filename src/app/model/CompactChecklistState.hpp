@@ -49,9 +49,10 @@ struct CompactChecklistState {
     static std::string phaseHint(const Snapshot& s);
     static std::string primaryTitle(const Snapshot& s);
     static bool primaryDisabled(const Snapshot& s);
-    // "Saving…", "Recording on", "Recording saved" or "Recording off".
+    // "Saving…", "Recording on", "Recording saved", "Recording incomplete" (the last recording
+    // failed) or "Recording off".
     static std::string recordingText(const Snapshot& s);
-    // Beside "Recording saved" when that recording failed: what ended it.
+    // Beside "Recording incomplete": what ended the recording, or what it lost.
     static std::optional<std::string> recordingFailureText(const Snapshot& s);
     // Orange while the running program waits for changes or has a bad signal, green once it
     // runs on the chosen, healthy inputs.

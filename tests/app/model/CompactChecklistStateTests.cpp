@@ -370,6 +370,14 @@ TEST(CompactChecklistFooter, RecordingAndInputStateInWords) {
     EXPECT_EQ(
         State::recordingText(snapshot([](Snapshot& s) { s.checklist.archiveWasStarted = true; })),
         "Recording saved");
+    EXPECT_EQ(State::recordingText(snapshot([](Snapshot& s) {
+                  s.checklist.archiveWasStarted = true;
+                  s.recordingFailure =
+                      "Recording folder Quelvo-x could not be written: "
+                      "Read-only file system.";
+              })),
+              "Recording incomplete")
+        << "a recording that failed is never called saved";
     EXPECT_EQ(State::recordingText(Snapshot{}), "Recording off");
 
     using Tone = State::Tone;

@@ -138,7 +138,7 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
     screenshot(window, "compact-checklist-finished");
 }
 
-TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt) {
+TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsIncompleteWithWhatEndedIt) {
     const std::string failure =
         "Recording file program-0001.mov could not be written: No space left on device.";
     harness.model().createAdHoc(AdHocBroadcast::demo());
@@ -152,8 +152,9 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsSavedWithWhatEndedIt
     status.recording = false;
     status.lastError = status.recordingFailure = failure;
     harness.report(status);
-    EXPECT_TRUE(showsText("Recording saved"));
-    EXPECT_TRUE(showsText(failure)) << "saved over a failure, with no word of it";
+    EXPECT_TRUE(showsText("Recording incomplete"));
+    EXPECT_FALSE(showsText("Recording saved")) << "a failure reported as saved";
+    EXPECT_TRUE(showsText(failure)) << "a failure with no word of what it was";
     screenshot(window, "compact-checklist-recording-failed");
 
     // A recording that ends whole says nothing more.
