@@ -406,7 +406,8 @@ TEST_F(PublisherNginxTest, AnUntrustedRtmpsServerIsNeverSentTo) {
                              [](const PublisherStatus& s) { return isState(s, "priming"); }));
     const std::vector<std::string> lines = publisher->transportLog().lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("Certificate refused") != std::string::npos;
+        return line.find("failed (transport_interrupted): The RTMPS server is not trusted: ") !=
+               std::string::npos;
     }));
     EXPECT_FALSE(std::filesystem::exists(server.recordingPath(streamKey)));
 }

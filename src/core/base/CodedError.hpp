@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace quelvo {
@@ -15,11 +16,21 @@ namespace quelvo {
 //     enum class RelayPairingError { unavailable, invalidResponse, unauthorized };
 //     std::string_view describe(RelayPairingError code);
 //     throw CodedError{RelayPairingError::unauthorized};
+// "Short text." with `detail` after it: "Short text: detail."
+inline std::string describedWith(std::string_view text, std::string_view detail) {
+    if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    return std::string(text) + ": " + std::string(detail) + ".";
+}
+
 template <class Code>
 requires std::is_enum_v<Code>
 class CodedError : public std::runtime_error {
   public:
     explicit CodedError(Code code) : std::runtime_error(std::string(describe(code))), code_(code) {}
+    // The short text followed by `detail`, what went wrong in the system's own words (never an
+    // address or a credential): "Could not reach the RTMP server: Connection refused."
+    CodedError(Code code, std::string_view detail)
+        : std::runtime_error(describedWith(describe(code), detail)), code_(code) {}
 
     Code code() const noexcept { return code_; }
 

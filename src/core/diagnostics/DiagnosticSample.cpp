@@ -35,6 +35,7 @@ DiagnosticSample DiagnosticSample::take(WallTime time, const EngineStatus& statu
     sample.droppedVideo = status.droppedFrames;
     sample.droppedAudio = status.droppedAudioBuffers;
     sample.outputSkippedFrames = publisher.skippedFrames;
+    if (!publisher.lastFailure.empty()) sample.publishFailure = publisher.lastFailure;
     sample.hasMediaError = status.lastError.has_value();
     sample.scoreUpdates = std::move(scoreUpdates);
     sample.scoreboardTrace = std::move(scoreboardTrace);
@@ -59,6 +60,7 @@ nlohmann::ordered_json toJson(const DiagnosticSample& sample) {
     json["droppedVideo"] = sample.droppedVideo;
     json["droppedAudio"] = sample.droppedAudio;
     json["outputSkippedFrames"] = sample.outputSkippedFrames;
+    if (sample.publishFailure) json["publishFailure"] = healthjson::text(*sample.publishFailure);
     json["hasMediaError"] = sample.hasMediaError;
     if (sample.scoreUpdates) json["scoreUpdates"] = toJson(*sample.scoreUpdates);
     if (sample.scoreboardTrace) json["scoreboardTrace"] = toJson(*sample.scoreboardTrace);
@@ -82,6 +84,7 @@ DiagnosticSample JsonDecode<DiagnosticSample>::decode(const JsonNode& node) {
     sample.droppedVideo = object.required<std::int64_t>("droppedVideo");
     sample.droppedAudio = object.required<std::int64_t>("droppedAudio");
     sample.outputSkippedFrames = object.required<std::int64_t>("outputSkippedFrames");
+    sample.publishFailure = object.optional<std::string>("publishFailure");
     sample.hasMediaError = object.required<bool>("hasMediaError");
     sample.scoreUpdates = object.optional<ScoreUpdateDiagnostics>("scoreUpdates");
     sample.scoreboardTrace = object.optional<ScoreboardDiagnosticSnapshot>("scoreboardTrace");

@@ -32,6 +32,8 @@ struct DiagnosticSample {
     std::int64_t droppedVideo = 0;
     std::int64_t droppedAudio = 0;
     std::int64_t outputSkippedFrames = 0;
+    // Why the publisher's last attempt failed, in the client's words; absent before any has.
+    std::optional<std::string> publishFailure{};
     bool hasMediaError = false;
     std::optional<ScoreUpdateDiagnostics> scoreUpdates;
     std::optional<ScoreboardDiagnosticSnapshot> scoreboardTrace;

@@ -1,5 +1,7 @@
 #include "outputs/ProgramPublisher.hpp"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <utility>
 
@@ -157,6 +159,10 @@ struct ProgramPublisher::State : std::enable_shared_from_this<State> {
                 failure = std::current_exception();
             }
             if (failure && !stop.stop_requested()) {
+                status.lastFailure = messageOf(failure, "The attempt failed.");
+                self->log->write(TransportLogLevel::warning,
+                                 fmt::format("Attempt {} failed ({}): {}", status.attempts,
+                                             attempt.reason, status.lastFailure));
                 if (codeOf<PublishTargetError>(failure) == PublishTargetError::accessDenied) {
                     end.denied = true;
                 } else {

@@ -32,6 +32,9 @@ struct PublisherStatus {
     std::int64_t skippedFrames = 0;
     std::int64_t targetVideoBitrate = PublishCongestionPolicy::maximumVideoBitrate;
     std::string lastReconnectReason = "none";
+    // Why the last attempt failed, in the client's words (never an address or a stream key);
+    // empty until one has. Kept for the support report, never shown as the operator's message.
+    std::string lastFailure{};
 
     bool active() const { return state != "idle"; }
     friend bool operator==(const PublisherStatus&, const PublisherStatus&) = default;

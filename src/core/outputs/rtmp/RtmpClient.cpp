@@ -105,6 +105,22 @@ RtmpMessage command(std::vector<Amf0Value> values, std::uint32_t streamId = 0) {
     return {RtmpMessageType::commandAmf0, streamId, 0, encodeAmf0(values)};
 }
 
+// What broke a network step, in the system's words: never an address or a key.
+std::string detailOf(const std::exception& error) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        if (system->code() == asio::error::eof ||
+            system->code() == asio::ssl::error::stream_truncated) {
+            return "the server closed the connection";
+        }
+        return system->code().message();
+    }
+    return error.what();
+}
+
+std::string seconds(std::chrono::milliseconds limit) {
+    return fmt::format("{:g} s", double(limit.count()) / 1000);
+}
+
 }  // namespace
 
 class RtmpClient::Session : public std::enable_shared_from_this<Session> {
@@ -155,7 +171,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                                   {"tcUrl", endpoint_.tcUrl}};
             const double transaction = nextTransaction();
             enqueue(commandChunkStream, command({"connect", transaction, parameters}));
-            co_await awaitResult(transaction);
+            co_await awaitResult(transaction, "the connect command");
             connected_ = true;
             log_.write(TransportLogLevel::info, "Connected");
         } catch (...) {
@@ -174,7 +190,8 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                     command({"FCPublish", nextTransaction(), Amf0Value(), key}));
             const double create = nextTransaction();
             enqueue(commandChunkStream, command({"createStream", create, Amf0Value()}));
-            const std::vector<Amf0Value> created = co_await awaitResult(create);
+            const std::vector<Amf0Value> created =
+                co_await awaitResult(create, "the stream's creation");
             if (created.size() < 4 || !created[3].number()) {
                 throw RtmpFailure(RtmpError::protocolViolation);
             }
@@ -217,6 +234,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
         if (published_ && !closed_) {
             try {
                 co_await within(configuration_.drainTimeout, RtmpError::timedOut,
+                                "the end of the stream",
                                 [this]() -> awaitable<void> { co_await drain(); });
             } catch (const RtmpFailure& failure) {
                 log_.write(
@@ -266,11 +284,12 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
         }
     }
 
-    // Runs `operation`, closing the socket if it takes longer than `limit`; a timeout is then
-    // reported as such instead of as the aborted operation.
+    // Runs `operation` (the `step` of the connection the failure names), closing the socket if
+    // it takes longer than `limit`; a timeout is then reported as such instead of as the aborted
+    // operation. Any other failure than our own keeps the system's reason.
     template <typename Operation>
     awaitable<void> within(std::chrono::milliseconds limit, RtmpError failure,
-                           Operation operation) {
+                           std::string_view step, Operation operation) {
         timedOut_ = false;
         const std::uint64_t generation = ++deadlineGeneration_;
         deadline_.expires_after(limit);
@@ -285,23 +304,35 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
             co_await operation();
         } catch (const RtmpFailure&) {
             problem = std::current_exception();
-        } catch (...) {
-            problem = std::make_exception_ptr(RtmpFailure(failure));
+        } catch (const std::exception& error) {
+            problem = std::make_exception_ptr(RtmpFailure(failure, detailOf(error)));
         }
         ++deadlineGeneration_;
         deadline_.cancel();
-        if (timedOut_) throw RtmpFailure(RtmpError::timedOut);
-        if (closed_ && !problem) throw RtmpFailure(RtmpError::disconnected);
+        if (timedOut_) {
+            throw RtmpFailure(RtmpError::timedOut,
+                              fmt::format("no answer to {} within {}", step, seconds(limit)));
+        }
+        if (closed_ && !problem) {
+            throw RtmpFailure(RtmpError::disconnected,
+                              fmt::format("the connection closed during {}", step));
+        }
         if (problem) std::rethrow_exception(problem);
     }
 
     awaitable<void> openSocket() {
         co_await within(
-            configuration_.connectTimeout, RtmpError::connectionFailed,
+            configuration_.connectTimeout, RtmpError::connectionFailed, "the connection",
             [this]() -> awaitable<void> {
                 const auto [host, port] = connectTarget();
                 Tcp::resolver resolver(io_->context());
-                auto addresses = co_await resolver.async_resolve(host, port, use_awaitable);
+                Tcp::resolver::results_type addresses;
+                try {
+                    addresses = co_await resolver.async_resolve(host, port, use_awaitable);
+                } catch (const std::system_error& error) {
+                    throw RtmpFailure(RtmpError::connectionFailed,
+                                      "its name did not resolve (" + error.code().message() + ")");
+                }
                 co_await asio::async_connect(tls_.lowest_layer(), addresses, use_awaitable);
             });
         auto& socket = tls_.lowest_layer();
@@ -340,19 +371,17 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
             }
         }
         co_await within(configuration_.connectTimeout, RtmpError::handshakeFailed,
-                        [this, ssl]() -> awaitable<void> {
+                        "the TLS handshake", [this, ssl]() -> awaitable<void> {
                             try {
                                 co_await tls_.async_handshake(asio::ssl::stream_base::client,
                                                               use_awaitable);
-                            } catch (...) {
+                            } catch (const std::exception& error) {
                                 const long verdict = SSL_get_verify_result(ssl);
                                 if (verdict != X509_V_OK) {
-                                    log_.write(TransportLogLevel::warning,
-                                               fmt::format("Certificate refused: {}",
-                                                           X509_verify_cert_error_string(verdict)));
-                                    throw RtmpFailure(RtmpError::untrustedPeer);
+                                    throw RtmpFailure(RtmpError::untrustedPeer,
+                                                      X509_verify_cert_error_string(verdict));
                                 }
-                                throw RtmpFailure(RtmpError::handshakeFailed);
+                                throw RtmpFailure(RtmpError::handshakeFailed, detailOf(error));
                             }
                         });
     }
@@ -381,7 +410,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     // The simple handshake: C1 carries a zero version, S1 is echoed as C2.
     awaitable<void> handshake() {
         co_await within(configuration_.replyTimeout, RtmpError::handshakeFailed,
-                        [this]() -> awaitable<void> {
+                        "the RTMP handshake", [this]() -> awaitable<void> {
                             std::vector<std::uint8_t> hello(1 + handshakeSize, 0);
                             hello[0] = 3;
                             std::mt19937 random{std::random_device{}()};
@@ -391,7 +420,11 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
                             co_await writeAll(asio::buffer(hello));
                             std::vector<std::uint8_t> answer(1 + 2 * handshakeSize);
                             co_await readExactly(asio::buffer(answer));
-                            if (answer[0] != 3) throw RtmpFailure(RtmpError::handshakeFailed);
+                            if (answer[0] != 3) {
+                                throw RtmpFailure(
+                                    RtmpError::handshakeFailed,
+                                    fmt::format("the server answered version {}", int(answer[0])));
+                            }
                             co_await writeAll(asio::buffer(answer.data() + 1, handshakeSize));
                         });
     }
@@ -478,10 +511,10 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
         }
     }
 
-    // The `_result` of `transaction`; `_error` is a refusal.
-    awaitable<std::vector<Amf0Value>> awaitResult(double transaction) {
+    // The `_result` of `transaction` (`step`); `_error` is a refusal.
+    awaitable<std::vector<Amf0Value>> awaitResult(double transaction, std::string_view step) {
         std::vector<Amf0Value> result;
-        co_await within(configuration_.replyTimeout, RtmpError::disconnected,
+        co_await within(configuration_.replyTimeout, RtmpError::disconnected, step,
                         [&]() -> awaitable<void> {
                             while (true) {
                                 const RtmpMessage message = co_await nextMessage();
@@ -510,7 +543,7 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
     }
 
     awaitable<void> awaitPublishStart() {
-        co_await within(configuration_.replyTimeout, RtmpError::disconnected,
+        co_await within(configuration_.replyTimeout, RtmpError::disconnected, "publishing",
                         [&]() -> awaitable<void> {
                             while (true) {
                                 const RtmpMessage message = co_await nextMessage();
