@@ -53,6 +53,7 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     proxy.setUpstreamRate(60'000);
 
     SerialQueue queue("quelvo.publish");
+    queue.runAheadOfOrdinaryWork();  // as the application's
     JumpingHostClock healthClock;
     FixtureVideoEncoders video;
     FixtureAudioEncoders audio{video.record};
@@ -68,14 +69,15 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
 
     const std::vector<std::int64_t> down{2'500'000, 1'800'000, 1'200'000};
     ASSERT_TRUE(waitUntil([&] { return video.record.liveBitrates().size() >= 3; }, 20s))
+        << trace(statuses) << failedAttempts(publisher) << "\n"
         << server.errorLog();
-    EXPECT_EQ(video.record.liveBitrates(), down);
+    EXPECT_EQ(video.record.liveBitrates(), down) << trace(statuses) << failedAttempts(publisher);
     const auto reduced = statuses.waitFor(
         [](const PublisherStatus& s) {
             return s.state == "sending" && s.targetVideoBitrate < 3'500'000;
         },
         10s);
-    ASSERT_TRUE(reduced) << trace(statuses);
+    ASSERT_TRUE(reduced) << trace(statuses) << failedAttempts(publisher);
     EXPECT_EQ(reduced->message, "Sending • reduced video bandwidth for connection stability");
 
     proxy.setUpstreamRate(0);
@@ -84,8 +86,7 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     ASSERT_TRUE(statuses.waitFor(
         [](const PublisherStatus& s) { return s.state == "sending" && s.queueBytes < 32'000; }, 10s,
         statuses.size()))
-        << statuses.all().back().state << " " << statuses.all().back().queueBytes << " "
-        << statuses.all().back().lastReconnectReason;
+        << trace(statuses) << failedAttempts(publisher);
     const auto measured = [&] { std::this_thread::sleep_for(2 * configuration.monitorInterval); };
     measured();
     for (int step = 0; step < 5; ++step) {
@@ -100,9 +101,9 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     EXPECT_EQ(video.record.liveBitrates().size(), 4u);
 
     const std::vector<PublisherStatus> all = statuses.all();
-    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const PublisherStatus& s) {
-        return s.state == "reconnecting";
-    })) << all.back().lastReconnectReason;
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(),
+                             [](const PublisherStatus& s) { return s.state == "reconnecting"; }))
+        << "an attempt failed:" << failedAttempts(publisher);
     publisher.stop();
 }
 
@@ -118,6 +119,7 @@ TEST(PublisherCongestion, ASilentPathIsAnInterruptionAndTheProgramReturnsAfterTh
     peers::NginxRtmpServer server({.dropIdlePublisher = 20s});
     peers::ThrottlingProxy path(RtmpEndpoint::parse(server.rtmpURL()).port);
     SerialQueue queue("quelvo.publish");
+    queue.runAheadOfOrdinaryWork();  // as the application's
     SystemMonotonicClock healthClock;
     FixtureVideoEncoders video;
     FixtureAudioEncoders audio{video.record};

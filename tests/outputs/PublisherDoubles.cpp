@@ -1,8 +1,17 @@
 #include "PublisherDoubles.hpp"
 
 #include "media/QuelvoFormat.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
+
+std::string failedAttempts(const ProgramPublisher& publisher) {
+    std::string lines;
+    for (const std::string& line : publisher.transportLog().lines()) {
+        if (line.find(": Attempt ") != std::string::npos) lines += "\n" + line;
+    }
+    return lines;
+}
 
 ProgramPublisher::StatusCallback StatusLog::callback() {
     return [this](const PublisherStatus& status) {
@@ -79,6 +88,7 @@ TickFeeder::TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int 
       frame_(std::make_shared<ProgramFrame>(QuelvoFormat::width, QuelvoFormat::height)),
       i420_(converted ? I420Frame::fromBGRA(*frame_) : nullptr),
       thread_([this, firstTick, skipAt](std::stop_token stop) {
+          ThreadPriority::raiseThisThread("quelvo.media", ThreadPriority::Aim::realtime);
           const auto period = std::chrono::nanoseconds(33'333'333);
           auto deadline = std::chrono::steady_clock::now();
           std::int64_t tick = firstTick;

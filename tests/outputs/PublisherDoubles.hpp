@@ -53,9 +53,13 @@ class RelayDouble final : public RelayContributionClient {
     std::string lastCode_;
 };
 
-// Submits a tick every 1/30 s of real time, as the engine does, until destroyed. `skipAt` makes
-// the tick numbers jump by 5 once, after that many ticks. With `converted` every tick carries
-// the frame's conversion, as when the engine converted it for another encoder too.
+// Why each failed attempt of the publisher failed, a line each, as its transport log says.
+std::string failedAttempts(const ProgramPublisher& publisher);
+
+// Submits a tick every 1/30 s of real time, as the engine does, until destroyed; like the
+// engine's media queue it runs ahead of ordinary work, and catches up on ticks it was late for.
+// `skipAt` makes the tick numbers jump by 5 once, after that many ticks. With `converted` every
+// tick carries the frame's conversion, as when the engine converted it for another encoder too.
 class TickFeeder {
   public:
     TickFeeder(ProgramPublisher& publisher, std::int64_t firstTick, int skipAt = -1,

@@ -121,8 +121,13 @@ long recordedPictures(const std::string& recording) {
 // A publisher on its own queue, publishing the fixture encoders' output to a real nginx.
 class PublisherNginxTest : public ::testing::Test {
   protected:
-    // Made before the clock runs, so that making it is no slow first frame.
-    PublisherNginxTest() { FixtureMedia::shared(); }
+    // Made before the clock runs, so that making it is no slow first frame. The run goes ahead
+    // of ordinary work, as the application's does: it must take each tick within the mailbox's
+    // tenth of a second, which a busy machine's ordinary work would otherwise take from it.
+    PublisherNginxTest() {
+        FixtureMedia::shared();
+        queue.runAheadOfOrdinaryWork();
+    }
 
     void makePublisher(RtmpClientConfiguration configuration) {
         publisher = std::make_unique<ProgramPublisher>(
@@ -144,12 +149,13 @@ class PublisherNginxTest : public ::testing::Test {
             << statesSeen();
     }
 
+    // The states reported, each with its attempt, then why each failed attempt failed.
     std::string statesSeen() const {
         std::string states;
         for (const PublisherStatus& s : statuses.all()) {
             states += s.state + " (" + std::to_string(s.attempts) + ") ";
         }
-        return states;
+        return publisher ? states + failedAttempts(*publisher) : states;
     }
 
     void makeEncodingPublisher() {
@@ -200,11 +206,11 @@ TEST_P(PublisherOverEachScheme, SendsTheProgramThatNginxRecords) {
         conversion = feeder.conversion().get();
         const auto sending =
             waitFor([](const PublisherStatus& s) { return isState(s, "sending"); });
-        ASSERT_TRUE(sending) << server.errorLog();
+        ASSERT_TRUE(sending) << statesSeen() << "\n" << server.errorLog();
         EXPECT_EQ(sending->message, "Sending • verify destination return");
         EXPECT_GE(sending->frames, 31);
         EXPECT_GE(sending->kbps, 1);
-        EXPECT_EQ(sending->attempts, 1);
+        EXPECT_EQ(sending->attempts, 1) << "an attempt failed: " << statesSeen();
         ASSERT_TRUE(waitFor([](const PublisherStatus& s) { return s.frames >= 120; }));
     }
     stopAndWaitForIdle();

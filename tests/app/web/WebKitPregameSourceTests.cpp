@@ -73,6 +73,29 @@ class WebKitPregameSourceTest : public testing::Test {
                                      " () => document.title = 'denied')</script>"));
         source->onIssue = [this](const std::string& issue) { issues.push_back(issue); };
     }
+    // A source whose deadlines are the program's but for those `shorten` makes the test's own:
+    // only the deadline a test is about may be shorter, as a busy machine's pages take seconds to
+    // start answering.
+    void shortened(const std::function<void(Source::Timing&)>& shorten) {
+        source.reset();
+        view_test::drainEvents();
+        Source::Timing timing;
+        shorten(timing);
+        source = makeSource(timing);
+        source->onIssue = [this](const std::string& issue) { issues.push_back(issue); };
+    }
+    std::shared_ptr<Source> makeSource(Source::Timing timing) {
+        return Source::create({main, std::make_shared<SystemContinuousClock>(),
+                               std::make_shared<FramePool>(), timing,
+                               Source::TrustedCertificate{server.serverCertificatePath(),
+                                                          {"127.0.0.1", "localhost"}}});
+    }
+    static void shortReadiness(Source::Timing& timing) { timing.readiness = 5s; }
+    static void shortRequest(Source::Timing& timing) { timing.request = 3s; }
+    static void shortUnresponsive(Source::Timing& timing) {
+        timing.probeInterval = 200ms;
+        timing.unresponsive = 1500ms;
+    }
     ~WebKitPregameSourceTest() override {
         source.reset();
         view_test::drainEvents();
@@ -101,10 +124,7 @@ class WebKitPregameSourceTest : public testing::Test {
     HttpsStandIn server{{"localhost"}};
     GLibMainExecutor main;
     std::vector<std::string> issues;
-    std::shared_ptr<Source> source = Source::create(
-        {main, std::make_shared<SystemContinuousClock>(), std::make_shared<FramePool>(),
-         Source::Timing{3s, 5s, 200ms, 1500ms},
-         Source::TrustedCertificate{server.serverCertificatePath(), {"127.0.0.1", "localhost"}}});
+    std::shared_ptr<Source> source = makeSource({});
 };
 
 TEST_F(WebKitPregameSourceTest, APaintedPageBecomesReadyAndItsPixelsReachTheStore) {
@@ -133,6 +153,7 @@ TEST_F(WebKitPregameSourceTest, APaintedPageBecomesReadyAndItsPixelsReachTheStor
 }
 
 TEST_F(WebKitPregameSourceTest, PagesThatNeverShowAnythingTimeOut) {
+    shortened(shortReadiness);
     for (const char* path : {"/white", "/endless"}) {
         SCOPED_TRACE(path);
         issues.clear();
@@ -147,6 +168,7 @@ TEST_F(WebKitPregameSourceTest, PagesThatNeverShowAnythingTimeOut) {
 }
 
 TEST_F(WebKitPregameSourceTest, ATenMegabytePageIsShownAndKeepsAnswering) {
+    shortened(shortUnresponsive);
     source->load(server.url("/large"));
     ASSERT_TRUE(becomesReady()) << source->message().get();
     EXPECT_EQ(middle(), (std::vector<std::uint8_t>{blockBlue, blockGreen, blockRed}));
@@ -160,16 +182,22 @@ TEST_F(WebKitPregameSourceTest, ATenMegabytePageIsShownAndKeepsAnswering) {
 }
 
 TEST_F(WebKitPregameSourceTest, RefusedPagesStopTheSourceWithTheirText) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    struct Case {
+        const char* path;
+        std::string text;
+        bool timesOut = false;
+    };
+    const Case cases[] = {
         {"/missing", Source::unusablePage},
         {"/binary", Source::unusablePage},
         {"/elsewhere", Source::redirected},
         {"/leaves", Source::redirected},
         {"/otherport", Source::redirected},
-        {"/silent", std::string(Source::couldNotLoad) + Source::requestTimedOut},
+        {"/silent", std::string(Source::couldNotLoad) + Source::requestTimedOut, true},
     };
-    for (const auto& [path, text] : cases) {
+    for (const auto& [path, text, timesOut] : cases) {
         SCOPED_TRACE(path);
+        if (timesOut) shortened(shortRequest);
         issues.clear();
         source->load(server.url(path));
         ASSERT_TRUE(fails());
@@ -215,6 +243,7 @@ TEST_F(WebKitPregameSourceTest, APageOpensNoWindowAndGetsNoMicrophone) {
 }
 
 TEST_F(WebKitPregameSourceTest, AKilledOrStuckPageStopsTheSource) {
+    shortened(shortUnresponsive);
     source->load(server.url("/paint"));
     ASSERT_TRUE(becomesReady());
     webkit_web_view_terminate_web_process(source->webView());
@@ -231,6 +260,8 @@ TEST_F(WebKitPregameSourceTest, AKilledOrStuckPageStopsTheSource) {
 }
 
 TEST_F(WebKitPregameSourceTest, ALaterLoadDisarmsTheDeadlineOfAnEarlierOne) {
+    // Long enough for the page between to become ready on a busy machine.
+    shortened([](Source::Timing& timing) { timing.readiness = 10s; });
     source->load(server.url("/white"));
     source->load(server.url("/paint"));
     ASSERT_TRUE(becomesReady());
