@@ -41,9 +41,11 @@ QuelvoError unwritable(const std::filesystem::path& folder, const std::string& r
         fmt::format("Recording folder {} could not be written: {}.", nameOf(folder), reason));
 }
 
-// What a folder's entry tells of it, read without following a link in its place.
+// What a folder's entry tells of it, read without following a link in its place: the same device
+// and inode are the same folder, wherever it stands now.
 struct Look {
-    FolderIdentity identity;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
@@ -52,13 +54,12 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-std::optional<Look> lookAt(const std::filesystem::path& folder, struct stat& status) {
+// None, with errno telling why, when there is nothing to look at.
+std::optional<Look> lookAt(const std::filesystem::path& folder) {
+    struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0) return std::nullopt;
-    Look look{{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)},
-              status.st_mode,
-              status.st_uid,
-              status.st_gid,
-              false};
+    Look look{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), status.st_mode,
+              status.st_uid, status.st_gid};
     struct statvfs volume {};
     look.readOnly = ::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
     return look;
@@ -89,8 +90,7 @@ struct ManifestWriter::State {
     // Looks at the folder once, and answers what changed.
     void watch() {
         if (!watching) return;
-        struct stat status {};
-        const std::optional<Look> now = lookAt(folder, status);
+        const std::optional<Look> now = lookAt(folder);
         if (!now) {
             // Anything but its absence (a parent that cannot be read, say) the next write tells.
             if (errno == ENOENT) remake();
@@ -102,7 +102,7 @@ struct ManifestWriter::State {
                                                   nameOf(folder))));
         }
         if (*now == seen) return;
-        const bool another = now->identity != seen.identity;
+        const bool another = now->device != seen.device || now->inode != seen.inode;
         seen = *now;
         if (another) return reportRemade();
         // Made read-only, or its permissions or owner changed: whether it still takes files. One
@@ -122,8 +122,7 @@ struct ManifestWriter::State {
                               "Recording folder {} was removed and could not be made again: {}.",
                               nameOf(folder), std::strerror(errno))));
         }
-        struct stat status {};
-        if (const std::optional<Look> made = lookAt(folder, status)) seen = *made;
+        if (const std::optional<Look> made = lookAt(folder)) seen = *made;
         reportRemade();
     }
 
@@ -159,8 +158,7 @@ ManifestWriter::ManifestWriter(std::filesystem::path folder, std::string_view fi
     } catch (const FileError& failure) {
         throw unwritable(folder, reasonOf(failure));
     }
-    struct stat status {};
-    if (const std::optional<Look> look = lookAt(folder, status)) state_->seen = *look;
+    if (const std::optional<Look> look = lookAt(folder)) state_->seen = *look;
     state_->folder = std::move(folder);
     state_->timing = timing;
     state_->onChange = std::move(onChange);
@@ -200,14 +198,14 @@ void ManifestWriter::run(const std::shared_ptr<State>& state) {
     // A version that failed, tried again at `retryAt` unless a newer one comes first.
     std::optional<std::string> unwritten;
     SteadyClock::time_point retryAt;
-    SteadyClock::time_point lookAt = SteadyClock::now() + state->timing.folderCheck;
+    SteadyClock::time_point nextLook = SteadyClock::now() + state->timing.folderCheck;
 
     std::unique_lock lock(state->mutex);
     for (;;) {
         const bool closing = state->closing;
         if (closing && !state->pending && !unwritten) return;
         SteadyClock::time_point until = SteadyClock::time_point::max();
-        if (state->watching) until = lookAt;
+        if (state->watching) until = nextLook;
         if (unwritten) until = std::min(until, retryAt);
         state->changed.wait_until(
             lock, until, [&] { return state->pending.has_value() || state->closing != closing; });
@@ -231,10 +229,10 @@ void ManifestWriter::run(const std::shared_ptr<State>& state) {
             } else {
                 unwritten.reset();
             }
-            lookAt = SteadyClock::now() + state->timing.folderCheck;
-        } else if (now >= lookAt) {
+            nextLook = SteadyClock::now() + state->timing.folderCheck;
+        } else if (now >= nextLook) {
             state->watch();
-            lookAt = SteadyClock::now() + state->timing.folderCheck;
+            nextLook = SteadyClock::now() + state->timing.folderCheck;
         }
         lock.lock();
     }

@@ -66,17 +66,16 @@ class ManifestWriter {
     ManifestWriter& operator=(const ManifestWriter&) = delete;
 
     void write(std::string bytes, Written written);
-    // From now on the folder is only written, never made again; `onChange` is not called again
-    // once this returns.
+    // From now on the folder is only written, never made again; only a look already under way
+    // may still tell `onChange`.
     void stopWatching();
 
     // Writes `bytes` to `file` at once; throws QuelvoError naming its folder, with the system's
     // reason.
     static void writeNow(const std::filesystem::path& file, std::string_view bytes);
 
-    struct State;
-
   private:
+    struct State;
     static void run(const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> state_;

@@ -152,12 +152,6 @@ std::optional<int> Folder::refusesNewFiles(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-FolderIdentity Folder::identity() const {
-    struct stat status {};
-    if (::fstat(fd_.get(), &status) != 0) throw FileError("read the attributes of", path_, errno);
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
 std::vector<FolderEntry> Folder::list() const {
     // fdopendir takes over the descriptor it is given, so it gets a copy positioned at the start.
     const int copy = ::openat(fd_.get(), ".", kFolderFlags);

@@ -20,14 +20,6 @@ struct FolderEntry {
     std::uint64_t size = 0;  // bytes, for regular files
 };
 
-// Which folder a path led to: the same device and inode are the same folder, wherever it stands
-// now.
-struct FolderIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FolderIdentity&) const = default;
-};
-
 // An open folder through which stored data is inspected without ever following a symbolic link:
 // every name is one component resolved relative to this folder, and a link where a file or a
 // folder is expected is refused (ELOOP for a file, ENOTDIR for a folder) instead of read. Throws
@@ -70,7 +62,6 @@ class Folder {
     // removes a hidden empty file.
     static std::optional<int> refusesNewFiles(const std::filesystem::path& path);
 
-    FolderIdentity identity() const;
     const std::filesystem::path& path() const { return path_; }
 
   private:

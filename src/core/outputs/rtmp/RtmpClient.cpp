@@ -306,6 +306,8 @@ class RtmpClient::Session : public std::enable_shared_from_this<Session> {
             problem = std::current_exception();
         } catch (const std::exception& error) {
             problem = std::make_exception_ptr(RtmpFailure(failure, detailOf(error)));
+        } catch (...) {
+            problem = std::make_exception_ptr(RtmpFailure(failure));
         }
         ++deadlineGeneration_;
         deadline_.cancel();
