@@ -80,7 +80,11 @@ TEST(PublisherAttemptReasons, EachFailedAttemptKeepsItsOwnReason) {
         publisher.start(PublishTarget{c.url, Secret("reason-key")});
         const auto failed = statuses.waitFor(
             [](const PublisherStatus& s) { return s.state == "reconnecting"; }, 30s);
+        // The run ends before its queue goes.
+        const std::size_t before = statuses.size();
         publisher.stop();
+        ASSERT_TRUE(statuses.waitFor([](const PublisherStatus& s) { return s.state == "idle"; },
+                                     30s, before));
         ASSERT_TRUE(failed) << "the first attempt never ended";
 
         EXPECT_EQ(failed->message, PublisherStatus::interruptedMessage);
