@@ -247,11 +247,19 @@ TEST_F(QuelvoThemeTest, AFocusedControlShowsARingThatStandsOutFromItsGround) {
                 dynamic_cast<Gtk::DropDown*>(control.get()) ? ringed(*control) : *control;
             focused.grab_focus();
             // Without a window manager the test window is never active: the control is given
-            // the states keyboard focus gives it in an active window.
-            focused.set_state_flags(Gtk::StateFlags::FOCUSED | Gtk::StateFlags::FOCUS_VISIBLE,
-                                    false);
+            // the states keyboard focus gives it in an active window, and keeps them while the
+            // shot settles, however late the display's word that the window is inactive comes.
+            const auto focusStates = Gtk::StateFlags::FOCUSED | Gtk::StateFlags::FOCUS_VISIBLE;
+            focused.set_state_flags(focusStates, false);
+            sigc::connection keepFocusStates =
+                focused.signal_state_flags_changed().connect([&](Gtk::StateFlags) {
+                    if ((focused.get_state_flags() & focusStates) != focusStates) {
+                        focused.set_state_flags(focusStates, false);
+                    }
+                });
             const auto shot =
                 view_test::screenshot(area, std::string("focus-ring-") + c.name + "-" + ground);
+            keepFocusStates.disconnect();
             const graphene_rect_t box = view_test::boundsIn(area, ringed(*control));
             const int middle = int(box.origin.y + box.size.height / 2);
             // The ring lies two points clear of the control and is two points wide.
