@@ -179,6 +179,10 @@ TEST_F(RecordingFolderFaultTest, AFolderThatIsNoLongerOneOrLosesItsPermissionsEn
         auto recorder = makeRecorder(session, 2);
         feed(*recorder, 0, 75);
         ASSERT_TRUE(finalizedOnDisk(2));
+        // The open segment's file is made with its first bytes, which a busy encoder gives late.
+        ASSERT_TRUE(eventually([&] {
+            return std::filesystem::exists(session / "program-0002.mov");
+        })) << "the open segment's file was never made";
 
         c.change();
         ASSERT_TRUE(eventually([&] { return !reported.empty(); })) << "the change went unnoticed";
