@@ -1,5 +1,9 @@
 #include "model/BroadcastChecklist.hpp"
 
+#include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {

@@ -16,6 +16,7 @@
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureAuthorizations.hpp"
@@ -688,8 +689,8 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
     return std::nullopt;
 }
 
-BroadcastChecklist::Snapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklist::Snapshot s =
+BroadcastChecklistSnapshot QuelvoModel::checklistSnapshot() const {
+    BroadcastChecklistSnapshot s =
         BroadcastChecklist::of(youtube_, checks_, programState_, outputState_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastChecklistSnapshot.hpp"
 #include "model/NextAction.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
 #include "organization/QuelvoScoringRehearsal.hpp"
@@ -257,7 +257,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     bool assignmentLocked() const;
     // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
     bool canResetBroadcast() const;
-    BroadcastChecklist::Snapshot checklistSnapshot() const;
+    BroadcastChecklistSnapshot checklistSnapshot() const;
     int checklistPhase() const;
     bool checklistViewerAvailable() const;
     std::string checklistStatus() const;

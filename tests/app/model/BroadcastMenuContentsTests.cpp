@@ -6,6 +6,7 @@
 #include "model/BroadcastMenuContents.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/CompactChecklistState.hpp"
 
 namespace quelvo::model_test {
