@@ -2,6 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/LocalDateText.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -145,57 +146,48 @@ std::string CompactChecklistState::phaseHint(const Snapshot& s) {
 
 std::string CompactChecklistState::primaryTitle(const Snapshot& s) {
     if (const char* busy = busyTitle(s)) return busy;
-    switch (BroadcastChecklist::action(s.checklist)) {
-        case NextAction::newBroadcast:
+    switch (BroadcastActions::nextOf(s)) {
+        case BroadcastAction::newBroadcast:
             return "New broadcast";
-        case NextAction::startProgram:
+        case BroadcastAction::startProgram:
             return "Start program";
-        case NextAction::selectInputs:
-            return s.checklist.unappliedInputs ? "Apply input changes" : "Select inputs";
-        case NextAction::startRecording:
+        case BroadcastAction::applyInputs:
+            return "Apply input changes";
+        case BroadcastAction::selectInputs:
+            return "Select inputs";
+        case BroadcastAction::record:
             return "Start recording";
-        case NextAction::runChecks:
+        case BroadcastAction::runChecks:
             return "Run checks";
-        case NextAction::confirmReadiness:
+        case BroadcastAction::confirmReadiness:
             return "Confirm readiness";
-        case NextAction::connectYouTube:
+        case BroadcastAction::connectYouTube:
             return s.youtubeConnectionTitle;
-        case NextAction::startYouTube:
+        case BroadcastAction::startYouTube:
             return "Start YouTube stream…";
-        case NextAction::startSending:
+        case BroadcastAction::startSending:
             return startSendingTitle(s);
-        case NextAction::openViewer:
+        case BroadcastAction::openViewer:
             return "Open viewer";
-        case NextAction::finishBroadcast:
-            return s.checklist.verifiedLifecycle ? "Check YouTube status" : "Finish broadcast…";
-        case NextAction::saveAndFinish:
+        case BroadcastAction::checkYouTubeStatus:
+            return BroadcastChecklist::action(s.checklist) == NextAction::finishBroadcast
+                       ? "Check YouTube status"
+                       : "Check status";
+        case BroadcastAction::finishManually:
+            return "Finish broadcast…";
+        case BroadcastAction::stopProgram:
+        case BroadcastAction::stopSending:
             return saveTitle(s);
-        case NextAction::reviewFiles:
+        case BroadcastAction::reviewFiles:
             return "Review files";
-        case NextAction::reviewSettings:
+        default:
             break;
     }
-    return s.checklist.supportsYouTubeControl && s.hasYouTubeClient ? "Check status"
-                                                                    : "Review settings";
+    return "Review settings";
 }
 
 bool CompactChecklistState::primaryDisabled(const Snapshot& s) {
-    if (s.checklist.busy) return true;
-    switch (BroadcastChecklist::action(s.checklist)) {
-        case NextAction::selectInputs:
-            return s.checklist.unappliedInputs && !s.canApplyInputs;
-        case NextAction::startYouTube:
-            return !s.canStartYouTube;
-        case NextAction::startSending:
-            return s.publishBlocked;
-        case NextAction::openViewer:
-            return !s.hasWatchURL;
-        case NextAction::finishBroadcast:
-        case NextAction::reviewSettings:
-            return s.checklist.supportsYouTubeControl && s.youtubeStatusChecking;
-        default:
-            return false;
-    }
+    return !BroadcastActions::primaryEnabled(s);
 }
 
 std::string CompactChecklistState::recordingText(const Snapshot& s) {

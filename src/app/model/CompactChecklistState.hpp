@@ -4,39 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastActions.hpp"
 #include "model/InputApplicationState.hpp"
+
 namespace quelvo {
 
 class BroadcastState;
 class QuelvoModel;
 class YouTubeLifecycle;
 
-// What the pinned checklist shows and offers, as first-match rules over one reading of the
-// model; the view draws it and hands the primary step to `performPrimary`.
+// What the pinned checklist shows, as first-match rules over one reading of the model; which
+// action each of its buttons offers, and whether it may run, is the broadcast actions' table.
 struct CompactChecklistState {
-    struct Snapshot {
-        BroadcastChecklist::Snapshot checklist;
-        bool offlineSample = false;
-        bool engineFinalizing = false;
-        std::optional<std::string> recordingFailure;
-        bool youtubeBusy = false;
-        bool checksRunning = false;
-        bool applyingInputs = false;
-        bool modelBusy = false;
-        bool outputStarting = false;
-        bool canApplyInputs = false;
-        bool canStartYouTube = false;
-        bool publishBlocked = false;
-        bool hasWatchURL = false;
-        bool youtubeStatusChecking = false;
-        bool hasYouTubeClient = false;
-        bool isNFHS = false;
-        bool returnConfirmed = false;
-        std::optional<std::string> inputChecklistHint;
-        std::string youtubeLabel;
-        std::string youtubeConnectionTitle = "Connect YouTube";
-    };
+    using Snapshot = BroadcastSituation;
 
     // Where the phase row stands.
     enum class Row { pending, current, complete };

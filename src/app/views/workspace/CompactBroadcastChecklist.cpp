@@ -1,6 +1,7 @@
 #include "views/workspace/CompactBroadcastChecklist.hpp"
 
 #include "base/LocalDateText.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
