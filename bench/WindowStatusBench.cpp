@@ -68,7 +68,7 @@ Figures run(int reports, bool window, bool watched) {
     auto watch = std::make_unique<window_test::PropertyWatch>();
     if (window) {
         workspace = std::make_unique<QuelvoWorkspace>(
-            model, feeds.feeds(), *harness.wallClock,
+            model, feeds.feeds(), window_test::replayPlayback(), *harness.wallClock,
             std::vector<std::filesystem::path>{QUELVO_SOURCE_DIR
                                                "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
         shown = std::make_unique<Gtk::Window>();

@@ -128,11 +128,15 @@ std::shared_ptr<ProgramPublisher> ApplicationParts::makePublisher() {
         publishQueue_, hostClock_, videoEncoders_, audioEncoders_, {}});
 }
 
+std::shared_ptr<ReplayPlayback> ApplicationParts::makeReplayPlayer() {
+    return std::make_shared<ReplayPlayer>();
+}
+
 std::shared_ptr<QuelvoEngine> ApplicationParts::makeEngine() {
     EngineAssembly parts{CapturePlatform{video_, audio_, pairedCameras_},
                          publisher_,
                          std::make_unique<ReplayBuffer>(),
-                         [] { return std::make_shared<ReplayPlayer>(); },
+                         &ApplicationParts::makeReplayPlayer,
                          std::make_shared<ReplayImporter>(),
                          ClipPlayer::factory(HighlightClipPlayer::factory(highlightDecoding_)),
                          std::make_shared<BroadcastClipImporter>(),

@@ -59,6 +59,10 @@ class ApplicationParts {
     RelayPairingModel& relayPairing() { return *relayPairing_; }
     // This computer's name as the system gives it; empty when it gives none.
     const std::string& computerName() const { return computerName_; }
+    // The host's monotonic clock, and a new replay player as the engine makes one: what the
+    // replay preview plays its movies with.
+    const MonotonicClock& hostClock() const { return hostClock_; }
+    static std::shared_ptr<ReplayPlayback> makeReplayPlayer();
 
   private:
     std::shared_ptr<QuelvoEngine> makeEngine();

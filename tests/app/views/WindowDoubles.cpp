@@ -9,6 +9,11 @@
 
 namespace quelvo::window_test {
 
+ReplayPlayerView::Playback replayPlayback() {
+    static const SystemMonotonicClock clock;
+    return {clock, [] { return std::make_shared<ReplayPlayer>(); }};
+}
+
 SlateEngine::SlateEngine() {
     EngineAssembly parts{CapturePlatform{video, audio, localCameras},
                          std::make_shared<peers::IdlePublisher>(),

@@ -18,6 +18,7 @@
 #include "peers/AbsentParts.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "views/components/ViewBinding.hpp"
+#include "views/replays/ReplayPlayerView.hpp"
 
 namespace quelvo::window_test {
 
@@ -50,6 +51,10 @@ class FakeFeeds {
     FramePool pool_;
     std::uint64_t published_ = 0;
 };
+
+// The replay preview's player as the application hands it down: the subsystem's own, timed by
+// the system's monotonic clock.
+ReplayPlayerView::Playback replayPlayback();
 
 // The whole engine on the test slate and tone, with no capture devices and publishing nowhere,
 // with the real replay buffer, player and importer: the engine a model runs over, and the feeds

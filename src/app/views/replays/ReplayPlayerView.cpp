@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "replays/ReplayPlayer.hpp"
 #include "views/components/Accessibility.hpp"
 
 namespace quelvo {
@@ -19,11 +18,6 @@ struct ReplayPlayerView::Readiness {
     std::atomic<bool> ready{false};
     std::atomic<bool> failed{false};
 };
-
-ReplayPlayerView::Playback ReplayPlayerView::standardPlayback() {
-    static const SystemMonotonicClock clock;
-    return {clock, [] { return std::make_shared<ReplayPlayer>(); }};
-}
 
 ReplayPlayerView::ReplayPlayerView(Playback playback)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8), playback_(std::move(playback)), screen_(frames_) {

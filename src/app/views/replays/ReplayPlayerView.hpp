@@ -20,12 +20,12 @@ namespace quelvo {
 // stamps alone. "Play from start" plays it again with a new player.
 class ReplayPlayerView : public Gtk::Box {
   public:
+    // The clock the pictures are timed by and the player of each movie, handed down by the
+    // application's assembly: the replay player the engine plays replays with.
     struct Playback {
         const MonotonicClock& clock;
         std::function<std::shared_ptr<ReplayPlayback>()> makePlayer;
     };
-    // The system's monotonic clock and the subsystem's replay player.
-    static Playback standardPlayback();
 
     explicit ReplayPlayerView(Playback playback);
     ~ReplayPlayerView() override;

@@ -98,13 +98,15 @@ ScorekeeperHosting::Operations QuelvoMainWindow::scorekeeperOperations(
 
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
                                      YouTubeLifecycle* youtube, ProgramFeeds feeds,
+                                     ReplayPlayerView::Playback replays,
                                      const std::vector<std::filesystem::path>& logoCandidates,
                                      std::optional<WorkspaceSheets::CameraPairing> cameras,
                                      std::function<void()> manageAccess,
                                      const OrganizationConnections* organizations) {
     if (operatorWorkspace_) return;
-    operatorWorkspace_ = std::make_unique<QuelvoWorkspace>(
-        model, std::move(feeds), clock_, logoCandidates, displayClipboard(), youtube);
+    operatorWorkspace_ =
+        std::make_unique<QuelvoWorkspace>(model, std::move(feeds), std::move(replays), clock_,
+                                          logoCandidates, displayClipboard(), youtube);
     WorkspaceViewState& view = operatorWorkspace_->viewState();
     scorekeeper_ = std::make_unique<ScorekeeperHosting>(
         model.localScoring(), model.broadcast(), scorekeeperOperations(model, view, scoring), view,

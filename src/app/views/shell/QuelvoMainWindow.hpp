@@ -41,6 +41,7 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     // `scoring` outlives the window's content.
     void showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
                        YouTubeLifecycle* youtube, ProgramFeeds feeds,
+                       ReplayPlayerView::Playback replays,
                        const std::vector<std::filesystem::path>& logoCandidates,
                        std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
                        std::function<void()> manageAccess = nullptr,

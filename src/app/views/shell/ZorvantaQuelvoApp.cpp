@@ -158,7 +158,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},
-        logos,
+        {parts_->hostClock(), &ApplicationParts::makeReplayPlayer}, logos,
         WorkspaceSheets::CameraPairing{[this] { return parts_->searchNearbyCameras(); },
                                        [this] { return parts_->pairNearbyCamera(); }},
         [this] { openDeviceApproval(); }, &parts_->organizations());

@@ -38,7 +38,8 @@ std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
 
 }  // namespace
 
-QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
+QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
+                                 ReplayPlayerView::Playback replays, const WallClock& clock,
                                  const std::vector<std::filesystem::path>& logoCandidates,
                                  ClipboardWriter clipboard, YouTubeLifecycle* youtube)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
@@ -64,7 +65,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const W
       commentaryAudio_(model.inputs(), model.programState()),
       ambientAudio_(model.inputs(), model.programState()),
       replayPanel_(model.broadcast(), model.programState(), model.replays(), view_, feeds_,
-                   ReplayPlayerView::standardPlayback()),
+                   std::move(replays)),
       archivePanel_(
           model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
       footer_(model.broadcast()),

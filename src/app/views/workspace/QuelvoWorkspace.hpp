@@ -38,7 +38,8 @@ class QuelvoWorkspace : public Gtk::Box {
   public:
     static constexpr unsigned storageRefreshSeconds = 30;
 
-    QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, const WallClock& clock,
+    QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds, ReplayPlayerView::Playback replays,
+                    const WallClock& clock,
                     const std::vector<std::filesystem::path>& logoCandidates,
                     ClipboardWriter clipboard = displayClipboard(),
                     YouTubeLifecycle* youtube = nullptr);

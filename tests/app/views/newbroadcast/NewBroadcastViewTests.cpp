@@ -351,7 +351,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     window->unset_child();
 
     QuelvoWorkspace workspace(
-        harness.model(), slate->feeds(), *harness.wallClock,
+        harness.model(), slate->feeds(), window_test::replayPlayback(), *harness.wallClock,
         {QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
     // No scoring scope is configured, so the keyring is never reached.
     const KeychainRelayCredentialStorage approvals("org.zorvanta.Quelvo.test.new-broadcast");

@@ -40,8 +40,7 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
         panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->programState(),
-                                              model_->replays(), view, *feeds,
-                                              ReplayPlayerView::standardPlayback());
+                                              model_->replays(), view, *feeds, replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

@@ -33,7 +33,7 @@ class ReplayPanelTest : public ::testing::Test {
     void SetUp() override {
         panel = std::make_unique<ReplayPanel>(
             harness.model().broadcast(), harness.model().programState(), harness.model().replays(),
-            view, programFeeds, ReplayPlayerView::standardPlayback());
+            view, programFeeds, replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

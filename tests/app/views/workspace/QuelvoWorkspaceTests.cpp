@@ -32,7 +32,7 @@ class QuelvoWorkspaceTest : public ::testing::Test {
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
         workspace = std::make_unique<QuelvoWorkspace>(
-            harness.model(), feeds.feeds(), *harness.wallClock,
+            harness.model(), feeds.feeds(), replayPlayback(), *harness.wallClock,
             std::vector<std::filesystem::path>{QUELVO_SOURCE_DIR
                                                "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
         showAt(1240, 920);
