@@ -13,7 +13,6 @@
 #include "model/DeviceCapturePermission.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameLoaders.hpp"
-#include "model/ProgramPublisherControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -51,7 +50,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         main,
         workers_,
         engine_,
-        std::make_shared<ProgramPublisherControl>(publisher_),
+        publisher_,
         std::make_shared<CaptureDeviceCatalogue>(video_, audio_),
         defaults_,
         std::move(info),

@@ -4,6 +4,7 @@
 
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/PublishTargetOf.hpp"
 #include "model/TaskOutcome.hpp"
 
 namespace quelvo {
@@ -26,7 +27,7 @@ Task<void> AdHocBroadcastStart::send(const AdHocBroadcast& broadcast,
         throw QuelvoError(notReady);
     }
     if (!deps_.output.current(ticket)) co_return;
-    deps_.publisher.start(destination);
+    deps_.publisher.start(publishTargetOf(destination));
 }
 
 bool AdHocBroadcastStart::stillTheSame(const AdHocBroadcast& broadcast) const {

@@ -5,7 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
-#include "model/PublisherControl.hpp"
+#include "outputs/PublisherControl.hpp"
 #include "platform/Task.hpp"
 
 namespace quelvo {

@@ -5,6 +5,7 @@
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/PublishTargetOf.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -129,7 +130,7 @@ Task<void> OutputControl::publishGame(const GameSession& starting, StartTicket t
     if (!co_await startArchive(ticket)) throw QuelvoError(archiveDidNotStart);
     if (deps_.youtube.needsSchoolEndingChoice()) throw QuelvoError(endingChangedWhileRecording);
     requireCurrent(ticket);
-    deps_.publisher.start(resolved.destination);
+    deps_.publisher.start(publishTargetOf(resolved.destination));
 }
 
 Task<void> OutputControl::confirmYouTube(StartTicket ticket) {

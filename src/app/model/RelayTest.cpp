@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
 #include "model/TaskOutcome.hpp"
 #include "relay/RelayPairingError.hpp"
+#include "relay/RelayPublishTargets.hpp"
 #include "relay/RelaySettings.hpp"
 
 namespace quelvo {
@@ -166,8 +168,16 @@ Task<void> RelayTest::send(RelayResolvedSession session, Uuid revision,
     if (!current(revision)) throw RevisionReplaced();
     requireRelayInputs();
     if (!deps_.output.current(ticket)) co_return;
-    deps_.publisher.startRelay(client_, session.code, session.sessionID, session.inputID);
+    contribute(session);
     armDeadline(deps_.setup.configuration->maximumSeconds);
+}
+
+// The targets hold the client, so it lives as long as the publisher asks it for grants.
+void RelayTest::contribute(const RelayResolvedSession& session) {
+    RelayPublishTargets targets(*client_, session.code, session.sessionID, session.inputID);
+    deps_.publisher.start(
+        [client = client_, targets = std::move(targets)](
+            std::function<void(Outcome<PublishTarget>)> done) { targets(std::move(done)); });
 }
 
 void RelayTest::armDeadline(int maximumSeconds) {

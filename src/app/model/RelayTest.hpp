@@ -18,10 +18,10 @@
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
-#include "model/PublisherControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayTestClient.hpp"
 #include "model/RelayTestPairing.hpp"
+#include "outputs/PublisherControl.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -119,6 +119,8 @@ class RelayTest {
     Task<void> resolveTest(Uuid revision, RelayOperatorConfiguration configuration);
     Task<void> checkAll(RelayResolvedSession session, Uuid revision);
     Task<void> send(RelayResolvedSession session, Uuid revision, OutputControl::StartTicket ticket);
+    // Starts the publisher on the session, as its input, with a fresh grant per attempt.
+    void contribute(const RelayResolvedSession& session);
     void armDeadline(int maximumSeconds);
     Task<void> runDeadline(Nanoseconds deadline);
     void cancelDeadline();

@@ -12,6 +12,7 @@
 #include "outputs/ProgramMailbox.hpp"
 #include "outputs/ProgramPublishing.hpp"
 #include "outputs/PublishTarget.hpp"
+#include "outputs/PublisherControl.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "outputs/VideoEncoderSession.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"
@@ -27,10 +28,8 @@ namespace quelvo {
 // A stop, and an attempt that ends while still connected, first send what the encoders hold
 // and what waits in the client's queue (for at most the client's drain timeout). A start while
 // a run winds down after a stop is kept and runs once the old run has ended.
-class ProgramPublisher final : public ProgramPublishing {
+class ProgramPublisher final : public ProgramPublishing, public PublisherControl {
   public:
-    using StatusCallback = std::function<void(const PublisherStatus&)>;
-
     struct Dependencies {
         // Where the run goes; its clock times the status reports, the polls and the retries.
         Executor& executor;
@@ -48,14 +47,12 @@ class ProgramPublisher final : public ProgramPublishing {
     // Called from the run, never on the main thread, one report at a time. Returns once a
     // report in progress on another thread has ended, so a callback cleared here is never
     // called again.
-    void setOnStatus(StatusCallback callback);
+    void setOnStatus(StatusCallback callback) override;
 
     // The engine's tick, from the media queue; never waits beyond the mailbox lock.
     void submit(ProgramPacket packet) override;
-    // Publishes to the same target on every attempt.
-    void start(PublishTarget target);
-    // Asks `targets` for the target of every attempt; what it refers to outlives the run.
-    void start(PublishTargetSource targets);
+    void start(PublishTarget target) override;
+    void start(PublishTargetSource targets) override;
     void stop() override;
     // While a run takes ticks.
     bool active() const override;

@@ -19,6 +19,7 @@
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "outputs/PrivateTransportLog.hpp"
+#include "outputs/PublishTarget.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/NginxRtmpServer.hpp"
@@ -139,15 +140,12 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
         model().output().goLive();
         ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
     }
-    // What the publisher asks of the client on its own thread before every connection.
-    Outcome<RelayContributionConnection> grantFromPublisherThread() {
-        std::optional<Outcome<RelayContributionConnection>> granted;
-        std::shared_ptr<RelayContributionClient> relay = harness.publisher->relay;
-        std::thread([&, relay] {
-            relay->nextConnection("40619", testing::relaySession, "input-7",
-                                  [&](Outcome<RelayContributionConnection> outcome) {
-                                      granted.emplace(std::move(outcome));
-                                  });
+    // What the publisher asks of its targets on its own thread before every connection.
+    Outcome<PublishTarget> targetFromPublisherThread() {
+        std::optional<Outcome<PublishTarget>> granted;
+        PublishTargetSource targets = harness.publisher->targets;
+        std::thread([&, targets] {
+            targets([&](Outcome<PublishTarget> outcome) { granted.emplace(std::move(outcome)); });
         }).join();
         if (!harness.settleUntil([&] { return granted.has_value(); })) {
             throw std::runtime_error("no grant");
@@ -178,14 +176,14 @@ TEST_F(KeychainRelayTestPairingTest, AnApprovedDevicePublishesTheGrantsKeyAndWri
     EXPECT_EQ(broadcast().relaySession().get()->title, "Kestrels rehearsal");
 
     checkAndGoLive();
-    ASSERT_EQ(harness.publisher->callsStartingWith("relay").size(), 1u) << notice().value_or("");
+    ASSERT_EQ(harness.publisher->callsStartingWith("targets").size(), 1u) << notice().value_or("");
     // The load, the checks and the start each asked the service again.
     EXPECT_EQ(standIn.requestsTo("/v1/resolve").size(), 3u);
     for (const peers::StandInRequest& request : standIn.requests()) {
         EXPECT_EQ(request.headers.find("Authorization"), "Bearer " + testing::relayDeviceToken);
     }
 
-    const Outcome<RelayContributionConnection> granted = grantFromPublisherThread();
+    const Outcome<PublishTarget> granted = targetFromPublisherThread();
     ASSERT_TRUE(granted.ok());
     auto log = std::make_shared<PrivateTransportLog>();
     RtmpClientConfiguration configuration;
@@ -195,14 +193,14 @@ TEST_F(KeychainRelayTestPairingTest, AnApprovedDevicePublishesTheGrantsKeyAndWri
         rtmp.connect(granted.value().server, done);
     })) << nginx.errorLog();
     ASSERT_FALSE(peers::rtmpStep([&](RtmpClient::Done done) {
-        rtmp.publish(granted.value().streamKey, {}, done);
+        rtmp.publish(granted.value().key, {}, done);
     })) << nginx.errorLog();
     peers::rtmpStep([&](RtmpClient::Done done) { rtmp.finish(done); });
     const fs::path recording = nginx.waitForRecording("input-7", 10s);
 
     std::ostringstream written;
     for (const std::string& line : log->lines()) written << line << '\n';
-    written << granted.value() << '\n'
+    written << granted.value().server << ' ' << granted.value().key << '\n'
             << notice().value_or("") << '\n'
             << checks().checkResult().get() << '\n';
     EXPECT_EQ(written.str().find(grantToken), std::string::npos) << written.str();

@@ -20,13 +20,13 @@
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramPublisherControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "outputs/AacEncoderFactory.hpp"
 #include "outputs/H264EncoderFactory.hpp"
+#include "outputs/ProgramPublisher.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "peers/AbsentParts.hpp"
 #include "peers/GameServiceStandIn.hpp"
@@ -111,8 +111,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     QuelvoModel& model() {
         if (model_) return *model_;
         model_ = QuelvoModel::create(
-            {harness.main, harness.workers, engine,
-             std::make_shared<ProgramPublisherControl>(publisher),
+            {harness.main, harness.workers, engine, publisher,
              std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
              InfoDictionary(), &RecordingStorageSpace::read, harness.permission, harness.urls,
              harness.web,

@@ -154,14 +154,13 @@ std::vector<std::string> ScriptedEngine::callNamesFrom(std::size_t skip) const {
     return names;
 }
 
-void ScriptedPublisher::start(const PublishDestination& destination) {
-    calls.push_back("start " + destination.server() + " " + destination.streamKey().reveal());
+void ScriptedPublisher::start(PublishTarget target) {
+    calls.push_back("start " + target.server + " " + target.key.reveal());
 }
 
-void ScriptedPublisher::startRelay(std::shared_ptr<RelayContributionClient> client,
-                                   std::string code, Uuid sessionID, std::string inputID) {
-    calls.push_back("relay " + code + " " + sessionID.lowerText() + " " + inputID);
-    relay = std::move(client);
+void ScriptedPublisher::start(PublishTargetSource source) {
+    calls.push_back("targets");
+    targets = std::move(source);
 }
 
 void ListedDevices::retainLocalCameras(const std::set<std::string>& ids) {
@@ -305,8 +304,9 @@ std::shared_ptr<RelayTestPairing> ModelHarness::relayPairingOf() {
     return relayPairing;
 }
 
-void ScriptedRelayClient::nextConnection(const std::string&, const Uuid&, const std::string&,
-                                         Completion completion) {
+void ScriptedRelayClient::nextConnection(const std::string& code, const Uuid& sessionID,
+                                         const std::string& inputID, Completion completion) {
+    connectionsAsked.push_back(code + " " + sessionID.lowerText() + " " + inputID);
     completion(Outcome<RelayContributionConnection>(RelayContributionConnection{
         "rtmps://relay.test:443/contribute", Secret("input-1?user=publisher&pass=relay-token")}));
 }

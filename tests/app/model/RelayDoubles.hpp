@@ -23,6 +23,8 @@ class ScriptedRelayClient final : public RelayTestClient {
 
     HeldCalls<RelayResolvedSession> resolves;
     int invalidations = 0;
+    // The code, session and input of each connection asked for.
+    std::vector<std::string> connectionsAsked;
 };
 
 // Relay pairing as a test sets it: the configuration read (or a failure to read it), the scope

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include "ModelHarness.hpp"
@@ -15,6 +16,7 @@
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
+#include "outputs/PublishTarget.hpp"
 #include "peers/TemporaryFolder.hpp"
 
 namespace quelvo::model_test {
@@ -112,7 +114,7 @@ struct RelayScene {
         ASSERT_EQ(client().resolves.pending(), 1u);
         client().resolves.reply(relayTestSession());
         ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
-        ASSERT_EQ(harness.publisher->callsStartingWith("relay").size(), 1u) << *notice();
+        ASSERT_EQ(harness.publisher->callsStartingWith("targets").size(), 1u) << *notice();
     }
 
     peers::TemporaryFolder folder;
@@ -307,19 +309,24 @@ TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheS
         EXPECT_EQ(s.notice(), RelayTest::assignmentChanged);
         EXPECT_FALSE(s.checks().checksPassed().get());
         EXPECT_FALSE(s.checks().preflightConfirmed().get());
-        EXPECT_TRUE(s.harness.publisher->callsStartingWith("relay").empty());
+        EXPECT_TRUE(s.harness.publisher->callsStartingWith("targets").empty());
     }
 }
 
 TEST_F(RelayTestTest, TheStartRecordsFirstThenContributesAsTheSessionsInput) {
     startUntilRecordingAsked();
-    EXPECT_TRUE(harness.publisher->callsStartingWith("relay").empty());
+    EXPECT_TRUE(harness.publisher->callsStartingWith("targets").empty());
     reportRecording();
     harness.main.advance(OutputControl::archivePollInterval);
-    EXPECT_EQ(harness.publisher->callsStartingWith("relay"),
-              std::vector<std::string>{"relay 40619 " + relayTestSession().sessionID.lowerText() +
-                                       " input-7"});
-    EXPECT_EQ(harness.publisher->relay, harness.relayPairing->client);
+    ASSERT_EQ(harness.publisher->callsStartingWith("targets").size(), 1u);
+    // Each attempt's target is a grant of the pairing's client for the session's input.
+    std::optional<Outcome<PublishTarget>> target;
+    harness.publisher->targets([&](Outcome<PublishTarget> asked) { target.emplace(asked); });
+    EXPECT_EQ(
+        harness.relayPairing->client->connectionsAsked,
+        std::vector<std::string>{"40619 " + relayTestSession().sessionID.lowerText() + " input-7"});
+    ASSERT_TRUE(target && target->ok());
+    EXPECT_EQ(target->value().server, "rtmps://relay.test:443/contribute");
     EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 840);
     EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
@@ -331,7 +338,7 @@ TEST_F(RelayTestTest, ARecordingThatDoesNotStartInTwoSecondsSendsNothing) {
     EXPECT_EQ(notice(), RelayTest::archiveDidNotStart);
     EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_FALSE(checks().checksPassed().get());
-    EXPECT_TRUE(harness.publisher->callsStartingWith("relay").empty());
+    EXPECT_TRUE(harness.publisher->callsStartingWith("targets").empty());
 }
 
 TEST_F(RelayTestTest, TheSafetyDeadlineCountsDownThroughASuspendAndStopsOnlySending) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/PublisherControl.hpp"
+#include "outputs/PublisherControl.hpp"
 
 namespace quelvo::model_test {
 
@@ -12,10 +12,9 @@ namespace quelvo::model_test {
 class ScriptedPublisher final : public PublisherControl {
   public:
     void setOnStatus(StatusCallback callback) override { onStatus = std::move(callback); }
-    void start(const PublishDestination& destination) override;
-    // Writes "relay " and the code, session and input; keeps the client.
-    void startRelay(std::shared_ptr<RelayContributionClient> relay, std::string code,
-                    Uuid sessionID, std::string inputID) override;
+    void start(PublishTarget target) override;
+    // Writes "targets" and keeps them, for the test to ask as the publisher would.
+    void start(PublishTargetSource source) override;
     void stop() override { calls.push_back("stop"); }
 
     // Reports from the publisher's own thread, as the real one does.
@@ -23,9 +22,9 @@ class ScriptedPublisher final : public PublisherControl {
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
 
     StatusCallback onStatus;
-    // "start " and the destination's server and key, "relay …", or "stop".
+    // "start " and the target's server and key, "targets", or "stop".
     std::vector<std::string> calls;
-    std::shared_ptr<RelayContributionClient> relay;
+    PublishTargetSource targets;
 };
 
 // A publisher report of this state alone.
