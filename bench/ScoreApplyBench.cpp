@@ -12,6 +12,7 @@
 #include "games/GameRows.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
@@ -78,11 +79,13 @@ struct ScoreParts {
     ScoreParts(Executor& main, EngineControl& engine, DefaultsStore& defaults,
                WebPregameSource& web, const ContinuousClock& continuous, const WallClock& wall,
                const GameLoaders& loaders)
-        : content({main, engine, defaults, web, broadcast, window, program, continuous, wall, false,
-                   scores}),
+        : content({main, engine, defaults, web, broadcast,
+                   notices.slot(NoticeSource::waitingScreen), window, program, continuous, wall,
+                   false, scores}),
           scores({main, broadcast, content, loaders, wall, false, notLoading}) {}
 
     BroadcastState broadcast{false};
+    OperatorNotices notices;
     WindowRequests window;
     ProgramState program;
     Published<bool, ScoreParts> notLoading;

@@ -19,6 +19,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
@@ -49,7 +50,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
                program.busy(), program.applyingInputs(), output.outputStarting(),
                b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),
                output.returnConfirmed(), b.gameSession(), b.adHocSession(), b.relaySession(),
-               b.gameCode(), b.scoringRehearsalSelected(), b.notice());
+               b.gameCode(), b.scoringRehearsalSelected(), model.notices().notices());
     observeAll(observers, seen, model.window().setupOpen(), model.output().manualEndOffered());
     const YouTubeControl& youtube = model.youtube();
     observeAll(observers, seen, youtube.youtubeBusy(), youtube.youtubeEndConfirmed(),

@@ -15,7 +15,7 @@ Task<void> AdHocBroadcastStart::run(AdHocBroadcast broadcast, PublishDestination
     const std::exception_ptr& failure = sent.error();
     // A stop, cleanup or load retired the start: it has said what happened.
     if (!failure || !deps_.output.current(ticket)) co_return;
-    deps_.broadcast.setNotice(failureMessage(failure, couldNotStart));
+    deps_.notice.post(failureMessage(failure, couldNotStart));
 }
 
 Task<void> AdHocBroadcastStart::send(const AdHocBroadcast& broadcast,

@@ -4,6 +4,7 @@
 #include "games/PublishDestination.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "outputs/PublisherControl.hpp"
 #include "platform/Task.hpp"
@@ -23,6 +24,7 @@ class AdHocBroadcastStart {
     struct Dependencies {
         OutputControl& output;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const InputSettings& inputs;
         PublisherControl& publisher;
     };

@@ -23,17 +23,16 @@ void BroadcastCancel::cancelBroadcast() {
 }
 
 void BroadcastCancel::engineStopped() {
-    BroadcastState& broadcast = deps_.broadcast;
     deps_.program.setBusy(false);
     deps_.refreshRecordings();
     if (deps_.program.status()->lastError) {
-        broadcast.setNotice(
+        deps_.notice.post(
             "Program stopped. Check the recording error and saved files before clearing this "
             "broadcast.");
         return;
     }
     if (deps_.outputState.publisherStatus()->state != "idle") {
-        broadcast.setNotice(
+        deps_.notice.post(
             "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
         return;
     }
@@ -42,7 +41,7 @@ void BroadcastCancel::engineStopped() {
         clearSetup();
         return;
     }
-    broadcast.setNotice(keptNotice());
+    deps_.notice.post(keptNotice());
 }
 
 std::string BroadcastCancel::keptNotice() const {

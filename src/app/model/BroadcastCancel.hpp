@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -35,6 +36,7 @@ class BroadcastCancel {
         EngineControl& engine;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         ProgramState& program;
         const OutputState& outputState;
         InputSettings& inputs;

@@ -39,10 +39,4 @@ bool BroadcastState::isNFHS() const {
            gameSession_.get()->destination.provider() == BroadcastProvider::nfhs;
 }
 
-// Out of line: GCC 12 under AddressSanitizer misreads an empty optional whose store is inlined
-// into the caller as used uninitialized.
-void BroadcastState::setNotice(std::optional<std::string> text) {
-    notice_.assign(std::move(text));
-}
-
 }  // namespace quelvo

@@ -18,8 +18,8 @@
 
 namespace quelvo {
 
-// The model's broadcast state: the loaded broadcast and its revision, the game code and the
-// operator notice, with what follows from them alone. Lives on the main executor.
+// The model's broadcast state: the loaded broadcast and its revision and the game code, with
+// what follows from them alone. Lives on the main executor.
 class BroadcastState {
   public:
     // In relay test mode the loaded broadcast is the relay test session alone.
@@ -62,9 +62,6 @@ class BroadcastState {
         return !stop.stop_requested() && sessionRevision_ == revision;
     }
 
-    const Published<std::optional<std::string>>& notice() const { return notice_; }
-    void setNotice(std::optional<std::string> text);
-
     bool relayTestMode() const { return relayTestMode_; }
     bool isLocalOnly() const;
     bool hasLoadedSession() const;
@@ -82,7 +79,6 @@ class BroadcastState {
     Published<std::string, BroadcastState> gameCode_;
     Published<bool, BroadcastState> scoringRehearsalSelected_;
     bool relayTestMode_;
-    Published<std::optional<std::string>, BroadcastState> notice_;
 };
 
 }  // namespace quelvo

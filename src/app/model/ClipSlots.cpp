@@ -91,7 +91,7 @@ void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastCli
     imports.erase(slot);
     clipImports_.assign(std::move(imports));
     if (!clip) {
-        deps_.broadcast.setNotice(loadFailure(slot));
+        deps_.notice.post(loadFailure(slot));
         return;
     }
     Slots slots = clipSlots_.get();

@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
@@ -32,6 +33,7 @@ class ClipSlots {
         WorkerPool& workers;
         EngineControl& engine;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const ProgramState& program;
         ContentControls& content;
         std::filesystem::path recordingRoot;

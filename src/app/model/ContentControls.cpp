@@ -275,7 +275,7 @@ Task<void> ContentControls::waitForPage() {
         waitingRequested_.assign(false);
         // The page may still come up on its own later; it must not then be on hand as ready.
         deps_.pregame.stop();
-        deps_.broadcast.setNotice(waitingScreenFailed);
+        deps_.notice.post(waitingScreenFailed);
         co_return;
     }
 }

@@ -19,6 +19,7 @@
 #include "graphics/ScoreboardPreferences.hpp"
 #include "graphics/ScoreboardStyle.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
@@ -55,6 +56,7 @@ class ContentControls {
         DefaultsStore& defaults;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         WindowRequests& window;
         const ProgramState& program;
         const ContinuousClock& continuousClock;

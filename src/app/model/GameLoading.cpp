@@ -82,7 +82,6 @@ void GameLoading::forgetGame() {
 }
 
 void GameLoading::resetForLoad() {
-    BroadcastState& broadcast = deps_.broadcast;
     deps_.banner.resetBanner();
     deps_.youtube.resetYouTubeControl();
     deps_.outputState.forgetBroadcast();
@@ -97,7 +96,7 @@ void GameLoading::resetForLoad() {
     hidden.enabled = false;
     deps_.content.setScoreboard(std::move(hidden));
     gameLoading_.assign(true);
-    broadcast.setNotice(std::nullopt);
+    deps_.notice.clear();
     deps_.checks.reset(PreflightChecks::checksPending);
     deps_.scores.setScoreStatus("Loading\u2026");
 }
@@ -204,9 +203,9 @@ void GameLoading::failed(const std::exception_ptr& error, bool scoped) {
     try {
         std::rethrow_exception(error);
     } catch (const QuelvoError& quelvo) {
-        deps_.broadcast.setNotice(quelvo.message());
+        deps_.notice.post(quelvo.message());
     } catch (...) {
-        deps_.broadcast.setNotice(scoped ? couldNotLoadPrivate : couldNotLoad);
+        deps_.notice.post(scoped ? couldNotLoadPrivate : couldNotLoad);
     }
 }
 

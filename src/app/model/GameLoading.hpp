@@ -12,6 +12,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
@@ -38,6 +39,7 @@ class GameLoading {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         ProgramState& program;
         OutputState& outputState;
         PreflightChecks& checks;

@@ -69,7 +69,7 @@ SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
     });
     reporter_->incidentStatus = owner.bind([](HealthAttribution& health, std::string text) {
         health.problemReportStatus_.assign(text);
-        health.deps_.broadcast.setNotice(std::move(text));
+        health.deps_.notice.post(std::move(text));
     });
     return reporter_.get();
 }

@@ -9,6 +9,7 @@
 #include "model/GameLoading.hpp"
 #include "model/HealthReporting.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "organization/QuelvoOrganizationScope.hpp"
 #include "platform/Executor.hpp"
@@ -28,6 +29,7 @@ class HealthAttribution {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const LiveScoreLoop& scores;
         const GameLoading& loading;
         const ScoringRehearsals& rehearsals;

@@ -117,6 +117,14 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
     archiveLocalScore();
 }
 
+void LocalScoring::takeSavedScore(std::string_view payload) {
+    try {
+        acceptLocalScore(payload);
+    } catch (const std::exception& error) {
+        deps_.notice.post(error.what());
+    }
+}
+
 void LocalScoring::archiveLocalScore() {
     const std::optional<Uuid>& gameID = localScoringGameID_.get();
     const EngineStatus& status = deps_.program.status().get();
@@ -124,7 +132,7 @@ void LocalScoring::archiveLocalScore() {
     try {
         scoringStore().exportGame(*gameID, *status.recordingDirectory / mirrorName);
     } catch (const std::exception& error) {
-        deps_.broadcast.setNotice(std::string(mirrorFailed) + error.what());
+        deps_.notice.post(std::string(mirrorFailed) + error.what());
     }
 }
 
@@ -143,7 +151,7 @@ void LocalScoring::exportLocalScoring() {
                 try {
                     scoring.scoringStore().exportGame(id, *file);
                 } catch (const std::exception& error) {
-                    scoring.deps_.broadcast.setNotice(std::string(error.what()));
+                    scoring.deps_.notice.post(std::string(error.what()));
                 }
             }));
 }

@@ -15,6 +15,7 @@
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
@@ -43,6 +44,7 @@ class LocalScoring {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const ProgramState& program;
         ContentControls& content;
         LiveScoreLoop& scores;
@@ -80,6 +82,9 @@ class LocalScoring {
     // record. A payload of another game, or without one, is ignored; a game that does not read
     // as a game throws and leaves the board as it was.
     void acceptLocalScore(std::string_view payload);
+    // The same for a score the page saved: what the board cannot take is the operator's
+    // notice, and the page stays.
+    void takeSavedScore(std::string_view payload);
     // Mirrors the scoring record into the folder of the recording under way.
     void archiveLocalScore();
     // Offers to save the scoring record to a file the operator chooses.

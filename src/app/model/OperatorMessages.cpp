@@ -36,9 +36,9 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const BroadcastState& b = deps_.broadcast;
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
-    watch(watched_, slot, deps_.program.status(), deps_.outputState.publisherStatus(), b.notice(),
-          deps_.checks.checkFeedback(), b.gameSession(), b.adHocSession(), b.relaySession(),
-          b.scoringRehearsalSelected(), deps_.scores.scoreStatus(),
+    watch(watched_, slot, deps_.program.status(), deps_.outputState.publisherStatus(),
+          deps_.notices.notices(), deps_.checks.checkFeedback(), b.gameSession(), b.adHocSession(),
+          b.relaySession(), b.scoringRehearsalSelected(), deps_.scores.scoreStatus(),
           deps_.youtube.youtubeEndConfirmed(), deps_.program.archiveWasStarted(),
           deps_.outputState.broadcastWasStarted(), deps_.outputState.outputStarting(),
           deps_.youtube.youtubeState(), deps_.youtube.youtubeCheckedAt(), heldOperatorMessages_,
@@ -50,9 +50,8 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
           deps_.clocks.controllerClockWarning(), deps_.health.healthHistoryIssue(),
           deps_.health.remoteHealthIssue(), deps_.localScoring.localScoringGameID());
     // After the observers above, so the status bar reconciles before a dismissal is forgotten.
-    watched_.push_back(b.notice().changed().connect([this] {
-        if (const auto& notice = deps_.broadcast.notice().get()) showDismissedAgain(*notice);
-    }));
+    watched_.push_back(deps_.notices.posted().connect(
+        [this](const std::string& text) { showDismissedAgain(text); }));
     watched_.push_back(deps_.checks.checkFeedback().changed().connect([this] {
         if (const auto& feedback = deps_.checks.checkFeedback().get()) {
             showDismissedAgain(feedback->text);
@@ -86,7 +85,7 @@ OperatorSituation OperatorMessages::situation() const {
         .controllerClockWarning = deps_.clocks.controllerClockWarning().get(),
         .healthHistoryIssue = deps_.health.healthHistoryIssue().get(),
         .remoteHealthIssue = deps_.health.remoteHealthIssue().get(),
-        .notice = b.notice().get(),
+        .notices = deps_.notices.texts(),
         .checkFeedback = deps_.checks.checkFeedback().get(),
         .gameSession = b.gameSession()->has_value(),
         .adHocSession = b.adHocSession()->has_value(),

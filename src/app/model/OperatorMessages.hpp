@@ -15,6 +15,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessage.hpp"
 #include "model/OperatorMessageRetention.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
@@ -37,6 +38,7 @@ class OperatorMessages {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        const OperatorNotices& notices;
         const ProgramState& program;
         const OutputState& outputState;
         const InputSettings& inputs;

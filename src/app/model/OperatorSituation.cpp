@@ -185,7 +185,7 @@ std::vector<OperatorMessage> OperatorSituation::operatorMessages() const {
     list.add(status.replay.error, Severity::warning);
     list.add(status.highlightIssue, Severity::warning);
     list.add(status.clips.issue, Severity::warning);
-    list.add(notice, Severity::warning);
+    for (const std::string& notice : notices) list.add(notice, Severity::warning);
     if (checkFeedback) list.add(checkFeedback->text, checkFeedback->severity);
     if (publisherState == "reconnecting") list.add(publisherMessage, Severity::warning);
     if (status.running) addRunningMessages(*this, list);

@@ -27,7 +27,8 @@ struct OperatorSituation {
     std::optional<std::string> controllerClockWarning;
     std::optional<std::string> healthHistoryIssue;
     std::optional<std::string> remoteHealthIssue;
-    std::optional<std::string> notice;
+    // The notices in their sources' order.
+    std::vector<std::string> notices;
     std::optional<OperatorMessage> checkFeedback;
     bool gameSession = false;
     bool adHocSession = false;

@@ -78,7 +78,7 @@ void OutputControl::requireCurrent(const StartTicket& ticket) const {
 
 OutputControl::StartTicket OutputControl::beginStart() {
     deps_.outputState.setOutputStarting(true);
-    deps_.broadcast.setNotice(std::nullopt);
+    deps_.notice.clear();
     return StartTicket{startToken_, starts_.get_token()};
 }
 
@@ -90,11 +90,11 @@ void OutputControl::runStart(Task<void> task) {
 void OutputControl::goLive() {
     BroadcastState& broadcast = deps_.broadcast;
     if (deps_.content.highlightLoading().get()) {
-        broadcast.setNotice("Finish loading highlights, or cancel loading, before broadcasting.");
+        deps_.notice.post("Finish loading highlights, or cancel loading, before broadcasting.");
         return;
     }
     if (broadcast.updateSessionActive().get()) {
-        broadcast.setNotice("Finish or dismiss the update before publishing.");
+        deps_.notice.post("Finish or dismiss the update before publishing.");
         return;
     }
     if (broadcast.relayTestMode()) return startRelayTest();
@@ -117,7 +117,7 @@ Task<void> OutputControl::sendGame(GameSession starting, StartTicket ticket) {
         failure = std::current_exception();
     }
     if (!failure || !current(ticket)) co_return;
-    deps_.broadcast.setNotice(failureMessage(failure, preflightFailed));
+    deps_.notice.post(failureMessage(failure, preflightFailed));
 }
 
 Task<void> OutputControl::publishGame(const GameSession& starting, StartTicket ticket) {
@@ -196,15 +196,15 @@ void OutputControl::stopPublishing() {
     deps_.publisher.stop();
     if (broadcast.relayTestMode()) {
         deps_.checks.withdraw();
-        broadcast.setNotice(
+        deps_.notice.post(
             linuxPlaces::computerAtStart +
             " relay output stopped. Local recording continues. If enabled, the cloud YouTube test "
             "continues with fallback until the operator ends it.");
     } else if (deps_.youtube.youtubeEndConfirmed().get()) {
-        broadcast.setNotice(
+        deps_.notice.post(
             "Sending stopped. Choose Save & finish to stop the program and save your recording.");
     } else {
-        broadcast.setNotice(
+        deps_.notice.post(
             std::string("Sending paused. Local recording continues. Choose Resume sending to "
                         "reconnect, or finish the event in ") +
             (broadcast.isNFHS() ? "NFHS Console" : "YouTube Studio") + ".");
@@ -232,7 +232,7 @@ void OutputControl::confirmManualBroadcastEnded() {
     deps_.youtube.confirmEnded();
     withdrawManualBroadcastEnd();
     stopPublishing();
-    broadcast.setNotice(
+    deps_.notice.post(
         "Sending stopped. You reported ending the event externally. Local recording continues; "
         "choose Save & finish when ready.");
 }

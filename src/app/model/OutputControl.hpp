@@ -16,6 +16,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
@@ -57,6 +58,7 @@ class OutputControl {
         EngineControl& engine;
         PublisherControl& publisher;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         WindowRequests& window;
         const ProgramState& program;
         OutputState& outputState;

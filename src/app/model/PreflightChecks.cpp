@@ -50,7 +50,7 @@ bool PreflightChecks::inputsAndScoresReady() const {
 
 void PreflightChecks::runChecks() {
     BroadcastState& broadcast = deps_.broadcast;
-    broadcast.setNotice(std::nullopt);
+    deps_.notice.clear();
     checkFeedback_.assign(std::nullopt);
     if (broadcast.isLocalOnly()) {
         withdraw();

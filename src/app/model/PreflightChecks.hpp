@@ -13,6 +13,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessage.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
@@ -44,6 +45,7 @@ class PreflightChecks {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const ProgramState& program;
         const OutputState& outputState;
         const InputSettings& inputs;

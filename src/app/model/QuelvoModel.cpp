@@ -37,6 +37,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -115,6 +116,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       deps_(parts_->deps),
       relaySetup_(parts_->relaySetup),
       broadcast_(parts_->broadcast),
+      notices_(parts_->notices),
       window_(parts_->window),
       programState_(parts_->programState),
       outputState_(parts_->outputState),
@@ -163,7 +165,7 @@ void QuelvoModel::start() {
         });
     });
     deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
-        if (auto model = weak.lock()) model->broadcast_.setNotice(issue);
+        if (auto model = weak.lock()) model->notices_.post(NoticeSource::waitingScreen, issue);
     };
     deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
         main.post([weak, status] {
@@ -222,7 +224,7 @@ void QuelvoModel::spawnTask(Task<void> task) {
             auto model = weak.lock();
             if (!model || outcome.ok() || outcome.cancelled()) return;
             const std::string message = messageOf(outcome.error(), "");
-            if (!message.empty()) model->broadcast_.setNotice(message);
+            if (!message.empty()) model->notices_.post(NoticeSource::program, message);
         },
         tasks_.get_token());
 }
@@ -257,7 +259,8 @@ std::optional<std::string> QuelvoModel::inputConflict() const {
 
 void QuelvoModel::connect() {
     if (broadcast_.updateSessionActive().get()) {
-        broadcast_.setNotice("Finish or dismiss the update before starting the program.");
+        notices_.post(NoticeSource::program,
+                      "Finish or dismiss the update before starting the program.");
         return;
     }
     if (programState_.busy().get() || outputState_.outputStarting().get() ||
@@ -265,12 +268,12 @@ void QuelvoModel::connect() {
         return;
     }
     if (auto conflict = inputConflict()) {
-        broadcast_.setNotice(std::move(conflict));
+        notices_.post(NoticeSource::program, *std::move(conflict));
         return;
     }
     programState_.setBusy(true);
     programState_.setApplyingInputs(true);
-    broadcast_.setNotice(std::nullopt);
+    notices_.clear(NoticeSource::program);
     checks_.reset(PreflightChecks::checksPending);
     spawnTask(applyInputs(inputs_.programInputs()));
 }
@@ -305,13 +308,13 @@ Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
         weak_from_this(), [](QuelvoModel& model) { model.programState_.setApplyingInputs(false); });
     std::vector<std::string> cameras = capturedCameras(chosen);
     if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
-        broadcast_.setNotice(cameraPermissionOff);
+        notices_.post(NoticeSource::program, cameraPermissionOff);
         co_return;
     }
     std::vector<std::string> microphones = capturedMicrophones(chosen);
     if (!microphones.empty() &&
         !co_await authorized(CaptureMediaType::audio, std::move(microphones))) {
-        broadcast_.setNotice(microphonePermissionOff);
+        notices_.post(NoticeSource::program, microphonePermissionOff);
         co_return;
     }
     inputs_.refreshDevices();
@@ -329,7 +332,8 @@ void QuelvoModel::record() {
     }
     if (broadcast_.updateSessionActive().get()) return;
     if (content_.highlightLoading().get()) {
-        broadcast_.setNotice("Finish loading highlights, or cancel loading, before recording.");
+        notices_.post(NoticeSource::program,
+                      "Finish loading highlights, or cancel loading, before recording.");
         return;
     }
     spawnTask(startRecording());
@@ -342,7 +346,7 @@ Task<void> QuelvoModel::startRecording() {
 
 void QuelvoModel::stop() {
     if (outputState_.publisherStatus()->active() || outputState_.outputStarting().get()) {
-        broadcast_.setNotice("Stop publishing before stopping the program.");
+        notices_.post(NoticeSource::program, "Stop publishing before stopping the program.");
         return;
     }
     content_.cancelWaitingRequest();
@@ -358,9 +362,9 @@ void QuelvoModel::stop() {
 
 void QuelvoModel::cleanup() {
     if (!canResetBroadcast()) {
-        broadcast_.setNotice(
-            "Stop output, finalize the archive, and stop the program before clearing the "
-            "session.");
+        notices_.post(NoticeSource::reset,
+                      "Stop output, finalize the archive, and stop the program before clearing the "
+                      "session.");
         return;
     }
     clocks_.setControllerClockPath("");
@@ -407,7 +411,7 @@ void QuelvoModel::cleanup() {
 
     scores_.setScoreStatus("No game loaded");
     loading_.clearBrandingStatus();
-    broadcast_.setNotice(std::nullopt);
+    notices_.clearBroadcastNotices();
 
     messages_.clearOperatorMessageRetention();
 
@@ -440,10 +444,13 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
 void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
     if (assignmentLocked() || programState_.busy().get() || broadcast_.adHocSession().get() ||
         broadcast_.scoringRehearsalSelected().get()) {
-        broadcast_.setNotice("Stop publishing and finalize recording before changing games.");
+        notices_.post(NoticeSource::loading,
+                      "Stop publishing and finalize recording before changing games.");
         return;
     }
     output_.renewStartToken();
+    // The broadcast this load replaces takes its notices with it.
+    notices_.clearBroadcastNotices();
     std::string code = text::trimmed(broadcast_.gameCode().get());
     if (!privateScope && relaySetup_.testMode()) {
         relay_.load(code);
@@ -461,9 +468,10 @@ void QuelvoModel::loadSample() {
         createAdHoc(AdHocBroadcast::demo());
         broadcast_.setGameCode(std::string(GameService::sampleBroadcastCode));
     } catch (const QuelvoError& error) {
-        broadcast_.setNotice(error.message());
+        notices_.post(NoticeSource::loading, error.message());
     } catch (const std::exception&) {
-        broadcast_.setNotice("Reset the current broadcast before loading the sample.");
+        notices_.post(NoticeSource::loading,
+                      "Reset the current broadcast before loading the sample.");
     }
 }
 
@@ -529,8 +537,8 @@ void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDesti
     destination.broadcast(game, *deps_.wallClock, endpoints);
     if (startFresh) game = savedGameOf(store.freshCopy(gameID, revision)).second;
     createAdHoc(destination.broadcast(game, *deps_.wallClock, endpoints));
-    broadcast_.setNotice(startFresh
-                             ? "Fresh scoring is ready. The original game history and recordings "
+    notices_.post(NoticeSource::localScoring,
+                  startFresh ? "Fresh scoring is ready. The original game history and recordings "
                                "were kept."
                              : "Saved scores restored. Run checks before sending a new broadcast.");
 }
@@ -544,7 +552,7 @@ void QuelvoModel::openRecordingFolder() {
     std::error_code error;
     std::filesystem::create_directories(root, error);
     if (error) {
-        broadcast_.setNotice(error.message());
+        notices_.post(NoticeSource::files, error.message());
         return;
     }
     deps_.urlOpener->openFolder(root);

@@ -37,6 +37,7 @@ class InputSettings;
 class LiveScoreLoop;
 class LocalScoring;
 class OperatorMessages;
+class OperatorNotices;
 class OutputControl;
 class OutputState;
 class PowerState;
@@ -106,6 +107,9 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
 
     BroadcastState& broadcast() { return broadcast_; }
     const BroadcastState& broadcast() const { return broadcast_; }
+    // The operator's notices, one slot a source.
+    OperatorNotices& notices() { return notices_; }
+    const OperatorNotices& notices() const { return notices_; }
     ProgramState& programState() { return programState_; }
     const ProgramState& programState() const { return programState_; }
     OutputState& outputState() { return outputState_; }
@@ -291,6 +295,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     Dependencies& deps_;
     const RelayTestSetup& relaySetup_;
     BroadcastState& broadcast_;
+    OperatorNotices& notices_;
     WindowRequests& window_;
     ProgramState& programState_;
     OutputState& outputState_;

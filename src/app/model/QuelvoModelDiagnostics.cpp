@@ -20,6 +20,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -185,9 +186,9 @@ void QuelvoModel::exportDiagnostics() {
             const BetaDiagnosticReport report = model->diagnostics();
             try {
                 report.write(*path);
-                model->broadcast_.setNotice(BetaDiagnosticReport::savedNotice);
+                model->notices_.post(NoticeSource::diagnostics, BetaDiagnosticReport::savedNotice);
             } catch (const std::exception&) {
-                model->broadcast_.setNotice(BetaDiagnosticReport::failedNotice);
+                model->notices_.post(NoticeSource::diagnostics, BetaDiagnosticReport::failedNotice);
             }
         });
 }

@@ -31,6 +31,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -75,6 +76,7 @@ struct QuelvoModel::Parts {
     Dependencies deps;
     RelayTestSetup relaySetup;
     BroadcastState broadcast;
+    OperatorNotices notices;
     WindowRequests window;
     ProgramState programState;
     OutputState outputState;

@@ -61,12 +61,12 @@ void RelayTest::load(const std::string& code) {
     deps_.loading.forgetGame();
     deps_.content.clearScoreboard();
     deps_.engine.setRecordingGame(std::nullopt);
-    broadcast.setNotice(std::nullopt);
+    deps_.notice.clear();
     deps_.checks.reset(PreflightChecks::relayChecksPending);
     deps_.scores.setScoreStatus("Local test overlay only \u2014 no live scoring");
     const auto& configuration = deps_.setup.configuration;
     if (!configuration || !deps_.pairing || code != configuration->code) {
-        broadcast.setNotice(wrongCode);
+        deps_.notice.post(wrongCode);
         return;
     }
     deps_.loading.setGameLoading(true);
@@ -97,7 +97,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
         failure = std::current_exception();
     }
     if (!current(revision)) co_return;
-    broadcast.setNotice(relayFailure(failure));
+    deps_.notice.post(relayFailure(failure));
     deps_.loading.setGameLoading(false);
 }
 
@@ -149,13 +149,12 @@ Task<void> RelayTest::check(RelayResolvedSession session, Uuid revision) {
 Task<void> RelayTest::start(RelayResolvedSession session, Uuid revision,
                             OutputControl::StartTicket ticket) {
     if (!client_ || !deps_.setup.configuration) co_return;
-    BroadcastState& broadcast = deps_.broadcast;
     const Outcome<void> sent = co_await outcomeOf(send(session, revision, ticket));
     const std::exception_ptr& failure = sent.error();
     // A stop, cleanup or load retired the start and has said so itself.
     if (!failure || !deps_.output.current(ticket)) co_return;
     deps_.checks.withdraw();
-    broadcast.setNotice(relayFailure(failure));
+    deps_.notice.post(relayFailure(failure));
 }
 
 Task<void> RelayTest::send(RelayResolvedSession session, Uuid revision,
@@ -199,7 +198,7 @@ Task<void> RelayTest::runDeadline(Nanoseconds deadline) {
             static_cast<int>(std::max<std::int64_t>(0, std::chrono::floor<seconds>(left).count())));
     }
     deps_.output.stopPublishing();
-    deps_.broadcast.setNotice(safetyStop);
+    deps_.notice.post(safetyStop);
 }
 
 void RelayTest::cancelDeadline() {

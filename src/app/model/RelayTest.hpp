@@ -14,6 +14,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
@@ -76,6 +77,7 @@ class RelayTest {
         EngineControl& engine;
         PublisherControl& publisher;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const ProgramState& program;
         const InputSettings& inputs;
         ContentControls& content;

@@ -35,8 +35,12 @@ void ReplayControls::importReplay(const std::filesystem::path& file) {
                     return;
                 }
                 replays.replayImportRequested_.assign(false);
-                replays.deps_.broadcast.setNotice(std::string(notLocalFile));
+                replays.deps_.notice.post(std::string(notLocalFile));
             }));
+}
+
+void ReplayControls::refuseDrop() {
+    deps_.notice.post(dropRefusal);
 }
 
 void ReplayControls::importChecked(std::filesystem::path file) {

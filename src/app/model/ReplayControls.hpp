@@ -12,6 +12,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/FileChooser.hpp"
 #include "model/ItemRevealer.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
@@ -30,6 +31,9 @@ class ReplayControls {
         "Choose a JPG/PNG still or video up to 30 seconds. Stills hold until Return to Live; "
         "commentary stays live.";
     static constexpr const char* notLocalFile = "Drop a local video, JPG or PNG file.";
+    // A drop that gave no local file.
+    static constexpr const char* dropRefusal =
+        "Drop one JPG/PNG image or local video up to 30 seconds.";
 
     // The thumbnail of a replay file; `still` for a picture file, else a movie's first frame.
     using ThumbnailLoader =
@@ -40,6 +44,7 @@ class ReplayControls {
         WorkerPool& workers;
         EngineControl& engine;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         const ProgramState& program;
         // Either may be unset: then no panel opens, or no file is revealed.
         std::shared_ptr<FileChooser> fileChooser;
@@ -64,6 +69,8 @@ class ReplayControls {
 
     void captureReplay();
     void importReplay(const std::filesystem::path& file);
+    // Says that a drop gave nothing to import.
+    void refuseDrop();
     void chooseReplayFile();
     void revealReplay();
 

@@ -7,6 +7,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/WindowRequests.hpp"
@@ -93,7 +94,7 @@ void ScorekeeperPreparation::prepare() {
         try {
             local_.open(*local, scoring.scoringStore());
         } catch (const std::exception& error) {
-            model_.broadcast().setNotice(std::string(error.what()));
+            model_.notices().post(NoticeSource::localScoring, error.what());
         }
         return;
     }

@@ -181,7 +181,7 @@ void ScoringRehearsalLoop::leaveAfterFailure() {
     deps_.loading.setGameLoading(false);
     clear();
     deps_.scores.setScoreStatus("Not connected");
-    deps_.broadcast.setNotice(couldNotLoad);
+    deps_.notice.post(couldNotLoad);
 }
 
 }  // namespace quelvo

@@ -11,6 +11,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/WindowRequests.hpp"
 #include "platform/Executor.hpp"
@@ -37,6 +38,7 @@ class ScoringRehearsalLoop {
         Executor& main;
         EngineControl& engine;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         WindowRequests& window;
         ContentControls& content;
         LiveScoreLoop& scores;

@@ -120,8 +120,7 @@ void YouTubeControl::watchFreshness() {
 }
 
 void YouTubeControl::clearYouTubeNotice(const std::string& text) {
-    BroadcastState& broadcast = deps_.broadcast;
-    if (broadcast.notice().get() == text) broadcast.setNotice(std::nullopt);
+    deps_.notice.clearIf(text);
     deps_.messages.withdrawOperatorMessages(text);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/Published.hpp"
 #include "model/WindowRequests.hpp"
@@ -32,6 +33,7 @@ class YouTubeControl {
     struct Dependencies {
         Executor& main;
         BroadcastState& broadcast;
+        OperatorNotices::Slot notice;
         WindowRequests& window;
         OutputState& outputState;
         YouTubeEventControl& control;
@@ -49,6 +51,8 @@ class YouTubeControl {
 
     BroadcastState& broadcast() { return deps_.broadcast; }
     const BroadcastState& broadcast() const { return deps_.broadcast; }
+    // YouTube's own notice, which the event control posts and clears.
+    const OperatorNotices::Slot& notice() const { return deps_.notice; }
     // Where the event control asks for the main window's screens.
     WindowRequests& window() { return deps_.window; }
     const GameLoading& loading() const { return deps_.loading; }

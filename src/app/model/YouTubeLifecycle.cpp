@@ -168,10 +168,6 @@ Task<YouTubeControlState> YouTubeLifecycle::status() {
     return client_->status();
 }
 
-void YouTubeLifecycle::setNotice(std::optional<std::string> text) {
-    control_->broadcast().setNotice(std::move(text));
-}
-
 void YouTubeLifecycle::keepNotice(const std::string& text) {
     if (std::find(statusNotices_.begin(), statusNotices_.end(), text) != statusNotices_.end()) {
         return;
@@ -188,7 +184,7 @@ void YouTubeLifecycle::requestYouTubeControl() {
     if (durableYouTubeEndingAvailable()) return requestRememberedYouTubeEnding();
     resetYouTubeControl();
     control_->setYouTubeBusy(true);
-    setNotice(std::nullopt);
+    control_->notice().clear();
     const GameSession& session = *control_->broadcast().gameSession().get();
     spawnTask(requestApproval(weak_from_this(), operation_, session.game.id, std::move(*event),
                               schoolID()));
@@ -222,7 +218,8 @@ Task<void> YouTubeLifecycle::requestApproval(Weak weak, Uuid operation, Uuid gam
     }
     if (!outcome.ok()) {
         self->control_->setYouTubeBusy(false);
-        self->setNotice(quelvoErrorText(outcome.error()).value_or(approvalCouldNotStartText));
+        self->control_->notice().post(
+            quelvoErrorText(outcome.error()).value_or(approvalCouldNotStartText));
         co_return;
     }
     self->client_ = std::move(client);
@@ -275,11 +272,11 @@ void YouTubeLifecycle::approvedStateAccepted() {
 void YouTubeLifecycle::transitionYouTube(bool start) {
     if (!control_) return;
     const bool gate = start ? control_->canStartYouTube() : control_->canEndYouTube();
-    if (!gate || !client_) return setNotice(changedWhileConfirmingText);
+    if (!gate || !client_) return control_->notice().post(changedWhileConfirmingText);
     statusRevision_ = Uuid::random();
     control_->setYouTubeStatusChecking(false);
     control_->setYouTubeBusy(true);
-    setNotice(std::nullopt);
+    control_->notice().clear();
     spawnTask(transition(weak_from_this(), operation_, *client_, start, state()));
 }
 
@@ -295,7 +292,7 @@ Task<void> YouTubeLifecycle::transition(Weak weak, Uuid operation, YouTubeContro
                            : state.isLive()   ? liveText
                                               : YouTubeControl::transitioningText;
         self->control_->acceptYouTubeState(state);
-        self->setNotice(text);
+        self->control_->notice().post(text);
     } else {
         self->handleYouTubeError(outcome.error(), false);
     }
@@ -407,12 +404,12 @@ void YouTubeLifecycle::handleYouTubeError(const std::exception_ptr& error, bool 
     }
     const std::string text = failureText(error);
     if (statusCheck) keepNotice(text);
-    setNotice(text);
+    control_->notice().post(text);
 }
 
 void YouTubeLifecycle::restoreFailed() {
     keepNotice(restoreFailedText);
-    setNotice(restoreFailedText);
+    control_->notice().post(restoreFailedText);
 }
 
 void YouTubeLifecycle::restoreRememberedYouTubeControl() {
@@ -454,7 +451,7 @@ void YouTubeLifecycle::requestRememberedYouTubeEnding() {
     try {
         model = deps_.approvalModels(schoolBinding(school));
     } catch (...) {
-        return setNotice(preparationFailedText);
+        return control_->notice().post(preparationFailedText);
     }
     laptopApproval_.assign(model);
     control_->window().close(Sheet::broadcastSettings);

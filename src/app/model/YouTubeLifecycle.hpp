@@ -162,7 +162,6 @@ class YouTubeLifecycle final : public YouTubeEventControl,
         return current(operation) && revision == statusRevision_;
     }
     void finishCheck(const Uuid& operation, const Uuid& revision);
-    void setNotice(std::optional<std::string> text);
     void keepNotice(const std::string& text);
     void restoreFailed();
     std::optional<Uuid> schoolID() const;

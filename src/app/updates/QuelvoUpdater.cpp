@@ -1,6 +1,7 @@
 #include "updates/QuelvoUpdater.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/UpdateSafety.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -72,7 +73,7 @@ void QuelvoUpdater::setSessionActive(bool active) {
 
 // The framework has no window of its own: what it tells the operator becomes the notice.
 void QuelvoUpdater::showReport(const std::string& text) {
-    if (auto model = model_.lock()) model->broadcast().setNotice(text);
+    if (auto model = model_.lock()) model->notices().post(NoticeSource::updater, text);
 }
 
 bool QuelvoUpdater::busy(const QuelvoModel& model) const {
@@ -90,15 +91,16 @@ void QuelvoUpdater::requireIdle() const {
 
 bool QuelvoUpdater::canCheck() const {
     const auto model = model_.lock();
-    return configured_ && model && !busy(*model) && !model->broadcast().updateSessionActive().get() &&
-           controller_ && controller_->canCheckForUpdates();
+    return configured_ && model && !busy(*model) &&
+           !model->broadcast().updateSessionActive().get() && controller_ &&
+           controller_->canCheckForUpdates();
 }
 
 void QuelvoUpdater::check() {
     const auto model = model_.lock();
     if (!model) return;
     if (!canCheck()) {
-        model->broadcast().setNotice(busy(*model) ? busyNotice : message_);
+        model->notices().post(NoticeSource::updater, busy(*model) ? busyNotice : message_);
         return;
     }
     activity_.sessionInProgress = true;
@@ -122,8 +124,11 @@ void QuelvoUpdater::installWhenIdle() {
         install();
         return;
     }
-    model->broadcast().setNotice(busy(*model) ? std::optional<std::string>(busyNotice)
-                                              : std::nullopt);
+    if (busy(*model)) {
+        model->notices().post(NoticeSource::updater, busyNotice);
+    } else {
+        model->notices().clear(NoticeSource::updater);
+    }
 }
 
 void QuelvoUpdater::mayPerformCheck() {
@@ -167,7 +172,7 @@ bool QuelvoUpdater::postponeRelaunch(std::function<void()> relaunch) {
     if (idle()) return false;
     pendingInstall_ = std::move(relaunch);
     restartPending_ = true;
-    if (auto model = model_.lock()) model->broadcast().setNotice(readyNotice);
+    if (auto model = model_.lock()) model->notices().post(NoticeSource::updater, readyNotice);
     changed_.emit();
     return true;
 }

@@ -13,6 +13,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -118,9 +119,10 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    std::optional<std::string> notice() { return notices().of(NoticeSource::relay); }
     bool loadSettles() {
         broadcast().setGameCode("40619");
         model().loadGame();

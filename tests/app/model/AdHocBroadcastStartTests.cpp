@@ -8,6 +8,7 @@
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -21,9 +22,10 @@ using namespace std::chrono_literals;
 struct AdHocScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    std::optional<std::string> notice() { return notices().of(NoticeSource::output); }
     void run() { harness.main.runUntilIdle(); }
     std::string sent() const {
         const PublishDestination destination = *youtubeAdHoc().destination();

@@ -12,6 +12,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
@@ -54,11 +55,12 @@ std::string pip(CameraSlot camera) {
 struct CancelScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    std::optional<std::string> notice() { return notices().of(NoticeSource::reset); }
     void run() { harness.main.runUntilIdle(); }
     // The engine finishes its stop, from its own queue.
     void engineStops(const EngineStatus& status = EngineStatus()) {

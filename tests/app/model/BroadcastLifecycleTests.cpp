@@ -10,6 +10,7 @@
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -32,11 +33,15 @@ class BroadcastLifecycleTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    // The notice of the part under test unless another source is named.
+    std::optional<std::string> notice(NoticeSource source = NoticeSource::program) {
+        return notices().of(source);
+    }
 
     ModelHarness harness;
 };
@@ -96,7 +101,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
         const bool wasBusy = h.model().programState().busy().get();
         h.model().connect();
         h.main.runUntilIdle();
-        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_EQ(h.model().notices().of(NoticeSource::program), c.notice) << c.name;
         EXPECT_TRUE(h.engine->starts.empty()) << c.name;
         EXPECT_EQ(h.model().programState().busy().get(), wasBusy) << c.name;
     }
@@ -179,7 +184,7 @@ TEST_F(BroadcastLifecycleTest, ARefusedPermissionEndsConnectWithTheDesktopsPlace
         h.model().inputs().setAudioID("mic-1");
         h.model().connect();
         h.main.runUntilIdle();
-        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice);
+        EXPECT_EQ(h.model().notices().of(NoticeSource::program), c.notice);
         EXPECT_TRUE(h.engine->starts.empty());
         EXPECT_FALSE(h.model().programState().busy().get());
         EXPECT_FALSE(h.model().programState().applyingInputs().get());
@@ -246,7 +251,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
     harness.report(status);
     broadcast().setAdHocSession(AdHocBroadcast::demo());
     model().cleanup();
-    EXPECT_EQ(notice(),
+    EXPECT_EQ(notice(NoticeSource::reset),
               "Stop output, finalize the archive, and stop the program before clearing the "
               "session.");
     EXPECT_TRUE(broadcast().adHocSession().get().has_value());
@@ -258,7 +263,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     model().youtube().confirmEnded();
     setForTest(checks().checksPassed(), true);
     checks().setCheckResult("Checks passed.");
-    broadcast().setNotice("Something to say.");
+    notices().post(NoticeSource::program, "Something to say.");
     model().content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
     HighlightPlaylist playlist;
     playlist.clips.resize(3);
@@ -289,7 +294,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 
 TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
     const std::pair<const char*, std::function<void()>> sayings[] = {
-        {"notice", [&] { broadcast().setNotice("Disk is full."); }},
+        {"notice", [&] { notices().post(NoticeSource::program, "Disk is full."); }},
         {"check result", [&] { checks().setCheckResult("Disk is full."); }},
     };
     for (const auto& [name, say] : sayings) {

@@ -9,6 +9,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OperatorNotices.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/Task.hpp"
 
@@ -31,6 +32,7 @@ class ClipSlotsTest : public ::testing::Test {
   protected:
     ClipSlots& clips() { return harness.model().clips(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
     const std::optional<BroadcastClip>& slot(int index) { return clips().clipSlots()->at(index); }
 
     void runProgram(const std::function<void(EngineStatus&)>& adjust = {}) {
@@ -106,7 +108,7 @@ TEST_F(ClipSlotsTest, AnImportedClipFillsItsSlotAndPlays) {
     EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(harness.engineCallsOf([&] { clips().toggleClip(2); }),
               std::vector<std::string>{"toggleClip 2 " + clip.url.string()});
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::clips), std::nullopt);
 }
 
 TEST_F(ClipSlotsTest, WhileImportingTheSlotCanNeitherPlayReloadNorEmpty) {
@@ -130,7 +132,7 @@ TEST_F(ClipSlotsTest, AFailedImportNamesTheSlotFromOneAndKeepsThePreviousClip) {
     fill(0, previous);
     startImport(0);
     answerImport(1, std::nullopt);
-    EXPECT_EQ(broadcast().notice().get(), loadFailure(1));
+    EXPECT_EQ(notices().of(NoticeSource::clips), loadFailure(1));
     EXPECT_EQ(slot(0), previous);
     EXPECT_TRUE(clips().clipImports()->empty());
 }
@@ -150,7 +152,7 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
     answerImport(2, std::nullopt);
     EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
     EXPECT_TRUE(clips().clipImports()->empty());
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::clips), std::nullopt);
 }
 
 // Cleared while the file is still being looked at, the import never reaches the engine.
@@ -160,7 +162,7 @@ TEST_F(ClipSlotsTest, AFileCheckAnsweringAfterCleanupStartsNoImport) {
     settleFileChecks();
     EXPECT_TRUE(importCalls().empty());
     EXPECT_TRUE(clips().clipImports()->empty());
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::clips), std::nullopt);
 }
 
 TEST_F(ClipSlotsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
@@ -170,10 +172,10 @@ TEST_F(ClipSlotsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
                                                "https://example.com/clip.mov",
                                                folder.path() / "missing.mov"};
     for (const std::filesystem::path& address : addresses) {
-        broadcast().setNotice(std::nullopt);
+        notices().clear(NoticeSource::clips);
         clips().loadClip(address, 1);
         ASSERT_TRUE(harness.settleUntil([&] { return clips().clipImports()->empty(); })) << address;
-        EXPECT_EQ(broadcast().notice().get(), loadFailure(2)) << address;
+        EXPECT_EQ(notices().of(NoticeSource::clips), loadFailure(2)) << address;
         EXPECT_EQ(slot(1), previous) << address;
     }
     EXPECT_EQ(importCalls().size(), 1u);

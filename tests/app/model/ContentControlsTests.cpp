@@ -7,6 +7,7 @@
 #include "base/PregameURL.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/OperatorNotices.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
@@ -22,6 +23,7 @@ class ContentControlsTest : public ::testing::Test {
   protected:
     ContentControls& content() { return harness.model().content(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
     std::vector<std::string> callsOf(const std::function<void()>& action) {
         return harness.engineCallsOf(action);
     }
@@ -290,10 +292,10 @@ TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndRepo
     content().togglePregame();
     harness.main.advance(19'900ms);
     EXPECT_TRUE(content().waitingRequested().get());
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), std::nullopt);
     harness.main.advance(100ms);
     EXPECT_FALSE(content().waitingRequested().get());
-    EXPECT_EQ(broadcast().notice().get(), waitingFailed);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), waitingFailed);
     EXPECT_EQ(harness.web->calls.back(), "stop");
     harness.web->readyFlag.assign(true);
     harness.main.advance(10s);
@@ -308,7 +310,7 @@ TEST_F(ContentControlsTest, PressingAgainWhileThePageLoadsCancelsTheRequest) {
     content().togglePregame();
     EXPECT_FALSE(content().waitingRequested().get());
     harness.main.advance(30s);
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), std::nullopt);
     EXPECT_EQ(harness.main.pendingCount(), 0u);
 }
 
@@ -318,11 +320,11 @@ TEST_F(ContentControlsTest, TheWaitCountsTimeTheMachineSlept) {
     content().togglePregame();
     harness.continuousClock->slept = 25s;
     harness.main.advance(250ms);
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), std::nullopt);
     EXPECT_TRUE(content().waitingRequested().get());
     harness.web->loadingFlag.assign(false);
     harness.main.advance(250ms);
-    EXPECT_EQ(broadcast().notice().get(), waitingFailed);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), waitingFailed);
 }
 
 TEST_F(ContentControlsTest, AStoppedProgramEndsTheWait) {
@@ -332,7 +334,7 @@ TEST_F(ContentControlsTest, AStoppedProgramEndsTheWait) {
     harness.report(EngineStatus());
     harness.main.advance(200ms);
     EXPECT_FALSE(content().waitingRequested().get());
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), std::nullopt);
 }
 
 TEST_F(ContentControlsTest, ADifferentHighlightAddressDropsThePlaylistAndItsMessage) {

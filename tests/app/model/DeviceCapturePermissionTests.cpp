@@ -7,6 +7,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/DeviceCapturePermission.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/RecordedV4l2Io.hpp"
@@ -89,7 +90,7 @@ TEST_F(DeviceCapturePermissionTest, ARefusedCameraEndsTheProgramStartWithTheLinu
     harness.model().inputs().setAudioID("mic-1");
     harness.model().connect();
     ASSERT_TRUE(harness.settleUntil([&] { return !harness.model().programState().busy().get(); }));
-    const std::string notice = harness.model().broadcast().notice()->value_or("");
+    const std::string notice = harness.model().notices().of(NoticeSource::program).value_or("");
     EXPECT_EQ(notice.rfind("Camera permission is off. Allow Zorvanta Quelvo in ", 0), 0u);
     EXPECT_EQ(notice.find("System Settings"), std::string::npos);
     EXPECT_EQ(harness.permission->devices,

@@ -12,6 +12,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/FileChooser.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -44,9 +45,9 @@ class DiagnosticsReportTest : public ::testing::Test {
         // The volume, read again while the panel is open, is back before the operator confirms.
         EXPECT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked().get(); }));
         harness.chooser->choices.back()(file);
-        EXPECT_TRUE(
-            harness.settleUntil([&] { return model().broadcast().notice().get().has_value(); }));
-        return model().broadcast().notice().get();
+        EXPECT_TRUE(harness.settleUntil(
+            [&] { return model().notices().of(NoticeSource::diagnostics).has_value(); }));
+        return model().notices().of(NoticeSource::diagnostics);
     }
 
     ModelHarness harness;
@@ -253,7 +254,7 @@ TEST_F(DiagnosticsReportTest, ACancelledPanelSaysNothingAndAFailedWriteLeavesNoF
     harness.chooser->choices.back()(std::nullopt);
     harness.main.runUntilIdle();
     ASSERT_TRUE(harness.settleWorkers());
-    EXPECT_EQ(model().broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(model().notices().of(NoticeSource::diagnostics), std::nullopt);
 
     // A folder that is a file refuses everyone, root too.
     const std::filesystem::path notAFolder = folder.write("Reports", "kept as it is");

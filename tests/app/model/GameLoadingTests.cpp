@@ -8,6 +8,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -26,6 +27,7 @@ class GameLoadingTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     HeldGameService& games() { return harness.games; }
     void run() { harness.main.runUntilIdle(); }
 
@@ -162,7 +164,7 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
         fresh.games.resolves.fail(c.error);
         fresh.main.runUntilIdle();
         const BroadcastState& state = fresh.model().broadcast();
-        EXPECT_EQ(state.notice().get(), c.notice);
+        EXPECT_EQ(fresh.model().notices().of(NoticeSource::loading), c.notice);
         EXPECT_EQ(fresh.model().scores().scoreStatus().get(), "Not connected");
         EXPECT_EQ(fresh.model().loading().brandingStatus().get(), "");
         EXPECT_FALSE(fresh.model().loading().gameLoading().get());
@@ -179,13 +181,13 @@ TEST_F(GameLoadingTest, AMalformedCodeStillClearsTheLoadedGame) {
     EXPECT_FALSE(model().content().scoreboard()->enabled);
     games().resolves.fail(QuelvoError("Enter the 5-digit game code."));
     run();
-    EXPECT_EQ(broadcast().notice().get(), "Enter the 5-digit game code.");
+    EXPECT_EQ(notices().of(NoticeSource::loading), "Enter the 5-digit game code.");
 }
 
 TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
     type("52817");
     type("11111");
-    EXPECT_EQ(broadcast().notice().get(), locked);
+    EXPECT_EQ(notices().of(NoticeSource::loading), locked);
     EXPECT_EQ(games().resolves.arguments, std::vector<std::string>{"52817"});
     harness.answerLoad(sessionOf());
     EXPECT_FALSE(model().loading().gameLoading().get());
@@ -205,7 +207,7 @@ TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
         fresh.model().broadcast().setGameCode("52817");
         fresh.model().loadGame();
         fresh.main.runUntilIdle();
-        EXPECT_EQ(fresh.model().broadcast().notice().get(), locked);
+        EXPECT_EQ(fresh.model().notices().of(NoticeSource::loading), locked);
         EXPECT_EQ(fresh.model().scores().scoreStatus().get(), status);
         EXPECT_EQ(fresh.games.resolves.pending(), 0u);
     }
@@ -224,7 +226,7 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     loaded.loadCode("52817");
     loaded.model().broadcast().setGameCode("00000");
     loaded.model().loadGame();
-    EXPECT_EQ(loaded.model().broadcast().notice().get(),
+    EXPECT_EQ(loaded.model().notices().of(NoticeSource::loading),
               "Reset the existing broadcast first. Stop output, recording and program before "
               "resetting.");
     EXPECT_TRUE(loaded.model().broadcast().gameSession().get());
@@ -286,7 +288,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         harness.model().loadGame();
         harness.main.runUntilIdle();
         const BroadcastState& state = harness.model().broadcast();
-        EXPECT_EQ(state.notice().get(),
+        EXPECT_EQ(harness.model().notices().of(NoticeSource::relay),
                   "This test build accepts only isolated Kestrels code 40619. No production "
                   "broadcast was contacted.");
         EXPECT_EQ(harness.model().scores().scoreStatus().get(),

@@ -11,6 +11,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "peers/GameServiceStandIn.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -36,6 +37,8 @@ class GameServiceEndToEndTest : public ::testing::Test {
     }
 
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+
+    OperatorNotices& notices() { return harness.model().notices(); }
     // Loads the code and waits until the load ended, one way or the other.
     void load(const std::string& code) {
         broadcast().setGameCode(code);
@@ -57,7 +60,7 @@ TEST_F(GameServiceEndToEndTest, CodesThatAreNoGameCodeAreRefusedUnsent) {
     for (const char* code : {"12a45", "", "\u0665\u0662\u0668\u0661\u0667", "40619"}) {
         SCOPED_TRACE(code);
         load(code);
-        EXPECT_EQ(broadcast().notice().get(),
+        EXPECT_EQ(notices().of(NoticeSource::loading),
                   "Enter a scheduled game's five-digit code. 40619 is reserved for Cloud tests.");
         EXPECT_EQ(harness.model().scores().scoreStatus().get(), "Not connected");
     }
@@ -69,7 +72,7 @@ TEST_F(GameServiceEndToEndTest, ACompletedGameIsNotLoaded) {
     completed["status"] = "completed";
     standIn.addGame(completed);
     load("52817");
-    EXPECT_EQ(broadcast().notice().get(),
+    EXPECT_EQ(notices().of(NoticeSource::loading),
               "Broadcasting is not enabled for this game, or it is already completed.");
     EXPECT_FALSE(broadcast().gameSession().get());
 }
@@ -151,7 +154,7 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
     ASSERT_TRUE(harness.settleUntil([&] {
         return !harness.model().loading().gameLoading().get() && harness.engine->lastBoard &&
                harness.engine->lastBoard->homeScore == 6;
-    })) << broadcast().notice()->value_or("");
+    })) << notices().of(NoticeSource::loading).value_or("");
     EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(harness.model().scores().scoreStatus().get(),
               "Live score connected \u00B7 local rehearsal");

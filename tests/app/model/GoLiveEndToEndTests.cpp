@@ -17,6 +17,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -123,6 +124,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         return *model_;
     }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
@@ -185,7 +187,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         model().output().goLive();
         ASSERT_TRUE(advanceUntil([&] {
             return outputState().publisherStatus()->state == "sending";
-        })) << broadcast().notice()->value_or("")
+        })) << notices().of(NoticeSource::output).value_or("")
             << " " << outputState().publisherStatus()->message;
         firstReport.disconnect();
         ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->frames > 60; }));
@@ -234,7 +236,8 @@ class GoLiveEndToEndTest : public ::testing::Test {
         broadcast().setGameCode("52817");
         model().loadGame();
         ASSERT_TRUE(settle([&] { return !model().loading().gameLoading().get(); }));
-        ASSERT_TRUE(broadcast().gameSession().get()) << broadcast().notice()->value_or("");
+        ASSERT_TRUE(broadcast().gameSession().get())
+            << notices().of(NoticeSource::loading).value_or("");
     }
     // Loads the game, starts the program on the capture card and the board, and runs the checks.
     void loadAndCheck() {
@@ -273,7 +276,7 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     EXPECT_TRUE(outputState().broadcastWasStarted().get());
 
     pauseAndCheckWhatArrived();
-    EXPECT_EQ(broadcast().notice().get(),
+    EXPECT_EQ(notices().of(NoticeSource::output),
               "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
               "finish the event in YouTube Studio.");
     EXPECT_TRUE(checks().sendingPaused());
@@ -320,14 +323,15 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     EXPECT_EQ(harness.urls->opened.size(), 1u);
     youtubeControl.set(eventState("ready"));
     ASSERT_TRUE(advanceUntil([&] { return !lifecycle->youtubeApproval().get(); }))
-        << broadcast().notice()->value_or("");
+        << notices().of(NoticeSource::output).value_or("");
     EXPECT_FALSE(model().youtube().needsSchoolEndingChoice());
     model().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     model().output().goLive();
     ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->state == "sending"; }))
-        << broadcast().notice()->value_or("") << " " << outputState().publisherStatus()->message;
+        << notices().of(NoticeSource::output).value_or("") << " "
+        << outputState().publisherStatus()->message;
     youtubeControl.set(eventState("live"));
     ASSERT_TRUE(advanceUntil([&] {
         return model().youtube().youtubeState().get()->isLive() &&
@@ -339,7 +343,7 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     youtubeControl.transitionTo(eventState("complete"));
     lifecycle->transitionYouTube(false);
     ASSERT_TRUE(advanceUntil([&] { return !outputState().publisherStatus()->active(); }));
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::endedText);
     EXPECT_TRUE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_TRUE(programState().status()->recording);
     EXPECT_EQ(model().checks().publishBlocker(),

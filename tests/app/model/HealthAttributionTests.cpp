@@ -9,6 +9,7 @@
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/UpdateSafety.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -59,6 +60,7 @@ class HealthAttributionTest : public ::testing::Test {
     ~HealthAttributionTest() override { health.letGo(); }
     HealthAttribution& attribution() { return harness.model().health(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
     std::optional<std::string> scopeName() {
         const auto scope = attribution().healthReportScope();
         return scope ? std::optional<std::string>(scope->organization) : std::nullopt;
@@ -190,12 +192,12 @@ TEST_F(HealthAttributionTest, TheReportersCallbacksReachTheModelWhileItLives) {
     EXPECT_EQ(attribution().remoteHealthIssue().get(), std::nullopt);
     health.reporter->incidentStatus("Problem report sent.");
     EXPECT_EQ(attribution().problemReportStatus().get(), "Problem report sent.");
-    EXPECT_EQ(broadcast().notice().get(), "Problem report sent.");
+    EXPECT_EQ(notices().of(NoticeSource::health), "Problem report sent.");
 
     const auto reporter = health.reporter;
     harness.restart();
     reporter->incidentStatus("Too late.");
-    EXPECT_EQ(harness.model().broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::health), std::nullopt);
 }
 
 TEST_F(HealthAttributionTest, EveryFailureOfTheHistoryShowsItsIssueAgain) {

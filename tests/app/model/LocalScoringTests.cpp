@@ -13,6 +13,7 @@
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
+#include "model/OperatorNotices.hpp"
 #include "peers/FailureText.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
@@ -209,10 +210,14 @@ TEST_F(LocalScoringTest, TheMirrorIsWrittenOnlyWhileRecordingAndOnceWhenARecordi
 TEST_F(LocalScoringTest, AMirrorThatCannotBeWrittenSaysSoAndKeepsTheScore) {
     loadLocalGame();
     harness.report(recordingInto(folder.path() / "missing"));
-    ASSERT_TRUE(harness.model().broadcast().notice()->has_value());
-    EXPECT_TRUE(harness.model().broadcast().notice()->value().starts_with(
-        "Scores are saved on this computer, but the recording's scoring export could not be "
-        "updated: "));
+    ASSERT_TRUE(harness.model().notices().of(NoticeSource::localScoring).has_value());
+    EXPECT_TRUE(harness.model()
+                    .notices()
+                    .of(NoticeSource::localScoring)
+                    .value()
+                    .starts_with("Scores are saved on this computer, but the recording's scoring "
+                                 "export could not be "
+                                 "updated: "));
     scoring().acceptLocalScore(payloadOf(savedGame(4, 2)));
     EXPECT_EQ(board().homeScore, 4);
 }
@@ -235,7 +240,7 @@ TEST_F(LocalScoringTest, TheExportProposesTheGamesNameAndWritesTheChosenFile) {
 
     scoring().exportLocalScoring();
     harness.chooser->choices[2](folder.path() / "missing" / "game.json");
-    EXPECT_TRUE(harness.model().broadcast().notice()->has_value());
+    EXPECT_TRUE(harness.model().notices().of(NoticeSource::localScoring).has_value());
 }
 
 TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGame) {
@@ -412,7 +417,7 @@ TEST_F(ResumeLocalScoringTest, ASavedGameIsReopenedWithItsScores) {
     EXPECT_EQ(board().homeScore, 12);
     EXPECT_EQ(board().awayScore, 9);
     EXPECT_TRUE(store->freshCopies.empty());
-    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::localScoring).value_or(""),
               "Saved scores restored. Run checks before sending a new broadcast.");
 }
 
@@ -423,7 +428,7 @@ TEST_F(ResumeLocalScoringTest, AFreshStartReopensACopyOfTheRevisionThatWasRead) 
     EXPECT_EQ(scoring().localScoringGameID().get(), Uuid::parse(store->freshID));
     EXPECT_EQ(harness.model().broadcast().adHocSession().get()->id().lowerText(), store->freshID);
     EXPECT_EQ(board().homeScore, 0);
-    EXPECT_EQ(harness.model().broadcast().notice()->value_or(""),
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::localScoring).value_or(""),
               "Fresh scoring is ready. The original game history and recordings were kept.");
 }
 

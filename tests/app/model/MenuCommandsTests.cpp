@@ -8,6 +8,7 @@
 #include "model/FirstRunDecision.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/MenuCommands.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/YouTubeControl.hpp"
@@ -254,14 +255,14 @@ TEST_F(RecordingFolderTest, ShowRecordingsCreatesTheMissingFolderAndOpensIt) {
     EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
     EXPECT_EQ(harness.urls->openedFolders,
               std::vector<std::filesystem::path>{harness.recordingRoot});
-    EXPECT_FALSE(harness.model().broadcast().notice().get());
+    EXPECT_FALSE(harness.model().notices().of(NoticeSource::files));
 }
 
 TEST_F(RecordingFolderTest, AFolderThatCannotBeMadeSaysWhyAndOpensNothing) {
     const auto blocked = folder.write("Videos", "a file where the folder should be");
     harness.recordingRoot = blocked / "Zorvanta Quelvo";
     harness.model().openRecordingFolder();
-    EXPECT_EQ(harness.model().broadcast().notice().get(), "Not a directory");
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::files), "Not a directory");
     EXPECT_TRUE(harness.urls->openedFolders.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "model/CaptureDeviceNotifications.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/PulseAudioServer.hpp"
@@ -67,7 +68,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
     model();
     ASSERT_TRUE(harness.settleWorkers());
     EXPECT_EQ(model().recordings().recordings().get(), Paths{});
-    EXPECT_EQ(model().broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(model().notices().of(NoticeSource::waitingScreen), std::nullopt);
 
     model().openRecordingFolder();
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "missing"));
@@ -165,7 +166,7 @@ TEST_F(ModelWiringTest, WithoutDeviceDiscoveryNoDeviceIsListedAndNoSampleTimed) 
 TEST_F(ModelWiringTest, TheWebPageIssueIsTheNoticeAndLateCallbacksOfAGoneModelDoNothing) {
     model();
     harness.web->onIssue("Waiting screen could not load.");
-    EXPECT_EQ(model().broadcast().notice().get(), "Waiting screen could not load.");
+    EXPECT_EQ(model().notices().of(NoticeSource::waitingScreen), "Waiting screen could not load.");
 
     model().health().healthJournal();
     const BroadcastHealthJournal::Completion kept = health.failure;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
+#include "model/ReplayControls.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
@@ -22,6 +27,7 @@ class OperatorMessagesTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
     OutputState& outputState() { return model().outputState(); }
     OperatorMessages& messages() { return model().messages(); }
@@ -33,13 +39,13 @@ class OperatorMessagesTest : public ::testing::Test {
 
 TEST_F(OperatorMessagesTest, TheWindowsLoopHoldsAClearedNoticeForEightSeconds) {
     OperatorMessages::Reconciling reconciling(messages());
-    broadcast().setNotice("Camera permission is off.");
+    notices().post(NoticeSource::program, "Camera permission is off.");
     EXPECT_EQ(messages().heldOperatorMessages().get(),
               (Messages{{"Camera permission is off.", Severity::warning, false}}))
         << "a change of the active messages reconciles at once";
 
     harness.main.advance(1s);
-    broadcast().setNotice(std::nullopt);
+    notices().clear(NoticeSource::program);
     harness.main.advance(7500ms);
     EXPECT_EQ(visible(), (Messages{{"Camera permission is off.", Severity::warning, true}}));
     harness.main.advance(500ms);
@@ -50,16 +56,16 @@ TEST_F(OperatorMessagesTest, TheWindowsLoopHoldsAClearedNoticeForEightSeconds) {
 TEST_F(OperatorMessagesTest, NoLoopRunsOnceTheWindowLetsGo) {
     {
         OperatorMessages::Reconciling reconciling(messages());
-        broadcast().setNotice("Old notice.");
+        notices().post(NoticeSource::program, "Old notice.");
     }
-    broadcast().setNotice(std::nullopt);
+    notices().clear(NoticeSource::program);
     harness.main.advance(30s);
     EXPECT_EQ(messages().heldOperatorMessages().get().size(), 1u);
 }
 
 TEST_F(OperatorMessagesTest, DismissalHidesUntilANewSeverityOrText) {
     OperatorMessages::Reconciling reconciling(messages());
-    broadcast().setNotice("Disk is slow.");
+    notices().post(NoticeSource::program, "Disk is slow.");
     messages().dismissOperatorMessages();
     EXPECT_TRUE(visible().empty());
     setForTest(model().clocks().controllerClockWarning(), "Clock lost.");
@@ -69,7 +75,7 @@ TEST_F(OperatorMessagesTest, DismissalHidesUntilANewSeverityOrText) {
 TEST_F(OperatorMessagesTest, CleanupAndAWithdrawnYouTubeTextForgetTheirMessages) {
     OperatorMessages::Reconciling reconciling(messages());
     const std::string transitioning = YouTubeControl::transitioningText;
-    broadcast().setNotice(transitioning);
+    notices().post(NoticeSource::program, transitioning);
     setForTest(model().clocks().controllerClockWarning(), "Clock lost.");
     messages().dismissOperatorMessages();
     model().youtube().clearYouTubeNotice(transitioning);
@@ -138,6 +144,86 @@ TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) 
     EXPECT_EQ(model().checklistStatus(), "ENDED");
     outputState().setOutputStarting(false);
     EXPECT_TRUE(model().checklistFinished());
+}
+
+// Each source keeps its own notice: another part's new attempt clears only what that part said.
+TEST(OperatorNoticesTest, ANoticeOutlivesAnotherSourcesNewAttempt) {
+    struct Case {
+        const char* name;
+        std::function<void(ModelHarness&)> say;
+        std::string said;
+        std::function<void(ModelHarness&)> tryAnother;
+    };
+    const Case cases[] = {
+        {"a refused replay file, then output starts",
+         [](ModelHarness& h) {
+             h.makeReadyToSend();
+             h.model().replays().importReplay(h.recordings.path() / "missing.mov");
+             ASSERT_TRUE(
+                 h.settleUntil([&] { return !h.model().replays().replayImportRequested().get(); }));
+         },
+         ReplayControls::notLocalFile,
+         [](ModelHarness& h) {
+             h.model().output().goLive();
+             ASSERT_TRUE(h.model().outputState().outputStarting().get());
+         }},
+        {"two slots on one device, then the checks run",
+         [](ModelHarness& h) {
+             h.model().inputs().setVideoID("cam-1");
+             h.model().inputs().setSecondaryVideoID("cam-1");
+             h.model().connect();
+         },
+         "Choose a different device for each camera slot.",
+         [](ModelHarness& h) { h.model().checks().runChecks(); }},
+        {"output refused while highlights load, then the program starts",
+         [](ModelHarness& h) {
+             h.makeReadyToSend();
+             setForTest(h.model().content().highlightLoading(), true);
+             h.model().output().goLive();
+             setForTest(h.model().content().highlightLoading(), false);
+         },
+         "Finish loading highlights, or cancel loading, before broadcasting.",
+         [](ModelHarness& h) {
+             h.model().connect();
+             ASSERT_TRUE(h.model().programState().busy().get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHarness h;
+        c.say(h);
+        const OperatorMessage said{c.said, Severity::warning, false};
+        ASSERT_EQ(std::ranges::count(h.model().messages().operatorMessages(), said), 1);
+        c.tryAnother(h);
+        h.main.runUntilIdle();
+        EXPECT_EQ(std::ranges::count(h.model().messages().operatorMessages(), said), 1);
+    }
+}
+
+TEST(OperatorNoticesTest, TheMessagesListEveryNoticeInTheOrderOfItsSources) {
+    ModelHarness h;
+    OperatorNotices& notices = h.model().notices();
+    notices.post(NoticeSource::clips, "Clip 2 could not load.");
+    notices.post(NoticeSource::updater, "Update ready.");
+    notices.post(NoticeSource::output, "Update ready.");
+    const auto texts = [&] {
+        std::vector<std::string> listed;
+        for (const OperatorMessage& message : h.model().messages().operatorMessages()) {
+            listed.push_back(message.text);
+        }
+        return listed;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Update ready.", "Clip 2 could not load."}));
+    notices.clear(NoticeSource::updater);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Update ready.", "Clip 2 could not load."}))
+        << "the output still says it";
+    notices.clearBroadcastNotices();
+    EXPECT_TRUE(texts().empty());
+    notices.post(NoticeSource::diagnostics, "Diagnostics saved.");
+    notices.post(NoticeSource::relay, "Relay unavailable.");
+    h.model().cleanup();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Diagnostics saved."})
+        << "the application's own notice outlives the broadcast";
 }
 
 }  // namespace

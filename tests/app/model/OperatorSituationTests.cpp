@@ -50,7 +50,7 @@ TEST(OperatorSituationTest, EachRowSaysItsOwnSentence) {
          {{"Encoder failed.", Severity::error, false}}},
         {"empty texts say nothing",
          [](auto& s) {
-             s.notice = "";
+             s.notices = {""};
              s.controllerClockWarning = "";
          },
          {}},
@@ -217,7 +217,7 @@ TEST(OperatorSituationTest, StoppedProgramHidesEverySignalMessage) {
 TEST(OperatorSituationTest, TheFirstRowOfATextWinsAndInfoGoesLast) {
     OperatorSituation s = running();
     s.checkFeedback = OperatorMessage{"Checks passed.", Severity::info, false};
-    s.notice = "Disk trouble.";
+    s.notices = {"Disk trouble."};
     s.status.lastError = "Disk trouble.";
     s.controllerClockWarning = "Clock lost.";
     s.status.droppedFrames = 1;

@@ -13,6 +13,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -69,6 +70,7 @@ class OrganizationBroadcastTest : public ::testing::Test {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     HeldGameService& games() { return harness.games; }
     void run() { harness.main.runUntilIdle(); }
 
@@ -149,7 +151,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     run();
     games().assignments.fail(HttpsFailure(HttpsError::connectionFailed));
     run();
-    EXPECT_EQ(broadcast().notice().get(), GameLoading::couldNotLoadPrivate);
+    EXPECT_EQ(notices().of(NoticeSource::loading), GameLoading::couldNotLoadPrivate);
     EXPECT_EQ(model().scores().scoreStatus().get(), "Not connected");
 
     ModelHarness noAccess;
@@ -157,7 +159,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     noAccess.loaders->assignment = nullptr;
     noAccess.model().loadGame(northHigh());
     noAccess.main.runUntilIdle();
-    EXPECT_EQ(noAccess.model().broadcast().notice().get(),
+    EXPECT_EQ(noAccess.model().notices().of(NoticeSource::loading),
               "Approve broadcast access for this computer in Velkaro first.");
     EXPECT_FALSE(noAccess.model().loading().gameLoading().get());
 }

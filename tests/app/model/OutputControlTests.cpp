@@ -13,6 +13,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -41,10 +42,14 @@ class OutputControlTest : public ::testing::Test {
   protected:
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     OutputControl& output() { return model().output(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    // The notice of the part under test unless another source is named.
+    std::optional<std::string> notice(NoticeSource source = NoticeSource::output) {
+        return notices().of(source);
+    }
     void run() { harness.main.runUntilIdle(); }
 
     // A ready broadcast whose board is hidden, so that no virtual time ages a score.
@@ -126,7 +131,7 @@ TEST_F(OutputControlTest, AChangedWatchLinkOrGameIsAChangedAssignment) {
         h.main.runUntilIdle();
         h.games.resolves.reply(resolved);
         h.main.runUntilIdle();
-        EXPECT_EQ(h.model().broadcast().notice().get(), assignmentChanged);
+        EXPECT_EQ(h.model().notices().of(NoticeSource::output), assignmentChanged);
         EXPECT_TRUE(h.publisher->calls.empty());
     }
 }
@@ -198,7 +203,7 @@ TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
         h.main.advance(3s);
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
         EXPECT_FALSE(h.model().outputState().outputStarting().get()) << c.name;
-        EXPECT_EQ(h.model().broadcast().notice().get(), pausedOnYouTube) << c.name;
+        EXPECT_EQ(h.model().notices().of(NoticeSource::output), pausedOnYouTube) << c.name;
     }
 }
 
@@ -257,7 +262,7 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
         h.main.runUntilIdle();
         if (c.reply) h.youtube->statuses.reply(*c.reply);
         h.main.runUntilIdle();
-        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_EQ(h.model().notices().of(NoticeSource::output), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls.size(), c.notice ? 0u : 1u) << c.name;
         if (!c.notice) {
             EXPECT_EQ(h.model().youtube().youtubeState().get(), c.reply) << c.name;
@@ -330,7 +335,7 @@ TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked)
     EXPECT_EQ(notice(), "Finish or dismiss the update before publishing.");
     broadcast().setUpdateSessionActive(false);
 
-    broadcast().setNotice(std::nullopt);
+    notices().clear(NoticeSource::output);
     setForTest(checks().preflightConfirmed(), false);
     output().goLive();
     run();
@@ -370,7 +375,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
         h.model().outputState().noteBroadcastStarted();
         const Uuid revision = h.model().broadcast().sessionRevision();
         h.model().output().stopPublishing();
-        EXPECT_EQ(h.model().broadcast().notice().get(), c.notice) << c.name;
+        EXPECT_EQ(h.model().notices().of(NoticeSource::output), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
         EXPECT_EQ(h.model().checks().checksPassed().get(), !c.relay) << c.name;
         EXPECT_EQ(h.model().broadcast().sessionRevision() != revision, c.relay) << c.name;
@@ -413,7 +418,7 @@ TEST_F(OutputControlTest, PublisherReportsKeepTheOnAirStretchAndTheReturnConfirm
     EXPECT_FALSE(outputState().broadcastWasStarted().get());
     EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
     model().stop();
-    EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
+    EXPECT_EQ(notice(NoticeSource::program), "Stop publishing before stopping the program.");
 }
 
 TEST_F(OutputControlTest, TheBroadcastNoteShowsOnlyThePublishersOwnTexts) {
@@ -486,14 +491,13 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
         ASSERT_TRUE(h.window.showManualBroadcastEnd.get()) << c.name;
         c.arrange(h);
         h.model().output().confirmManualBroadcastEnded();
-        const BroadcastState& b = h.model().broadcast();
         EXPECT_EQ(h.model().youtube().youtubeEndConfirmed().get(), c.ends) << c.name;
         if (c.ends) {
             EXPECT_FALSE(h.model().output().manualEndOffered().get()) << c.name;
             EXPECT_FALSE(h.window.showManualBroadcastEnd.get()) << c.name;
         }
         EXPECT_EQ(h.publisher->calls.size(), c.ends ? 1u : 0u) << c.name;
-        EXPECT_EQ(b.notice().get(),
+        EXPECT_EQ(h.model().notices().of(NoticeSource::output),
                   c.ends ? std::optional<std::string>(
                                "Sending stopped. You reported ending the event externally. Local "
                                "recording continues; choose Save & finish when ready.")

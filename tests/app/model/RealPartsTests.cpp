@@ -16,6 +16,7 @@
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -257,8 +258,9 @@ TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
     ASSERT_TRUE(model.storage().storageSpace()->availableBytes.has_value());
     harness.freeBytes = model.storage().storageSpace()->availableBytes;
     model.record();
-    ASSERT_TRUE(harness.settleUntil([&] { return model.broadcast().notice()->has_value(); }));
-    const std::string notice = *model.broadcast().notice().get();
+    ASSERT_TRUE(
+        harness.settleUntil([&] { return model.notices().of(NoticeSource::program).has_value(); }));
+    const std::string notice = *model.notices().of(NoticeSource::program);
     EXPECT_EQ(notice.rfind("Recording disk: ", 0), 0u) << notice;
     EXPECT_NE(notice.find(" MB available. Free more than 10 GB before recording."),
               std::string::npos)
@@ -270,9 +272,9 @@ TEST(RecordingSpaceTest, AnUnreadableVolumeRefusesTheRecording) {
     ModelHarness harness;
     harness.freeBytes = std::nullopt;
     harness.model().record();
-    ASSERT_TRUE(
-        harness.settleUntil([&] { return harness.model().broadcast().notice()->has_value(); }));
-    EXPECT_EQ(harness.model().broadcast().notice().get(),
+    ASSERT_TRUE(harness.settleUntil(
+        [&] { return harness.model().notices().of(NoticeSource::program).has_value(); }));
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::program),
               "Recording disk space could not be checked. Open Storage and refresh before "
               "recording.");
 }

@@ -6,6 +6,7 @@
 #include "ModelHarness.hpp"
 #include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "peers/ReadOnlyFolder.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -19,10 +20,10 @@ class RecordingFolderRefusalTest : public ::testing::Test {
     std::optional<std::string> refusalOfRecord() {
         harness.model().record();
         EXPECT_TRUE(harness.settleUntil(
-            [&] { return harness.model().broadcast().notice().get().has_value(); }));
+            [&] { return harness.model().notices().of(NoticeSource::program).has_value(); }));
         EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty())
             << "the engine was asked to record";
-        return harness.model().broadcast().notice().get();
+        return harness.model().notices().of(NoticeSource::program);
     }
 
     ModelHarness harness;

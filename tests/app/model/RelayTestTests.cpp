@@ -12,6 +12,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
@@ -45,10 +46,14 @@ struct RelayScene {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     OutputState& outputState() { return model().outputState(); }
     PreflightChecks& checks() { return model().checks(); }
     ScriptedRelayClient& client() { return *harness.relayPairing->client; }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    // The notice of the part under test unless another source is named.
+    std::optional<std::string> notice(NoticeSource source = NoticeSource::relay) {
+        return notices().of(source);
+    }
     std::string checkResult() { return checks().checkResult().get(); }
     void run() { harness.main.runUntilIdle(); }
 
@@ -379,7 +384,7 @@ TEST_F(RelayTestTest, StoppingByHandEndsTheDeadlineAndStartsTheClientAfresh) {
     EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), std::nullopt);
     EXPECT_EQ(client().invalidations, before + 1);
     EXPECT_EQ(
-        notice(),
+        notice(NoticeSource::output),
         "Computer relay output stopped. Local recording continues. If enabled, the cloud YouTube "
         "test continues with fallback until the operator ends it.");
     harness.main.advance(900s);

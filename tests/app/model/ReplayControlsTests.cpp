@@ -6,6 +6,7 @@
 #include "ModelHarness.hpp"
 #include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -17,6 +18,7 @@ class ReplayControlsTest : public ::testing::Test {
   protected:
     ReplayControls& replays() { return harness.model().replays(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
 
     void reportReplay(std::optional<std::filesystem::path> file, bool still = false) {
         EngineStatus status = harness.healthyStatus();
@@ -87,11 +89,12 @@ TEST_F(ReplayControlsTest, AnAddressThatIsNotALocalRegularFileIsNotImported) {
                                                "https://example.com/drop.mov",
                                                folder.path() / "missing.png"};
     for (const std::filesystem::path& address : addresses) {
-        broadcast().setNotice(std::nullopt);
+        notices().clear(NoticeSource::replays);
         replays().importReplay(address);
         ASSERT_TRUE(harness.settleUntil([&] { return !replays().replayImportRequested().get(); }))
             << address;
-        EXPECT_EQ(broadcast().notice().get(), "Drop a local video, JPG or PNG file.") << address;
+        EXPECT_EQ(notices().of(NoticeSource::replays), "Drop a local video, JPG or PNG file.")
+            << address;
     }
     EXPECT_TRUE(importCalls().empty());
 }
@@ -161,7 +164,7 @@ TEST_F(ReplayControlsTest, AFileWithoutAPictureLeavesTheThumbnailEmpty) {
     harness.thumbnails.reads.fail(ReplayThumbnailError("No replay thumbnail: damaged."));
     harness.main.runUntilIdle();
     EXPECT_EQ(replays().replayThumbnail().get(), nullptr);
-    EXPECT_EQ(broadcast().notice().get(), std::nullopt);
+    EXPECT_EQ(notices().of(NoticeSource::replays), std::nullopt);
 }
 
 // The application's own reader, on the model's workers, over a real movie.

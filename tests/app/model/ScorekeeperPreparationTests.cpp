@@ -1,3 +1,4 @@
+#include "model/OperatorNotices.hpp"
 #include "model/ScorekeeperPreparation.hpp"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ class ScorekeeperPreparationTest : public QuelvoScoringCoordinatorTest {
                                               [this] { ++localClosed; }});
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
     HeldGameService& games() { return harness.games; }
     void show() {
         harness.window.showScorekeeper.assign(true);
@@ -247,7 +249,7 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
     browser.calls.clear();
     show();
     EXPECT_TRUE(localOpened.empty());
-    EXPECT_EQ(broadcast().notice().get(), std::string(LocalScoring::notInstalled));
+    EXPECT_EQ(notices().of(NoticeSource::localScoring), std::string(LocalScoring::notInstalled));
     EXPECT_TRUE(browser.calls.empty());
     EXPECT_EQ(games().scorekeeperBrandings.pending(), 0u);
     EXPECT_FALSE(coordinator->showApproval().get());

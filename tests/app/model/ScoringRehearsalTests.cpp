@@ -12,6 +12,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -70,6 +71,7 @@ class ScoringRehearsalTest : public ::testing::Test {
 
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
+    OperatorNotices& notices() { return model().notices(); }
     HeldGameService& games() { return harness.games; }
     const ScoreUpdateDiagnostics& counters() { return model().scores().diagnostics(); }
     void run() { harness.main.runUntilIdle(); }
@@ -197,7 +199,7 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
         EXPECT_FALSE(each.window.showScorekeeper.get()) << name;
         EXPECT_FALSE(each.model().loading().gameLoading().get()) << name;
         EXPECT_EQ(each.model().scores().scoreStatus().get(), "Not connected") << name;
-        EXPECT_EQ(state.notice().get(),
+        EXPECT_EQ(each.model().notices().of(NoticeSource::rehearsal),
                   "Could not load the local scoring rehearsal. Check your connection and reopen "
                   "the test.")
             << name;
@@ -233,7 +235,7 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
         each.main.runUntilIdle();
         EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected().get()) << name;
         EXPECT_EQ(each.games.scores.pending(), 0u) << name;
-        EXPECT_FALSE(each.model().broadcast().notice().get()) << name;
+        EXPECT_FALSE(each.model().notices().of(NoticeSource::rehearsal)) << name;
     }
 
     json scoringOff = localPilot();
@@ -342,7 +344,7 @@ TEST_F(PrivateFixtureTest, WithoutOrganizationAccessTheFirstReadEndsTheRehearsal
     model().openOrganizationGame(scope(), event());
     run();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
-    EXPECT_EQ(broadcast().notice().get(),
+    EXPECT_EQ(notices().of(NoticeSource::rehearsal),
               "Could not load the local scoring rehearsal. Check your connection and reopen the "
               "test.");
     EXPECT_EQ(counters().lastFailure, ScoreUpdateIssue::access);

@@ -1,3 +1,4 @@
+#include "model/OperatorNotices.hpp"
 #include "model/YouTubeLifecycle.hpp"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,8 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     }
 
     BroadcastState& broadcast() { return h.model().broadcast(); }
+
+    OperatorNotices& notices() { return h.model().notices(); }
     OutputState& outputState() { return h.model().outputState(); }
     YouTubeControl& control() { return h.model().youtube(); }
     void load(const GameSession& session) { broadcast().setGameSession(session); }
@@ -291,7 +294,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     lifecycle->transitionYouTube(true);
     EXPECT_TRUE(control().youtubeBusy().get());
     ASSERT_TRUE(awaitReplies(5));
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::liveText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::liveText);
     EXPECT_FALSE(control().youtubeBusy().get());
     EXPECT_TRUE(outputState().broadcastWasStarted().get());
     const auto liveAt = control().youtubeLiveAt().get();
@@ -309,7 +312,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     endpoint.transitionTo(rehearsalState("complete"));
     lifecycle->transitionYouTube(false);
     ASSERT_TRUE(awaitReplies(7));
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::endedText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::endedText);
     EXPECT_TRUE(control().youtubeEndConfirmed().get());
     EXPECT_EQ(h.publisher->calls.back(), "stop");
     EXPECT_EQ(lifecycle->endingMethodLabel(), "YouTube ended \u00B7 verified");
@@ -367,7 +370,7 @@ TEST_F(YouTubeLifecycleTest, TheGatesRefuseAStaleOrChangedState) {
     requestRehearsalControl(rehearsalState("ready"));
     sending();
     lifecycle->transitionYouTube(false);
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::changedWhileConfirmingText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::changedWhileConfirmingText);
     // The poll's check 15 s later keeps it fresh; without a client, time alone ages it.
     lifecycle->resetYouTubeControl();
     control().acceptYouTubeState(stateOf(rehearsalState("ready")));
@@ -376,7 +379,7 @@ TEST_F(YouTubeLifecycleTest, TheGatesRefuseAStaleOrChangedState) {
     h.main.advance(1ms);
     EXPECT_FALSE(control().canStartYouTube());
     lifecycle->transitionYouTube(true);
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::changedWhileConfirmingText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::changedWhileConfirmingText);
     EXPECT_EQ(requestsTo("transition"), 0u);
 }
 
@@ -412,7 +415,7 @@ TEST_F(YouTubeLifecycleTest, AResetWhileAskingRevokesTheLateApproval) {
     h.main.runUntilIdle();
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_FALSE(lifecycle->youtubeApproval().get());
-    EXPECT_FALSE(broadcast().notice().get());
+    EXPECT_FALSE(notices().of(NoticeSource::youtube));
     EXPECT_TRUE(h.urls->opened.empty());
     EXPECT_EQ(requestsTo("status"), 0u);
 }
@@ -433,7 +436,7 @@ TEST_F(YouTubeLifecycleTest, ALostApprovalDropsControlWithoutARevoke) {
     endpoint.set(json{{"error", "Approval withdrawn."}}, 401);
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(3));
-    EXPECT_EQ(broadcast().notice().get(), "Approval withdrawn.");
+    EXPECT_EQ(notices().of(NoticeSource::youtube), "Approval withdrawn.");
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_FALSE(control().youtubeState().get());
     EXPECT_FALSE(control().youtubeCheckedAt().get());
@@ -450,7 +453,7 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     endpoint.set(json{{"error", "Service busy."}}, 500);
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(3));
-    EXPECT_EQ(broadcast().notice().get(), "Service busy.");
+    EXPECT_EQ(notices().of(NoticeSource::youtube), "Service busy.");
     EXPECT_FALSE(control().youtubeCheckedAt().get()) << "stale after a failure";
     EXPECT_FALSE(control().youtubeFresh());
     EXPECT_TRUE(lifecycle->hasClient());
@@ -460,14 +463,14 @@ TEST_F(YouTubeLifecycleTest, FailedChecksAreWithdrawnByTheNextApprovedState) {
     endpoint.set(json{{"approved", "yes"}});
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(4));
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::notConfirmedText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::notConfirmedText);
     EXPECT_EQ(lifecycle->youtubeStatusNotices(),
               (std::vector<std::string>{"Service busy.", YouTubeLifecycle::notConfirmedText}));
 
     endpoint.set(rehearsalState("ready"));
     h.main.advance(15s);
     ASSERT_TRUE(awaitReplies(5));
-    EXPECT_FALSE(broadcast().notice().get());
+    EXPECT_FALSE(notices().of(NoticeSource::youtube));
     EXPECT_TRUE(h.model().messages().dismissedOperatorMessages()->empty());
     EXPECT_TRUE(lifecycle->youtubeStatusNotices().empty());
 }
@@ -496,7 +499,7 @@ TEST_F(YouTubeLifecycleTest, AFailedApprovalRequestShowsItsTextOrTheFixedOne) {
         lifecycle->requestYouTubeControl();
         ASSERT_TRUE(awaitReplies(++expectedReplies)) << c.label;
         h.main.runUntilIdle();
-        EXPECT_EQ(broadcast().notice().get(), c.notice) << c.label;
+        EXPECT_EQ(notices().of(NoticeSource::youtube), c.notice) << c.label;
         EXPECT_FALSE(control().youtubeBusy().get()) << c.label;
         EXPECT_FALSE(lifecycle->hasClient()) << c.label;
     }
@@ -664,7 +667,7 @@ TEST_F(YouTubeLifecycleTest, ARememberedApprovalIsRestoredWhenItsSchoolGameLoads
     ASSERT_TRUE(awaitReplies(3));
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_TRUE(lifecycle->youtubeRememberedAccessDenied());
-    EXPECT_EQ(broadcast().notice().get(), "Removed in Keldmoor.");
+    EXPECT_EQ(notices().of(NoticeSource::youtube), "Removed in Keldmoor.");
     EXPECT_EQ(lifecycle->youtubeConnectionTitle(), "Approve laptop\u2026");
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
@@ -676,7 +679,7 @@ TEST_F(YouTubeLifecycleTest, NothingIsRestoredWithoutTheEndingCapabilityOrAnEven
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
     EXPECT_FALSE(lifecycle->youtubeRememberedSchoolID().get());
-    EXPECT_FALSE(broadcast().notice().get());
+    EXPECT_FALSE(notices().of(NoticeSource::youtube));
 
     saveRemembered({QuelvoOrganizationCapability::youtubeEnd});
     GameSession noEvent = schoolSession();
@@ -684,7 +687,7 @@ TEST_F(YouTubeLifecycleTest, NothingIsRestoredWithoutTheEndingCapabilityOrAnEven
     load(noEvent);
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
-    EXPECT_FALSE(broadcast().notice().get());
+    EXPECT_FALSE(notices().of(NoticeSource::youtube));
     EXPECT_EQ(endpoint.http().requests().size(), 0u);
 }
 
@@ -695,7 +698,7 @@ TEST_F(YouTubeLifecycleTest, ADamagedRememberedApprovalIsReported) {
     load(schoolSession());
     finishLoading();
     EXPECT_FALSE(lifecycle->hasClient());
-    EXPECT_EQ(broadcast().notice().get(), YouTubeLifecycle::restoreFailedText);
+    EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::restoreFailedText);
     EXPECT_EQ(lifecycle->youtubeStatusNotices(),
               std::vector<std::string>{YouTubeLifecycle::restoreFailedText});
 }
@@ -921,7 +924,7 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         if (lifecycle->hasClient() || lifecycle->youtubeRememberedSchoolID().get()) {
             return "a locked store restored a client";
         }
-        if (broadcast.notice().get() != YouTubeLifecycle::restoreFailedText ||
+        if (h.model().notices().of(NoticeSource::youtube) != YouTubeLifecycle::restoreFailedText ||
             lifecycle->youtubeStatusNotices() !=
                 std::vector<std::string>{YouTubeLifecycle::restoreFailedText}) {
             return "a locked store was taken for no remembered approval";

@@ -6,6 +6,7 @@
 #include "../model/ModelHarness.hpp"
 #include "UpdateFixtures.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -118,7 +119,8 @@ class QuelvoUpdaterTest : public ::testing::Test {
         return *updater_;
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
-    std::optional<std::string> notice() { return broadcast().notice().get(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
+    std::optional<std::string> notice() { return notices().of(NoticeSource::updater); }
     bool sessionActive() { return broadcast().updateSessionActive().get(); }
 
     // Checks, and waits until the session is over: nothing is left in progress.

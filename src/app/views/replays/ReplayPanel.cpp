@@ -1,6 +1,5 @@
 #include "views/replays/ReplayPanel.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "views/components/Accessibility.hpp"
@@ -26,11 +25,10 @@ std::optional<ReplayPreview::Clip> clipOf(const ReplayStatus& replay) {
 
 }  // namespace
 
-ReplayPanel::ReplayPanel(BroadcastState& broadcast, const ProgramState& program,
-                         ReplayControls& replays, WorkspaceViewState& view,
-                         const ProgramFeeds& feeds, ReplayPlayerView::Playback playback)
+ReplayPanel::ReplayPanel(const ProgramState& program, ReplayControls& replays,
+                         WorkspaceViewState& view, const ProgramFeeds& feeds,
+                         ReplayPlayerView::Playback playback)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
-      broadcast_(broadcast),
       program_(program),
       replays_(replays),
       view_(view),
@@ -255,7 +253,7 @@ bool ReplayPanel::acceptDrop(const Glib::ValueBase& value) {
 // on GIO's own threads.
 void ReplayPanel::importDropped(const Glib::RefPtr<Gio::File>& file) {
     if (!FileDrop::isLocal(file)) {
-        broadcast_.setNotice(std::string(dropRefusal));
+        replays_.refuseDrop();
         return;
     }
     if (dropCheck_) dropCheck_->cancel();
@@ -273,7 +271,7 @@ void ReplayPanel::checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result,
         if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     }
     if (!info || info->get_file_type() != Gio::FileType::REGULAR) {
-        broadcast_.setNotice(std::string(dropRefusal));
+        replays_.refuseDrop();
         return;
     }
     replays_.importReplay(file->get_path());

@@ -13,7 +13,6 @@
 
 namespace quelvo {
 
-class BroadcastState;
 class ProgramState;
 class ReplayControls;
 
@@ -23,12 +22,8 @@ class ReplayControls;
 // goes through the model. The panel holds nothing but the window's three replay flags.
 class ReplayPanel : public Gtk::Box {
   public:
-    static constexpr const char* dropRefusal =
-        "Drop one JPG/PNG image or local video up to 30 seconds.";
-
-    ReplayPanel(BroadcastState& broadcast, const ProgramState& program, ReplayControls& replays,
-                WorkspaceViewState& view, const ProgramFeeds& feeds,
-                ReplayPlayerView::Playback playback);
+    ReplayPanel(const ProgramState& program, ReplayControls& replays, WorkspaceViewState& view,
+                const ProgramFeeds& feeds, ReplayPlayerView::Playback playback);
     ~ReplayPanel() override;
 
     const ReplayPanelState& state() const { return state_; }
@@ -65,7 +60,6 @@ class ReplayPanel : public Gtk::Box {
     void importDropped(const Glib::RefPtr<Gio::File>& file);
     void checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result, Glib::RefPtr<Gio::File> file);
 
-    BroadcastState& broadcast_;
     const ProgramState& program_;
     ReplayControls& replays_;
     WorkspaceViewState& view_;

@@ -1,20 +1,16 @@
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/LocalScoring.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
-#include <exception>
 #include <utility>
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, BroadcastState& broadcast,
-                                       Operations operations, WorkspaceViewState& view,
-                                       ScorekeeperCoordination& scoring,
+ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, Operations operations,
+                                       WorkspaceViewState& view, ScorekeeperCoordination& scoring,
                                        OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       localScoring_(localScoring),
-      broadcast_(broadcast),
       operations_(std::move(operations)),
       view_(view),
       localPanel_(
@@ -55,16 +51,7 @@ void ScorekeeperHosting::showPanel() {
 
 void ScorekeeperHosting::openLocal(const Uuid& gameID, LocalScoringStore& store) {
     local_.open(gameID, store, std::nullopt, nullptr,
-                [this](const std::string& document) { acceptLocalScore(document); });
-}
-
-// A score the page saved that the board cannot take is the operator's notice; the page stays.
-void ScorekeeperHosting::acceptLocalScore(const std::string& document) {
-    try {
-        localScoring_.acceptLocalScore(document);
-    } catch (const std::exception& error) {
-        broadcast_.setNotice(std::string(error.what()));
-    }
+                [this](const std::string& document) { localScoring_.takeSavedScore(document); });
 }
 
 }  // namespace quelvo

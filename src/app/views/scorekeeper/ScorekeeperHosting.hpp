@@ -16,7 +16,6 @@
 
 namespace quelvo {
 
-class BroadcastState;
 class LocalScoring;
 class ScoreQueueHealth;
 class Url;
@@ -40,8 +39,8 @@ class ScorekeeperHosting : public Gtk::Box {
 
     // The parts, the window's `view` and `scoring` outlive the hosting; `organizationAccess`
     // makes the access sheet's view of an organization's approval.
-    ScorekeeperHosting(LocalScoring& localScoring, BroadcastState& broadcast, Operations operations,
-                       WorkspaceViewState& view, ScorekeeperCoordination& scoring,
+    ScorekeeperHosting(LocalScoring& localScoring, Operations operations, WorkspaceViewState& view,
+                       ScorekeeperCoordination& scoring,
                        OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
@@ -52,10 +51,8 @@ class ScorekeeperHosting : public Gtk::Box {
   private:
     void showPanel();
     void openLocal(const Uuid& gameID, LocalScoringStore& store);
-    void acceptLocalScore(const std::string& document);
 
     LocalScoring& localScoring_;
-    BroadcastState& broadcast_;
     Operations operations_;
     WorkspaceViewState& view_;
     LocalScorekeeper local_;

@@ -109,8 +109,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
                                           logoCandidates, displayClipboard(), youtube);
     WorkspaceViewState& view = operatorWorkspace_->viewState();
     scorekeeper_ = std::make_unique<ScorekeeperHosting>(
-        model.localScoring(), model.broadcast(), scorekeeperOperations(model, view, scoring), view,
-        scoring, QuelvoOrganizationAccessView::approvalOnly);
+        model.localScoring(), scorekeeperOperations(model, view, scoring), view, scoring,
+        QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     auto application = get_application();
     menus_ = std::make_unique<Gtk::PopoverMenuBar>(application ? application->get_menubar()

@@ -8,6 +8,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "views/components/OperatorMessageBar.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 
@@ -51,6 +52,7 @@ class OperatorMessageBarTest : public ::testing::Test {
         ASSERT_TRUE(iterateUntil([&] { return bar->get_mapped() && bar->get_height() > 0; }));
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
+    OperatorNotices& notices() { return harness.model().notices(); }
     PreflightChecks& checks() { return harness.model().checks(); }
     void reconcile() {
         harness.model().messages().reconcileDismissedOperatorMessages(
@@ -85,7 +87,7 @@ TEST_F(OperatorMessageBarTest, AllIsWellShowsTheSixChipsAtThirtySixPixels) {
 
 TEST_F(OperatorMessageBarTest, OneWarningTintsTheStripOrangeAndReadsDetails) {
     show();
-    broadcast().setNotice("Camera permission is off.");
+    notices().post(NoticeSource::program, "Camera permission is off.");
     EXPECT_EQ(bar->mode(), Mode::messages);
     EXPECT_EQ(bar->firstMessage().get_text(), "Camera permission is off.");
     EXPECT_EQ(bar->detailsButton().get_label(), "Details");
@@ -127,7 +129,7 @@ TEST_F(OperatorMessageBarTest, TheFirstMessageAloneSetsIconAndTint) {
          "info.circle", "tone-secondary"},
         {"an error ahead of a warning",
          [&] {
-             broadcast().setNotice("Disk is slow.");
+             notices().post(NoticeSource::program, "Disk is slow.");
              engineError("Encoder failed.");
          },
          "exclamationmark.triangle.fill", "tone-red"},
@@ -142,11 +144,11 @@ TEST_F(OperatorMessageBarTest, TheFirstMessageAloneSetsIconAndTint) {
 
 TEST_F(OperatorMessageBarTest, AResolvedErrorListedFirstStillTintsRed) {
     show();
-    broadcast().setNotice("Disk is slow.");
+    notices().post(NoticeSource::program, "Disk is slow.");
     reconcile();
     engineError("Encoder failed.");
     reconcile();
-    broadcast().setNotice(std::nullopt);
+    notices().clear(NoticeSource::program);
     harness.report(EngineStatus{});
     // Both cleared and held, newest first: the error leads although it is resolved.
     EXPECT_EQ(bar->firstMessage().get_text(), "Encoder failed.");
@@ -156,9 +158,9 @@ TEST_F(OperatorMessageBarTest, AResolvedErrorListedFirstStillTintsRed) {
 
 TEST_F(OperatorMessageBarTest, ThreeMessagesOneClearedCopyAsTheyAreListed) {
     show();
-    broadcast().setNotice("Disk is slow.");
+    notices().post(NoticeSource::program, "Disk is slow.");
     reconcile();
-    broadcast().setNotice(std::nullopt);
+    notices().clear(NoticeSource::program);
     setForTest(harness.model().clocks().controllerClockWarning(), "Clock lost.");
     checks().setCheckFeedback({"Checks passed.", Severity::info, false});
     reconcile();
@@ -174,7 +176,7 @@ TEST_F(OperatorMessageBarTest, ThreeMessagesOneClearedCopyAsTheyAreListed) {
               "");
     EXPECT_EQ(bar->copyButton().get_tooltip_text(), "Copied");
 
-    broadcast().setNotice("Stream key missing.");
+    notices().post(NoticeSource::program, "Stream key missing.");
     EXPECT_FALSE(bar->copied()) << "a new message makes the copy old";
     EXPECT_EQ(bar->copyButton().get_icon_name(), icon("doc.on.doc"));
     EXPECT_EQ(bar->copyButton().get_tooltip_text(), "Copy status messages");
@@ -183,7 +185,7 @@ TEST_F(OperatorMessageBarTest, ThreeMessagesOneClearedCopyAsTheyAreListed) {
 TEST_F(OperatorMessageBarTest, ARefusingClipboardLeavesTheCopyOffer) {
     bool answered = false;
     show(refusingClipboard(answered));
-    broadcast().setNotice("Disk is slow.");
+    notices().post(NoticeSource::program, "Disk is slow.");
     click(bar->copyButton());
     ASSERT_TRUE(iterateUntil([&] { return answered; }));
     EXPECT_FALSE(bar->copied());
@@ -194,7 +196,7 @@ TEST_F(OperatorMessageBarTest, ARefusingClipboardLeavesTheCopyOffer) {
 
 TEST_F(OperatorMessageBarTest, DismissClosesTheDetailsAndFallsBackToTheChips) {
     show();
-    broadcast().setNotice("Disk is slow.");
+    notices().post(NoticeSource::program, "Disk is slow.");
     click(view_test::button(*bar, "Status message details"));
     ASSERT_TRUE(iterateUntil([&] { return bar->detailsPopover().get_visible(); }));
     EXPECT_EQ(view_test::selectedOrFocusedText(bar->detailsPopover()), "");
@@ -203,7 +205,7 @@ TEST_F(OperatorMessageBarTest, DismissClosesTheDetailsAndFallsBackToTheChips) {
     EXPECT_FALSE(bar->detailsPopover().get_visible());
     EXPECT_EQ(bar->mode(), Mode::chips);
     EXPECT_TRUE(harness.model().messages().visibleOperatorMessages().empty());
-    broadcast().setNotice("Disk is full.");
+    notices().post(NoticeSource::program, "Disk is full.");
     EXPECT_EQ(bar->mode(), Mode::messages) << "a new text shows at once";
 }
 
@@ -211,7 +213,7 @@ TEST_F(OperatorMessageBarTest, LongMarkupAndControlCharactersShowAsPlainTextOnOn
     show();
     const std::string text = "<b>Camera</b> &amp; \x01\x7f" + std::string(10'000, 'x') + "\n" +
                              std::string(200, 'y') + "\xff";
-    broadcast().setNotice(text);
+    notices().post(NoticeSource::program, text);
     const std::string shown = bar->firstMessage().get_text();
     EXPECT_EQ(shown.rfind("<b>Camera</b> &amp; ", 0), 0u) << "never read as markup";
     EXPECT_TRUE(g_utf8_validate(shown.data(), gssize(shown.size()), nullptr));

@@ -10,6 +10,7 @@
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/ClipSlots.hpp"
+#include "model/OperatorNotices.hpp"
 #include "replays/BroadcastClipImporter.hpp"
 #include "views/monitor/MonitorMediaRow.hpp"
 #include "views/monitor/WaitingSourceControls.hpp"
@@ -172,20 +173,21 @@ TEST_F(MonitorMediaRowTest, AFolderOrAFileOfNoOrTooManyBytesLeavesThePreviousCli
         "Clip 3 could not load. Use a local JPG/PNG, or video/audio up to 30 seconds and 150 MB. "
         "The previous clip is unchanged.";
     for (const fs::path& file : {empty, huge}) {
-        harness.model().broadcast().setNotice(std::nullopt);
+        harness.model().notices().clear(NoticeSource::clips);
         ASSERT_TRUE(dropFiles(*tile.dropTarget(), {uri(file)})) << file;
         importHeld(file);
         ASSERT_TRUE(settleWith(harness.main, [&] { return !importing(2); }));
-        EXPECT_EQ(harness.model().broadcast().notice().get(), failure) << file;
+        EXPECT_EQ(harness.model().notices().of(NoticeSource::clips), failure) << file;
         EXPECT_EQ(harness.model().clips().clipSlots()->at(2), before) << file;
     }
     // A folder is looked at before any import starts.
-    harness.model().broadcast().setNotice(std::nullopt);
+    harness.model().notices().clear(NoticeSource::clips);
     const std::size_t imports = harness.engine->callsStartingWith("importBroadcastClip").size();
     ASSERT_TRUE(dropFiles(*tile.dropTarget(), {uri(scratch)}));
-    ASSERT_TRUE(settleWith(harness.main,
-                           [&] { return harness.model().broadcast().notice().get().has_value(); }));
-    EXPECT_EQ(harness.model().broadcast().notice().get(), failure);
+    ASSERT_TRUE(settleWith(harness.main, [&] {
+        return harness.model().notices().of(NoticeSource::clips).has_value();
+    }));
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::clips), failure);
     EXPECT_EQ(harness.engine->callsStartingWith("importBroadcastClip").size(), imports);
     EXPECT_EQ(harness.model().clips().clipSlots()->at(2), before);
 }

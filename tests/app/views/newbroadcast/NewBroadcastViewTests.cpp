@@ -362,7 +362,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                         transport, harness.main, approvals, *harness.wallClock));
     WorkspaceViewState& view = workspace.viewState();
     QuelvoModel& model = harness.model();
-    ScorekeeperHosting scorekeeper(model.localScoring(), model.broadcast(),
+    ScorekeeperHosting scorekeeper(model.localScoring(),
                                    QuelvoMainWindow::scorekeeperOperations(model, view, scoring),
                                    view, scoring, QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);

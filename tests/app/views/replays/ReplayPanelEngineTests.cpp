@@ -39,8 +39,8 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
-        panel = std::make_unique<ReplayPanel>(model_->broadcast(), model_->programState(),
-                                              model_->replays(), view, *feeds, replayPlayback());
+        panel = std::make_unique<ReplayPanel>(model_->programState(), model_->replays(), view,
+                                              *feeds, replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

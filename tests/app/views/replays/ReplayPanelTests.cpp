@@ -4,6 +4,7 @@
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -31,9 +32,9 @@ class ReplayPanelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        panel = std::make_unique<ReplayPanel>(
-            harness.model().broadcast(), harness.model().programState(), harness.model().replays(),
-            view, programFeeds, replayPlayback());
+        panel =
+            std::make_unique<ReplayPanel>(harness.model().programState(), harness.model().replays(),
+                                          view, programFeeds, replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();
@@ -63,7 +64,7 @@ class ReplayPanelTest : public ::testing::Test {
         return harness.engine->callsStartingWith("importReplay");
     }
     const std::optional<std::string>& notice() {
-        return harness.model().broadcast().notice().get();
+        return harness.model().notices().of(NoticeSource::replays);
     }
     // Runs the GTK loop and the model's executor until `done` holds.
     bool settle(const std::function<bool()>& done) { return settleWith(harness.main, done); }
@@ -194,10 +195,10 @@ TEST_F(ReplayPanelTest, DropsThatNameNoLocalFileGetTheDropText) {
         uriOf(folder.path() / "gone.mov"),
     };
     for (const std::string& uri : cases) {
-        harness.model().broadcast().setNotice(std::nullopt);
+        harness.model().notices().clear(NoticeSource::replays);
         EXPECT_TRUE(drop({uri})) << uri;
         EXPECT_TRUE(settle([&] { return notice().has_value(); })) << uri;
-        EXPECT_EQ(notice(), std::string(ReplayPanel::dropRefusal)) << uri;
+        EXPECT_EQ(notice(), std::string(ReplayControls::dropRefusal)) << uri;
     }
     harness.main.runUntilIdle();
     EXPECT_TRUE(imports().empty());

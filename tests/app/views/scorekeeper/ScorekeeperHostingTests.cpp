@@ -40,7 +40,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
         QuelvoModel& model = harness.model();
         hosting = std::make_unique<ScorekeeperHosting>(
-            model.localScoring(), model.broadcast(),
+            model.localScoring(),
             QuelvoMainWindow::scorekeeperOperations(model, harness.window, *scoring),
             harness.window, *scoring, QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);

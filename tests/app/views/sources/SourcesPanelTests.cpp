@@ -4,6 +4,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/ProgramState.hpp"
 #include "views/sources/SourcesPanel.hpp"
 
@@ -145,7 +146,7 @@ TEST_F(SourcesPanelTest, AmbientCannotTakeTheCommentaryDevice) {
     click(panel->applyButton());
     harness.main.runUntilIdle();
     EXPECT_TRUE(harness.engine->starts.empty());
-    EXPECT_EQ(harness.model().broadcast().notice().get(),
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::program),
               "Choose different devices for Ambient and Commentator 1.");
 }
 
@@ -157,7 +158,7 @@ TEST_F(SourcesPanelTest, MovingACameraBetweenSlotsWhileRunningIsRefused) {
     click(panel->applyButton());
     harness.main.runUntilIdle();
     EXPECT_TRUE(harness.engine->starts.empty());
-    EXPECT_EQ(harness.model().broadcast().notice().get(),
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::program),
               "Stop the program before moving devices between camera slots. Use camera buttons "
               "for live cuts.");
 }

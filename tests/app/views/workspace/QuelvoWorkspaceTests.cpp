@@ -15,6 +15,7 @@
 #include "model/InputSettings.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
+#include "model/OperatorNotices.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -349,7 +350,7 @@ TEST_F(QuelvoWorkspaceTest, LongNamesAndALongErrorFitTheirPlacesWholeInTheirTool
     const std::string error =
         "Recording file program-0001.mov could not be written: no space left on device. Free "
         "space on the recording disk, then start recording again; the earlier segments are kept.";
-    harness.model().broadcast().setNotice(error);
+    harness.model().notices().post(NoticeSource::program, error);
     run();
     const std::string title = harness.model().scores().broadcastTitle();
     for (const auto& [width, height] : {std::pair{1240, 920}, std::pair{1120, 736}}) {
@@ -578,10 +579,10 @@ TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileSho
     EXPECT_EQ(bar.get_width(), 1240 - 48 - 24);
     EXPECT_EQ(bar.get_height(), OperatorMessageBar::height);
 
-    harness.model().broadcast().setNotice("Disk is slow.");
+    harness.model().notices().post(NoticeSource::program, "Disk is slow.");
     EXPECT_EQ(harness.model().messages().heldOperatorMessages().get().size(), 1u)
         << "held at once while the workspace shows";
-    harness.model().broadcast().setNotice(std::nullopt);
+    harness.model().notices().clear(NoticeSource::program);
     harness.main.advance(8s);
     EXPECT_TRUE(harness.model().messages().heldOperatorMessages().get().empty())
         << "the half-second loop let it go";
