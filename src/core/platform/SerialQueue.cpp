@@ -34,11 +34,17 @@ struct SerialQueue::Repeating {
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), threads_(label_, 1) {}
 
+SerialQueue::~SerialQueue() {
+    // A post from another thread may still be waking the queue's thread after its work ran.
+    std::lock_guard finished(posting_);
+}
+
 void SerialQueue::runAheadOfOrdinaryWork(ThreadPriority::Aim aim) {
     post([label = label_, aim] { ThreadPriority::raiseThisThread(label, aim); });
 }
 
 void SerialQueue::post(Work work) {
+    std::lock_guard guard(posting_);
     asio::post(threads_.context(), std::move(work));
 }
 

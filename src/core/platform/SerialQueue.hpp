@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <system_error>
@@ -20,7 +21,10 @@ namespace quelvo {
 // Destruction stops the thread after the item it is running: work still queued and timers still
 // armed are dropped without running (their captures are released). It may happen inside the
 // queue's own work: the thread then finishes that item and ends on its own instead of being joined.
-// A cancelled timer never runs; its work is released at its deadline or at destruction.
+// A cancelled timer never runs; its work is released at its deadline or at destruction. Work
+// posted from another thread while the queue is destroyed is either queued whole before the end,
+// and dropped with the rest, or the poster was already done with the queue: the end waits for a
+// post in progress, which wakes the thread after queueing its work.
 class SerialQueue final : public Executor {
   public:
     // Reading of one descriptor on the queue, until it is cancelled or the descriptor ends.
@@ -42,7 +46,7 @@ class SerialQueue final : public Executor {
     };
 
     explicit SerialQueue(std::string label);
-    ~SerialQueue() override = default;
+    ~SerialQueue() override;
 
     void post(Work work) override;
     TimerHandle postAt(Nanoseconds deadline, Work work) override;
@@ -70,6 +74,7 @@ class SerialQueue final : public Executor {
 
     std::string label_;
     SystemMonotonicClock clock_;
+    std::mutex posting_;
     IoThreads threads_;
 };
 
