@@ -31,7 +31,8 @@ std::string trace(const StatusLog& statuses) {
     std::string lines;
     for (const PublisherStatus& s : statuses.all()) {
         lines += s.state + " " + std::to_string(s.targetVideoBitrate) + " " +
-                 s.lastReconnectReason + " " + std::to_string(s.frames) + "\n";
+                 s.lastReconnectReason + " " + std::to_string(s.frames) + " " +
+                 std::to_string(s.kbps) + " kbps " + std::to_string(s.queueBytes) + " queued\n";
     }
     return lines;
 }
@@ -57,8 +58,9 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
     JumpingHostClock healthClock;
     FixtureVideoEncoders video;
     FixtureAudioEncoders audio{video.record};
-    RtmpClientConfiguration configuration;
-    configuration.monitorInterval = 250ms;
+    // The program's own measuring interval: a loopback sender's kernel hands bytes on in bursts
+    // up to a second apart, so a shorter interval often measures nothing sent.
+    const RtmpClientConfiguration configuration;
     // Made before the publisher, so that it outlives every report.
     StatusLog statuses;
     ProgramPublisher publisher({queue, healthClock, video, audio, configuration});
@@ -87,10 +89,12 @@ TEST(PublisherCongestion, ACongestedUplinkStepsTheRateDownAndAHealthyOneUpOneRun
         [](const PublisherStatus& s) { return s.state == "sending" && s.queueBytes < 32'000; }, 10s,
         statuses.size()))
         << trace(statuses) << failedAttempts(publisher);
-    const auto measured = [&] { std::this_thread::sleep_for(2 * configuration.monitorInterval); };
+    const auto measuring = 2 * configuration.monitorInterval;
+    const auto measured = [&] { std::this_thread::sleep_for(measuring); };
     measured();
     for (int step = 0; step < 5; ++step) {
-        healthClock.jump(5s);
+        // Five seconds a step, the measurements' own time included.
+        healthClock.jump(5s - measuring);
         measured();
     }
     EXPECT_EQ(video.record.liveBitrates(), down) << "25 healthy seconds are not enough";
