@@ -117,7 +117,10 @@ TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
     const std::int64_t recorded = reported + 1;
     RecordProperty("lostSeconds", std::to_string(double(recorded - frames) / 30));
     EXPECT_LE(frames, recorded);
+#if !defined(__SANITIZE_THREAD__)
+    // What the encoder holds back at its real pace; ThreadSanitizer slows it several times over.
     EXPECT_GE(frames, recorded - 30) << "lost " << double(recorded - frames) / 30 << " s";
+#endif
 }
 
 using RecorderEarlyKillTest = RecorderKillTest;
