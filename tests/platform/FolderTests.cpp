@@ -1,9 +1,11 @@
 #include "platform/Folder.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -129,6 +131,70 @@ TEST_F(FolderTest, ALinkToAPrivateFolderIsNotOneOfOurOwn) {
                                               temporary.path() / "privateLink");
     EXPECT_FALSE(Folder::isOwnPrivate(temporary.path() / "privateLink"));
     EXPECT_EQ(errorOf([&] { Folder::isOwnPrivate(temporary.path() / "absent"); }), ENOENT);
+}
+
+TEST_F(FolderTest, EntryAtTellsOfThePathItselfAsTheListingDoes) {
+    const auto session = temporary.path() / "session";
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000, 250'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (session / "manifest.json").c_str(), times, 0), 0);
+    ASSERT_EQ(::chmod((session / "manifest.json").c_str(), 0640), 0);
+
+    const auto entry = Folder::entryAt(session / "manifest.json");
+    ASSERT_TRUE(entry);
+    struct stat status {};
+    ASSERT_EQ(::stat((session / "manifest.json").c_str(), &status), 0);
+    EXPECT_EQ(entry->name, "manifest.json");
+    EXPECT_EQ(entry->kind, FolderEntry::Kind::regular);
+    EXPECT_EQ(entry->size, 19u);
+    EXPECT_EQ(entry->modified,
+              std::chrono::system_clock::time_point(std::chrono::seconds(1'600'000'000) +
+                                                    std::chrono::milliseconds(250)));
+    EXPECT_EQ(entry->permissions, 0640u);
+    EXPECT_EQ(entry->owner, status.st_uid);
+    EXPECT_EQ(entry->group, status.st_gid);
+    EXPECT_EQ(entry->device, status.st_dev);
+    EXPECT_EQ(entry->inode, status.st_ino);
+
+    const auto listed = Folder::open(session).entry("manifest.json");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->modified, entry->modified);
+    EXPECT_EQ(listed->inode, entry->inode);
+
+    // A link is told of as a link, not as what it leads to.
+    ASSERT_TRUE(Folder::entryAt(temporary.path() / "sessionLink"));
+    EXPECT_EQ(Folder::entryAt(temporary.path() / "sessionLink")->kind,
+              FolderEntry::Kind::symbolicLink);
+    EXPECT_EQ(Folder::entryAt(session / "absent"), std::nullopt);
+    EXPECT_EQ(errorOf([&] { Folder::entryAt(session / "manifest.json" / "inside"); }), ENOTDIR);
+}
+
+TEST_F(FolderTest, RemovesAnEntryItselfAndRefusesAFolderOrAMissingName) {
+    const Folder session = Folder::open(temporary.path() / "session");
+    session.remove("linked.json");
+    EXPECT_EQ(session.entry("linked.json"), std::nullopt);
+    EXPECT_EQ(temporary.read("outside.json"), "secret") << "the link's target stays";
+    session.remove("linkedFolder");
+    EXPECT_TRUE(std::filesystem::is_directory(temporary.path() / "elsewhere"));
+
+    std::filesystem::create_directory(temporary.path() / "session" / "Replays");
+    EXPECT_EQ(errorOf([&] { session.remove("Replays"); }), EISDIR);
+    EXPECT_EQ(errorOf([&] { session.remove("absent"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { session.remove("../outside.json"); }), EINVAL);
+    EXPECT_TRUE(std::filesystem::exists(temporary.path() / "outside.json"));
+}
+
+TEST_F(FolderTest, MovesAnEntryIntoAnotherFolderUnderItsName) {
+    const Folder session = Folder::open(temporary.path() / "session");
+    const Folder elsewhere = Folder::open(temporary.path() / "elsewhere");
+    temporary.write("elsewhere/manifest.json", "older");
+
+    session.moveTo("manifest.json", elsewhere);
+    EXPECT_EQ(session.entry("manifest.json"), std::nullopt);
+    EXPECT_EQ(temporary.read("elsewhere/manifest.json"), "{\"schemaVersion\":1}");
+    // A link moves as itself.
+    session.moveTo("linked.json", elsewhere);
+    EXPECT_EQ(elsewhere.entry("linked.json")->kind, FolderEntry::Kind::symbolicLink);
+    EXPECT_EQ(errorOf([&] { session.moveTo("absent", elsewhere); }), ENOENT);
 }
 
 }  // namespace

@@ -34,9 +34,22 @@ FolderEntry::Kind kindOf(mode_t mode) {
 }
 
 FolderEntry entryFrom(const std::string& name, const struct stat& status) {
-    const FolderEntry::Kind kind = kindOf(status.st_mode);
-    return {name, kind,
-            kind == FolderEntry::Kind::regular ? static_cast<std::uint64_t>(status.st_size) : 0};
+    FolderEntry entry;
+    entry.name = name;
+    entry.kind = kindOf(status.st_mode);
+    if (entry.kind == FolderEntry::Kind::regular) {
+        entry.size = static_cast<std::uint64_t>(status.st_size);
+    }
+    entry.modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    entry.device = static_cast<std::uint64_t>(status.st_dev);
+    entry.inode = static_cast<std::uint64_t>(status.st_ino);
+    entry.permissions = status.st_mode & 07777;
+    entry.owner = status.st_uid;
+    entry.group = status.st_gid;
+    return entry;
 }
 
 }  // namespace
@@ -73,6 +86,15 @@ bool Folder::isOwnPrivate(const std::filesystem::path& path) {
     if (::lstat(path.c_str(), &status) != 0) throw FileError("inspect", path, errno);
     return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
            (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::optional<FolderEntry> Folder::entryAt(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError("read the attributes of", path, errno);
+    }
+    return entryFrom(path.filename().string(), status);
 }
 
 Folder Folder::folder(const std::string& name) const {
@@ -127,6 +149,18 @@ std::optional<FolderEntry> Folder::entry(const std::string& name) const {
         throw FileError("read the attributes of", path_ / name, errno);
     }
     return entryFrom(name, status);
+}
+
+void Folder::remove(const std::string& name) const {
+    requirePlainName(name, path_);
+    if (::unlinkat(fd_.get(), name.c_str(), 0) != 0) throw FileError("remove", path_ / name, errno);
+}
+
+void Folder::moveTo(const std::string& name, const Folder& into) const {
+    requirePlainName(name, path_);
+    if (::renameat(fd_.get(), name.c_str(), into.fd_.get(), name.c_str()) != 0) {
+        throw FileError("move", path_ / name, errno);
+    }
 }
 
 void Folder::replaceFile(const std::string& name, std::string_view bytes) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,13 @@ struct FolderEntry {
     std::string name;
     Kind kind = Kind::other;
     std::uint64_t size = 0;  // bytes, for regular files
+    std::chrono::system_clock::time_point modified;
+    // The same device and inode are the same file or folder, wherever it stands now.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t permissions = 0;  // the mode's bits below the kind (07777)
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
 };
 
 // An open folder through which stored data is inspected without ever following a symbolic link:
@@ -39,6 +47,9 @@ class Folder {
     // Whether `path` itself (not a link to it) is a folder of this user's that nobody else may
     // enter.
     static bool isOwnPrivate(const std::filesystem::path& path);
+    // The entry `path` names itself, a link not followed, or none when nothing of that name
+    // exists.
+    static std::optional<FolderEntry> entryAt(const std::filesystem::path& path);
 
     // Opens the sub-folder `name` of this folder.
     Folder folder(const std::string& name) const;
@@ -52,6 +63,14 @@ class Folder {
 
     // Every entry except "." and "..", hidden ones included, in the order the file system gives.
     std::vector<FolderEntry> list() const;
+
+    // Removes the entry `name`, a link itself rather than what it leads to; a folder is refused.
+    // ENOENT when nothing of that name is there.
+    void remove(const std::string& name) const;
+
+    // Moves the entry `name` into the folder `into` under the same name, replacing what has that
+    // name there; both folders on one file system.
+    void moveTo(const std::string& name, const Folder& into) const;
 
     // Replaces the file `name` whole (as AtomicFile does) in this folder, never in whatever has
     // taken the folder's place since it was opened.

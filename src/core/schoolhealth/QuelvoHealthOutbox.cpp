@@ -1,9 +1,5 @@
 #include "schoolhealth/QuelvoHealthOutbox.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -51,18 +47,13 @@ std::optional<QuelvoHealthOutbox::Item> decodeItem(const std::string& bytes) {
     }
 }
 
+// Whether anything, a link included, has that name; none when it cannot be told.
 bool somethingAt(const std::filesystem::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-std::optional<std::chrono::system_clock::time_point> modifiedAt(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(status.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    try {
+        return Folder::entryAt(path).has_value();
+    } catch (const FileError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -159,7 +150,7 @@ class Reading {
         std::vector<QuelvoHealthOutbox::Item> items;
         for (const FolderEntry& entry : folder.list()) {
             if (entry.kind != FolderEntry::Kind::regular) continue;
-            if (entry.name.starts_with(".")) removeIfStale(root_ / entry.name);
+            if (entry.name.starts_with(".")) removeIfStale(folder, entry);
             if (!hasEntryName(entry.name)) continue;
             if (auto item = readEntry(folder, entry)) items.push_back(std::move(*item));
         }
@@ -182,40 +173,46 @@ class Reading {
             if (error.errorNumber() != EFBIG) return std::nullopt;
         }
         if (!item || item->fileName() != entry.name) {
-            setAside(entry.name);
+            setAside(folder, entry.name);
             return std::nullopt;
         }
         if (now_ - item->createdAt > QuelvoHealthOutbox::longestAge) {
-            expire(entry.name);
+            expire(folder, entry.name);
             return std::nullopt;
         }
         return item;
     }
 
-    void expire(const std::string& name) {
-        if (::unlink((root_ / name).c_str()) == 0 || errno == ENOENT) return;
+    void expire(const Folder& folder, const std::string& name) {
+        try {
+            folder.remove(name);
+            return;
+        } catch (const FileError& error) {
+            if (error.errorNumber() == ENOENT) return;
+        }
         if (std::find(undeletable_.begin(), undeletable_.end(), name) == undeletable_.end()) {
             undeletable_.push_back(name);
         }
     }
 
     // Out of the budget and out of the way; a file that cannot be moved stays where it is.
-    void setAside(const std::string& name) {
+    void setAside(const Folder& folder, const std::string& name) {
         const std::filesystem::path damaged = root_ / QuelvoHealthOutbox::damagedFolder;
         try {
             Folder::makePrivate(damaged);
+            folder.moveTo(name, Folder::open(damaged));
         } catch (const FileError&) {
-            return;
+            // Looked at again on the next read.
         }
-        ::rename((root_ / name).c_str(), (damaged / name).c_str());
     }
 
     void sweepDamaged() {
         const std::filesystem::path damaged = root_ / QuelvoHealthOutbox::damagedFolder;
         if (!somethingAt(damaged)) return;
         try {
-            for (const FolderEntry& entry : Folder::open(damaged).list()) {
-                if (entry.kind != FolderEntry::Kind::directory) removeIfStale(damaged / entry.name);
+            const Folder folder = Folder::open(damaged);
+            for (const FolderEntry& entry : folder.list()) {
+                if (entry.kind != FolderEntry::Kind::directory) removeIfStale(folder, entry);
             }
         } catch (const FileError&) {
             // What is set aside is never worth a failed delivery.
@@ -223,9 +220,13 @@ class Reading {
     }
 
     // Set-aside entries, and temporaries a crash left behind mid-write, once a week old.
-    void removeIfStale(const std::filesystem::path& path) const {
-        const auto modified = modifiedAt(path);
-        if (modified && now_ - *modified > QuelvoHealthOutbox::longestAge) ::unlink(path.c_str());
+    void removeIfStale(const Folder& folder, const FolderEntry& entry) const {
+        if (now_ - entry.modified <= QuelvoHealthOutbox::longestAge) return;
+        try {
+            folder.remove(entry.name);
+        } catch (const FileError&) {
+            // Tried again on the next read.
+        }
     }
 
     const std::filesystem::path& root_;
@@ -240,8 +241,7 @@ std::vector<QuelvoHealthOutbox::Item> QuelvoHealthOutbox::read(SystemTime now) {
 }
 
 void QuelvoHealthOutbox::erase(const Uuid& id) {
-    const std::filesystem::path path = root_ / (id.upperText() + std::string(extension));
-    if (::unlink(path.c_str()) != 0) throw FileError("remove", path, errno);
+    Folder::open(root_).remove(id.upperText() + std::string(extension));
 }
 
 }  // namespace quelvo
