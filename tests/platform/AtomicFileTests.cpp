@@ -1,14 +1,13 @@
 #include "platform/AtomicFile.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "peers/FileSizeCap.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileError.hpp"
 
@@ -28,27 +27,6 @@ mode_t modeOf(const std::filesystem::path& path) {
     EXPECT_EQ(::stat(path.c_str(), &status), 0);
     return status.st_mode & 07777;
 }
-
-// Caps the size of any file this process writes, so a write stops part-way with EFBIG as it
-// would on a full disk; SIGXFSZ is ignored meanwhile so the write fails instead of the process.
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit capped = saved_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(AtomicFile, ReplacesTheContentWithTheModeAskedForAndLeavesNoTemporary) {
     peers::TemporaryFolder folder;
@@ -72,7 +50,7 @@ TEST(AtomicFile, AWriteThatStopsPartWayKeepsTheOldFileWhole) {
     const auto file = folder.write("game.json", old);
 
     {
-        FileSizeCap cap(4096);
+        peers::FileSizeCap cap(4096);
         EXPECT_THROW(AtomicFile::write(file, std::string(64 * 1024, 'n')), FileError);
     }
 

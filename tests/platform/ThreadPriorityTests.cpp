@@ -362,5 +362,39 @@ TEST(ThreadPriorityTest, LogsEachOutcomeOncePerLabel) {
     EXPECT_EQ(second.log, "");
 }
 
+// Background writers go behind ordinary work, never ahead of where they already were, and take
+// only their own thread there.
+TEST(ThreadPriorityTest, LoweringPutsOnlyTheCallingThreadBehindOrdinaryWork) {
+    struct Case {
+        int startLevel;
+        int loweredLevel;
+    };
+    const Case cases[] = {
+        {0, ThreadPriority::backgroundNiceLevel},
+        {5, ThreadPriority::backgroundNiceLevel},
+        {ThreadPriority::backgroundNiceLevel, ThreadPriority::backgroundNiceLevel},
+        {15, 15}};
+    const int callerLevel = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    std::string notTried;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startLevel);
+        bool started = false;
+        int lowered = 0;
+        std::thread([&] {
+            const id_t thread = id_t(::gettid());
+            started = ::setpriority(PRIO_PROCESS, thread, c.startLevel) == 0;
+            ThreadPriority::lowerThisThread();
+            lowered = ::getpriority(PRIO_PROCESS, thread);
+        }).join();
+        if (!started) {
+            notTried += " " + std::to_string(c.startLevel);
+            continue;
+        }
+        EXPECT_EQ(lowered, c.loweredLevel);
+    }
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), callerLevel);
+    if (!notTried.empty()) GTEST_SKIP() << "this user may not start a thread at:" << notTried;
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -1,10 +1,5 @@
 #include "healthhistory/BroadcastHealthJournal.hpp"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <utility>
 
@@ -12,6 +7,7 @@
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
+#include "platform/ThreadPriority.hpp"
 
 namespace quelvo {
 namespace {
@@ -26,7 +22,7 @@ BroadcastHealthJournal::BroadcastHealthJournal(Completion onFailure, Capacity ca
     : onFailure_(std::move(onFailure)),
       capacity_(capacity ? std::move(capacity) : Capacity(recordingSpace)) {
     // Background work: the media path's threads come first.
-    queue_.post([] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
+    queue_.post([] { ThreadPriority::lowerThisThread(); });
 }
 
 BroadcastHealthJournal::~BroadcastHealthJournal() = default;
@@ -85,11 +81,11 @@ void BroadcastHealthJournal::beginOnQueue(const std::filesystem::path& folder,
     previous_.reset();
     lastSummaryElapsed_ = -summarySpacingSeconds;
     summary_ = BroadcastHealthSummary::opened(now);
-    const std::filesystem::path file = folder / historyFile;
-    FileDescriptor handle(
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!handle.valid()) return fail();
-    open_ = Open{folder, std::move(handle)};
+    try {
+        open_ = Open{folder, AppendOnlyFile::createNew(folder / historyFile)};
+    } catch (const FileError&) {
+        return fail();
+    }
     try {
         // The new name must survive a crash as well as the lines in it.
         AtomicFile::syncFolder(folder);
@@ -139,19 +135,8 @@ bool BroadcastHealthJournal::close(const std::string& state, WallTime at) {
 }
 
 void BroadcastHealthJournal::writeLine(const std::string& line) {
-    if (!open_) return;
-    const std::filesystem::path file = open_->folder / historyFile;
-    const int fd = open_->handle.get();
-    const off_t whole = ::lseek(fd, 0, SEEK_CUR);
-    if (whole < 0) throw FileError("write", file, errno);
-    try {
-        AtomicFile::writeAll(fd, line, file);
-    } catch (const FileError&) {
-        // Whole or not at all: a line cut short by a full disk is taken back.
-        if (::ftruncate(fd, whole) != 0) throw FileError("shorten", file, errno);
-        throw;
-    }
-    if (::fsync(fd) != 0) throw FileError("flush", file, errno);
+    // Whole or not at all: a line cut short by a full disk is taken back.
+    if (open_) open_->history.append(line);
 }
 
 void BroadcastHealthJournal::saveSummary() {

@@ -10,8 +10,8 @@
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "healthhistory/BroadcastHealthSample.hpp"
 #include "healthhistory/BroadcastHealthSummary.hpp"
+#include "platform/AppendOnlyFile.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileDescriptor.hpp"
 #include "platform/SerialQueue.hpp"
 
 namespace quelvo {
@@ -58,7 +58,7 @@ class BroadcastHealthJournal {
     // The queue's own state: used only by work on it.
     struct Open {
         std::filesystem::path folder;
-        FileDescriptor handle;
+        AppendOnlyFile history;
     };
 
     void beginOnQueue(const std::filesystem::path& folder, const BetaDiagnosticReport& metadata,

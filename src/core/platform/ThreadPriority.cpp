@@ -212,4 +212,12 @@ ThreadPriority::Grant ThreadPriority::raiseThisThread(const std::string& label, 
     return grant;
 }
 
+void ThreadPriority::lowerThisThread() {
+    const id_t thread = id_t(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0 && current >= backgroundNiceLevel) return;
+    ::setpriority(PRIO_PROCESS, thread, backgroundNiceLevel);
+}
+
 }  // namespace quelvo

@@ -29,6 +29,13 @@ enum class Grant { realtimeKitRoundRobin, realtimeKit, niceLevel, roundRobin, un
 // is waited for at most half a second.
 Grant raiseThisThread(const std::string& label, Aim aim, const std::string& busAddress = {});
 
+// The nice level of work that must never hold up the media path: journals, queues of files.
+inline constexpr int backgroundNiceLevel = 10;
+
+// Runs the calling thread behind ordinary work, at `backgroundNiceLevel`; a thread already further
+// behind stays there.
+void lowerThisThread();
+
 }  // namespace ThreadPriority
 
 }  // namespace quelvo
