@@ -1,6 +1,5 @@
 #include "games/LocalTeamLibrary.hpp"
 
-#include <sys/stat.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
@@ -18,6 +17,7 @@
 #include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
 #include "platform/Folder.hpp"
+#include "platform/LocalFile.hpp"
 #include "platform/UserFolders.hpp"
 
 namespace quelvo {
@@ -49,10 +49,8 @@ void sortByName(std::vector<LocalTeamProfile>& teams) {
 }
 
 std::vector<std::uint8_t> chosenLogo(const std::filesystem::path& file) {
-    struct stat properties {};
-    if (::stat(file.c_str(), &properties) != 0) throw FileError("read the size of", file, errno);
-    if (!S_ISREG(properties.st_mode) ||
-        std::uintmax_t(properties.st_size) > LocalTeamLibrary::maxLogoFileBytes) {
+    const std::optional<std::uint64_t> size = regularFileSize(file);
+    if (!size || *size > LocalTeamLibrary::maxLogoFileBytes) {
         throw QuelvoError(LocalTeamLibrary::logoTooLarge);
     }
     std::string bytes;
