@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,22 @@ TEST(VolumeSpace, AMissingPathIsReported) {
     } catch (const FileError& error) {
         EXPECT_EQ(error.errorNumber(), ENOENT);
     }
+}
+
+TEST(UserFolders, TheTemporaryFolderOfThisUserIsNamedForTheUserInTheSystemsTemporaryFolder) {
+    peers::TemporaryFolder temporary;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const std::filesystem::path folder = UserFolders::temporaryFolderOfThisUser("quelvo-test");
+    if (saved) {
+        ::setenv("TMPDIR", previous.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+
+    EXPECT_EQ(folder, temporary.path() / ("quelvo-test-" + std::to_string(::getuid())));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is made";
 }
 
 TEST(UserFolders, VideosFallBackToTheHomeFolderWithoutUserDirectories) {

@@ -1,6 +1,7 @@
 #include "platform/UserFolders.hpp"
 
 #include <glib.h>
+#include <unistd.h>
 
 namespace quelvo {
 
@@ -15,6 +16,10 @@ std::filesystem::path UserFolders::dataFolder() {
 
 std::filesystem::path UserFolders::configFolder() {
     return g_get_user_config_dir();
+}
+
+std::filesystem::path UserFolders::temporaryFolderOfThisUser(const std::string& prefix) {
+    return std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getuid()));
 }
 
 }  // namespace quelvo

@@ -1,7 +1,5 @@
 #include "replays/HighlightFolder.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -9,6 +7,7 @@
 #include "base/Uuid.hpp"
 #include "platform/FileError.hpp"
 #include "platform/Folder.hpp"
+#include "platform/UserFolders.hpp"
 
 namespace quelvo {
 
@@ -41,7 +40,7 @@ HighlightFolder::~HighlightFolder() {
 }
 
 fs::path HighlightFolder::standardRoot() {
-    return fs::temp_directory_path() / ("zorvanta-quelvo-" + std::to_string(::getuid()));
+    return UserFolders::temporaryFolderOfThisUser("zorvanta-quelvo");
 }
 
 }  // namespace quelvo
