@@ -111,5 +111,30 @@ TEST(AtomicFile, ReadGivesTheWholeFileOrNoneWhenItIsMissing) {
     EXPECT_THROW(AtomicFile::read(folder.path() / "big" / "below"), FileError);
 }
 
+TEST(AtomicFile, MovingANewFileNeverReplacesWhatHasItsName) {
+    peers::TemporaryFolder folder;
+    const auto finished = folder.write("download.partial", "movie");
+    AtomicFile::moveNew(finished, folder.path() / "highlight.mp4");
+    EXPECT_EQ(folder.read("highlight.mp4"), "movie");
+    EXPECT_FALSE(std::filesystem::exists(finished));
+
+    const auto another = folder.write("another.partial", "other");
+    const auto target = folder.write("target.mp4", "target");
+    std::filesystem::create_symlink(target, folder.path() / "link.mp4");
+    std::filesystem::create_symlink(folder.path() / "nowhere.mp4", folder.path() / "dangling.mp4");
+    for (const char* taken : {"highlight.mp4", "link.mp4", "dangling.mp4"}) {
+        try {
+            AtomicFile::moveNew(another, folder.path() / taken);
+            ADD_FAILURE() << "moved over " << taken;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.errorNumber(), EEXIST) << taken;
+        }
+    }
+    EXPECT_EQ(folder.read("another.partial"), "other");
+    EXPECT_EQ(folder.read("highlight.mp4"), "movie");
+    EXPECT_EQ(folder.read("target.mp4"), "target");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "nowhere.mp4"));
+}
+
 }  // namespace
 }  // namespace quelvo

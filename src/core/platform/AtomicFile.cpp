@@ -110,6 +110,12 @@ void AtomicFile::create(const std::filesystem::path& path, std::string_view byte
     placeAtomically(path, bytes, mode, false);
 }
 
+void AtomicFile::moveNew(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        throw FileError("move into place", to, errno);
+    }
+}
+
 void AtomicFile::writeIn(int folderFd, const std::filesystem::path& folder, const std::string& name,
                          std::string_view bytes, mode_t mode) {
     placeAtomically(folderFd, folder, name, bytes, mode, true);

@@ -22,6 +22,10 @@ class AtomicFile {
     // by another process), nothing is replaced and FileError carries EEXIST.
     static void create(const std::filesystem::path& path, std::string_view bytes,
                        mode_t mode = 0644);
+    // Moves the finished file at `from` to `to`, where nothing may have that name yet: when
+    // something does (a link included), nothing moves and FileError carries EEXIST. Both on one
+    // file system, else EXDEV.
+    static void moveNew(const std::filesystem::path& from, const std::filesystem::path& to);
     // The same as `write`, for the file `name` in the folder open as `folderFd` (at `folder`, as
     // errors name it): whatever has taken the folder's place since it was opened is never
     // written through.

@@ -1,9 +1,5 @@
 #include "replays/PlaylistDownload.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
-
-#include <cerrno>
 #include <optional>
 #include <stop_token>
 #include <system_error>
@@ -11,6 +7,7 @@
 #include "base/PregameURL.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Uuid.hpp"
+#include "platform/AtomicFile.hpp"
 #include "platform/FileError.hpp"
 
 extern "C" {
@@ -102,10 +99,11 @@ Task<HttpsReply> transfer(HttpsTransport& transport, Executor& executor, HttpsRe
 
 // Never over a file that is there already.
 void moveIntoPlace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        const int error = errno;
+    try {
+        AtomicFile::moveNew(from, to);
+    } catch (const FileError& error) {
         removeQuietly(from);
-        throw FileError("move the download into place", to, error);
+        throw FileError("move the download into place", to, error.errorNumber());
     }
 }
 

@@ -1,10 +1,7 @@
 #include "replays/ReplayMovie.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "base/JsonWriter.hpp"
 #include "base/QuelvoError.hpp"
@@ -56,14 +53,17 @@ class TemporaryMovie {
   public:
     explicit TemporaryMovie(std::filesystem::path path) : path_(std::move(path)) {}
     ~TemporaryMovie() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove(path_, ignored);
     }
     TemporaryMovie(const TemporaryMovie&) = delete;
     TemporaryMovie& operator=(const TemporaryMovie&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
     void moveTo(const std::filesystem::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) throw FileError("rename", path_, errno);
+        std::error_code error;
+        std::filesystem::rename(path_, target, error);
+        if (error) throw FileError("rename", path_, error.value());
         path_.clear();
     }
 
