@@ -104,7 +104,7 @@ function(quelvo_add_test_area folder)
     ZorvantaQuelvoAppTest.TheEditors*)
   set(mdns NearbyCamerasTest.* NearbyCamerasViewTest.*)
   set(port_443 ScorekeeperBrowserTest.*)
-  set(own_mount_namespace RecordingFolderFaultTest.* RecordingFolderRefusalTest.*)
+  set(own_mount_namespace RecordingFolderFaultTest.* RecordingFolderRefusalTest.* ReadOnlyVolumeTest.*)
   set(taking_turns ${publishing_lane} ${program_lane} ${grabbing} ${mdns} ${port_443}
     ${own_mount_namespace})
   list(JOIN taking_turns ":" taking_turns)

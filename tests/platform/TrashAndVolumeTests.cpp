@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "peers/ReadOnlyFolder.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/FileError.hpp"
 #include "platform/Trash.hpp"
@@ -65,6 +67,18 @@ TEST(VolumeSpace, ReadsAvailableSpaceNoLargerThanTheFileSystem) {
     const VolumeSpace space = VolumeSpace::read(temporary.path());
     EXPECT_GT(space.availableBytes, 0u);
     EXPECT_LE(space.availableBytes, space.totalBytes);
+    EXPECT_FALSE(space.readOnly);
+}
+
+// In a mount namespace of its own (cmake/QuelvoTargets.cmake), as a drive remounted read-only.
+TEST(ReadOnlyVolumeTest, AFolderMountedReadOnlyIsSeenSoAndWritableAgainAfter) {
+    peers::TemporaryFolder temporary;
+    std::optional<peers::ReadOnlyFolder> readOnly =
+        peers::ReadOnlyFolder::makeOrSkip(temporary.path());
+    if (!readOnly) return;
+    EXPECT_TRUE(VolumeSpace::read(temporary.path()).readOnly);
+    readOnly->end();
+    EXPECT_FALSE(VolumeSpace::read(temporary.path()).readOnly);
 }
 
 TEST(VolumeSpace, AMissingPathIsReported) {

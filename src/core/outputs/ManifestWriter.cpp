@@ -1,8 +1,6 @@
 #include "outputs/ManifestWriter.hpp"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/Folder.hpp"
 #include "platform/RetryBackoff.hpp"
 #include "platform/ThreadName.hpp"
+#include "platform/VolumeSpace.hpp"
 
 namespace quelvo {
 
@@ -46,23 +46,36 @@ QuelvoError unwritable(const std::filesystem::path& folder, const std::string& r
 struct Look {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
+    FolderEntry::Kind kind = FolderEntry::Kind::other;
+    std::uint32_t permissions = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
     bool readOnly = false;
 
     bool operator==(const Look&) const = default;
 };
 
-// None, with errno telling why, when there is nothing to look at.
+// None when there is nothing to look at. Throws FileError when it cannot be looked at.
 std::optional<Look> lookAt(const std::filesystem::path& folder) {
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0) return std::nullopt;
-    Look look{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), status.st_mode,
-              status.st_uid, status.st_gid};
-    struct statvfs volume {};
-    look.readOnly = ::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+    const std::optional<FolderEntry> entry = Folder::entryAt(folder);
+    if (!entry) return std::nullopt;
+    Look look{entry->device,      entry->inode, entry->kind,
+              entry->permissions, entry->owner, entry->group};
+    try {
+        look.readOnly = VolumeSpace::read(folder).readOnly;
+    } catch (const FileError&) {
+        // A volume that cannot tell is taken as writable; the next write tells otherwise.
+    }
     return look;
+}
+
+// The same, none also when it cannot be looked at.
+std::optional<Look> lookIfAble(const std::filesystem::path& folder) {
+    try {
+        return lookAt(folder);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -90,13 +103,15 @@ struct ManifestWriter::State {
     // Looks at the folder once, and answers what changed.
     void watch() {
         if (!watching) return;
-        const std::optional<Look> now = lookAt(folder);
-        if (!now) {
+        std::optional<Look> now;
+        try {
+            now = lookAt(folder);
+        } catch (const FileError&) {
             // Anything but its absence (a parent that cannot be read, say) the next write tells.
-            if (errno == ENOENT) remake();
             return;
         }
-        if (!S_ISDIR(now->mode)) {
+        if (!now) return remake();
+        if (now->kind != FolderEntry::Kind::directory) {
             return report(FolderChange::Kind::unusable,
                           QuelvoError(fmt::format("Recording folder {} is no longer a folder.",
                                                   nameOf(folder))));
@@ -114,15 +129,16 @@ struct ManifestWriter::State {
     }
 
     void remake() {
-        if (::mkdir(folder.c_str(), 0777) != 0) {
+        std::error_code error;
+        if (!std::filesystem::create_directory(folder, error)) {
             // Someone was quicker; the next look tells what they made.
-            if (errno == EEXIST) return;
+            if (!error || error.value() == EEXIST) return;
             return report(FolderChange::Kind::unusable,
                           QuelvoError(fmt::format(
                               "Recording folder {} was removed and could not be made again: {}.",
-                              nameOf(folder), std::strerror(errno))));
+                              nameOf(folder), error.message())));
         }
-        if (const std::optional<Look> made = lookAt(folder)) seen = *made;
+        if (const std::optional<Look> made = lookIfAble(folder)) seen = *made;
         reportRemade();
     }
 
@@ -158,7 +174,7 @@ ManifestWriter::ManifestWriter(std::filesystem::path folder, std::string_view fi
     } catch (const FileError& failure) {
         throw unwritable(folder, reasonOf(failure));
     }
-    if (const std::optional<Look> look = lookAt(folder)) state_->seen = *look;
+    if (const std::optional<Look> look = lookIfAble(folder)) state_->seen = *look;
     state_->folder = std::move(folder);
     state_->timing = timing;
     state_->onChange = std::move(onChange);

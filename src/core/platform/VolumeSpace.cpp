@@ -15,7 +15,8 @@ VolumeSpace VolumeSpace::read(const std::filesystem::path& path) {
     }
     // f_bavail, not f_bfree: blocks reserved for root are no space for a recording.
     return {static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize,
-            static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize};
+            static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize,
+            (status.f_flag & ST_RDONLY) != 0};
 }
 
 }  // namespace quelvo
