@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SocketChannel.hpp"
+
 namespace quelvo {
 
 // The frames between the store and its rules process over one stream socket: a kind byte, the
@@ -13,7 +15,7 @@ namespace quelvo {
 // deadline; the process's side waits for as long as the store keeps it.
 class LocalRulesChannel {
   public:
-    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    using Deadline = SocketChannel::Deadline;
 
     // A whole document, with room for the receipt beside it.
     static constexpr std::size_t maxPayload = 64 * 1024 * 1024;
@@ -25,7 +27,7 @@ class LocalRulesChannel {
 
     // Why a frame did not pass: the deadline passed, or the other side went away or broke the
     // framing.
-    enum class Break { expired, closed };
+    using Break = SocketChannel::Break;
 
     explicit LocalRulesChannel(int socket) : socket_(socket) {}
 
@@ -35,11 +37,7 @@ class LocalRulesChannel {
     std::optional<Frame> receive(Deadline deadline, Break& failure);
 
   private:
-    std::optional<Break> await(short events, Deadline deadline);
-    std::optional<Break> sendBytes(std::string_view bytes, Deadline deadline);
-    std::optional<Break> receiveBytes(char* into, std::size_t count, Deadline deadline);
-
-    int socket_;
+    SocketChannel socket_;
 };
 
 }  // namespace quelvo
