@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/ByteEncoding.hpp"
+#include "base/Ed25519.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "peers/TemporaryFolder.hpp"
-#include "base/Ed25519.hpp"
 #include "updates/InstallTree.hpp"
 
 namespace quelvo {

@@ -35,6 +35,14 @@ json localPilot(const std::string& game = std::string(QuelvoScoringRehearsal::wa
             {"QuelvoScoringRehearsal", {{"gameID", game}, {"pageHost", pageHost}}}};
 }
 
+// The local pilot build with one change made to it.
+template <class Change>
+json localPilotWith(Change change) {
+    json info = localPilot();
+    change(info);
+    return info;
+}
+
 // The private pilot build with the test school's scope.
 json privatePilot() {
     return {{"QuelvoReleaseChannel", "private-next-pilot"},
@@ -68,21 +76,31 @@ TEST(QuelvoScoringRehearsal, TheLocalPilotReadsItsPracticeGameForTheRehearsalSch
 
 TEST(QuelvoScoringRehearsal, AConfigurationThatDoesNotFitGivesNoRehearsal) {
     const auto upper = std::string("63D24674-1183-458F-B40C-F5A56F8DABA7");
+    const auto volleyball = std::string(QuelvoScoringRehearsal::volleyballGameID);
     std::vector<std::pair<std::string, json>> cases = {
-        {"the private pilot channel", [] { json i = localPilot(); i["QuelvoReleaseChannel"] = "private-next-pilot"; return i; }()},
-        {"embedded scoring off", [] { json i = localPilot(); i["QuelvoEmbeddedScoringEnabled"] = false; return i; }()},
-        {"scoring as a text", [] { json i = localPilot(); i["QuelvoEmbeddedScoringEnabled"] = "true"; return i; }()},
-        {"no schools scope of the rehearsal school",
-         [] { json i = localPilot(); i["QuelvoOrganizationScopes"] = json::array({scopeEntry(rehearsalSchool, "teams")}); return i; }()},
-        {"unreadable scopes", [] { json i = localPilot(); i["QuelvoOrganizationScopes"] = json::array({{{"kind", "schools"}}}); return i; }()},
-        {"a third key", [] { json i = localPilot(); i["QuelvoScoringRehearsal"]["extra"] = "x"; return i; }()},
-        {"no page host", [] { json i = localPilot(); i["QuelvoScoringRehearsal"].erase("pageHost"); return i; }()},
+        {"the private pilot channel",
+         localPilotWith([](json& i) { i["QuelvoReleaseChannel"] = "private-next-pilot"; })},
+        {"embedded scoring off",
+         localPilotWith([](json& i) { i["QuelvoEmbeddedScoringEnabled"] = false; })},
+        {"scoring as a text",
+         localPilotWith([](json& i) { i["QuelvoEmbeddedScoringEnabled"] = "true"; })},
+        {"no schools scope of the rehearsal school", localPilotWith([](json& i) {
+             i["QuelvoOrganizationScopes"] = json::array({scopeEntry(rehearsalSchool, "teams")});
+         })},
+        {"unreadable scopes", localPilotWith([](json& i) {
+             i["QuelvoOrganizationScopes"] = json::array({{{"kind", "schools"}}});
+         })},
+        {"a third key",
+         localPilotWith([](json& i) { i["QuelvoScoringRehearsal"]["extra"] = "x"; })},
+        {"no page host",
+         localPilotWith([](json& i) { i["QuelvoScoringRehearsal"].erase("pageHost"); })},
         {"an upper-case game", localPilot(upper)},
         {"another game", localPilot("7f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8")},
-        {"a longer host holding a preview host", localPilot(std::string(QuelvoScoringRehearsal::volleyballGameID), "x." + host)},
-        {"a host with a suffix", localPilot(std::string(QuelvoScoringRehearsal::volleyballGameID), host + ".evil.test")},
-        {"an upper-case host", localPilot(std::string(QuelvoScoringRehearsal::volleyballGameID), "quelvo-score-PILOT1.preview.zorvanta.invalid")},
-        {"an empty name", localPilot(std::string(QuelvoScoringRehearsal::volleyballGameID), "quelvo-score-.preview.zorvanta.invalid")},
+        {"a longer host holding a preview host", localPilot(volleyball, "x." + host)},
+        {"a host with a suffix", localPilot(volleyball, host + ".evil.test")},
+        {"an upper-case host",
+         localPilot(volleyball, "quelvo-score-PILOT1.preview.zorvanta.invalid")},
+        {"an empty name", localPilot(volleyball, "quelvo-score-.preview.zorvanta.invalid")},
     };
     for (const auto& [name, info] : cases) {
         EXPECT_FALSE(QuelvoScoringRehearsal::read(InfoDictionary(info))) << name;
@@ -104,14 +122,15 @@ TEST(QuelvoScoringRehearsal, EachPracticeGameHasItsSportLabel) {
 TEST(QuelvoScoringRehearsal, TheTestSchoolsFixtureEventsOpenWithTheirOwnSport) {
     const InfoDictionary info(privatePilot());
     const QuelvoOrganizationScope scope = QuelvoOrganizationScope::read(info).at(0);
-    const auto rehearsal =
-        QuelvoScoringRehearsal::privateFixture(scope, catalogueGame(waterPoloEvent, "water_polo"), info);
+    const auto rehearsal = QuelvoScoringRehearsal::privateFixture(
+        scope, catalogueGame(waterPoloEvent, "water_polo"), info);
     ASSERT_TRUE(rehearsal);
     EXPECT_EQ(rehearsal->gameID.lowerText(), waterPoloEvent);
     EXPECT_EQ(rehearsal->pageHost, host);
     EXPECT_TRUE(rehearsal->isPrivateFixture());
     EXPECT_EQ(rehearsal->sportLabel(), "water_polo");
-    EXPECT_FALSE(QuelvoScoringRehearsal::read(info)) << "the private pilot has no configured rehearsal";
+    EXPECT_FALSE(QuelvoScoringRehearsal::read(info))
+        << "the private pilot has no configured rehearsal";
 
     const auto softball = QuelvoScoringRehearsal::privateFixture(
         scope, catalogueGame("6193238E-0F31-5A79-9CAA-70208ED98922", "softball"), info);
@@ -139,9 +158,11 @@ TEST(QuelvoScoringRehearsal, NoPrivateFixtureOutsideItsRules) {
     EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(otherServer, event, info))
         << "a scope the build does not configure";
     EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(teams, event, info));
-    EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(scope, catalogueGame(std::nullopt, "water_polo"), info))
+    EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(
+        scope, catalogueGame(std::nullopt, "water_polo"), info))
         << "no linked live game";
-    EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(scope, catalogueGame(waterPoloEvent, "water polo"), info))
+    EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(
+        scope, catalogueGame(waterPoloEvent, "water polo"), info))
         << "the sport written with a blank";
     EXPECT_FALSE(QuelvoScoringRehearsal::privateFixture(
         scope, catalogueGame("7f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8", "volleyball"), info))

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/JsonError.hpp"
-#include "platform/BoundedHTTPTransfer.hpp"
 #include "organization/QuelvoScheduleError.hpp"
 #include "peers/RunToEnd.hpp"
+#include "platform/BoundedHTTPTransfer.hpp"
 #include "platform/HttpsTransport.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/Task.hpp"

@@ -65,11 +65,13 @@ bool privateMountsPossible() {
 
 std::vector<std::string> isolated(const std::filesystem::path& runtime,
                                   std::vector<std::string> daemon) {
-    std::vector<std::string> command =
-        privateMountsPossible()
-            ? std::vector<std::string>{"unshare", "--mount", "--net", "--propagation", "private",
-                                       "--", "sh", "-c", kPrivateRuntime, runtime.string()}
-            : std::vector<std::string>{"unshare", "--net", "--", "sh", "-c", kPrivateNetwork, "sh"};
+    std::vector<std::string> command;
+    if (privateMountsPossible()) {
+        command = {"unshare", "--mount", "--net", "--propagation", "private",
+                   "--",      "sh",      "-c",    kPrivateRuntime, runtime.string()};
+    } else {
+        command = {"unshare", "--net", "--", "sh", "-c", kPrivateNetwork, "sh"};
+    }
     command.insert(command.end(), daemon.begin(), daemon.end());
     return command;
 }

@@ -84,9 +84,7 @@ class HttpsStandIn {
     // The origin followed by `pathAndQuery` (which starts with "/").
     std::string url(std::string_view pathAndQuery) const;
     const std::string& caCertificatePath() const { return authority_.caCertificatePath(); }
-    const std::string& serverCertificatePath() const {
-        return authority_.serverCertificatePath();
-    }
+    const std::string& serverCertificatePath() const { return authority_.serverCertificatePath(); }
 
     std::vector<StandInRequest> requests() const;
     std::vector<StandInRequest> requestsTo(std::string_view path) const;

@@ -30,8 +30,10 @@ TEST(ScoringLeaseCacheTest, ReusesALeaseOnlyWithStrictlyMoreThanTenSecondsLeft) 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases = {
-        {nowMilliseconds + 10'001, true}, {nowMilliseconds + 10'000, false},
-        {nowMilliseconds + 9'999, false}, {nan, false},
+        {nowMilliseconds + 10'001, true},
+        {nowMilliseconds + 10'000, false},
+        {nowMilliseconds + 9'999, false},
+        {nan, false},
         {infinity, true},
     };
     ScoringLeaseCache cache;

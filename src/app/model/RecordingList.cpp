@@ -38,7 +38,7 @@ void RecordingList::refreshRecordings() {
         WeakOwner<RecordingList>(self_, &RecordingList::request_)
             .bind([](RecordingList& list, Outcome<std::vector<std::filesystem::path>> listed) {
                 list.recordings_.assign(listed.ok() ? std::move(listed.value())
-                                                   : std::vector<std::filesystem::path>());
+                                                    : std::vector<std::filesystem::path>());
             }));
 }
 

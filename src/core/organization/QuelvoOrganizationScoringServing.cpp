@@ -6,8 +6,8 @@
 
 namespace quelvo {
 
-Task<QuelvoScoringSnapshot> QuelvoOrganizationScoringServing::snapshot(
-    QuelvoOrganizationCredential, Uuid gameID) const {
+Task<QuelvoScoringSnapshot> QuelvoOrganizationScoringServing::snapshot(QuelvoOrganizationCredential,
+                                                                       Uuid gameID) const {
     throw RelayPairingFailure(RelayPairingError::unauthorized);
     // Never reached; it makes this function a task.
     co_return QuelvoScoringSnapshot(std::string(), gameID);

@@ -45,9 +45,9 @@ struct QuelvoScoringRehearsal {
     static std::optional<std::string> privatePreviewHost(const InfoDictionary& info);
     // The rehearsal of a catalogue game of the private test school that is one of the fixture
     // events with its own sport, scored on the private preview host.
-    static std::optional<QuelvoScoringRehearsal> privateFixture(const QuelvoOrganizationScope& scope,
-                                                                const QuelvoOrganizationGame& game,
-                                                                const InfoDictionary& info);
+    static std::optional<QuelvoScoringRehearsal> privateFixture(
+        const QuelvoOrganizationScope& scope, const QuelvoOrganizationGame& game,
+        const InfoDictionary& info);
     // The sport key a fixture event of the private test school is scored as.
     static std::optional<std::string_view> privateSportOf(const Uuid& liveGameID);
 

@@ -18,8 +18,8 @@ inline constexpr double leaseReuseMargin = 10;
 
 // The private test school whose fixture events a private pilot build may rehearse. Held as the
 // identifier itself, so that no spelling of it can fail to compare.
-inline constexpr Uuid privateTestSchoolID{Uuid::Bytes{0x4e, 0x16, 0x4a, 0x1e, 0x5b, 0x4e, 0x4a, 0x24,
-                                                      0xa6, 0xa1, 0xba, 0x50, 0x0b, 0x93, 0x80,
-                                                      0xa3}};
+inline constexpr Uuid privateTestSchoolID{Uuid::Bytes{0x4e, 0x16, 0x4a, 0x1e, 0x5b, 0x4e, 0x4a,
+                                                      0x24, 0xa6, 0xa1, 0xba, 0x50, 0x0b, 0x93,
+                                                      0x80, 0xa3}};
 
 }  // namespace quelvo::scoring

@@ -17,7 +17,6 @@ using Coordinator = QuelvoScoringCoordinator;
 using DeviceKind = QuelvoDevicePairingModel::State::Kind;
 using OrganizationState = QuelvoOrganizationModel::State;
 
-
 TEST_F(QuelvoScoringCoordinatorTest, EachDeviceSelectionWithoutAUsableScopeSaysWhy) {
     struct Case {
         std::string label;

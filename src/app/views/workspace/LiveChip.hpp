@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "youtube/YouTubeControlState.hpp"
 #include "platform/Clock.hpp"
+#include "youtube/YouTubeControlState.hpp"
 
 namespace quelvo {
 
