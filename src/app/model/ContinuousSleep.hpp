@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "platform/Clock.hpp"
 #include "platform/Task.hpp"
 
 namespace quelvo {
+
+// The longest step a wait on the continuous clock sleeps on the executor's: how late it may end
+// after a wake-up.
+inline constexpr Nanoseconds continuousWaitStep = std::chrono::milliseconds(250);
 
 // Sleeps until `delay` has passed on a clock that counts suspended time, so a machine that slept
 // through the deadline ends the wait on waking instead of sleeping the whole delay again.

@@ -6,6 +6,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/FailureMessage.hpp"
 #include "model/PublishTargetOf.hpp"
+#include "model/PublishedChange.hpp"
 #include "model/ScopedFlag.hpp"
 
 namespace quelvo {
@@ -151,11 +152,11 @@ Task<bool> OutputControl::startArchive(StartTicket ticket) {
         requireCurrent(ticket);
         deps_.engine.startRecording(deps_.storage.recordingRoot());
     }
-    for (int poll = 0; poll < archivePolls && !program.status()->recording; ++poll) {
-        co_await sleepFor(archivePollInterval);
-        requireCurrent(ticket);
-    }
-    co_return program.status()->recording;
+    const bool recording = co_await becomes(
+        deps_.main, program.status(), [](const EngineStatus& status) { return status.recording; },
+        archiveDeadline);
+    requireCurrent(ticket);
+    co_return recording;
 }
 
 void OutputControl::startAdHocBroadcast() {

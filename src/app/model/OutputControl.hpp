@@ -37,9 +37,8 @@ namespace quelvo {
 // renewed (stop, cleanup, a load) ends without publishing.
 class OutputControl {
   public:
-    // After the recording is asked to start, its status is looked at this often, this often.
-    static constexpr Nanoseconds archivePollInterval = std::chrono::milliseconds(100);
-    static constexpr int archivePolls = 20;
+    // How long a start waits for the program to report the recording it asked for.
+    static constexpr Nanoseconds archiveDeadline = std::chrono::seconds(2);
 
     // What a start path runs under: the token it started with and its cancellation.
     struct StartTicket {
@@ -101,8 +100,8 @@ class OutputControl {
     void renewStartToken();
     // The start has not been retired: no stop, cleanup or load came since it began.
     bool current(const StartTicket& ticket) const;
-    // Starts the recording unless one runs, then waits for it (archivePolls times
-    // archivePollInterval at most). True when it runs; throws when the start was retired.
+    // Starts the recording unless one runs, then awaits the program's report that it records,
+    // for archiveDeadline at most. True when it runs; throws when the start was retired.
     Task<bool> startArchive(StartTicket ticket);
 
   private:

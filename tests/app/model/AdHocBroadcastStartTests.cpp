@@ -51,12 +51,9 @@ struct AdHocScene {
         ASSERT_TRUE(harness.settleUntil(
             [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
     }
-    // Lets the start run to its end on virtual time.
+    // Lets the start run to its end.
     void finish() {
-        ASSERT_TRUE(harness.settleUntil([&] {
-            harness.main.advance(OutputControl::archivePollInterval);
-            return !outputState().outputStarting().get();
-        }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
     }
 
     ModelHarness harness;
@@ -77,24 +74,29 @@ TEST_F(AdHocBroadcastStartTest, ARunningRecordingIsUsedAsItIsAndSendingStartsAtO
     EXPECT_EQ(notice(), std::nullopt);
 }
 
-TEST_F(AdHocBroadcastStartTest, ARecordingThatStartsAfter350MillisecondsIsSentAfterTheFourthSleep) {
-    ready();
-    goLiveUntilRecordingAsked();
-    EXPECT_EQ(harness.readRoots(), std::vector<std::filesystem::path>{harness.recordingRoot});
-    EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
-              std::vector<std::string>{"startRecording " + harness.recordingRoot.string()});
-    const Nanoseconds asked = harness.main.now();
-    harness.main.advanceTo(asked + 350ms);
-    reportRecording();
-    harness.main.advanceTo(asked + 399ms);
-    EXPECT_TRUE(harness.publisher->calls.empty());
-    EXPECT_TRUE(outputState().outputStarting().get());
-    harness.main.advanceTo(asked + 400ms);
-    EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
-    EXPECT_FALSE(outputState().outputStarting().get());
+// The report itself ends the wait: sending starts in the same moment, whenever it comes.
+TEST_F(AdHocBroadcastStartTest, ARecordingReportedWithinTheWaitIsSentOnTheReport) {
+    for (const Nanoseconds after : {10ms, 350ms, 1999ms}) {
+        SCOPED_TRACE(after.count());
+        AdHocScene t;
+        t.ready();
+        t.goLiveUntilRecordingAsked();
+        EXPECT_EQ(t.harness.readRoots(),
+                  std::vector<std::filesystem::path>{t.harness.recordingRoot});
+        EXPECT_EQ(t.harness.engine->callsStartingWith("startRecording"),
+                  std::vector<std::string>{"startRecording " + t.harness.recordingRoot.string()});
+        const Nanoseconds asked = t.harness.main.now();
+        t.harness.main.advanceTo(asked + after);
+        EXPECT_TRUE(t.harness.publisher->calls.empty());
+        EXPECT_TRUE(t.outputState().outputStarting().get());
+        t.reportRecording();
+        EXPECT_EQ(t.harness.main.now(), asked + after);
+        EXPECT_EQ(t.harness.publisher->calls, std::vector<std::string>{t.sent()});
+        EXPECT_FALSE(t.outputState().outputStarting().get());
+    }
 }
 
-TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwentySleeps) {
+TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwoSeconds) {
     ready();
     goLiveUntilRecordingAsked();
     const Nanoseconds asked = harness.main.now();

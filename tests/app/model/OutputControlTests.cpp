@@ -92,7 +92,7 @@ TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDes
     EXPECT_TRUE(harness.publisher->calls.empty());
 
     reportRecording();
-    harness.main.advance(OutputControl::archivePollInterval);
+    run();
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{startOf(sessionOf())});
     EXPECT_FALSE(outputState().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
@@ -278,7 +278,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     awaitRecordingAsked();
     model().youtube().chooseEnding(false);
     reportRecording();
-    harness.main.advance(OutputControl::archivePollInterval);
+    run();
     EXPECT_EQ(notice(),
               "YouTube ending approval changed while recording started. Confirm readiness again "
               "before sending; local recording continues.");

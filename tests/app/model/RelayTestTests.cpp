@@ -322,7 +322,7 @@ TEST_F(RelayTestTest, TheStartRecordsFirstThenContributesAsTheSessionsInput) {
     startUntilRecordingAsked();
     EXPECT_TRUE(harness.publisher->callsStartingWith("targets").empty());
     reportRecording();
-    harness.main.advance(OutputControl::archivePollInterval);
+    run();
     ASSERT_EQ(harness.publisher->callsStartingWith("targets").size(), 1u);
     // Each attempt's target is a grant of the pairing's client for the session's input.
     std::optional<Outcome<PublishTarget>> target;
