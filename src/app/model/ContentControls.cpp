@@ -1,13 +1,12 @@
 #include "model/ContentControls.hpp"
 
-#include <chrono>
 #include <utility>
 
 #include "base/PregameURL.hpp"
 #include "base/Text.hpp"
 #include "graphics/ScoreboardDefaults.hpp"
-#include "model/ContinuousSleep.hpp"
 #include "model/LiveScoreLoop.hpp"
+#include "model/PublishedChange.hpp"
 
 namespace quelvo {
 namespace {
@@ -18,7 +17,6 @@ constexpr const char* pregameScreenKey = "quelvo.pregameScreen";
 constexpr const char* pregameURLKey = "quelvo.pregameURL";
 constexpr const char* breakMessageKey = "quelvo.breakMessage";
 constexpr const char* seedRemovedKey = "quelvo.breakURLSeedRemoved";
-constexpr auto waitingCheckInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -257,27 +255,29 @@ void ContentControls::putPregameOn() {
         screen == PregameScreen::playlist ? highlightPlaylist_.get() : std::nullopt);
 }
 
-// Cancelled through `waitingTask_`, which this part stops before it goes: past each sleep the
+// Cancelled through `waitingTask_`, which this part stops before it goes: past the wait the
 // part is still there.
 Task<void> ContentControls::waitForPage() {
-    for (int checks = 1;; ++checks) {
-        co_await sleepContinuous(deps_.continuousClock, waitingCheckInterval);
-        if (!deps_.program.status()->running) {
-            cancelWaitingRequest();
-            co_return;
-        }
-        if (deps_.pregame.ready().get()) {
-            waitingRequested_.assign(false);
-            togglePregame();
-            co_return;
-        }
-        if (deps_.pregame.loading().get() && checks < waitingChecks) continue;
-        waitingRequested_.assign(false);
-        // The page may still come up on its own later; it must not then be on hand as ready.
-        deps_.pregame.stop();
-        deps_.notice.post(waitingScreenFailed);
+    const WebPregameSource& page = deps_.pregame;
+    const ProgramState& program = deps_.program;
+    auto settled = [&page, &program] {
+        return !program.status()->running || page.ready().get() || !page.loading().get();
+    };
+    const ChangeDeadline deadline{waitingDeadline, &deps_.continuousClock};
+    co_await becomes(deps_.main, std::move(settled), deadline, page.ready(), page.loading(),
+                     program.status());
+    if (!program.status()->running) {
+        cancelWaitingRequest();
         co_return;
     }
+    waitingRequested_.assign(false);
+    if (page.ready().get()) {
+        togglePregame();
+        co_return;
+    }
+    // The page may still come up on its own later; it must not then be on hand as ready.
+    deps_.pregame.stop();
+    deps_.notice.post(waitingScreenFailed);
 }
 
 void ContentControls::cancelWaitingRequest() {

@@ -47,8 +47,8 @@ class ContentControls {
     static constexpr const char* waitingScreenFailed =
         "Waiting screen could not load. Check its URL in Settings. The current picture is "
         "unchanged.";
-    // The web page gets this many checks, 0.2 s apart.
-    static constexpr int waitingChecks = 100;
+    // How long the web page gets to come up, on the clock that counts suspended time.
+    static constexpr Nanoseconds waitingDeadline = std::chrono::seconds(20);
 
     struct Dependencies {
         Executor& main;

@@ -270,7 +270,7 @@ TEST_F(ContentControlsTest, AMissingPlaylistOrAddressOpensTheSettings) {
     EXPECT_TRUE(harness.engine->callsStartingWith("setPregame on").empty());
 }
 
-TEST_F(ContentControlsTest, AWebPageThatBecomesReadyGoesOnAtTheNextCheck) {
+TEST_F(ContentControlsTest, AWebPageGoesOnAsItBecomesReady) {
     runProgram();
     chooseWebPage();
     content().togglePregame();
@@ -279,14 +279,14 @@ TEST_F(ContentControlsTest, AWebPageThatBecomesReadyGoesOnAtTheNextCheck) {
     harness.main.advance(1s);
     harness.web->readyFlag.assign(true);
     EXPECT_TRUE(harness.engine->callsStartingWith("setPregame on").empty());
-    harness.main.advance(200ms);
+    harness.main.runUntilIdle();
     EXPECT_EQ(harness.engine->callsStartingWith("setPregame on"),
               std::vector<std::string>{"setPregame on page"});
     EXPECT_EQ(harness.engine->lastPregameSource, harness.web->store);
     EXPECT_FALSE(content().waitingRequested().get());
 }
 
-TEST_F(ContentControlsTest, APageStillLoadingAfterAHundredChecksIsStoppedAndReported) {
+TEST_F(ContentControlsTest, APageStillLoadingAfterTwentySecondsIsStoppedAndReported) {
     runProgram();
     chooseWebPage();
     content().togglePregame();
@@ -314,17 +314,30 @@ TEST_F(ContentControlsTest, PressingAgainWhileThePageLoadsCancelsTheRequest) {
     EXPECT_EQ(harness.main.pendingCount(), 0u);
 }
 
-TEST_F(ContentControlsTest, TheWaitCountsTimeTheMachineSlept) {
+TEST_F(ContentControlsTest, APageThatStopsLoadingWithoutAFrameIsReportedAsItStops) {
     runProgram();
     chooseWebPage();
     content().togglePregame();
-    harness.continuousClock->slept = 25s;
     harness.main.advance(250ms);
     EXPECT_EQ(notices().of(NoticeSource::waitingScreen), std::nullopt);
     EXPECT_TRUE(content().waitingRequested().get());
     harness.web->loadingFlag.assign(false);
-    harness.main.advance(250ms);
+    harness.main.runUntilIdle();
     EXPECT_EQ(notices().of(NoticeSource::waitingScreen), waitingFailed);
+    EXPECT_FALSE(content().waitingRequested().get());
+}
+
+// A machine that slept through the deadline ends the wait on waking.
+TEST_F(ContentControlsTest, TheWaitCountsTimeTheMachineSlept) {
+    runProgram();
+    chooseWebPage();
+    content().togglePregame();
+    harness.main.advance(1s);
+    harness.continuousClock->slept = 25s;
+    harness.main.advance(250ms);
+    EXPECT_FALSE(content().waitingRequested().get());
+    EXPECT_EQ(notices().of(NoticeSource::waitingScreen), waitingFailed);
+    EXPECT_EQ(harness.web->calls.back(), "stop");
 }
 
 TEST_F(ContentControlsTest, AStoppedProgramEndsTheWait) {
