@@ -4,13 +4,22 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "platform/Executor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
+
+// What a call answers when no object took it: its construction threw, or the handle went before
+// the call was awaited.
+class SequenceGone : public std::runtime_error {
+  public:
+    SequenceGone() : std::runtime_error("The object the call was for is gone.") {}
+};
 
 // An object that lives on one executor: it is made there, every call reaches it there as one
 // posted task, in call order, and it is destroyed there. Nothing else touches it, so it needs no
@@ -59,11 +68,42 @@ class SequenceBound {
             });
     }
 
+    // The same, for a task that needs the answer: it resumes on its own executor with what
+    // `work` returned, copied there, or with the exception it threw. The call is posted as the
+    // task first awaits it, and keeps its place in the order of posts. A cancelled task drops the
+    // answer; a call that finds no object fails with SequenceGone; an executor that drops the call
+    // unrun frees the task, as any dropped completion does.
+    template <typename F, typename... Args>
+    Task<std::decay_t<std::invoke_result_t<F&, T&, Args&&...>>> call(F work, Args... args) const {
+        using Answer = std::decay_t<std::invoke_result_t<F&, T&, Args&&...>>;
+        auto start = [slot = slot_, executor = executor_, work = std::move(work),
+                      ... args = std::move(args)](Completion<Answer> done) mutable {
+            executor->post([slot = std::move(slot), work = std::move(work),
+                            ... args = std::move(args), done = std::move(done)]() mutable {
+                if (!slot->object) {
+                    done(Outcome<Answer>(std::make_exception_ptr(SequenceGone())));
+                    return;
+                }
+                done(Outcome<Answer>::of([&]() -> Answer {
+                    return std::invoke(work, *slot->object, std::move(args)...);
+                }));
+            });
+        };
+        return awaitAnswer<Answer>(std::move(start));
+    }
+
     // Ready once the object was destroyed on the executor; holds the exception its construction
     // threw; broken when the executor dropped the object's construction or deletion unrun.
     std::shared_future<void> gone() const { return gone_; }
 
   private:
+    // A coroutine of its own, holding only what `start` holds: the handle may go before the
+    // task is awaited.
+    template <typename Answer, typename Start>
+    static Task<Answer> awaitAnswer(Start start) {
+        co_return co_await completionOf<Answer>(std::move(start));
+    }
+
     // Touched on the executor only.
     struct Slot {
         std::shared_ptr<T> object;
