@@ -4,6 +4,20 @@
 #include <cstddef>
 
 #include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
+#include "model/HealthAttribution.hpp"
+#include "model/InputSettings.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/OutputControl.hpp"
+#include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
+#include "model/QuelvoModel.hpp"
+#include "model/UpdateSafety.hpp"
+#include "model/WindowRequests.hpp"
+#include "model/YouTubeControl.hpp"
+#include "model/YouTubeLifecycle.hpp"
 
 namespace quelvo {
 
@@ -53,11 +67,13 @@ constexpr Rule rules[] = {
      [](const Situation& s) { return !s.checklist.busy && !s.publishBlocked; }},
     {Action::openViewer, "open-viewer",
      [](const Situation& s) { return s.hasWatchURL && !s.offlineSample; }},
-    // A status check under way may still end the event: the manual ending waits for it.
+    // Only what was sent and not yet ended is finished; a status check under way may still end
+    // the event, so the manual ending waits for it.
     {Action::finishManually, "finish-manually",
      [](const Situation& s) {
-         return !s.checklist.busy &&
-                !(s.checklist.supportsYouTubeControl && s.youtubeStatusChecking);
+         const BroadcastChecklistSnapshot& c = s.checklist;
+         return (c.broadcastWasStarted || !c.idle()) && !c.youtubeEndConfirmed && !c.busy &&
+                !(c.supportsYouTubeControl && s.youtubeStatusChecking);
      }},
     {Action::endYouTube, "end-youtube",
      [](const Situation& s) {
@@ -75,6 +91,8 @@ constexpr Rule rules[] = {
      [](const Situation& s) { return !s.checklist.localOnly && (s.hasWatchURL || s.hasAdHoc); }},
     {Action::reportProblem, "report-problem", [](const Situation&) { return true; }},
     {Action::showStorage, "show-storage", [](const Situation&) { return true; }},
+    {Action::toggleScorekeeper, "toggle-scorekeeper",
+     [](const Situation& s) { return s.embeddedScoring && s.canShowScorekeeper; }},
 };
 
 // The table lists every action once, in the enumeration's order, so an action is its row.
@@ -82,7 +100,7 @@ constexpr bool listsEveryActionInOrder() {
     for (std::size_t i = 0; i < std::size(rules); ++i) {
         if (rules[i].action != Action(i)) return false;
     }
-    return std::size(rules) == std::size_t(Action::showStorage) + 1;
+    return std::size(rules) == std::size_t(Action::toggleScorekeeper) + 1;
 }
 static_assert(listsEveryActionInOrder());
 
@@ -96,7 +114,46 @@ const Rule& ruleOf(Action action) {
     return rules[std::size_t(action)];
 }
 
+// A problem report and where the scorekeeper shows are the application's, not the broadcast's:
+// an update session does not hold them back.
+bool heldByUpdate(Action action) {
+    return action != Action::reportProblem && action != Action::toggleScorekeeper;
+}
+
+// The step the main window takes for `action`, where it is the window's: a confirmation, a
+// sheet of its own or the sources brought into view.
+std::optional<WindowStep> windowStepOf(Action action, const Situation& s) {
+    switch (action) {
+        case Action::newBroadcast:
+            return s.checklist.finished ? WindowStep::nextBroadcast : WindowStep::newBroadcast;
+        case Action::selectInputs:
+            return WindowStep::inputs;
+        case Action::confirmReadiness:
+            return WindowStep::readiness;
+        case Action::startYouTube:
+            return WindowStep::youtubeStart;
+        case Action::startSending:
+            return WindowStep::goLive;
+        case Action::endYouTube:
+            return WindowStep::youtubeEnd;
+        case Action::stopSending:
+            return WindowStep::stopOutput;
+        case Action::reviewFiles:
+            return WindowStep::files;
+        case Action::cancelBroadcast:
+            return WindowStep::cancel;
+        case Action::showStorage:
+            return WindowStep::storage;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
+
+BroadcastActions::BroadcastActions(QuelvoModel& model, YouTubeLifecycle* lifecycle,
+                                   const Published<bool>& scorekeeperShown)
+    : model_(model), lifecycle_(lifecycle), scorekeeperShown_(scorekeeperShown) {}
 
 std::span<const BroadcastAction> BroadcastActions::all() {
     return everyAction;
@@ -147,12 +204,169 @@ BroadcastAction BroadcastActions::endOf(const BroadcastSituation& s) {
 }
 
 bool BroadcastActions::enabledOf(BroadcastAction action, const BroadcastSituation& s) {
-    if (s.commandsLocked && action != Action::reportProblem) return false;
+    if (s.commandsLocked && heldByUpdate(action)) return false;
     return ruleOf(action).enabled(s);
 }
 
 bool BroadcastActions::primaryEnabled(const BroadcastSituation& s) {
     return !s.checklist.busy && enabledOf(nextOf(s), s);
+}
+
+BroadcastSituation BroadcastActions::situation() const {
+    const QuelvoModel& model = model_;
+    const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    const YouTubeControl& youtube = model.youtube();
+    const PreflightChecks& checks = model.checks();
+    const EngineStatus& status = program.status().get();
+    const auto& adHoc = b.adHocSession().get();
+    Situation s;
+    s.checklist = model.checklistSnapshot();
+    s.offlineSample = adHoc && adHoc->isDemo();
+    s.hasAdHoc = adHoc.has_value();
+    s.engineFinalizing = status.finalizing;
+    s.recordingFailure = status.recordingFailure;
+    s.youtubeBusy = youtube.youtubeBusy().get();
+    s.checksRunning = checks.checksRunning().get();
+    s.applyingInputs = program.applyingInputs().get();
+    s.modelBusy = program.busy().get();
+    s.outputStarting = output.outputStarting().get();
+    s.canApplyInputs = model.canApplyInputs();
+    s.canStartYouTube = youtube.canStartYouTube();
+    s.canEndYouTube = youtube.canEndYouTube();
+    s.canResetBroadcast = model.canResetBroadcast();
+    s.publishBlocked = checks.publishBlocker().has_value();
+    s.hasWatchURL = b.watchURL().has_value();
+    s.youtubeStatusChecking = youtube.youtubeStatusChecking().get();
+    s.hasYouTubeClient = youtube.hasClient();
+    s.isNFHS = b.isNFHS();
+    s.returnConfirmed = output.returnConfirmed().get();
+    s.embeddedScoring = model.embeddedScoringEnabled();
+    s.canShowScorekeeper = model.canShowScorekeeper();
+    s.scorekeeperShown = scorekeeperShown_.get();
+    s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
+    s.problemReportStatus = model.health().problemReportStatus().get();
+    s.inputChecklistHint = model.inputChecklistHint();
+    if (lifecycle_) {
+        s.youtubeLabel = lifecycle_->youtubeLabel();
+        s.youtubeConnectionTitle = lifecycle_->youtubeConnectionTitle();
+    }
+    return s;
+}
+
+bool BroadcastActions::perform(BroadcastAction action) {
+    const Situation s = situation();
+    if (!enabledOf(action, s)) return false;
+    WindowRequests& window = model_.window();
+    if (const std::optional<WindowStep> step = windowStepOf(action, s)) {
+        window.ask(*step);
+        return true;
+    }
+    switch (action) {
+        case Action::startProgram:
+        case Action::applyInputs:
+            model_.connect();
+            return true;
+        case Action::record:
+            model_.record();
+            return true;
+        case Action::runChecks:
+            model_.checks().runChecks();
+            return true;
+        case Action::connectYouTube:
+            if (!lifecycle_) return false;
+            lifecycle_->connectYouTube();
+            return true;
+        case Action::checkYouTubeStatus:
+            if (!lifecycle_) return false;
+            lifecycle_->checkYouTubeStatus();
+            return true;
+        case Action::disconnectYouTube:
+            if (!lifecycle_) return false;
+            lifecycle_->resetYouTubeControl();
+            return true;
+        case Action::openViewer:
+            model_.openWatch();
+            return true;
+        case Action::finishManually:
+            model_.output().offerManualBroadcastEnd();
+            return true;
+        case Action::stopProgram:
+            model_.stop();
+            return true;
+        case Action::broadcastSettings:
+            window.show(Sheet::broadcastSettings);
+            return true;
+        case Action::providerConsole:
+            if (lifecycle_) {
+                lifecycle_->openProviderConsole();
+            } else {
+                model_.openYouTubeStudio();
+            }
+            return true;
+        case Action::reportProblem:
+            model_.reportProblem();
+            return true;
+        case Action::toggleScorekeeper:
+            if (s.scorekeeperShown) {
+                window.close(Sheet::scorekeeper);
+            } else {
+                window.show(Sheet::scorekeeper);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<sigc::connection> BroadcastActions::watch(const std::function<void()>& changed) const {
+    const QuelvoModel& model = model_;
+    const BroadcastState& b = model.broadcast();
+    const ProgramState& program = model.programState();
+    const OutputState& output = model.outputState();
+    const YouTubeControl& youtube = model.youtube();
+    const PreflightChecks& checks = model.checks();
+    const InputSettings& i = model.inputs();
+    std::vector<sigc::connection> connections;
+    for (sigc::signal<void()>* signal : {&program.status().changed(),
+                                         &output.publisherStatus().changed(),
+                                         &program.busy().changed(),
+                                         &program.applyingInputs().changed(),
+                                         &output.outputStarting().changed(),
+                                         &checks.checksRunning().changed(),
+                                         &youtube.youtubeBusy().changed(),
+                                         &model.loading().gameLoading().changed(),
+                                         &checks.checksPassed().changed(),
+                                         &checks.preflightConfirmed().changed(),
+                                         &output.broadcastWasStarted().changed(),
+                                         &program.archiveWasStarted().changed(),
+                                         &output.returnConfirmed().changed(),
+                                         &youtube.youtubeEndConfirmed().changed(),
+                                         &b.gameSession().changed(),
+                                         &b.adHocSession().changed(),
+                                         &b.relaySession().changed(),
+                                         &b.scoringRehearsalSelected().changed(),
+                                         &youtube.youtubeState().changed(),
+                                         &youtube.youtubeCheckedAt().changed(),
+                                         &youtube.youtubeStatusChecking().changed(),
+                                         &b.updateSessionActive().changed(),
+                                         &model.window().setupOpen().changed(),
+                                         &model.health().problemReportStatus().changed(),
+                                         &model.localScoring().localScoringGameID().changed(),
+                                         &scorekeeperShown_.changed(),
+                                         &i.videoID().changed(),
+                                         &i.secondaryVideoID().changed(),
+                                         &i.thirdVideoID().changed(),
+                                         &i.audioID().changed(),
+                                         &i.ambientID().changed(),
+                                         &i.videoMode().changed(),
+                                         &i.secondaryVideoMode().changed(),
+                                         &i.thirdVideoMode().changed()}) {
+        connections.push_back(signal->connect(changed));
+    }
+    if (lifecycle_) connections.push_back(lifecycle_->youtubeApproval().changed().connect(changed));
+    return connections;
 }
 
 }  // namespace quelvo

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include <sigc++/sigc++.h>
 
 #include "model/BroadcastChecklistSnapshot.hpp"
+#include "model/Published.hpp"
 
 namespace quelvo {
+
+class QuelvoModel;
+class YouTubeLifecycle;
 
 // What the operator does to the broadcast from the checklist's primary step, its other buttons
 // and the broadcast menus. Each is one action of the main window, whichever control names it.
@@ -33,7 +41,8 @@ enum class BroadcastAction {
     cancelBroadcast,
     providerConsole,
     reportProblem,
-    showStorage
+    showStorage,
+    toggleScorekeeper
 };
 
 // Everything the actions' rules read, at one moment: the checklist's reading and what the
@@ -59,7 +68,12 @@ struct BroadcastSituation {
     bool hasYouTubeClient = false;
     bool isNFHS = false;
     bool returnConfirmed = false;
-    // An update session runs and nothing else is under way: only a problem report is taken.
+    bool embeddedScoring = false;
+    bool canShowScorekeeper = false;
+    // The window shows the local scorekeeper in place of the checklist.
+    bool scorekeeperShown = false;
+    // An update session runs and nothing else is under way: of the broadcast actions only a
+    // problem report and the scorekeeper's place are taken.
     bool commandsLocked = false;
     std::optional<std::string> problemReportStatus;
     std::optional<std::string> inputChecklistHint;
@@ -68,8 +82,15 @@ struct BroadcastSituation {
 };
 
 // The one table of the broadcast actions: which the primary step and the end button offer in a
-// situation, and whether each may run in it, for every control that names it.
-struct BroadcastActions {
+// situation, whether each may run in it, for every control that names it, and carrying it out.
+// It reads the model's parts as they are now and keeps nothing of its own.
+class BroadcastActions {
+  public:
+    // Without a lifecycle there is no YouTube approval to obtain or follow; `scorekeeperShown`
+    // is the main window's own.
+    BroadcastActions(QuelvoModel& model, YouTubeLifecycle* lifecycle,
+                     const Published<bool>& scorekeeperShown);
+
     // Every action, in the table's order.
     static std::span<const BroadcastAction> all();
     // The window's name of the action: "start-sending" is `win.start-sending`.
@@ -81,6 +102,19 @@ struct BroadcastActions {
     static bool enabledOf(BroadcastAction action, const BroadcastSituation& s);
     // While the checklist is busy its primary step offers nothing.
     static bool primaryEnabled(const BroadcastSituation& s);
+
+    BroadcastSituation situation() const;
+    bool enabled(BroadcastAction action) const { return enabledOf(action, situation()); }
+    // Carries out `action` when it may run now; what is the main window's to do (a
+    // confirmation, a sheet, the sources) is asked of it. Answers whether it ran.
+    bool perform(BroadcastAction action);
+    // Calls `changed` after every change of a value the rules read.
+    std::vector<sigc::connection> watch(const std::function<void()>& changed) const;
+
+  private:
+    QuelvoModel& model_;
+    YouTubeLifecycle* lifecycle_;
+    const Published<bool>& scorekeeperShown_;
 };
 
 }  // namespace quelvo

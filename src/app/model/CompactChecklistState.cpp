@@ -4,12 +4,6 @@
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
-#include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
-#include "model/QuelvoModel.hpp"
-#include "model/YouTubeControl.hpp"
-#include "model/YouTubeLifecycle.hpp"
 
 namespace quelvo {
 
@@ -91,38 +85,6 @@ std::string saveTitle(const CompactChecklistState::Snapshot& s) {
 }
 
 }  // namespace
-
-CompactChecklistState::Snapshot CompactChecklistState::of(const QuelvoModel& model,
-                                                          const YouTubeLifecycle* lifecycle) {
-    const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
-    Snapshot s;
-    s.checklist = model.checklistSnapshot();
-    const auto& adHoc = b.adHocSession().get();
-    s.offlineSample = adHoc && adHoc->isDemo();
-    s.engineFinalizing = program.status()->finalizing;
-    s.recordingFailure = program.status()->recordingFailure;
-    s.youtubeBusy = model.youtube().youtubeBusy().get();
-    s.checksRunning = model.checks().checksRunning().get();
-    s.applyingInputs = program.applyingInputs().get();
-    s.modelBusy = program.busy().get();
-    s.outputStarting = output.outputStarting().get();
-    s.canApplyInputs = model.canApplyInputs();
-    s.canStartYouTube = model.canStartYouTube();
-    s.publishBlocked = model.checks().publishBlocker().has_value();
-    s.hasWatchURL = b.watchURL().has_value();
-    s.youtubeStatusChecking = model.youtube().youtubeStatusChecking().get();
-    s.hasYouTubeClient = model.youtube().hasClient();
-    s.isNFHS = b.isNFHS();
-    s.returnConfirmed = output.returnConfirmed().get();
-    s.inputChecklistHint = model.inputChecklistHint();
-    if (lifecycle) {
-        s.youtubeLabel = lifecycle->youtubeLabel();
-        s.youtubeConnectionTitle = lifecycle->youtubeConnectionTitle();
-    }
-    return s;
-}
 
 std::array<std::string, 4> CompactChecklistState::titles(const Snapshot& s) {
     if (!s.checklist.localOnly) {

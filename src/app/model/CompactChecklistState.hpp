@@ -10,8 +10,6 @@
 namespace quelvo {
 
 class BroadcastState;
-class QuelvoModel;
-class YouTubeLifecycle;
 
 // What the pinned checklist shows, as first-match rules over one reading of the model; which
 // action each of its buttons offers, and whether it may run, is the broadcast actions' table.
@@ -21,8 +19,6 @@ struct CompactChecklistState {
     // Where the phase row stands.
     enum class Row { pending, current, complete };
     enum class Tone { secondary, attention, success };
-
-    static Snapshot of(const QuelvoModel& model, const YouTubeLifecycle* lifecycle);
 
     static std::array<std::string, 4> titles(const Snapshot& s);
     static Row row(const Snapshot& s, int phase);

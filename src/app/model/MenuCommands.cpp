@@ -1,23 +1,21 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
-#include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
-#include "model/OutputState.hpp"
-#include "model/ProgramState.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
-#include "model/YouTubeControl.hpp"
-#include "model/YouTubeLifecycle.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo {
 
 MenuCommands::MenuCommands(QuelvoModel& model, const Published<bool>& scorekeeperShown,
                            UpdaterCommands* updater, YouTubeLifecycle* youtube)
-    : model_(model), scorekeeperShown_(scorekeeperShown), updater_(updater), youtube_(youtube) {}
+    : model_(model),
+      scorekeeperShown_(scorekeeperShown),
+      broadcast_(model, youtube, scorekeeperShown),
+      updater_(updater) {}
 
 UpdaterState MenuCommands::updaterState() const {
     return updater_ ? updater_->updaterState() : UpdaterState{};
@@ -52,7 +50,8 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"Save Diagnostics\u2026"};
         case MenuCommand::toggleScorekeeper:
             return {scorekeeperShown_.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
-                    model_.embeddedScoringEnabled(), model_.canShowScorekeeper()};
+                    model_.embeddedScoringEnabled(),
+                    broadcast_.enabled(BroadcastAction::toggleScorekeeper)};
         case MenuCommand::showRecordings:
             return {"Show Recordings"};
     }
@@ -84,12 +83,7 @@ bool MenuCommands::perform(MenuCommand command) {
         case MenuCommand::problemReportStatus:
             return false;
         case MenuCommand::toggleScorekeeper:
-            if (scorekeeperShown_.get()) {
-                window.close(Sheet::scorekeeper);
-            } else {
-                window.show(Sheet::scorekeeper);
-            }
-            return true;
+            return broadcast_.perform(BroadcastAction::toggleScorekeeper);
         case MenuCommand::showRecordings:
             model_.openRecordingFolder();
             return true;
@@ -104,53 +98,11 @@ bool MenuCommands::perform(MenuCommand command) {
 }
 
 std::vector<BroadcastMenuItem> MenuCommands::broadcastItems() const {
-    return BroadcastMenuContents::items(BroadcastMenuContents::of(model_, youtube_));
-}
-
-bool MenuCommands::perform(BroadcastMenuCommand command) {
-    const BroadcastMenuContents::Actions requests{
-        [this] { post(BroadcastMenuRequest::reviewFiles); },
-        [this] { post(BroadcastMenuRequest::stopSending); },
-        [this] { post(BroadcastMenuRequest::cancel); },
-        [this] { post(BroadcastMenuRequest::endYouTube); }};
-    return BroadcastMenuContents::perform(command, model_, youtube_, requests);
-}
-
-void MenuCommands::post(BroadcastMenuRequest request) {
-    model_.window().post(request);
+    return BroadcastMenuContents::items(broadcast_.situation());
 }
 
 std::vector<sigc::connection> MenuCommands::watch(const std::function<void()>& changed) const {
-    const BroadcastState& b = model_.broadcast();
-    const ProgramState& program = model_.programState();
-    const OutputState& output = model_.outputState();
-    std::vector<sigc::connection> connections;
-    for (sigc::signal<void()>* signal : {&program.status().changed(),
-                                         &output.publisherStatus().changed(),
-                                         &program.busy().changed(),
-                                         &model_.loading().gameLoading().changed(),
-                                         &model_.checks().checksRunning().changed(),
-                                         &model_.youtube().youtubeBusy().changed(),
-                                         &output.outputStarting().changed(),
-                                         &b.updateSessionActive().changed(),
-                                         &model_.window().setupOpen().changed(),
-                                         &scorekeeperShown_.changed(),
-                                         &b.gameSession().changed(),
-                                         &b.adHocSession().changed(),
-                                         &b.relaySession().changed(),
-                                         &b.scoringRehearsalSelected().changed(),
-                                         &output.broadcastWasStarted().changed(),
-                                         &model_.youtube().youtubeEndConfirmed().changed(),
-                                         &model_.youtube().youtubeState().changed(),
-                                         &model_.youtube().youtubeStatusChecking().changed(),
-                                         &model_.youtube().youtubeCheckedAt().changed(),
-                                         &model_.checks().checksPassed().changed(),
-                                         &model_.checks().preflightConfirmed().changed(),
-                                         &program.archiveWasStarted().changed(),
-                                         &model_.health().problemReportStatus().changed()}) {
-        connections.push_back(signal->connect(changed));
-    }
-    if (youtube_) connections.push_back(youtube_->youtubeApproval().changed().connect(changed));
+    std::vector<sigc::connection> connections = broadcast_.watch(changed);
     if (updater_) connections.push_back(updater_->updaterChanged().connect(changed));
     return connections;
 }

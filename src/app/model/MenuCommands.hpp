@@ -6,10 +6,9 @@
 
 #include <sigc++/sigc++.h>
 
+#include "model/BroadcastActions.hpp"
 #include "model/BroadcastMenuContents.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/UpdaterCommands.hpp"
-#include "model/WindowRequests.hpp"
 
 namespace quelvo {
 
@@ -53,20 +52,18 @@ class MenuCommands {
     // Accelerators fire with no menu open, so the rules are checked again here; answers
     // whether the command was carried out.
     bool perform(MenuCommand command);
-    // The "Broadcast" submenu; its window-level commands become requests to the main window.
+    // The "Broadcast" submenu, whose items name the main window's broadcast actions.
     std::vector<BroadcastMenuItem> broadcastItems() const;
-    bool perform(BroadcastMenuCommand command);
     // Calls `changed` after every change of a value the rules read.
     std::vector<sigc::connection> watch(const std::function<void()>& changed) const;
 
   private:
-    void post(BroadcastMenuRequest request);
     UpdaterState updaterState() const;
 
     QuelvoModel& model_;
     const Published<bool>& scorekeeperShown_;
+    BroadcastActions broadcast_;
     UpdaterCommands* updater_;
-    YouTubeLifecycle* youtube_;
 };
 
 }  // namespace quelvo

@@ -17,8 +17,21 @@ enum class Sheet {
     manualBroadcastEnd
 };
 
-// What the application menu's Broadcast submenu asks the main window to carry out.
-enum class BroadcastMenuRequest { reviewFiles, stopSending, resumeSending, cancel, endYouTube };
+// A step of a broadcast action that is the main window's to take: a confirmation, a sheet, or
+// the sources brought into view.
+enum class WindowStep {
+    newBroadcast,
+    nextBroadcast,
+    readiness,
+    goLive,
+    youtubeStart,
+    youtubeEnd,
+    stopOutput,
+    cancel,
+    files,
+    storage,
+    inputs
+};
 
 // What the model asks of the main window, whose view state takes each request and keeps what
 // shows; and the one fact of the window the model must respect, that a setup screen is open.
@@ -26,9 +39,9 @@ class WindowRequests : public sigc::trackable {
   public:
     void show(Sheet sheet) { sheetRequested_.emit(sheet, true); }
     void close(Sheet sheet) { sheetRequested_.emit(sheet, false); }
-    void post(BroadcastMenuRequest request) { menuRequested_.emit(request); }
+    void ask(WindowStep step) { stepRequested_.emit(step); }
     sigc::signal<void(Sheet, bool shown)>& sheetRequested() { return sheetRequested_; }
-    sigc::signal<void(BroadcastMenuRequest)>& menuRequested() { return menuRequested_; }
+    sigc::signal<void(WindowStep)>& stepRequested() { return stepRequested_; }
 
     // The first-run checklist or the broadcast settings are open: an update waits for them.
     const Published<bool>& setupOpen() const { return setupOpen_; }
@@ -36,7 +49,7 @@ class WindowRequests : public sigc::trackable {
 
   private:
     sigc::signal<void(Sheet, bool)> sheetRequested_;
-    sigc::signal<void(BroadcastMenuRequest)> menuRequested_;
+    sigc::signal<void(WindowStep)> stepRequested_;
     Published<bool, WindowRequests> setupOpen_;
 };
 

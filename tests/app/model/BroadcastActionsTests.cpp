@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "ModelHarness.hpp"
 #include "model/BroadcastActions.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/WindowRequests.hpp"
+#include "model/YouTubeControl.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -274,12 +281,25 @@ TEST(BroadcastActionsEnabled, EachActionFollowsItsOwnRule) {
          Action::disconnectYouTube, false},
         {"the manual ending while a status check may end the event",
          [](Situation& s) {
+             sending(s);
              s.checklist.supportsYouTubeControl = true;
              s.youtubeStatusChecking = true;
          },
          Action::finishManually, false},
         {"the manual ending while a status is read without YouTube control",
-         [](Situation& s) { s.youtubeStatusChecking = true; }, Action::finishManually, true},
+         [](Situation& s) {
+             sending(s);
+             s.youtubeStatusChecking = true;
+         },
+         Action::finishManually, true},
+        {"the manual ending before anything was sent", [](Situation&) {}, Action::finishManually,
+         false},
+        {"the manual ending of an event already ended",
+         [](Situation& s) {
+             s.checklist.broadcastWasStarted = true;
+             s.checklist.youtubeEndConfirmed = true;
+         },
+         Action::finishManually, false},
         {"stopping output while it starts",
          [](Situation& s) {
              s.checklist.publisherState = "connecting";
@@ -316,12 +336,15 @@ TEST(BroadcastActionsEnabled, EachActionFollowsItsOwnRule) {
     }
 }
 
-TEST(BroadcastActionsEnabled, AnIdleUpdateSessionLeavesOnlyTheProblemReport) {
+// The problem report and where the scorekeeper shows are not the broadcast's to hold back.
+TEST(BroadcastActionsEnabled, AnIdleUpdateSessionLeavesOnlyTheProblemReportAndTheScorekeeper) {
     Situation s;
     game(s, NextAction::startSending);
+    s.embeddedScoring = s.canShowScorekeeper = true;
     s.commandsLocked = true;
     for (Action action : BroadcastActions::all()) {
-        EXPECT_EQ(BroadcastActions::enabledOf(action, s), action == Action::reportProblem)
+        EXPECT_EQ(BroadcastActions::enabledOf(action, s),
+                  action == Action::reportProblem || action == Action::toggleScorekeeper)
             << BroadcastActions::nameOf(action);
     }
     EXPECT_FALSE(BroadcastActions::primaryEnabled(s));
@@ -337,6 +360,86 @@ TEST(BroadcastActionsNames, EveryActionHasAWindowNameOfItsOwn) {
     }
     EXPECT_EQ(names.count("start-sending"), 1u);
     EXPECT_EQ(names.count("confirm-readiness"), 1u);
+}
+
+// The actions over a real model on doubles, recording the steps they ask of the main window.
+class BroadcastActionsPerform : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        asking = harness.model().window().stepRequested().connect(
+            [this](WindowStep step) { steps.push_back(step); });
+    }
+    void TearDown() override { asking.disconnect(); }
+
+    ModelHarness harness;
+    BroadcastActions actions{harness.model(), nullptr, harness.window.showScorekeeper};
+    std::vector<WindowStep> steps;
+    sigc::connection asking;
+};
+
+TEST_F(BroadcastActionsPerform, AConfirmationOrSheetIsAskedOfTheMainWindow) {
+    harness.makeReadyToSend();
+    harness.reportPublisher(PublisherStatus{.state = "sending"});
+    harness.model().outputState().noteBroadcastStarted();
+    // Paused, sending again asks for the go-live confirmation.
+    harness.reportPublisher(PublisherStatus{});
+    ASSERT_TRUE(harness.model().checks().sendingPaused());
+    EXPECT_TRUE(actions.perform(Action::startSending));
+    EXPECT_EQ(steps, std::vector<WindowStep>{WindowStep::goLive});
+    EXPECT_TRUE(harness.window.confirmGoLive.get());
+
+    harness.reportPublisher(PublisherStatus{.state = "sending"});
+    harness.youtube->supports = true;
+    harness.model().youtube().acceptYouTubeState(
+        YouTubeControlState{.approved = true,
+                            .state = std::string("live"),
+                            .allowedActions = std::vector<std::string>{"end"}});
+    const std::pair<Action, WindowStep> cases[] = {
+        {Action::reviewFiles, WindowStep::files},
+        {Action::stopSending, WindowStep::stopOutput},
+        {Action::cancelBroadcast, WindowStep::cancel},
+        {Action::endYouTube, WindowStep::youtubeEnd},
+        {Action::showStorage, WindowStep::storage},
+    };
+    for (const auto& [action, step] : cases) {
+        SCOPED_TRACE(BroadcastActions::nameOf(action));
+        steps.clear();
+        EXPECT_TRUE(actions.perform(action));
+        EXPECT_EQ(steps, std::vector<WindowStep>{step});
+    }
+}
+
+TEST_F(BroadcastActionsPerform, TheModelsOwnStepsRunInTheModel) {
+    EXPECT_TRUE(actions.perform(Action::newBroadcast));
+    EXPECT_EQ(steps, std::vector<WindowStep>{WindowStep::newBroadcast});
+    harness.loadCode("52817");
+    EXPECT_TRUE(actions.perform(Action::startProgram));
+    EXPECT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
+    harness.runWithAppliedInputs();
+    EXPECT_TRUE(actions.perform(Action::runChecks));
+    EXPECT_TRUE(harness.model().checks().checksRunning().get());
+    EXPECT_TRUE(actions.perform(Action::broadcastSettings));
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
+}
+
+// A control greyed a moment ago, or an action no control shows, must do nothing.
+TEST_F(BroadcastActionsPerform, AnActionThatMayNotRunNowDoesNothing) {
+    for (Action action : {Action::cancelBroadcast, Action::endYouTube, Action::finishManually,
+                          Action::stopSending, Action::toggleScorekeeper}) {
+        SCOPED_TRACE(BroadcastActions::nameOf(action));
+        EXPECT_FALSE(actions.perform(action));
+    }
+    // Without a lifecycle there is no approval to ask for.
+    EXPECT_FALSE(actions.perform(Action::connectYouTube));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_FALSE(harness.window.showManualBroadcastEnd.get());
+    EXPECT_FALSE(harness.window.showScorekeeper.get());
+    harness.model().broadcast().setUpdateSessionActive(true);
+    EXPECT_FALSE(actions.perform(Action::broadcastSettings));
+    EXPECT_FALSE(harness.window.showBroadcastSettings.get());
+    harness.model().broadcast().setUpdateSessionActive(false);
+    EXPECT_TRUE(actions.perform(Action::broadcastSettings));
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
 }
 
 }  // namespace

@@ -2,22 +2,18 @@
 
 #include <functional>
 
-#include "ModelHarness.hpp"
 #include "model/BroadcastMenuContents.hpp"
-#include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
-#include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
 namespace {
 
-using Snapshot = BroadcastMenuContents::Snapshot;
-using Command = BroadcastMenuCommand;
+using Situation = BroadcastSituation;
+using Action = BroadcastAction;
 using Item = BroadcastMenuItem;
 
 // The menu as "title" for an enabled item, "(title)" for a disabled one, "—" for a divider
 // and "[text]" for a plain line.
-std::vector<std::string> rendered(const Snapshot& s) {
+std::vector<std::string> rendered(const Situation& s) {
     std::vector<std::string> lines;
     for (const Item& item : BroadcastMenuContents::items(s)) {
         switch (item.kind) {
@@ -38,7 +34,7 @@ std::vector<std::string> rendered(const Snapshot& s) {
 using Lines = std::vector<std::string>;
 
 TEST(BroadcastMenuContents, NothingLoadedOffersTheProgramButNotChecksOrCancel) {
-    EXPECT_EQ(rendered(Snapshot{}),
+    EXPECT_EQ(rendered(Situation{}),
               (Lines{"Report a problem", "—", "Broadcast settings…", "Review files…",
                      "(Watch Page)", "(YouTube Studio · manual controls)", "—",
                      "(Start local recording)", "(Run checks again)", "(Stop sending only…)",
@@ -46,18 +42,18 @@ TEST(BroadcastMenuContents, NothingLoadedOffersTheProgramButNotChecksOrCancel) {
 }
 
 TEST(BroadcastMenuContents, WhileSendingOnlyStoppingTheOutputIsOffered) {
-    Snapshot s;
-    s.loaded = true;
+    Situation s;
+    s.checklist.loaded = true;
     s.hasWatchURL = true;
     s.isNFHS = true;
-    s.engineRunning = true;
-    s.engineRecording = true;
-    s.publisherIdle = false;
-    s.broadcastWasStarted = true;
-    s.supportsYouTubeControl = true;
+    s.checklist.engineRunning = true;
+    s.checklist.engineRecording = true;
+    s.checklist.publisherState = "sending";
+    s.checklist.broadcastWasStarted = true;
+    s.checklist.supportsYouTubeControl = true;
     s.youtubeConnectionTitle = "Reconnect YouTube";
     s.hasYouTubeClient = true;
-    s.youtubeApproved = true;
+    s.checklist.youtubeState = YouTubeControlState{.approved = true};
     s.problemReportStatus = "Report 3 sent";
     EXPECT_EQ(
         rendered(s),
@@ -69,12 +65,12 @@ TEST(BroadcastMenuContents, WhileSendingOnlyStoppingTheOutputIsOffered) {
 }
 
 TEST(BroadcastMenuContents, APausedVerifiedEventOffersResumeAndBothEndings) {
-    Snapshot s;
-    s.loaded = true;
-    s.engineRunning = true;
-    s.broadcastWasStarted = true;
-    s.sendingPaused = true;
-    s.verifiedLifecycle = true;
+    Situation s;
+    s.checklist.loaded = true;
+    s.checklist.engineRunning = true;
+    s.checklist.broadcastWasStarted = true;
+    s.checklist.sendingPaused = true;
+    s.checklist.verifiedLifecycle = true;
     s.canEndYouTube = false;
     s.publishBlocked = true;
     const Lines lines = rendered(s);
@@ -95,14 +91,14 @@ TEST(BroadcastMenuContents, APausedVerifiedEventOffersResumeAndBothEndings) {
 }
 
 TEST(BroadcastMenuContents, ALocalOnlyBroadcastHasNoProviderOrSendingItems) {
-    Snapshot s;
-    s.loaded = true;
-    s.localOnly = true;
+    Situation s;
+    s.checklist.loaded = true;
+    s.checklist.localOnly = true;
     s.hasAdHoc = true;
     s.offlineSample = true;
     s.hasWatchURL = true;
-    s.engineRunning = true;
-    s.sendingPaused = true;
+    s.checklist.engineRunning = true;
+    s.checklist.sendingPaused = true;
     EXPECT_EQ(rendered(s),
               (Lines{"Report a problem", "—", "Broadcast settings…", "Review files…",
                      "(Watch Page)", "—", "Start local recording", "Stop program & save recording",
@@ -112,135 +108,91 @@ TEST(BroadcastMenuContents, ALocalOnlyBroadcastHasNoProviderOrSendingItems) {
 TEST(BroadcastMenuContents, EachItemFollowsItsOwnDisablingRules) {
     struct Case {
         const char* name;
-        std::function<void(Snapshot&)> arrange;
-        Command command;
+        std::function<void(Situation&)> arrange;
+        Action action;
         bool enabled;
     };
-    const auto base = [](Snapshot& s) {
-        s.loaded = true;
-        s.engineRunning = true;
-        s.supportsYouTubeControl = true;
+    const auto base = [](Situation& s) {
+        s.checklist.loaded = true;
+        s.checklist.engineRunning = true;
+        s.checklist.supportsYouTubeControl = true;
         s.hasYouTubeClient = true;
     };
     const Case cases[] = {
-        {"console with only an ad-hoc broadcast", [](Snapshot& s) { s.hasAdHoc = true; },
-         Command::providerConsole, true},
+        {"console with only an ad-hoc broadcast", [](Situation& s) { s.hasAdHoc = true; },
+         Action::providerConsole, true},
         {"recording while finalizing",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
              s.engineFinalizing = true;
          },
-         Command::record, false},
+         Action::record, false},
         {"recording while busy",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
-             s.busy = true;
+             s.modelBusy = true;
          },
-         Command::record, false},
+         Action::record, false},
         {"connect while busy",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
              s.youtubeBusy = true;
          },
-         Command::connectYouTube, false},
+         Action::connectYouTube, false},
         {"refresh while checking",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
              s.youtubeStatusChecking = true;
          },
-         Command::refreshYouTube, false},
+         Action::checkYouTubeStatus, false},
         {"refresh without a client",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
              s.hasYouTubeClient = false;
          },
-         Command::refreshYouTube, false},
-        {"disconnect while idle", base, Command::disconnectYouTube, true},
+         Action::checkYouTubeStatus, false},
+        {"disconnect while idle", base, Action::disconnectYouTube, true},
         {"stop sending while the output starts",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
-             s.publisherIdle = false;
+             s.checklist.publisherState = "sending";
              s.outputStarting = true;
          },
-         Command::stopSending, false},
+         Action::stopSending, false},
         {"checks while busy",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
-             s.checklistBusy = true;
+             s.checklist.busy = true;
          },
-         Command::runChecks, false},
+         Action::runChecks, false},
         {"program while busy",
-         [&](Snapshot& s) {
+         [&](Situation& s) {
              base(s);
-             s.checklistBusy = true;
+             s.checklist.busy = true;
          },
-         Command::stopProgram, false},
+         Action::stopProgram, false},
     };
     for (const Case& c : cases) {
-        Snapshot s;
+        Situation s;
         c.arrange(s);
         const auto items = BroadcastMenuContents::items(s);
-        const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-            return item.command == c.command;
-        });
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const Item& item) { return item.action == c.action; });
         ASSERT_NE(found, items.end()) << c.name;
         EXPECT_EQ(found->enabled, c.enabled) << c.name;
     }
 }
 
 TEST(BroadcastMenuContents, AnUpdateSessionWithNothingRunningDisablesEveryBroadcastCommand) {
-    Snapshot s;
-    s.loaded = true;
+    Situation s;
+    s.checklist.loaded = true;
     s.commandsLocked = true;
     for (const Item& item : BroadcastMenuContents::items(s)) {
         if (item.kind != Item::Kind::command) continue;
-        EXPECT_EQ(item.enabled, item.command == Command::reportProblem) << item.title;
+        EXPECT_EQ(item.enabled, item.action == Action::reportProblem) << item.title;
     }
     const auto cancel = BroadcastMenuContents::items(s).back();
     EXPECT_TRUE(cancel.destructive);
-}
-
-class BroadcastMenuModelTest : public ::testing::Test {
-  protected:
-    QuelvoModel& model() { return harness.model(); }
-
-    bool perform(Command command) {
-        return BroadcastMenuContents::perform(command, model(), nullptr, actions);
-    }
-
-    ModelHarness harness;
-    std::vector<std::string> called;
-    BroadcastMenuContents::Actions actions{[this] { called.push_back("reviewFiles"); },
-                                           [this] { called.push_back("stopSending"); },
-                                           [this] { called.push_back("cancelBroadcast"); },
-                                           [this] { called.push_back("endYouTube"); }};
-};
-
-TEST_F(BroadcastMenuModelTest, ResumeAsksTheMainWindowAndTheFourActionsGoToThePresenter) {
-    harness.makeReadyToSend();
-    harness.reportPublisher(PublisherStatus{.state = "sending"});
-    EXPECT_TRUE(perform(Command::stopSending));
-    harness.reportPublisher(PublisherStatus{});
-    model().outputState().noteBroadcastStarted();
-    ASSERT_TRUE(model().checks().sendingPaused());
-    EXPECT_TRUE(perform(Command::resumeSending));
-    EXPECT_TRUE(harness.window.confirmGoLive.get());
-    EXPECT_TRUE(perform(Command::reviewFiles));
-    EXPECT_TRUE(perform(Command::cancelBroadcast));
-    EXPECT_EQ(called, (std::vector<std::string>{"stopSending", "reviewFiles", "cancelBroadcast"}));
-}
-
-TEST_F(BroadcastMenuModelTest, ADisabledOrHiddenCommandDoesNothing) {
-    EXPECT_FALSE(perform(Command::cancelBroadcast));
-    EXPECT_FALSE(perform(Command::endYouTube));
-    EXPECT_FALSE(perform(Command::connectYouTube));
-    EXPECT_TRUE(called.empty());
-    model().broadcast().setUpdateSessionActive(true);
-    EXPECT_FALSE(perform(Command::settings));
-    EXPECT_FALSE(harness.window.showBroadcastSettings.get());
-    model().broadcast().setUpdateSessionActive(false);
-    EXPECT_TRUE(perform(Command::settings));
-    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
 }
 
 }  // namespace

@@ -321,6 +321,7 @@ TEST(CompactChecklistPrimary, TitleAndDisablingFollowTheChecklistAction) {
          [](Snapshot& s) {
              loaded(s);
              s.checklist.nextAction = NextAction::finishBroadcast;
+             s.checklist.broadcastWasStarted = true;
              s.youtubeStatusChecking = true;
          },
          "Finish broadcast…", false},

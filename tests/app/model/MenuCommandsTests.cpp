@@ -11,7 +11,6 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputState.hpp"
 #include "model/QuelvoLinks.hpp"
-#include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -50,9 +49,9 @@ class MenuCommandsTest : public ::testing::Test {
         setForTest(outputState().publisherStatus(), status);
     }
 
-    std::optional<BroadcastMenuItem> broadcastItem(BroadcastMenuCommand command) {
+    std::optional<BroadcastMenuItem> broadcastItem(BroadcastAction action) {
         for (const BroadcastMenuItem& item : commands().broadcastItems()) {
-            if (item.command == command) return item;
+            if (item.action == action) return item;
         }
         return std::nullopt;
     }
@@ -97,48 +96,19 @@ TEST_F(MenuCommandsTest, TheUpdaterItemsFollowItsStateAndWhatRuns) {
 TEST_F(MenuCommandsTest, AnIdleUpdateSessionLocksTheBroadcastCommands) {
     harness.loadCode("52817");
     ASSERT_TRUE(broadcast().gameSession().get());
-    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastAction::cancelBroadcast)->enabled);
     broadcast().setUpdateSessionActive(true);
-    EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);
-    EXPECT_FALSE(broadcastItem(BroadcastMenuCommand::cancelBroadcast)->enabled);
-    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::reportProblem)->enabled);
+    EXPECT_FALSE(broadcastItem(BroadcastAction::reviewFiles)->enabled);
+    EXPECT_FALSE(broadcastItem(BroadcastAction::cancelBroadcast)->enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastAction::reportProblem)->enabled);
     EXPECT_TRUE(state(MenuCommand::about).enabled);
     sending();
-    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::stopSending)->enabled);
-    EXPECT_TRUE(broadcastItem(BroadcastMenuCommand::reviewFiles)->enabled);
-}
-
-TEST_F(MenuCommandsTest, TheBroadcastRequestsArePostedForTheMainWindow) {
-    harness.loadCode("52817");
-    sending();
-    outputState().noteBroadcastStarted();
-    harness.youtube->supports = true;
-    harness.model().youtube().acceptYouTubeState(
-        YouTubeControlState{.approved = true,
-                            .state = std::string("live"),
-                            .allowedActions = std::vector<std::string>{"end"}});
-    const std::pair<BroadcastMenuCommand, BroadcastMenuRequest> cases[] = {
-        {BroadcastMenuCommand::reviewFiles, BroadcastMenuRequest::reviewFiles},
-        {BroadcastMenuCommand::stopSending, BroadcastMenuRequest::stopSending},
-        {BroadcastMenuCommand::cancelBroadcast, BroadcastMenuRequest::cancel},
-        {BroadcastMenuCommand::endYouTube, BroadcastMenuRequest::endYouTube},
-    };
-    std::optional<BroadcastMenuRequest> posted;
-    sigc::connection posting = harness.model().window().menuRequested().connect(
-        [&](BroadcastMenuRequest request) { posted = request; });
-    for (const auto& [command, request] : cases) {
-        SCOPED_TRACE(int(command));
-        posted.reset();
-        EXPECT_TRUE(commands().perform(command));
-        EXPECT_EQ(posted, request);
-    }
-    posting.disconnect();
+    EXPECT_TRUE(broadcastItem(BroadcastAction::stopSending)->enabled);
+    EXPECT_TRUE(broadcastItem(BroadcastAction::reviewFiles)->enabled);
 }
 
 // A shortcut fires with no menu open: a disabled command must do nothing.
 TEST_F(MenuCommandsTest, ADisabledCommandIsRefusedWhenPerformed) {
-    EXPECT_FALSE(commands().perform(BroadcastMenuCommand::cancelBroadcast));
-    EXPECT_FALSE(harness.window.confirmCancelBroadcast.get());
     EXPECT_FALSE(commands().perform(MenuCommand::toggleScorekeeper));
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     harness.runWithAppliedInputs();

@@ -78,7 +78,7 @@ TEST(WorkspaceViewStateTest, AViewStateGoneBeforeTheModelTakesNoMoreRequests) {
         gone.showFirstRun.assign(false);
     }
     requests.show(Sheet::firstRun);
-    requests.post(BroadcastMenuRequest::cancel);
+    requests.ask(WindowStep::cancel);
     EXPECT_TRUE(harness.window.showFirstRun.get());
     EXPECT_TRUE(harness.window.confirmCancelBroadcast.get());
 }

@@ -208,4 +208,23 @@ std::vector<std::string> menuTitles(Gtk::DropDown& menu) {
     return shown;
 }
 
+std::map<std::string, std::string> menuActions(const Glib::RefPtr<Gio::MenuModel>& menu) {
+    using Text = Glib::Variant<Glib::ustring>;
+    std::map<std::string, std::string> named;
+    for (int item = 0; item < menu->get_n_items(); ++item) {
+        const auto label = menu->get_item_attribute(item, Gio::MenuModel::Attribute::LABEL,
+                                                    Glib::VARIANT_TYPE_STRING);
+        const auto action = menu->get_item_attribute(item, Gio::MenuModel::Attribute::ACTION,
+                                                     Glib::VARIANT_TYPE_STRING);
+        if (label && action) {
+            named[Glib::VariantBase::cast_dynamic<Text>(label).get()] =
+                Glib::VariantBase::cast_dynamic<Text>(action).get();
+        }
+        for (auto link : {Gio::MenuModel::Link::SUBMENU, Gio::MenuModel::Link::SECTION}) {
+            if (auto inner = menu->get_item_link(item, link)) named.merge(menuActions(inner));
+        }
+    }
+    return named;
+}
+
 }  // namespace quelvo::window_test

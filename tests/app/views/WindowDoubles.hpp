@@ -19,6 +19,7 @@
 #include "platform/ManualExecutor.hpp"
 #include "views/components/ViewBinding.hpp"
 #include "views/replays/ReplayPlayerView.hpp"
+#include "views/workspace/BroadcastWindowActions.hpp"
 
 namespace quelvo::window_test {
 
@@ -70,6 +71,22 @@ class SlateEngine {
     peers::NoLocalCameras localCameras;
     std::shared_ptr<peers::NoImports> clips = std::make_shared<peers::NoImports>();
     std::shared_ptr<QuelvoEngine> control;
+};
+
+// The main window's broadcast actions on a test's own window, so that the controls inside it
+// which name them reach them as they do in the application.
+class TestWindowActions {
+  public:
+    TestWindowActions(Gtk::Widget& window, BroadcastActions& actions)
+        : installed_(*group_, actions) {
+        window.insert_action_group("win", group_);
+    }
+
+    const Gio::ActionGroup& group() const { return *group_; }
+
+  private:
+    Glib::RefPtr<Gio::SimpleActionGroup> group_ = Gio::SimpleActionGroup::create();
+    BroadcastWindowActions installed_;
 };
 
 // A binding over `value` that writes down each write, as `describe` gives it, in `events`.
@@ -139,5 +156,7 @@ using view_test::shows;
 
 // The entries of a menu, in order.
 std::vector<std::string> menuTitles(Gtk::DropDown& menu);
+// The action each item of a menu names, submenus and sections included, by the item's title.
+std::map<std::string, std::string> menuActions(const Glib::RefPtr<Gio::MenuModel>& menu);
 
 }  // namespace quelvo::window_test

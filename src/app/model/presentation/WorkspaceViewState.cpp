@@ -5,7 +5,7 @@ namespace quelvo {
 // Whichever of the two goes first takes the connections with it.
 void WorkspaceViewState::follow(WindowRequests& requests) {
     requests.sheetRequested().connect(sigc::mem_fun(*this, &WorkspaceViewState::take));
-    requests.menuRequested().connect(sigc::mem_fun(*this, &WorkspaceViewState::answer));
+    requests.stepRequested().connect(sigc::mem_fun(*this, &WorkspaceViewState::answer));
     const auto reportSetup = sigc::track_object(
         [this, &requests] {
             requests.setSetupOpen(showFirstRun.get() || showBroadcastSettings.get());
@@ -21,22 +21,40 @@ void WorkspaceViewState::take(Sheet sheet, bool shown) {
     if (flag.get() != shown) flag.assign(shown);
 }
 
-void WorkspaceViewState::answer(BroadcastMenuRequest request) {
-    switch (request) {
-        case BroadcastMenuRequest::reviewFiles:
-            showFiles.assign(true);
+void WorkspaceViewState::answer(WindowStep step) {
+    switch (step) {
+        case WindowStep::newBroadcast:
+            showNewBroadcast.assign(true);
             return;
-        case BroadcastMenuRequest::stopSending:
-            confirmStopOutput.assign(true);
+        case WindowStep::nextBroadcast:
+            confirmNextBroadcast.assign(true);
             return;
-        case BroadcastMenuRequest::resumeSending:
+        case WindowStep::readiness:
+            showReadinessConfirmation.assign(true);
+            return;
+        case WindowStep::goLive:
             confirmGoLive.assign(true);
             return;
-        case BroadcastMenuRequest::cancel:
+        case WindowStep::youtubeStart:
+            confirmYouTubeStart.assign(true);
+            return;
+        case WindowStep::youtubeEnd:
+            confirmYouTubeEnd.assign(true);
+            return;
+        case WindowStep::stopOutput:
+            confirmStopOutput.assign(true);
+            return;
+        case WindowStep::cancel:
             confirmCancelBroadcast.assign(true);
             return;
-        case BroadcastMenuRequest::endYouTube:
-            confirmYouTubeEnd.assign(true);
+        case WindowStep::files:
+            showFiles.assign(true);
+            return;
+        case WindowStep::storage:
+            showStorage.assign(true);
+            return;
+        case WindowStep::inputs:
+            inputsWanted.emit();
             return;
     }
 }

@@ -37,13 +37,15 @@ struct WorkspaceViewState : sigc::trackable {
     Published<bool, Unowned> showScorekeeper;
     Published<bool, Unowned> showYouTubeLaptopApproval;
     Published<bool, Unowned> showManualBroadcastEnd;
+    // Asks the workspace to bring the sources into view.
+    sigc::signal<void()> inputsWanted;
 
     // Takes the model's requests from now on, and tells it whenever a setup screen opens or
     // closes.
     void follow(WindowRequests& requests);
     void take(Sheet sheet, bool shown);
-    // The confirmation or sheet that carries out a Broadcast menu command.
-    void answer(BroadcastMenuRequest request);
+    // The confirmation or sheet that takes a broadcast action's step.
+    void answer(WindowStep step);
 
   private:
     Published<bool, Unowned>& flagOf(Sheet sheet);

@@ -8,6 +8,17 @@ namespace quelvo {
 
 StorageSummaryRow::StorageSummaryRow(const RecordingStorageState& storage,
                                      std::function<void()> open)
+    : StorageSummaryRow(storage) {
+    link_.signal_clicked().connect(std::move(open));
+}
+
+StorageSummaryRow::StorageSummaryRow(const RecordingStorageState& storage,
+                                     const Glib::ustring& action)
+    : StorageSummaryRow(storage) {
+    link_.set_action_name(action);
+}
+
+StorageSummaryRow::StorageSummaryRow(const RecordingStorageState& storage)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), storage_(storage) {
     add_css_class("quelvo-caption-1");
     set_valign(Gtk::Align::CENTER);
@@ -15,7 +26,6 @@ StorageSummaryRow::StorageSummaryRow(const RecordingStorageState& storage,
     spacer_.set_hexpand(true);
     spacer_.set_size_request(4, -1);
     link_.add_css_class("quelvo-link");
-    link_.signal_clicked().connect(std::move(open));
     append(icon_);
     append(space_);
     append(spacer_);

@@ -12,8 +12,11 @@ class RecordingStorageState;
 class StorageSummaryRow final : public Gtk::Box {
   public:
     StorageSummaryRow(const RecordingStorageState& storage, std::function<void()> open);
+    // The link names the window's action `action`, as the window's other controls do.
+    StorageSummaryRow(const RecordingStorageState& storage, const Glib::ustring& action);
 
   private:
+    explicit StorageSummaryRow(const RecordingStorageState& storage);
     void refresh();
 
     const RecordingStorageState& storage_;

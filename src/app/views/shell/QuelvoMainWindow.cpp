@@ -107,6 +107,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
     operatorWorkspace_ =
         std::make_unique<QuelvoWorkspace>(model, std::move(feeds), std::move(replays), clock_,
                                           logoCandidates, displayClipboard(), youtube);
+    broadcastActions_ =
+        std::make_unique<BroadcastWindowActions>(*this, operatorWorkspace_->actions());
     WorkspaceViewState& view = operatorWorkspace_->viewState();
     scorekeeper_ = std::make_unique<ScorekeeperHosting>(
         model.localScoring(), scorekeeperOperations(model, view, scoring), view, scoring,

@@ -13,6 +13,7 @@
 #include "model/presentation/ProgramFeeds.hpp"
 #include "platform/Clock.hpp"
 #include "views/scorekeeper/ScorekeeperHosting.hpp"
+#include "views/workspace/BroadcastWindowActions.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
 #include "views/workspace/WorkspaceSheets.hpp"
 
@@ -36,7 +37,8 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     sigc::signal<void()>& contentShown() { return contentShown_; }
     // Says, instead of the workspace, that the recording is being finished before quitting.
     void showFinishing();
-    // Lays out the workspace over the model, with its sheets and confirmations, once.
+    // Lays out the workspace over the model, with its sheets and confirmations, once, and
+    // installs the broadcast actions its controls and the menus name as the window's own.
     // Without `organizations` the new broadcast's organization page shows no setup view.
     // `scoring` outlives the window's content.
     void showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
@@ -68,6 +70,8 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     SystemWallClock clock_;
     std::unique_ptr<ScorekeeperHosting> scorekeeper_;
     std::unique_ptr<QuelvoWorkspace> operatorWorkspace_;
+    // Gone before the workspace whose actions they carry out.
+    std::unique_ptr<BroadcastWindowActions> broadcastActions_;
     std::unique_ptr<WorkspaceSheets> sheets_;
     sigc::signal<void()> contentShown_;
 };

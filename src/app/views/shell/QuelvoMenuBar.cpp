@@ -6,13 +6,18 @@ namespace quelvo {
 
 namespace {
 
+// An item names an application action of its own, or the main window's action that its other
+// controls name too.
 struct CommandBinding {
     MenuCommand command;
     const char* action;
     const char* accelerator;
+    bool window = false;
+
+    std::string detailedName() const { return std::string(window ? "win." : "app.") + action; }
 };
 
-constexpr CommandBinding bindings[] = {
+const CommandBinding bindings[] = {
     {MenuCommand::about, "about", nullptr},
     {MenuCommand::checkForUpdates, "check-updates", nullptr},
     {MenuCommand::installUpdate, "install-update", nullptr},
@@ -22,7 +27,8 @@ constexpr CommandBinding bindings[] = {
     {MenuCommand::reportProblem, "report-problem", nullptr},
     {MenuCommand::problemReportStatus, "problem-report-status", nullptr},
     {MenuCommand::saveDiagnostics, "save-diagnostics", nullptr},
-    {MenuCommand::toggleScorekeeper, "toggle-scorekeeper", "<Shift><Control>s"},
+    {MenuCommand::toggleScorekeeper, BroadcastActions::nameOf(BroadcastAction::toggleScorekeeper),
+     "<Shift><Control>s", true},
     {MenuCommand::showRecordings, "show-recordings", "<Shift><Control>r"},
 };
 
@@ -42,10 +48,7 @@ Glib::RefPtr<Gio::Menu> submenu(const Glib::RefPtr<Gio::Menu>& parent, const cha
 }  // namespace
 
 // There is no application menu on Linux: its items lead the first menu.
-QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application)
-    : broadcast_(application, "app", [this](BroadcastMenuCommand command) {
-          if (commands_) commands_->perform(command);
-      }) {
+QuelvoMenuBar::QuelvoMenuBar(Gtk::Application& application) {
     addActions(application);
     auto first = submenu(bar_, "Zorvanta Quelvo");
     addSection(first,
@@ -71,16 +74,16 @@ QuelvoMenuBar::~QuelvoMenuBar() {
 
 void QuelvoMenuBar::addActions(Gtk::Application& application) {
     for (const CommandBinding& binding : bindings) {
+        if (binding.accelerator) {
+            application.set_accel_for_action(binding.detailedName(), binding.accelerator);
+        }
+        if (binding.window) continue;
         auto action = Gio::SimpleAction::create(binding.action);
         action->set_enabled(false);
         action->signal_activate().connect([this, command = binding.command](const auto&) {
             if (commands_) commands_->perform(command);
         });
         application.add_action(action);
-        if (binding.accelerator) {
-            application.set_accel_for_action(std::string("app.") + binding.action,
-                                             binding.accelerator);
-        }
         actions_[binding.command] = action;
     }
 }
@@ -106,7 +109,9 @@ void QuelvoMenuBar::refresh() {
         bool changed = false;
         for (MenuCommand command : section.commands) {
             const MenuItemState state = commands_->state(command);
-            actions_[command]->set_enabled(state.shown && state.enabled);
+            if (const auto action = actions_.find(command); action != actions_.end()) {
+                action->second->set_enabled(state.shown && state.enabled);
+            }
             auto& shown = shownStates_[command];
             if (shown.title != state.title || shown.shown != state.shown) changed = true;
             shown = state;
@@ -121,7 +126,7 @@ void QuelvoMenuBar::fill(Section& section) {
     for (MenuCommand command : section.commands) {
         const MenuItemState& state = shownStates_[command];
         if (state.shown) {
-            section.menu->append(state.title, std::string("app.") + bindingOf(command).action);
+            section.menu->append(state.title, bindingOf(command).detailedName());
         }
     }
 }

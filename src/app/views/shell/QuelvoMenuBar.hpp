@@ -11,9 +11,10 @@
 
 namespace quelvo {
 
-// The application's menu bar over the model's menu rules: one action per command, and the menu
-// model rebuilt whenever an item's title or visibility changes. Until the rules are attached only
-// Quit is offered.
+// The application's menu bar over the model's menu rules: one application action per command,
+// or the main window's action where a control of the window names it too, and the menu model
+// rebuilt whenever an item's title or visibility changes. Until the rules are attached only Quit
+// is offered.
 class QuelvoMenuBar {
   public:
     explicit QuelvoMenuBar(Gtk::Application& application);

@@ -3,22 +3,16 @@
 #include "base/LocalDateText.hpp"
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/GameLoading.hpp"
-#include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
-#include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
-#include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeLifecycle.hpp"
 #include "views/components/Accessibility.hpp"
-#include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 #include "views/components/SelectableText.hpp"
 #include "views/components/WidgetUpdates.hpp"
+#include "views/workspace/BroadcastWindowActions.hpp"
 
 namespace quelvo {
 
@@ -48,24 +42,25 @@ const char* toneClass(CompactChecklistState::Tone tone) {
     return "quelvo-secondary";
 }
 
+// A control that names `action`, its sensitivity then the action's.
+void name(Gtk::Actionable& control, BroadcastAction action) {
+    control.set_action_name(BroadcastWindowActions::detailedName(action));
+}
+
 }  // namespace
 
-CompactBroadcastChecklist::CompactBroadcastChecklist(Parts parts, Operations operations,
-                                                     YouTubeLifecycle* youtube, Actions actions)
+CompactBroadcastChecklist::CompactBroadcastChecklist(Shown shown, const BroadcastActions& actions,
+                                                     const YouTubeLifecycle* youtube)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
-      parts_(parts),
-      operations_(std::move(operations)),
+      shown_(shown),
+      actions_(actions),
       youtube_(youtube),
-      actions_(std::move(actions)),
-      menu_(*menuActions_, "checklist",
-            [this](BroadcastMenuCommand command) { performMenu(command); }),
-      storage_(parts_.storage, actions_.showStorage) {
+      storage_(shown_.storage, BroadcastWindowActions::detailedName(BroadcastAction::showStorage)) {
     add_css_class("quelvo-checklist");
     set_margin(16);
     set_hexpand(true);
     set_valign(Gtk::Align::START);
     Accessibility::label(*this, "Pinned broadcast checklist");
-    insert_action_group("checklist", menuActions_);
     buildHeader();
     title_.add_css_class("quelvo-checklist-title");
     title_.set_xalign(0);
@@ -81,13 +76,6 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(Parts parts, Operations ope
     secondary(endingLabel_);
     endingLabel_.set_hexpand(true);
     endingLink_.add_css_class("quelvo-link");
-    endingLink_.signal_clicked().connect([this] {
-        if (endingOffersConnect()) {
-            connectYouTube();
-        } else if (youtube_) {
-            youtube_->checkYouTubeStatus();
-        }
-    });
     ending_.append(endingLabel_);
     ending_.append(endingLink_);
     append(ending_);
@@ -96,8 +84,13 @@ CompactBroadcastChecklist::CompactBroadcastChecklist(Parts parts, Operations ope
     append(*Gtk::make_managed<Gtk::Separator>());
     buildButtons();
     buildFooter();
-    watchModel();
+    // Every value the rules read, and the YouTube state turning stale by time alone.
+    watching_ = actions_.watch([this] { refresh(); });
     refresh();
+}
+
+CompactBroadcastChecklist::~CompactBroadcastChecklist() {
+    for (sigc::connection& connection : watching_) connection.disconnect();
 }
 
 void CompactBroadcastChecklist::buildHeader() {
@@ -140,9 +133,7 @@ void CompactBroadcastChecklist::buildPhases() {
         row.scorekeeper.add_css_class("quelvo-link");
         row.scorekeeper.set_tooltip_text("Keep score beside the program monitor");
         Accessibility::label(row.scorekeeper, "Open scorekeeper");
-        row.scorekeeper.signal_clicked().connect([this] {
-            if (operations_.canShowScorekeeper()) actions_.showScorekeeper();
-        });
+        name(row.scorekeeper, BroadcastAction::toggleScorekeeper);
         row.titleLine.append(row.scorekeeper);
         secondary(row.hint).set_wrap(true);
         row.hint.set_lines(2);
@@ -164,14 +155,11 @@ void CompactBroadcastChecklist::buildButtons() {
     primary_.add_css_class("quelvo-button");
     primary_.add_css_class("primary");
     primary_.set_hexpand(true);
-    primary_.signal_clicked().connect(
-        sigc::mem_fun(*this, &CompactBroadcastChecklist::performPrimary));
     newBroadcast_.add_css_class("quelvo-button");
     newBroadcast_.set_hexpand(true);
-    newBroadcast_.signal_clicked().connect([this] { actions_.newBroadcast(); });
+    name(newBroadcast_, BroadcastAction::newBroadcast);
     end_.add_css_class("quelvo-button");
     end_.set_hexpand(true);
-    end_.signal_clicked().connect(sigc::mem_fun(*this, &CompactBroadcastChecklist::performEnd));
     buttons_.append(primary_);
     buttons_.append(newBroadcast_);
     buttons_.append(end_);
@@ -200,46 +188,24 @@ void CompactBroadcastChecklist::buildFooter() {
     append(recordingFailure_);
 }
 
-// Every value the rules read, and the YouTube state turning stale by time alone.
-void CompactBroadcastChecklist::watchModel() {
-    const BroadcastState& b = parts_.broadcast;
-    const ProgramState& program = parts_.program;
-    const OutputState& output = parts_.output;
-    const YouTubeControl& control = parts_.youtube;
-    const InputSettings& i = parts_.inputs;
-    const auto slot = sigc::mem_fun(*this, &CompactBroadcastChecklist::refresh);
-    refreshOn(slot, program.status(), output.publisherStatus(), program.busy(),
-              program.applyingInputs(), output.outputStarting(), parts_.checks.checksRunning(),
-              control.youtubeBusy(), parts_.loading.gameLoading(), parts_.checks.checksPassed(),
-              parts_.checks.preflightConfirmed(), output.broadcastWasStarted(),
-              program.archiveWasStarted(), output.returnConfirmed(), control.youtubeEndConfirmed(),
-              b.gameSession(), b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
-              control.youtubeState(), control.youtubeCheckedAt(), control.youtubeStatusChecking(),
-              b.updateSessionActive(), parts_.health.problemReportStatus(),
-              parts_.localScoring.localScoringGameID(), i.videoID(), i.secondaryVideoID(),
-              i.thirdVideoID(), i.audioID(), i.ambientID(), i.videoMode(), i.secondaryVideoMode(),
-              i.thirdVideoMode());
-    if (youtube_) refreshOn(slot, youtube_->youtubeApproval());
-}
-
 void CompactBroadcastChecklist::refresh() {
-    const CompactChecklistState::Snapshot s = operations_.state();
+    const CompactChecklistState::Snapshot s = actions_.situation();
     const std::string status = BroadcastChecklist::status(s.checklist);
     status_.set_text(status);
     WidgetUpdates::cssClass(badgeDot_, "tone-red", status == "ON AIR");
     Accessibility::label(badge_, status);
     WidgetUpdates::wholeInTooltip(title_, s.checklist.loaded
-                                              ? parts_.scores.broadcastTitle()
+                                              ? shown_.scores.broadcastTitle()
                                               : "Choose a scheduled game or a new broadcast");
     refreshSource();
     refreshPhases(s);
     refreshButtons(s);
     refreshFooter(s);
-    menu_.show(BroadcastMenuContents::items(operations_.menu()));
+    menu_.show(BroadcastMenuContents::items(s));
 }
 
 void CompactBroadcastChecklist::refreshSource() {
-    const BroadcastState& b = parts_.broadcast;
+    const BroadcastState& b = shown_.broadcast;
     const bool loaded = b.hasLoadedSession();
     source_.set_visible(loaded);
     ending_.set_visible(loaded && !b.isLocalOnly() && youtube_);
@@ -255,18 +221,17 @@ void CompactBroadcastChecklist::refreshSource() {
     scheduleLine_.set_text(second.value_or(""));
     if (!youtube_) return;
     endingLabel_.set_text(youtube_->endingMethodLabel());
-    const YouTubeControl& control = parts_.youtube;
+    const YouTubeControl& control = shown_.youtube;
     const auto& state = control.youtubeState().get();
     const bool approved = state && state->approved;
     if (endingOffersConnect()) {
         endingLink_.set_label(youtube_->youtubeConnectionTitle());
+        name(endingLink_, BroadcastAction::connectYouTube);
         endingLink_.set_visible(true);
-        endingLink_.set_sensitive(!control.youtubeBusy().get());
     } else if (approved && !control.youtubeFresh()) {
         endingLink_.set_label("Refresh");
+        name(endingLink_, BroadcastAction::checkYouTubeStatus);
         endingLink_.set_visible(true);
-        endingLink_.set_sensitive(!control.youtubeBusy().get() &&
-                                  !control.youtubeStatusChecking().get());
     } else {
         endingLink_.set_visible(false);
     }
@@ -275,10 +240,10 @@ void CompactBroadcastChecklist::refreshSource() {
 void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snapshot& s) {
     const auto titles = CompactChecklistState::titles(s);
     const std::string hint = CompactChecklistState::phaseHint(s);
-    const auto& adHoc = parts_.broadcast.adHocSession().get();
+    const auto& adHoc = shown_.broadcast.adHocSession().get();
     const bool scorekeeperOffered =
-        operations_.embeddedScoringEnabled() &&
-        !(adHoc && adHoc->isDemo() && !parts_.localScoring.localScoringGameID().get());
+        s.embeddedScoring &&
+        !(adHoc && adHoc->isDemo() && !shown_.localScoring.localScoringGameID().get());
     for (int i = 0; i < 4; ++i) {
         PhaseRow& row = rows_[std::size_t(i)];
         const CompactChecklistState::Row where = CompactChecklistState::row(s, i);
@@ -292,7 +257,6 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
         row.title.set_text(titles[std::size_t(i)]);
         row.plus.set_visible(i == 2 && scorekeeperOffered);
         row.scorekeeper.set_visible(i == 2 && scorekeeperOffered);
-        row.scorekeeper.set_sensitive(operations_.canShowScorekeeper());
         row.hint.set_visible(current);
         row.hint.set_text(hint);
         row.done.set_visible(complete);
@@ -306,20 +270,25 @@ void CompactBroadcastChecklist::refreshPhases(const CompactChecklistState::Snaps
 void CompactBroadcastChecklist::refreshButtons(const CompactChecklistState::Snapshot& s) {
     const BroadcastChecklist::Snapshot& c = s.checklist;
     WidgetUpdates::label(primary_, CompactChecklistState::primaryTitle(s));
-    primary_.set_sensitive(!CompactChecklistState::primaryDisabled(s));
+    // While busy the primary step offers nothing, whatever its action's other controls may do.
+    if (c.busy) {
+        gtk_actionable_set_action_name(GTK_ACTIONABLE(primary_.gobj()), nullptr);
+        primary_.set_sensitive(false);
+    } else {
+        name(primary_, BroadcastActions::nextOf(s));
+    }
     newBroadcast_.set_visible(c.finished);
-    newBroadcast_.set_sensitive(!c.busy && operations_.canResetBroadcast());
+    name(end_, BroadcastActions::endOf(s));
     end_.set_visible(!c.youtubeEndConfirmed && (!c.idle() || c.broadcastWasStarted));
     WidgetUpdates::label(end_, c.verifiedLifecycle ? "End YouTube stream…" : "Finish manually…");
     WidgetUpdates::tooltip(end_, c.verifiedLifecycle
                                      ? "End the YouTube event; local recording continues."
                                      : "Use the provider\u2019s manual completion steps; local "
                                        "recording continues.");
-    end_.set_sensitive(!c.busy && (!c.verifiedLifecycle || parts_.youtube.canEndYouTube()));
 }
 
 void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snapshot& s) {
-    const InputApplicationState inputs = parts_.inputs.inputApplication();
+    const InputApplicationState inputs = shown_.inputs.inputApplication();
     inputLabel_.set_text(inputs.label());
     QuelvoSymbols::show(inputIcon_, inputs.symbol());
     const char* inputClass = toneClass(CompactChecklistState::inputTone(inputs));
@@ -337,93 +306,10 @@ void CompactBroadcastChecklist::refreshFooter(const CompactChecklistState::Snaps
 
 // Where the school ends the event and no approval is known yet, the row asks for one.
 bool CompactBroadcastChecklist::endingOffersConnect() const {
-    const YouTubeControl& control = parts_.youtube;
+    const YouTubeControl& control = shown_.youtube;
     const auto& state = control.youtubeState().get();
     return control.schoolYouTubeEndControl() && !(state && state->approved) &&
            !control.youtubeEndConfirmed().get();
-}
-
-void CompactBroadcastChecklist::connectYouTube() {
-    if (youtube_) youtube_->connectYouTube();
-}
-
-void CompactBroadcastChecklist::performPrimary() {
-    const CompactChecklistState::Snapshot s = operations_.state();
-    if (CompactChecklistState::primaryDisabled(s)) return;
-    switch (BroadcastChecklist::action(s.checklist)) {
-        case NextAction::newBroadcast:
-            actions_.newBroadcast();
-            break;
-        case NextAction::startProgram:
-            operations_.connect();
-            break;
-        case NextAction::selectInputs:
-            if (s.checklist.unappliedInputs) {
-                operations_.connect();
-            } else {
-                actions_.selectInputs();
-            }
-            break;
-        case NextAction::startRecording:
-            operations_.record();
-            break;
-        case NextAction::runChecks:
-            parts_.checks.runChecks();
-            break;
-        case NextAction::confirmReadiness:
-            actions_.confirmReadiness();
-            break;
-        case NextAction::connectYouTube:
-            connectYouTube();
-            break;
-        case NextAction::startYouTube:
-            actions_.startYouTube();
-            break;
-        case NextAction::startSending:
-            actions_.startSending();
-            break;
-        case NextAction::openViewer:
-            operations_.openWatch();
-            break;
-        case NextAction::finishBroadcast:
-            if (s.checklist.verifiedLifecycle) {
-                if (youtube_) youtube_->checkYouTubeStatus();
-            } else {
-                parts_.outputControl.offerManualBroadcastEnd();
-            }
-            break;
-        case NextAction::saveAndFinish:
-            if (s.checklist.idle()) {
-                operations_.stop();
-            } else {
-                actions_.stopSending();
-            }
-            break;
-        case NextAction::reviewFiles:
-            actions_.reviewFiles();
-            break;
-        case NextAction::reviewSettings:
-            if (s.checklist.supportsYouTubeControl && s.hasYouTubeClient && youtube_) {
-                youtube_->checkYouTubeStatus();
-            } else {
-                actions_.settings();
-            }
-            break;
-    }
-}
-
-void CompactBroadcastChecklist::performEnd() {
-    if (parts_.youtube.usesVerifiedYouTubeLifecycle()) {
-        actions_.endYouTube();
-    } else {
-        parts_.outputControl.offerManualBroadcastEnd();
-    }
-}
-
-void CompactBroadcastChecklist::performMenu(BroadcastMenuCommand command) {
-    const BroadcastMenuContents::Actions actions{actions_.reviewFiles, actions_.stopSending,
-                                                 actions_.cancelBroadcast, actions_.endYouTube};
-    operations_.performMenu(command, actions);
 }
 
 }  // namespace quelvo

@@ -3,9 +3,9 @@
 #include <gtkmm.h>
 
 #include <array>
-#include <functional>
+#include <vector>
 
-#include "model/BroadcastMenuContents.hpp"
+#include "model/BroadcastActions.hpp"
 #include "model/CompactChecklistState.hpp"
 #include "views/components/StorageSummaryRow.hpp"
 #include "views/workspace/BroadcastMenuModel.hpp"
@@ -13,76 +13,34 @@
 namespace quelvo {
 
 class BroadcastState;
-class GameLoading;
-class HealthAttribution;
 class InputSettings;
 class LiveScoreLoop;
 class LocalScoring;
-class OutputControl;
-class OutputState;
-class PreflightChecks;
-class ProgramState;
 class RecordingStorageState;
 class YouTubeControl;
 class YouTubeLifecycle;
 
 // The broadcast checklist pinned in the right column: what is loaded, the four phases with the
 // current step, the primary step, the ending and starting-over buttons, the whole broadcast
-// menu, the storage line and the input and recording state. It keeps no state of its own.
+// menu, the storage line and the input and recording state. It keeps no state of its own, and
+// every button and menu item of it names one of the main window's broadcast actions.
 class CompactBroadcastChecklist final : public Gtk::Box {
   public:
-    // The steps that need the main window's confirmations and sheets.
-    struct Actions {
-        std::function<void()> newBroadcast;
-        std::function<void()> confirmReadiness;
-        std::function<void()> startSending;
-        std::function<void()> startYouTube;
-        std::function<void()> endYouTube;
-        std::function<void()> stopSending;
-        std::function<void()> cancelBroadcast;
-        std::function<void()> reviewFiles;
-        std::function<void()> settings;
-        std::function<void()> selectInputs;
-        std::function<void()> showStorage;
-        std::function<void()> showScorekeeper;
-    };
-
-    // The parts the checklist watches, and the two it asks to run the checks and offer a
-    // manual ending.
-    struct Parts {
+    // The parts the checklist shows besides the actions' situation.
+    struct Shown {
         const BroadcastState& broadcast;
-        const ProgramState& program;
-        const OutputState& output;
         const InputSettings& inputs;
         const YouTubeControl& youtube;
-        const GameLoading& loading;
         const LiveScoreLoop& scores;
-        const HealthAttribution& health;
         const LocalScoring& localScoring;
         const RecordingStorageState& storage;
-        PreflightChecks& checks;
-        OutputControl& outputControl;
     };
 
-    // The readings and steps that weigh several parts together stay the model's; the composer
-    // binds them.
-    struct Operations {
-        std::function<CompactChecklistState::Snapshot()> state;
-        std::function<BroadcastMenuContents::Snapshot()> menu;
-        std::function<void(BroadcastMenuCommand, const BroadcastMenuContents::Actions&)>
-            performMenu;
-        std::function<void()> connect;
-        std::function<void()> record;
-        std::function<void()> stop;
-        std::function<void()> openWatch;
-        std::function<bool()> canResetBroadcast;
-        std::function<bool()> canShowScorekeeper;
-        std::function<bool()> embeddedScoringEnabled;
-    };
-
-    // Without a lifecycle there is no YouTube approval to obtain.
-    CompactBroadcastChecklist(Parts parts, Operations operations, YouTubeLifecycle* youtube,
-                              Actions actions);
+    // `actions` says which action each control offers and when to look again; without a
+    // lifecycle there is no YouTube approval to obtain.
+    CompactBroadcastChecklist(Shown shown, const BroadcastActions& actions,
+                              const YouTubeLifecycle* youtube);
+    ~CompactBroadcastChecklist() override;
 
     Gtk::Button& primary() { return primary_; }
     // The broadcast's title, or what to do while none is loaded.
@@ -111,23 +69,17 @@ class CompactBroadcastChecklist final : public Gtk::Box {
     void buildPhases();
     void buildButtons();
     void buildFooter();
-    void watchModel();
     void refresh();
     void refreshPhases(const CompactChecklistState::Snapshot& s);
     void refreshSource();
     void refreshButtons(const CompactChecklistState::Snapshot& s);
     void refreshFooter(const CompactChecklistState::Snapshot& s);
-    void performPrimary();
-    void performMenu(BroadcastMenuCommand command);
-    void performEnd();
-    void connectYouTube();
     bool endingOffersConnect() const;
 
-    Parts parts_;
-    Operations operations_;
-    YouTubeLifecycle* youtube_;
-    Actions actions_;
-    Glib::RefPtr<Gio::SimpleActionGroup> menuActions_ = Gio::SimpleActionGroup::create();
+    Shown shown_;
+    const BroadcastActions& actions_;
+    const YouTubeLifecycle* youtube_;
+    std::vector<sigc::connection> watching_;
     BroadcastMenuModel menu_;
     Gtk::Box header_{Gtk::Orientation::HORIZONTAL, 8};
     Gtk::Label heading_{"BROADCAST"};

@@ -45,6 +45,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(model),
       feeds_(std::move(feeds)),
+      actions_(model, youtube, view_.showScorekeeper),
       header_(model.broadcast(), model.outputState(), model.youtube(), model.isLayoutPreview(),
               view_, clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
@@ -68,8 +69,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       archivePanel_(
           model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
       footer_(model.broadcast()),
-      checklist_(checklistParts(model), checklistOperations(model, youtube), youtube,
-                 checklistActions()),
+      checklist_(checklistShown(model), actions_, youtube),
       gameID_(gameIdentifier(model)) {
     add_css_class("quelvo-workspace");
     add_css_class("quelvo-window-background");
@@ -94,6 +94,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
     append(area_);
 
     view_.follow(model.window());
+    view_.inputsWanted.connect(sigc::mem_fun(*this, &QuelvoWorkspace::selectInputs));
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
     const OutputState& output = model.outputState();
@@ -246,56 +247,9 @@ void QuelvoWorkspace::showColumn() {
     if (scorekeeper_) scorekeeper_->set_visible(scorekeeper);
 }
 
-CompactBroadcastChecklist::Actions QuelvoWorkspace::checklistActions() {
-    const auto raise = [](Published<bool, Unowned>& flag) {
-        return [&flag] { flag.assign(true); };
-    };
-    return {
-        [this] {
-            if (model_.checklistFinished()) {
-                view_.confirmNextBroadcast.assign(true);
-            } else {
-                view_.showNewBroadcast.assign(true);
-            }
-        },
-        raise(view_.showReadinessConfirmation),
-        raise(view_.confirmGoLive),
-        raise(view_.confirmYouTubeStart),
-        raise(view_.confirmYouTubeEnd),
-        raise(view_.confirmStopOutput),
-        raise(view_.confirmCancelBroadcast),
-        raise(view_.showFiles),
-        raise(view_.showBroadcastSettings),
-        [this] { selectInputs(); },
-        raise(view_.showStorage),
-        raise(view_.showScorekeeper),
-    };
-}
-
-CompactBroadcastChecklist::Parts QuelvoWorkspace::checklistParts(QuelvoModel& model) {
-    return {model.broadcast(),    model.programState(), model.outputState(), model.inputs(),
-            model.youtube(),      model.loading(),      model.scores(),      model.health(),
-            model.localScoring(), model.storage(),      model.checks(),      model.output()};
-}
-
-CompactBroadcastChecklist::Operations QuelvoWorkspace::checklistOperations(
-    QuelvoModel& model, YouTubeLifecycle* youtube) {
-    return {
-        .state = [&model, youtube] { return CompactChecklistState::of(model, youtube); },
-        .menu = [&model, youtube] { return BroadcastMenuContents::of(model, youtube); },
-        .performMenu =
-            [&model, youtube](BroadcastMenuCommand command,
-                              const BroadcastMenuContents::Actions& actions) {
-                BroadcastMenuContents::perform(command, model, youtube, actions);
-            },
-        .connect = [&model] { model.connect(); },
-        .record = [&model] { model.record(); },
-        .stop = [&model] { model.stop(); },
-        .openWatch = [&model] { model.openWatch(); },
-        .canResetBroadcast = [&model] { return model.canResetBroadcast(); },
-        .canShowScorekeeper = [&model] { return model.canShowScorekeeper(); },
-        .embeddedScoringEnabled = [&model] { return model.embeddedScoringEnabled(); },
-    };
+CompactBroadcastChecklist::Shown QuelvoWorkspace::checklistShown(const QuelvoModel& model) {
+    return {model.broadcast(), model.inputs(),       model.youtube(),
+            model.scores(),    model.localScoring(), model.storage()};
 }
 
 void QuelvoWorkspace::selectInputs() {

@@ -46,6 +46,8 @@ class QuelvoWorkspace : public Gtk::Box {
     ~QuelvoWorkspace() override;
 
     WorkspaceViewState& viewState() { return view_; }
+    // What the workspace's controls offer; the main window installs them as its actions.
+    BroadcastActions& actions() { return actions_; }
     WindowHeader& header() { return header_; }
     ProgramMonitor& monitor() { return monitor_; }
     ScoreboardSection& scoreboard() { return scoreboard_; }
@@ -75,10 +77,8 @@ class QuelvoWorkspace : public Gtk::Box {
     // Scrolls to the sources row.
     void selectInputs();
 
-    // What the pinned checklist is handed of the model.
-    static CompactBroadcastChecklist::Parts checklistParts(QuelvoModel& model);
-    static CompactBroadcastChecklist::Operations checklistOperations(QuelvoModel& model,
-                                                                     YouTubeLifecycle* youtube);
+    // What the pinned checklist shows of the model.
+    static CompactBroadcastChecklist::Shown checklistShown(const QuelvoModel& model);
 
   private:
     void buildRows();
@@ -90,11 +90,11 @@ class QuelvoWorkspace : public Gtk::Box {
     void refreshSensitivity();
     void onGameChanged();
     void showColumn();
-    CompactBroadcastChecklist::Actions checklistActions();
 
     QuelvoModel& model_;
     ProgramFeeds feeds_;
     WorkspaceViewState view_;
+    BroadcastActions actions_;
     WindowHeader header_;
     Gtk::WindowHandle headerHandle_;
     OperatorMessageBar messageBar_;

@@ -353,6 +353,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     QuelvoWorkspace workspace(
         harness.model(), slate->feeds(), window_test::replayPlayback(), *harness.wallClock,
         {QUELVO_SOURCE_DIR "/share/zorvanta-quelvo/icons/zorvanta-quelvo.png"});
+    const window_test::TestWindowActions actions(*window, workspace.actions());
     // No scoring scope is configured, so the keyring is never reached.
     const KeychainRelayCredentialStorage approvals("org.zorvanta.Quelvo.test.new-broadcast");
     peers::TemporaryFolder websiteData;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "../WindowDoubles.hpp"
@@ -181,18 +182,17 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     bool firstRunBefore = false, firstRunDuringUpdate = true;
     bool cancelEnabled = true, startEnabled = false;
     std::vector<Glib::ustring> recordingsKeys, scorekeeperKeys;
+    std::map<std::string, std::string> actions;
     plain.run([&](ZorvantaQuelvoApp& application) {
         collectLabels(application.get_menubar(), labels);
         recordingsKeys = application.get_accels_for_action("app.show-recordings");
-        scorekeeperKeys = application.get_accels_for_action("app.toggle-scorekeeper");
+        // The scorekeeper's place is the window's: its link and the menu item name it too.
+        scorekeeperKeys = application.get_accels_for_action("win.toggle-scorekeeper");
         firstRunBefore = application.get_action_enabled("first-run");
-        const auto broadcastAction = [](BroadcastMenuCommand command) {
-            return "broadcast-" + std::to_string(int(command));
-        };
-        cancelEnabled =
-            application.get_action_enabled(broadcastAction(BroadcastMenuCommand::cancelBroadcast));
-        startEnabled =
-            application.get_action_enabled(broadcastAction(BroadcastMenuCommand::startProgram));
+        actions = window_test::menuActions(application.get_menubar());
+        auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
+        cancelEnabled = window->get_action_enabled("cancel-broadcast");
+        startEnabled = window->get_action_enabled("start-program");
         application.model()->broadcast().setUpdateSessionActive(true);
         firstRunDuringUpdate = application.get_action_enabled("first-run");
         application.model()->broadcast().setUpdateSessionActive(false);
@@ -228,6 +228,11 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     EXPECT_FALSE(firstRunDuringUpdate);
     EXPECT_FALSE(cancelEnabled);
     EXPECT_TRUE(startEnabled);
+    // The Broadcast submenu names the very actions the checklist's controls name.
+    EXPECT_EQ(actions["Cancel & reset broadcast\u2026"], "win.cancel-broadcast");
+    EXPECT_EQ(actions["Start program"], "win.start-program");
+    EXPECT_EQ(actions["Report a problem"], "win.report-problem");
+    EXPECT_EQ(actions["Show Recordings"], "app.show-recordings");
 }
 
 TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {

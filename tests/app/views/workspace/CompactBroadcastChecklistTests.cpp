@@ -4,8 +4,10 @@
 
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
+#include "model/WindowRequests.hpp"
 #include "views/workspace/CompactBroadcastChecklist.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
 
@@ -14,23 +16,16 @@ namespace {
 
 using model_test::ModelHarness;
 
-// The pinned checklist over a real model on doubles, in a window of its own, recording which of
-// the main window's steps it asked for.
+// The pinned checklist over a real model on doubles, in a window of its own that carries the
+// broadcast actions, recording which of the main window's steps they asked for.
 class CompactBroadcastChecklistTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        const auto asked = [this](std::string name) {
-            return [this, name] { steps.push_back(name); };
-        };
+        asking = harness.model().window().stepRequested().connect(
+            [this](WindowStep step) { steps.push_back(step); });
         checklist = std::make_unique<CompactBroadcastChecklist>(
-            QuelvoWorkspace::checklistParts(harness.model()),
-            QuelvoWorkspace::checklistOperations(harness.model(), nullptr), nullptr,
-            CompactBroadcastChecklist::Actions{
-                asked("newBroadcast"), asked("confirmReadiness"), asked("startSending"),
-                asked("startYouTube"), asked("endYouTube"), asked("stopSending"),
-                asked("cancelBroadcast"), asked("reviewFiles"), asked("settings"),
-                asked("selectInputs"), asked("showStorage"), asked("showScorekeeper")});
+            QuelvoWorkspace::checklistShown(harness.model()), actions, nullptr);
         // Pictures show the whole window: the card's margin keeps its trailing texts off the edge.
         window.set_default_size(360, -1);
         window.set_child(*checklist);
@@ -38,9 +33,14 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
         ASSERT_TRUE(iterateUntil([&] { return checklist->get_width() > 0; }));
     }
     void TearDown() override {
+        asking.disconnect();
         window.unset_child();
         window.destroy();
         checklist.reset();
+    }
+
+    bool enabled(BroadcastAction action) {
+        return installed.group().get_action_enabled(BroadcastActions::nameOf(action));
     }
 
     std::vector<std::string> texts() { return shownTexts(*checklist, ButtonLabels::leaveOut); }
@@ -50,8 +50,11 @@ class CompactBroadcastChecklistTest : public ::testing::Test {
     }
 
     ModelHarness harness;
-    std::vector<std::string> steps;
+    BroadcastActions actions{harness.model(), nullptr, harness.window.showScorekeeper};
+    std::vector<WindowStep> steps;
+    sigc::connection asking;
     Gtk::Window window;
+    TestWindowActions installed{window, actions};
     std::unique_ptr<CompactBroadcastChecklist> checklist;
 };
 
@@ -72,7 +75,7 @@ TEST_F(CompactBroadcastChecklistTest, NothingLoadedOffersANewBroadcastOnTheFirst
     click(checklist->primary());
     // The storage line asks the window for its sheet, as every other step does.
     click(view_test::button(*checklist, "Storage"));
-    EXPECT_EQ(steps, (std::vector<std::string>{"newBroadcast", "showStorage"}));
+    EXPECT_EQ(steps, (std::vector<WindowStep>{WindowStep::newBroadcast, WindowStep::storage}));
     screenshot(window, "compact-checklist-setup");
 }
 
@@ -99,7 +102,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
     EXPECT_TRUE(showsText("READY"));
     EXPECT_EQ(checklist->primary().get_label(), "Start sending broadcast");
     click(checklist->primary());
-    EXPECT_EQ(steps, std::vector<std::string>{"startSending"});
+    EXPECT_EQ(steps, std::vector<WindowStep>{WindowStep::goLive});
     harness.reportPublisher(PublisherStatus{.state = "sending"});
     EXPECT_TRUE(showsText("SENDING"));
     EXPECT_TRUE(find(*checklist, "Broadcast live: Verify the viewer's picture and sound"));
@@ -134,7 +137,8 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
     EXPECT_TRUE(checklist->newBroadcastButton().get_sensitive());
     click(checklist->primary());
     click(checklist->newBroadcastButton());
-    EXPECT_EQ(steps, (std::vector<std::string>{"reviewFiles", "newBroadcast"}));
+    // Once a broadcast finished, starting over asks first.
+    EXPECT_EQ(steps, (std::vector<WindowStep>{WindowStep::files, WindowStep::nextBroadcast}));
     screenshot(window, "compact-checklist-finished");
 }
 
@@ -164,22 +168,26 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsIncompleteWithWhatEn
     EXPECT_FALSE(showsText(failure));
 }
 
-TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuFollowsTheBroadcastCommands) {
-    EXPECT_FALSE(checklist->menu().enabled(BroadcastMenuCommand::cancelBroadcast));
-    EXPECT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::startProgram));
+TEST_F(CompactBroadcastChecklistTest, TheEllipsisMenuNamesTheWindowsBroadcastActions) {
+    const auto named = menuActions(checklist->menu().menu());
+    EXPECT_EQ(named.at("Cancel & reset broadcast…"), "win.cancel-broadcast");
+    EXPECT_EQ(named.at("Start program"), "win.start-program");
+    EXPECT_EQ(named.at("Broadcast settings…"), "win.broadcast-settings");
+    EXPECT_FALSE(enabled(BroadcastAction::cancelBroadcast));
+    EXPECT_TRUE(enabled(BroadcastAction::startProgram));
     harness.loadCode("52817");
-    ASSERT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::cancelBroadcast));
-    checklist->activate_action("checklist.broadcast-" +
-                               std::to_string(int(BroadcastMenuCommand::cancelBroadcast)));
-    checklist->activate_action("checklist.broadcast-" +
-                               std::to_string(int(BroadcastMenuCommand::settings)));
-    EXPECT_EQ(steps, std::vector<std::string>{"cancelBroadcast"});
+    ASSERT_TRUE(enabled(BroadcastAction::cancelBroadcast));
+    checklist->activate_action("win.cancel-broadcast");
+    checklist->activate_action("win.broadcast-settings");
+    EXPECT_EQ(steps, std::vector<WindowStep>{WindowStep::cancel});
     EXPECT_TRUE(harness.window.showBroadcastSettings.get());
     // An open settings sheet counts as work under way; with it closed nothing runs.
     harness.window.showBroadcastSettings.assign(false);
     harness.model().broadcast().setUpdateSessionActive(true);
-    EXPECT_FALSE(checklist->menu().enabled(BroadcastMenuCommand::settings));
-    EXPECT_TRUE(checklist->menu().enabled(BroadcastMenuCommand::reportProblem));
+    EXPECT_FALSE(enabled(BroadcastAction::broadcastSettings));
+    EXPECT_TRUE(enabled(BroadcastAction::reportProblem));
+    // A disabled action greys the primary step that names it.
+    EXPECT_FALSE(checklist->primary().get_sensitive());
 }
 
 }  // namespace

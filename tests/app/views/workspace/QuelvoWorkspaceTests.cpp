@@ -16,6 +16,8 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/OutputState.hpp"
+#include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -47,6 +49,7 @@ class QuelvoWorkspaceTest : public ::testing::Test {
     void showAt(int width, int height) {
         closeWindow();
         window = std::make_unique<Gtk::Window>();
+        actions = std::make_unique<TestWindowActions>(*window, workspace->actions());
         window->set_default_size(width, height);
         window->set_child(*workspace);
         window->present();
@@ -58,6 +61,7 @@ class QuelvoWorkspaceTest : public ::testing::Test {
         window->unset_child();
         window->destroy();
         window.reset();
+        actions.reset();
     }
 
     // Lets the layout settle: the space reserved for the right column reaches the spacer.
@@ -104,6 +108,7 @@ class QuelvoWorkspaceTest : public ::testing::Test {
     FakeFeeds feeds;
     std::unique_ptr<QuelvoWorkspace> workspace;
     std::unique_ptr<Gtk::Window> window;
+    std::unique_ptr<TestWindowActions> actions;
 };
 
 TEST_F(QuelvoWorkspaceTest, TheMonitorSpansTwoColumnsAndTheSpacerTheRightColumnsHeight) {
@@ -529,17 +534,22 @@ TEST_F(QuelvoWorkspaceTest, ShowingTheWorkspaceRefreshesTheStorageFigures) {
 // The menu's request is answered with the window's confirmation or sheet.
 TEST_F(QuelvoWorkspaceTest, EachMenuRequestIsTakenAndAnsweredWithItsConfirmation) {
     WorkspaceViewState& view = workspace->viewState();
-    const std::pair<BroadcastMenuRequest, Published<bool, Unowned>*> cases[] = {
-        {BroadcastMenuRequest::reviewFiles, &view.showFiles},
-        {BroadcastMenuRequest::stopSending, &view.confirmStopOutput},
-        {BroadcastMenuRequest::resumeSending, &view.confirmGoLive},
-        {BroadcastMenuRequest::cancel, &view.confirmCancelBroadcast},
-        {BroadcastMenuRequest::endYouTube, &view.confirmYouTubeEnd},
+    const std::pair<WindowStep, Published<bool, Unowned>*> cases[] = {
+        {WindowStep::files, &view.showFiles},
+        {WindowStep::stopOutput, &view.confirmStopOutput},
+        {WindowStep::goLive, &view.confirmGoLive},
+        {WindowStep::cancel, &view.confirmCancelBroadcast},
+        {WindowStep::youtubeEnd, &view.confirmYouTubeEnd},
+        {WindowStep::newBroadcast, &view.showNewBroadcast},
+        {WindowStep::nextBroadcast, &view.confirmNextBroadcast},
+        {WindowStep::readiness, &view.showReadinessConfirmation},
+        {WindowStep::youtubeStart, &view.confirmYouTubeStart},
+        {WindowStep::storage, &view.showStorage},
     };
     for (const auto& [request, flag] : cases) {
         SCOPED_TRACE(int(request));
         ASSERT_FALSE(flag->get());
-        harness.model().window().post(request);
+        harness.model().window().ask(request);
         EXPECT_TRUE(flag->get());
     }
 }
@@ -566,6 +576,28 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
     click(next);
     EXPECT_TRUE(harness.model().checks().checksRunning().get());
     EXPECT_EQ(std::string(next.get_label()), "Running checks…");
+}
+
+// The primary step and the menu item of one action are one action of the window: either asks
+// for the same confirmation.
+TEST_F(QuelvoWorkspaceTest, ThePrimaryStepAndItsMenuItemAreOneWindowAction) {
+    harness.makeReadyToSend();
+    harness.model().programState().noteRecording();
+    harness.reportPublisher(PublisherStatus{.state = "sending"});
+    harness.model().outputState().noteBroadcastStarted();
+    harness.reportPublisher(PublisherStatus{});
+    Gtk::Button& primary = workspace->checklist().primary();
+    ASSERT_EQ(std::string(primary.get_label()), "Resume sending");
+    const std::string named =
+        menuActions(workspace->checklist().menu().menu()).at("Resume sending\u2026");
+    EXPECT_EQ(named, "win.start-sending");
+    EXPECT_EQ(std::string(primary.get_action_name()), named);
+    Published<bool, Unowned>& goLive = workspace->viewState().confirmGoLive;
+    click(primary);
+    EXPECT_TRUE(goLive.get());
+    goLive.assign(false);
+    workspace->activate_action(named);
+    EXPECT_TRUE(goLive.get());
 }
 
 TEST_F(QuelvoWorkspaceTest, TheMessageBarSitsUnderTheHeaderAndReconcilesWhileShown) {

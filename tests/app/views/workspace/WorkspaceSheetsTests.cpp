@@ -229,18 +229,18 @@ TEST_F(WorkspaceSheetsTest, AMenuRequestIsTakenAtOnceSoThatTheSameOneOpensItsDia
     harness.loadCode("12345");
     build();
     WindowRequests& window = harness.model().window();
-    window.post(BroadcastMenuRequest::cancel);
+    window.ask(WindowStep::cancel);
     EXPECT_TRUE(view.confirmCancelBroadcast.get());
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->heading().get_text(), "Cancel this broadcast?");
     click(dialog()->cancelButton());
     EXPECT_EQ(shown(), nullptr);
-    window.post(BroadcastMenuRequest::cancel);
+    window.ask(WindowStep::cancel);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(view.confirmCancelBroadcast.get());
     click(dialog()->cancelButton());
     // "Review files" opens the game files.
-    window.post(BroadcastMenuRequest::reviewFiles);
+    window.ask(WindowStep::files);
     EXPECT_TRUE(view.showFiles.get());
     EXPECT_NE(content<GameFilesSheet>(), nullptr);
 }
