@@ -23,24 +23,32 @@ void ReplayControls::captureReplay() {
 }
 
 void ReplayControls::importReplay(const std::filesystem::path& file) {
+    importIfRegular(file, notLocalFile);
+}
+
+void ReplayControls::importDropped(const std::optional<std::filesystem::path>& file) {
+    if (!file) {
+        deps_.notice.post(dropRefusal);
+        return;
+    }
+    importIfRegular(*file, dropRefusal);
+}
+
+void ReplayControls::importIfRegular(const std::filesystem::path& file, const char* refusal) {
     if (deps_.broadcast.updateSessionActive().get() || replayImportRequested_.get()) return;
     replayImportRequested_.assign(true);
     // The file system may be a slow mount: the address is looked at on a worker.
     runOn(
         deps_.workers, [file] { return isLocalRegularFile(file); }, deps_.main,
         WeakOwner<ReplayControls>(self_).bind(
-            [file](ReplayControls& replays, Outcome<bool> regular) {
+            [file, refusal](ReplayControls& replays, Outcome<bool> regular) {
                 if (regular.ok() && regular.value()) {
                     replays.importChecked(file);
                     return;
                 }
                 replays.replayImportRequested_.assign(false);
-                replays.deps_.notice.post(std::string(notLocalFile));
+                replays.deps_.notice.post(std::string(refusal));
             }));
-}
-
-void ReplayControls::refuseDrop() {
-    deps_.notice.post(dropRefusal);
 }
 
 void ReplayControls::importChecked(std::filesystem::path file) {

@@ -69,12 +69,15 @@ class ReplayControls {
 
     void captureReplay();
     void importReplay(const std::filesystem::path& file);
-    // Says that a drop gave nothing to import.
-    void refuseDrop();
+    // A dropped item, with the local file it names if it names one; whether that is a file to
+    // import is looked at here, and a refusal says what a drop takes.
+    void importDropped(const std::optional<std::filesystem::path>& file);
     void chooseReplayFile();
     void revealReplay();
 
   private:
+    // Imports `file` once a worker finds it a local regular file, else posts `refusal`.
+    void importIfRegular(const std::filesystem::path& file, const char* refusal);
     void followReplayFile();
     void loadReplayThumbnail(const std::optional<std::filesystem::path>& file);
     Task<void> showThumbnail(std::stop_token stop, std::filesystem::path file, bool still);

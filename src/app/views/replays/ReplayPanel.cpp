@@ -1,5 +1,8 @@
 #include "views/replays/ReplayPanel.hpp"
 
+#include <filesystem>
+#include <optional>
+
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "views/components/Accessibility.hpp"
@@ -63,7 +66,6 @@ ReplayPanel::ReplayPanel(const ProgramState& program, ReplayControls& replays,
 }
 
 ReplayPanel::~ReplayPanel() {
-    if (dropCheck_) dropCheck_->cancel();
     closePreview();
     popover_.unparent();
 }
@@ -240,41 +242,16 @@ void ReplayPanel::closePreview() {
     Glib::signal_idle().connect_once([sheet] {});
 }
 
-// Busy or active, or anything but exactly one item: refused without a word.
+// Busy or active, or anything but exactly one item: refused without a word. Whether the item
+// is a file to import is the replays' to find out.
 bool ReplayPanel::acceptDrop(const Glib::ValueBase& value) {
     if (state_.busy || state_.active) return false;
     Glib::RefPtr<Gio::File> file = FileDrop::singleFile(value);
     if (!file) return false;
-    importDropped(file);
+    replays_.importDropped(FileDrop::isLocal(file)
+                               ? std::optional<std::filesystem::path>(file->get_path())
+                               : std::nullopt);
     return true;
-}
-
-// Only a local regular file goes to the importer; the file system is asked off the main loop,
-// on GIO's own threads.
-void ReplayPanel::importDropped(const Glib::RefPtr<Gio::File>& file) {
-    if (!FileDrop::isLocal(file)) {
-        replays_.refuseDrop();
-        return;
-    }
-    if (dropCheck_) dropCheck_->cancel();
-    dropCheck_ = Gio::Cancellable::create();
-    file->query_info_async(sigc::bind(sigc::mem_fun(*this, &ReplayPanel::checkedDrop), file),
-                           dropCheck_, G_FILE_ATTRIBUTE_STANDARD_TYPE);
-}
-
-void ReplayPanel::checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result,
-                              Glib::RefPtr<Gio::File> file) {
-    Glib::RefPtr<Gio::FileInfo> info;
-    try {
-        info = file->query_info_finish(result);
-    } catch (const Glib::Error& error) {
-        if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-    }
-    if (!info || info->get_file_type() != Gio::FileType::REGULAR) {
-        replays_.refuseDrop();
-        return;
-    }
-    replays_.importReplay(file->get_path());
 }
 
 }  // namespace quelvo

@@ -57,8 +57,6 @@ class ReplayPanel : public Gtk::Box {
     void closePreview();
     void actPrimary();
     bool acceptDrop(const Glib::ValueBase& value);
-    void importDropped(const Glib::RefPtr<Gio::File>& file);
-    void checkedDrop(Glib::RefPtr<Gio::AsyncResult>& result, Glib::RefPtr<Gio::File> file);
 
     const ProgramState& program_;
     ReplayControls& replays_;
@@ -86,7 +84,6 @@ class ReplayPanel : public Gtk::Box {
     Gtk::Button preview_{"Preview"};
     Gtk::Label replayCaption_;
     Glib::RefPtr<Gtk::DropTarget> drop_;
-    Glib::RefPtr<Gio::Cancellable> dropCheck_;
     std::shared_ptr<ReplayPreviewSheet> sheet_;
 };
 
