@@ -21,7 +21,6 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RelayTest.hpp"
@@ -45,7 +44,7 @@ std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
+    const OutputControl& output = model.output();
     observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
                program.busy(), program.applyingInputs(), output.outputStarting(),
                b.updateSessionActive(), output.broadcastWasStarted(), program.archiveWasStarted(),

@@ -10,7 +10,6 @@
 #include "model/InputSettings.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
@@ -216,7 +215,7 @@ BroadcastSituation BroadcastActions::situation() const {
     const QuelvoModel& model = model_;
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
+    const OutputControl& output = model.output();
     const YouTubeControl& youtube = model.youtube();
     const PreflightChecks& checks = model.checks();
     const EngineStatus& status = program.status().get();
@@ -324,7 +323,7 @@ std::vector<sigc::connection> BroadcastActions::watch(const std::function<void()
     const QuelvoModel& model = model_;
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
+    const OutputControl& output = model.output();
     const YouTubeControl& youtube = model.youtube();
     const PreflightChecks& checks = model.checks();
     const InputSettings& i = model.inputs();

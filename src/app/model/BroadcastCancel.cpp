@@ -12,7 +12,7 @@ BroadcastCancel::BroadcastCancel(Dependencies dependencies)
 void BroadcastCancel::cancelBroadcast() {
     if (deps_.checks.checklistBusy()) return;
     deps_.pregame.stop();
-    if (deps_.outputState.publisherStatus()->state != "idle") deps_.output.stopPublishing();
+    if (deps_.output.publisherStatus()->state != "idle") deps_.output.stopPublishing();
     deps_.program.setBusy(true);
     Executor& main = deps_.main;
     deps_.engine.stop([weak = std::weak_ptr<BroadcastCancel>(self_), &main] {
@@ -31,13 +31,12 @@ void BroadcastCancel::engineStopped() {
             "broadcast.");
         return;
     }
-    if (deps_.outputState.publisherStatus()->state != "idle") {
+    if (deps_.output.publisherStatus()->state != "idle") {
         deps_.notice.post(
             "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
         return;
     }
-    if (!deps_.outputState.broadcastWasStarted().get() ||
-        deps_.youtube.youtubeEndConfirmed().get()) {
+    if (!deps_.output.broadcastWasStarted().get() || deps_.youtube.youtubeEndConfirmed().get()) {
         clearSetup();
         return;
     }

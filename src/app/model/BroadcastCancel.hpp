@@ -13,7 +13,6 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/UrlOpener.hpp"
@@ -38,7 +37,6 @@ class BroadcastCancel {
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         ProgramState& program;
-        const OutputState& outputState;
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;

@@ -1,7 +1,7 @@
 #include "model/BroadcastChecklist.hpp"
 
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -11,7 +11,7 @@ namespace quelvo {
 BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube,
                                                     const PreflightChecks& checks,
                                                     const ProgramState& program,
-                                                    const OutputState& output) {
+                                                    const OutputControl& output) {
     const BroadcastState& b = youtube.broadcast();
     Snapshot s;
     s.loaded = b.hasLoadedSession();

@@ -43,8 +43,7 @@ void BroadcastHealthHistory::begin(const std::filesystem::path& folder, WallTime
 bool BroadcastHealthHistory::broadcastEnded() const {
     const EngineStatus& status = deps_.program.status().get();
     return !status.recording && !status.finalizing &&
-           deps_.outputState.publisherStatus()->state == "idle" &&
-           !deps_.outputState.outputStarting().get();
+           deps_.output.publisherStatus()->state == "idle" && !deps_.output.outputStarting().get();
 }
 
 bool BroadcastHealthHistory::due(const BroadcastHealthSample& sample, Nanoseconds uptime,
@@ -70,7 +69,7 @@ BroadcastHealthSample BroadcastHealthHistory::takeSample(WallTime now, Nanosecon
     return BroadcastHealthSample::take({.now = now,
                                         .elapsedSeconds = toSeconds(uptime - started_),
                                         .status = deps_.program.status().get(),
-                                        .publisher = deps_.outputState.publisherStatus().get(),
+                                        .publisher = deps_.output.publisherStatus().get(),
                                         .scoreUpdates = readings.scoreUpdates(),
                                         .scoreboardTrace = readings.scoreboardTrace(),
                                         .mixingMuted = deps_.inputs.muted().get(),

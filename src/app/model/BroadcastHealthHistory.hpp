@@ -10,7 +10,7 @@
 #include "healthhistory/BroadcastHealthSample.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -42,7 +42,7 @@ class BroadcastHealthHistory {
     struct Dependencies {
         Executor& main;
         const ProgramState& program;
-        const OutputState& outputState;
+        const OutputControl& output;
         HealthAttribution& health;
         const InputSettings& inputs;
         const RecordingStorageState& storage;

@@ -84,7 +84,7 @@ void GameLoading::forgetGame() {
 void GameLoading::resetForLoad() {
     deps_.banner.resetBanner();
     deps_.youtube.resetYouTubeControl();
-    deps_.outputState.forgetBroadcast();
+    deps_.output.forgetBroadcast();
     deps_.youtube.forgetEnd();
     deps_.program.forgetArchive();
     forgetGame();

@@ -13,7 +13,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
@@ -41,7 +41,7 @@ class GameLoading {
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         ProgramState& program;
-        OutputState& outputState;
+        OutputControl& output;
         PreflightChecks& checks;
         YouTubeControl& youtube;
         ContentControls& content;

@@ -20,7 +20,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
@@ -106,7 +106,7 @@ NewBroadcastFlow::~NewBroadcastFlow() = default;
 void NewBroadcastFlow::watchModel() {
     BroadcastState& state = model_.broadcast();
     const ProgramState& program = model_.programState();
-    const OutputState& output = model_.outputState();
+    const OutputControl& output = model_.output();
     const auto session = sigc::mem_fun(*this, &NewBroadcastFlow::sessionChanged);
     state.gameSession().changed().connect(session);
     state.adHocSession().changed().connect(session);

@@ -36,11 +36,11 @@ OperatorMessages::OperatorMessages(Dependencies dependencies) : deps_(std::move(
     const BroadcastState& b = deps_.broadcast;
     const InputSettings& i = deps_.inputs;
     const auto slot = [this] { inputChanged(); };
-    watch(watched_, slot, deps_.program.status(), deps_.outputState.publisherStatus(),
+    watch(watched_, slot, deps_.program.status(), deps_.output.publisherStatus(),
           deps_.notices.notices(), deps_.checks.checkFeedback(), b.gameSession(), b.adHocSession(),
           b.relaySession(), b.scoringRehearsalSelected(), deps_.scores.scoreStatus(),
           deps_.youtube.youtubeEndConfirmed(), deps_.program.archiveWasStarted(),
-          deps_.outputState.broadcastWasStarted(), deps_.outputState.outputStarting(),
+          deps_.output.broadcastWasStarted(), deps_.output.outputStarting(),
           deps_.youtube.youtubeState(), deps_.youtube.youtubeCheckedAt(), heldOperatorMessages_,
           dismissedOperatorMessages_);
     watch(watched_, slot, i.videoID(), i.secondaryVideoID(), i.thirdVideoID(), i.audioID(),
@@ -78,8 +78,8 @@ OperatorSituation OperatorMessages::situation() const {
     const std::optional<PublishDestination> destination = b.destination();
     return {
         .status = deps_.program.status().get(),
-        .publisherState = deps_.outputState.publisherStatus()->state,
-        .publisherMessage = OutputControl::shownMessage(deps_.outputState.publisherStatus().get()),
+        .publisherState = deps_.output.publisherStatus()->state,
+        .publisherMessage = OutputControl::shownMessage(deps_.output.publisherStatus().get()),
         .storageChecked = deps_.storage.storageChecked().get(),
         .storageSpace = deps_.storage.storageSpace().get(),
         .controllerClockWarning = deps_.clocks.controllerClockWarning().get(),
@@ -107,7 +107,7 @@ OperatorSituation OperatorMessages::situation() const {
             destination ? std::optional<std::string>(destination->server()) : std::nullopt,
         .isNFHS = b.isNFHS(),
         .checklistStatus = BroadcastChecklist::status(
-            BroadcastChecklist::of(deps_.youtube, deps_.checks, deps_.program, deps_.outputState)),
+            BroadcastChecklist::of(deps_.youtube, deps_.checks, deps_.program, deps_.output)),
         .broadcastNote = deps_.output.broadcastNote(),
         .commentaryNote = i.commentaryNote(),
     };

@@ -18,7 +18,6 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
@@ -40,7 +39,6 @@ class OperatorMessages {
         BroadcastState& broadcast;
         const OperatorNotices& notices;
         const ProgramState& program;
-        const OutputState& outputState;
         const InputSettings& inputs;
         const ContentControls& content;
         const RecordingStorageState& storage;

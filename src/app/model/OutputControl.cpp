@@ -4,10 +4,25 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
+#include "engine/EngineControl.hpp"
+#include "games/AdHocBroadcast.hpp"
+#include "games/GameSession.hpp"
+#include "games/PublishDestination.hpp"
+#include "model/BroadcastState.hpp"
+#include "model/ContentControls.hpp"
 #include "model/FailureMessage.hpp"
+#include "model/LiveScoreLoop.hpp"
+#include "model/PreflightChecks.hpp"
+#include "model/ProgramState.hpp"
 #include "model/PublishTargetOf.hpp"
 #include "model/PublishedChange.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "model/ScopedFlag.hpp"
+#include "model/WindowRequests.hpp"
+#include "model/YouTubeControl.hpp"
+#include "outputs/PublisherControl.hpp"
+#include "platform/Executor.hpp"
+#include "relay/RelayResolvedSession.hpp"
 
 namespace quelvo {
 namespace {
@@ -56,11 +71,50 @@ OutputControl::OutputControl(Dependencies dependencies)
     : deps_(std::move(dependencies)), self_(this, [](OutputControl*) {}) {}
 
 OutputControl::~OutputControl() {
+    deps_.publisher.setOnStatus(nullptr);
     starts_.request_stop();
 }
 
+// The publisher reports from its own thread; each report is taken on the main executor.
+void OutputControl::listenToPublisher(std::function<void()> reported) {
+    Executor& main = deps_.main;
+    deps_.publisher.setOnStatus([weak = std::weak_ptr<OutputControl>(self_), &main,
+                                 reported = std::move(reported)](const PublisherStatus& status) {
+        main.post([weak, status, reported] {
+            auto output = weak.lock();
+            if (!output) return;
+            output->acceptPublisherStatus(status);
+            if (reported) reported();
+        });
+    });
+}
+
+void OutputControl::acceptPublisherStatus(PublisherStatus status) {
+    const std::string state = status.state;
+    publisherStatus_.assign(std::move(status));
+    if (state == "idle") {
+        onAirStartedAt_.assign(std::nullopt);
+        return;
+    }
+    if (state == "sending") {
+        if (!onAirStartedAt_.get()) onAirStartedAt_.assign(deps_.wallClock.now());
+        broadcastWasStarted_.assign(true);
+        return;
+    }
+    returnConfirmed_.assign(false);
+}
+
+void OutputControl::noteBroadcastStarted() {
+    broadcastWasStarted_.assign(true);
+}
+
+void OutputControl::forgetBroadcast() {
+    returnConfirmed_.assign(false);
+    broadcastWasStarted_.assign(false);
+}
+
 void OutputControl::clearOutputStarting(OutputControl& output) {
-    output.deps_.outputState.setOutputStarting(false);
+    output.outputStarting_.assign(false);
 }
 
 void OutputControl::renewStartToken() {
@@ -78,7 +132,7 @@ void OutputControl::requireCurrent(const StartTicket& ticket) const {
 }
 
 OutputControl::StartTicket OutputControl::beginStart() {
-    deps_.outputState.setOutputStarting(true);
+    outputStarting_.assign(true);
     deps_.notice.clear();
     return StartTicket{startToken_, starts_.get_token()};
 }
@@ -225,11 +279,10 @@ void OutputControl::withdrawManualBroadcastEnd() {
 
 void OutputControl::confirmManualBroadcastEnded() {
     BroadcastState& broadcast = deps_.broadcast;
-    if (!deps_.outputState.broadcastWasStarted().get() || !manualEndOffered_.get() ||
-        deps_.checks.checklistBusy()) {
+    if (!broadcastWasStarted().get() || !manualEndOffered_.get() || deps_.checks.checklistBusy()) {
         return;
     }
-    if (broadcast.isNFHS() && deps_.outputState.publisherStatus()->active()) return;
+    if (broadcast.isNFHS() && publisherStatus()->active()) return;
     deps_.youtube.confirmEnded();
     withdrawManualBroadcastEnd();
     stopPublishing();
@@ -239,7 +292,7 @@ void OutputControl::confirmManualBroadcastEnded() {
 }
 
 std::string OutputControl::broadcastNote() const {
-    const PublisherStatus& status = deps_.outputState.publisherStatus().get();
+    const PublisherStatus& status = publisherStatus().get();
     const std::string& message = shownMessage(status);
     if (status.state == "idle") return message;
     return message + "\n" + std::to_string(status.kbps) + " kb/s \u00B7 " +

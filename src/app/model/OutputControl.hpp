@@ -9,32 +9,36 @@
 #include <sigc++/sigc++.h>
 
 #include "base/Uuid.hpp"
-#include "engine/EngineControl.hpp"
-#include "games/AdHocBroadcast.hpp"
-#include "games/GameSession.hpp"
-#include "games/PublishDestination.hpp"
-#include "model/BroadcastState.hpp"
-#include "model/ContentControls.hpp"
-#include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
-#include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
-#include "model/RecordingStorageState.hpp"
-#include "model/WindowRequests.hpp"
-#include "model/YouTubeControl.hpp"
-#include "outputs/PublisherControl.hpp"
+#include "model/Published.hpp"
 #include "outputs/PublisherStatus.hpp"
 #include "platform/Clock.hpp"
-#include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
 namespace quelvo {
 
+// Only references and signatures name these, so that the views reading the output's state pay
+// for this header alone.
+class AdHocBroadcast;
+class BroadcastState;
+class ContentControls;
+class EngineControl;
+class Executor;
+class LiveScoreLoop;
+class PreflightChecks;
+class ProgramState;
+class PublishDestination;
+class PublisherControl;
+class RecordingStorageState;
+class WindowRequests;
+class YouTubeControl;
+struct GameSession;
+struct RelayResolvedSession;
+
 // Turns a checked broadcast into a live one and back: the send (assignment again, the YouTube
 // event, the archive first, then the publisher), stopping or pausing the output and the
-// operator's manual ending. A start that finds its start token
-// renewed (stop, cleanup, a load) ends without publishing.
+// operator's manual ending, and what the output of the loaded broadcast is doing. A start that
+// finds its start token renewed (stop, cleanup, a load) ends without publishing.
 class OutputControl {
   public:
     // How long a start waits for the program to report the recording it asked for.
@@ -56,11 +60,12 @@ class OutputControl {
         Executor& main;
         EngineControl& engine;
         PublisherControl& publisher;
+        const WallClock& wallClock;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         WindowRequests& window;
+        // The parts below are made after this one and read only once all exist.
         const ProgramState& program;
-        OutputState& outputState;
         const ContentControls& content;
         RecordingStorageState& storage;
         const LiveScoreLoop& scores;
@@ -75,6 +80,24 @@ class OutputControl {
     ~OutputControl();
     OutputControl(const OutputControl&) = delete;
     OutputControl& operator=(const OutputControl&) = delete;
+
+    // The publisher's last report, received on the main executor.
+    const Published<PublisherStatus>& publisherStatus() const { return publisherStatus_; }
+    // Since the first "sending" report after the last "idle" one.
+    const Published<std::optional<WallTime>>& onAirStartedAt() const { return onAirStartedAt_; }
+    // Publishing is being started.
+    const Published<bool>& outputStarting() const { return outputStarting_; }
+    // Publishing of this broadcast has started.
+    const Published<bool>& broadcastWasStarted() const { return broadcastWasStarted_; }
+    // The operator confirmed the viewer shows the return; the model only reads and clears it.
+    const Published<bool>& returnConfirmed() const { return returnConfirmed_; }
+
+    // Takes the publisher's reports from now on; `reported` runs after each is taken.
+    void listenToPublisher(std::function<void()> reported);
+    // The event went live outside the publisher's own report.
+    void noteBroadcastStarted();
+    // The next broadcast has not been sent nor its return confirmed.
+    void forgetBroadcast();
 
     // Starts sending the loaded broadcast; returns at once.
     void goLive();
@@ -115,12 +138,18 @@ class OutputControl {
     // Throws when the start was retired, so that it ends silently.
     void requireCurrent(const StartTicket& ticket) const;
     static void clearOutputStarting(OutputControl& output);
+    void acceptPublisherStatus(PublisherStatus status);
 
     Dependencies deps_;
     Uuid startToken_ = Uuid::random();
     std::stop_source starts_;
     // Held weakly by starts under way, so that their end touches nothing of a gone model.
     std::shared_ptr<OutputControl> self_;
+    Published<PublisherStatus, OutputControl> publisherStatus_;
+    Published<std::optional<WallTime>, OutputControl> onAirStartedAt_;
+    Published<bool, OutputControl> outputStarting_;
+    Published<bool, OutputControl> broadcastWasStarted_;
+    Published<bool, OutputControl> returnConfirmed_;
     Published<bool, OutputControl> manualEndOffered_;
 };
 

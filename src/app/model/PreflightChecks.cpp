@@ -60,7 +60,7 @@ void PreflightChecks::runChecks() {
     if (broadcast.relayTestMode()) return runRelayChecks();
     if (broadcast.adHocSession().get()) return runAdHocChecks();
     if (!broadcast.gameSession().get() || checksRunning_.get() ||
-        deps_.outputState.publisherStatus()->active()) {
+        deps_.output.publisherStatus()->active()) {
         return;
     }
     withdraw();
@@ -110,8 +110,8 @@ Task<void> PreflightChecks::confirmGame(const GameSession& starting, std::stop_t
 }
 
 void PreflightChecks::runAdHocChecks() {
-    if (checksRunning_.get() || deps_.outputState.outputStarting().get() ||
-        deps_.outputState.publisherStatus()->active()) {
+    if (checksRunning_.get() || deps_.output.outputStarting().get() ||
+        deps_.output.publisherStatus()->active()) {
         return;
     }
     withdraw();
@@ -147,7 +147,7 @@ void PreflightChecks::runRelayChecks() {
     BroadcastState& broadcast = deps_.broadcast;
     const auto& session = broadcast.relaySession().get();
     if (!session || !deps_.relayChecks || checksRunning_.get() ||
-        deps_.outputState.outputStarting().get() || deps_.outputState.publisherStatus()->active() ||
+        deps_.output.outputStarting().get() || deps_.output.publisherStatus()->active() ||
         deps_.loading.gameLoading().get()) {
         return;
     }
@@ -199,9 +199,9 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
          "This broadcast has ended. Save & finish, then create a new broadcast."},
         {[](const PreflightChecks& c) { return c.deps_.youtube.youtubeEventComplete(); },
          "This provider event has ended. Prepare a new broadcast before sending."},
-        {[](const PreflightChecks& c) { return c.deps_.outputState.publisherStatus()->active(); },
+        {[](const PreflightChecks& c) { return c.deps_.output.publisherStatus()->active(); },
          "Output is already active."},
-        {[](const PreflightChecks& c) { return c.deps_.outputState.outputStarting().get(); },
+        {[](const PreflightChecks& c) { return c.deps_.output.outputStarting().get(); },
          "Starting output\u2026"},
         {[](const PreflightChecks& c) { return c.deps_.program.status()->finalizing; },
          "Wait for the recording to finish saving."},
@@ -271,20 +271,20 @@ void PreflightChecks::clearChecksRunning(PreflightChecks& checks) {
 
 bool PreflightChecks::checklistBusy() const {
     return deps_.program.busy().get() || deps_.youtube.youtubeBusy().get() ||
-           checksRunning_.get() || deps_.outputState.outputStarting().get() ||
+           checksRunning_.get() || deps_.output.outputStarting().get() ||
            deps_.loading.gameLoading().get() || deps_.program.status()->finalizing;
 }
 
 bool PreflightChecks::assignmentLocked() const {
     return deps_.loading.gameLoading().get() || checksRunning_.get() ||
-           deps_.outputState.outputStarting().get() || deps_.youtube.youtubeBusy().get() ||
-           deps_.outputState.publisherStatus()->active() || deps_.program.status()->recording ||
+           deps_.output.outputStarting().get() || deps_.youtube.youtubeBusy().get() ||
+           deps_.output.publisherStatus()->active() || deps_.program.status()->recording ||
            deps_.program.status()->finalizing;
 }
 
 bool PreflightChecks::sendingPaused() const {
     const YouTubeControl& youtube = deps_.youtube;
-    const OutputState& output = deps_.outputState;
+    const OutputControl& output = deps_.output;
     return output.broadcastWasStarted().get() && !deps_.broadcast.isLocalOnly() &&
            !youtube.youtubeEndConfirmed().get() && !youtube.youtubeEventComplete() &&
            !output.publisherStatus()->active() && !output.outputStarting().get();
@@ -295,8 +295,7 @@ bool PreflightChecks::checklistFinished() const {
     const bool ended = deps_.youtube.youtubeEndConfirmed().get() ||
                        (deps_.broadcast.isLocalOnly() && deps_.program.archiveWasStarted().get());
     return ended && !status.running && !status.recording && !status.finalizing &&
-           deps_.outputState.publisherStatus()->state == "idle" &&
-           !deps_.outputState.outputStarting().get();
+           deps_.output.publisherStatus()->state == "idle" && !deps_.output.outputStarting().get();
 }
 
 void PreflightChecks::setCheckResult(std::string text) {

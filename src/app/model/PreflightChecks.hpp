@@ -14,7 +14,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorMessage.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -47,7 +47,7 @@ class PreflightChecks {
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         const ProgramState& program;
-        const OutputState& outputState;
+        const OutputControl& output;
         const InputSettings& inputs;
         const ContentControls& content;
         RecordingStorageState& storage;

@@ -39,7 +39,6 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
@@ -119,7 +118,6 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       notices_(parts_->notices),
       window_(parts_->window),
       programState_(parts_->programState),
-      outputState_(parts_->outputState),
       inputs_(parts_->inputs),
       content_(parts_->content),
       storage_(parts_->storage),
@@ -154,7 +152,6 @@ QuelvoModel::~QuelvoModel() {
     deps_.pregame->onIssue = nullptr;
     tasks_.request_stop();
     deps_.engine->setOnStatus(nullptr);
-    deps_.publisher->setOnStatus(nullptr);
 }
 
 void QuelvoModel::start() {
@@ -167,13 +164,8 @@ void QuelvoModel::start() {
     deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
         if (auto model = weak.lock()) model->notices_.post(NoticeSource::waitingScreen, issue);
     };
-    deps_.publisher->setOnStatus([weak = weak_from_this(), &main](const PublisherStatus& status) {
-        main.post([weak, status] {
-            if (auto model = weak.lock()) {
-                model->outputState_.acceptPublisherStatus(status, model->wallClock().now());
-                model->appendDiagnosticSample(model->wallClock().now());
-            }
-        });
+    output_.listenToPublisher([weak = weak_from_this()] {
+        if (auto model = weak.lock()) model->appendDiagnosticSample(model->wallClock().now());
     });
     if (deps_.deviceNotifications) {
         deviceWatch_ =
@@ -263,7 +255,7 @@ void QuelvoModel::connect() {
                       "Finish or dismiss the update before starting the program.");
         return;
     }
-    if (programState_.busy().get() || outputState_.outputStarting().get() ||
+    if (programState_.busy().get() || output_.outputStarting().get() ||
         checks_.checksRunning().get()) {
         return;
     }
@@ -345,7 +337,7 @@ Task<void> QuelvoModel::startRecording() {
 }
 
 void QuelvoModel::stop() {
-    if (outputState_.publisherStatus()->active() || outputState_.outputStarting().get()) {
+    if (output_.publisherStatus()->active() || output_.outputStarting().get()) {
         notices_.post(NoticeSource::program, "Stop publishing before stopping the program.");
         return;
     }
@@ -402,7 +394,7 @@ void QuelvoModel::cleanup() {
     content_.clearScoreboard();
     content_.loadScoreboardColors(ScoreboardColors());
 
-    outputState_.forgetBroadcast();
+    output_.forgetBroadcast();
     youtube_.forgetEnd();
     programState_.forgetArchive();
     inputs_.setPipVisibility(false);
@@ -436,7 +428,7 @@ void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
         return;
     }
     const EngineStatus& engine = programState_.status().get();
-    if (engine.running || engine.recording || outputState_.publisherStatus()->active()) return;
+    if (engine.running || engine.recording || output_.publisherStatus()->active()) return;
     cleanup();
     rehearsal_.open(*rehearsal, isPrivate);
 }
@@ -670,7 +662,7 @@ void QuelvoModel::confirmReadiness(bool manualEnding) {
 bool QuelvoModel::canApplyInputs() const {
     const EngineStatus& status = programState_.status().get();
     if (!status.running) return false;
-    if (programState_.busy().get() || status.finalizing || outputState_.outputStarting().get() ||
+    if (programState_.busy().get() || status.finalizing || output_.outputStarting().get() ||
         checks_.checksRunning().get() || broadcast_.updateSessionActive().get()) {
         return false;
     }
@@ -699,7 +691,7 @@ std::optional<std::string> QuelvoModel::inputChecklistHint() const {
 
 BroadcastChecklistSnapshot QuelvoModel::checklistSnapshot() const {
     BroadcastChecklistSnapshot s =
-        BroadcastChecklist::of(youtube_, checks_, programState_, outputState_);
+        BroadcastChecklist::of(youtube_, checks_, programState_, output_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();
     return s;
@@ -723,7 +715,7 @@ QuelvoModel::NextAction QuelvoModel::checklistAction() const {
 
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
-    const OutputState& output = outputState_;
+    const OutputControl& output = output_;
     const EngineStatus& status = programState_.status().get();
     if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;

@@ -39,7 +39,6 @@ class LocalScoring;
 class OperatorMessages;
 class OperatorNotices;
 class OutputControl;
-class OutputState;
 class PowerState;
 class PreflightChecks;
 class ProgramState;
@@ -112,8 +111,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const OperatorNotices& notices() const { return notices_; }
     ProgramState& programState() { return programState_; }
     const ProgramState& programState() const { return programState_; }
-    OutputState& outputState() { return outputState_; }
-    const OutputState& outputState() const { return outputState_; }
     InputSettings& inputs() { return inputs_; }
     const InputSettings& inputs() const { return inputs_; }
     ContentControls& content() { return content_; }
@@ -298,7 +295,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     OperatorNotices& notices_;
     WindowRequests& window_;
     ProgramState& programState_;
-    OutputState& outputState_;
     InputSettings& inputs_;
     ContentControls& content_;
     RecordingStorageState& storage_;

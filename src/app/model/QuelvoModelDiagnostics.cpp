@@ -22,7 +22,6 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
@@ -103,7 +102,7 @@ QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
     snapshot.running = status.running;
     snapshot.recording = status.recording;
     snapshot.finalizing = status.finalizing;
-    snapshot.targetVideoBitrate = outputState_.publisherStatus()->targetVideoBitrate;
+    snapshot.targetVideoBitrate = output_.publisherStatus()->targetVideoBitrate;
     snapshot.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
     snapshot.scoreLastSuccessUptime = secondsOf(scores_.scoreLastSuccessUptime);
     snapshot.scoreRoute = scores_.diagnostics().route;
@@ -118,9 +117,8 @@ QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
 }
 
 DiagnosticSample QuelvoModel::takeDiagnosticSample(WallTime at) const {
-    return DiagnosticSample::take(at, programState_.status().get(),
-                                  outputState_.publisherStatus().get(), scores_.diagnostics(),
-                                  scoreboardDiagnosticSnapshot(at),
+    return DiagnosticSample::take(at, programState_.status().get(), output_.publisherStatus().get(),
+                                  scores_.diagnostics(), scoreboardDiagnosticSnapshot(at),
                                   healthOperations(toSeconds(uptime())));
 }
 

@@ -33,7 +33,6 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
@@ -79,7 +78,7 @@ struct QuelvoModel::Parts {
     OperatorNotices notices;
     WindowRequests window;
     ProgramState programState;
-    OutputState outputState;
+    OutputControl output;
     InputSettings inputs;
     ContentControls content;
     RecordingStorageState storage;
@@ -89,7 +88,6 @@ struct QuelvoModel::Parts {
     YouTubeControl youtube;
     PreflightChecks checks;
     ScoringRehearsalLoop rehearsal;
-    OutputControl output;
     ClipSlots clips;
     ReplayControls replays;
     GameClockSources clocks;

@@ -48,8 +48,8 @@ bool StorageCleanup::storageCleanupBlocked() const {
     const BroadcastState& b = deps_.broadcast;
     const EngineStatus& status = deps_.program.status().get();
     return status.running || status.recording || status.finalizing ||
-           deps_.outputState.publisherStatus()->active() || deps_.checks.checksRunning().get() ||
-           deps_.outputState.outputStarting().get() || deps_.program.busy().get() ||
+           deps_.output.publisherStatus()->active() || deps_.checks.checksRunning().get() ||
+           deps_.output.outputStarting().get() || deps_.program.busy().get() ||
            b.updateSessionActive().get() || status.replay.importing ||
            !deps_.clips.clipImports()->empty() || deps_.content.highlightLoading().get() ||
            deps_.healthHistory.active().get() || deps_.healthHistory.saving().get();

@@ -10,7 +10,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
@@ -36,7 +36,7 @@ class StorageCleanup {
         RecordingStorageState& space;
         const BroadcastState& broadcast;
         const ProgramState& program;
-        const OutputState& outputState;
+        const OutputControl& output;
         const PreflightChecks& checks;
         const BroadcastHealthHistory& healthHistory;
         const ContentControls& content;

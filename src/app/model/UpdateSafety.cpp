@@ -3,7 +3,7 @@
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
@@ -31,7 +31,7 @@ bool operationsUnderWay(const QuelvoModel& model) {
 }  // namespace
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
-    const OutputState& output = model.outputState();
+    const OutputControl& output = model.output();
     const EngineStatus& status = model.programState().status().get();
     return {status.running,
             output.publisherStatus()->state != "idle" || output.outputStarting().get(),

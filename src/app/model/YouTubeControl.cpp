@@ -47,7 +47,7 @@ bool YouTubeControl::actionable(const YouTubeControlState* state) const {
 bool YouTubeControl::canStartYouTube() const {
     const auto& state = youtubeState_.get();
     return actionable(state ? &*state : nullptr) && state->canStart() &&
-           deps_.outputState.publisherStatus()->state == "sending";
+           deps_.output.publisherStatus()->state == "sending";
 }
 
 bool YouTubeControl::canEndYouTube() const {
@@ -79,12 +79,12 @@ void YouTubeControl::acceptYouTubeState(YouTubeControlState state) {
     if (live || complete) clearYouTubeNotice(transitioningText);
     deps_.control.approvedStateAccepted();
     if (live) {
-        deps_.outputState.noteBroadcastStarted();
+        deps_.output.noteBroadcastStarted();
         if (!youtubeLiveAt_.get()) youtubeLiveAt_.assign(deps_.wallClock.now());
     }
     if (complete) {
         youtubeEndConfirmed_.assign(true);
-        if (deps_.outputState.publisherStatus()->state != "idle") deps_.publisher.stop();
+        if (deps_.output.publisherStatus()->state != "idle") deps_.publisher.stop();
     }
 }
 

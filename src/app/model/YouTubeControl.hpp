@@ -5,7 +5,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/Published.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeEventControl.hpp"
@@ -35,7 +35,7 @@ class YouTubeControl {
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         WindowRequests& window;
-        OutputState& outputState;
+        OutputControl& output;
         YouTubeEventControl& control;
         const WallClock& wallClock;
         PublisherControl& publisher;

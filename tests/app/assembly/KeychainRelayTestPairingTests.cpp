@@ -15,7 +15,6 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
@@ -120,7 +119,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return notices().of(NoticeSource::relay); }
     bool loadSettles() {
@@ -140,7 +139,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
         status.recording = true;
         harness.report(status);
         model().output().goLive();
-        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !output().outputStarting().get(); }));
     }
     // What the publisher asks of its targets on its own thread before every connection.
     Outcome<PublishTarget> targetFromPublisherThread() {

@@ -10,7 +10,6 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 
 namespace quelvo::model_test {
@@ -23,7 +22,7 @@ struct AdHocScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     std::optional<std::string> notice() { return notices().of(NoticeSource::output); }
     void run() { harness.main.runUntilIdle(); }
@@ -53,7 +52,7 @@ struct AdHocScene {
     }
     // Lets the start run to its end.
     void finish() {
-        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !output().outputStarting().get(); }));
     }
 
     ModelHarness harness;
@@ -65,12 +64,12 @@ TEST_F(AdHocBroadcastStartTest, ARunningRecordingIsUsedAsItIsAndSendingStartsAtO
     ready();
     reportRecording();
     model().output().goLive();
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     run();
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{sent()});
     EXPECT_TRUE(harness.readRoots().empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -88,11 +87,11 @@ TEST_F(AdHocBroadcastStartTest, ARecordingReportedWithinTheWaitIsSentOnTheReport
         const Nanoseconds asked = t.harness.main.now();
         t.harness.main.advanceTo(asked + after);
         EXPECT_TRUE(t.harness.publisher->calls.empty());
-        EXPECT_TRUE(t.outputState().outputStarting().get());
+        EXPECT_TRUE(t.output().outputStarting().get());
         t.reportRecording();
         EXPECT_EQ(t.harness.main.now(), asked + after);
         EXPECT_EQ(t.harness.publisher->calls, std::vector<std::string>{t.sent()});
-        EXPECT_FALSE(t.outputState().outputStarting().get());
+        EXPECT_FALSE(t.output().outputStarting().get());
     }
 }
 
@@ -101,9 +100,9 @@ TEST_F(AdHocBroadcastStartTest, ARecorderThatNeverStartsSendsNothingAfterTwoSeco
     goLiveUntilRecordingAsked();
     const Nanoseconds asked = harness.main.now();
     harness.main.advanceTo(asked + 1999ms);
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     harness.main.advanceTo(asked + 2000ms);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(notice(), AdHocBroadcastStart::notReady);
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_EQ(harness.engine->callsStartingWith("startRecording").size(), 1u);
@@ -152,7 +151,7 @@ TEST_F(AdHocBroadcastStartTest, InputsChangedBeforeTheStartRunsStopItBeforeTheRe
     model().inputs().setAudioID("mic-9");
     run();
     EXPECT_EQ(notice(), AdHocBroadcastStart::inputsChanged);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_TRUE(harness.readRoots().empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
     EXPECT_TRUE(harness.publisher->calls.empty());
@@ -162,7 +161,7 @@ TEST_F(AdHocBroadcastStartTest, TooLittleSpaceRefusesWithTheStorageMessageAndRec
     harness.freeBytes = RecordingStorageSpace::minimumBytes;
     ready();
     model().output().goLive();
-    ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !output().outputStarting().get(); }));
     EXPECT_EQ(notice(), RecordingStorageSpace(RecordingStorageSpace::minimumBytes).warning());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
     EXPECT_TRUE(harness.publisher->calls.empty());

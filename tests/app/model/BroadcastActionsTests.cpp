@@ -8,7 +8,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastActions.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
@@ -380,7 +380,7 @@ class BroadcastActionsPerform : public ::testing::Test {
 TEST_F(BroadcastActionsPerform, AConfirmationOrSheetIsAskedOfTheMainWindow) {
     harness.makeReadyToSend();
     harness.reportPublisher(PublisherStatus{.state = "sending"});
-    harness.model().outputState().noteBroadcastStarted();
+    harness.model().output().noteBroadcastStarted();
     // Paused, sending again asks for the go-live confirmation.
     harness.reportPublisher(PublisherStatus{});
     ASSERT_TRUE(harness.model().checks().sendingPaused());

@@ -13,7 +13,7 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -57,7 +57,7 @@ struct CancelScene {
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     std::optional<std::string> notice() { return notices().of(NoticeSource::reset); }
@@ -89,7 +89,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
         {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
-        {"output starting", [](CancelScene& t) { t.outputState().setOutputStarting(true); }},
+        {"output starting", [](CancelScene& t) { setForTest(t.output().outputStarting(), true); }},
         {"finalizing",
          [](CancelScene& t) {
              EngineStatus status;
@@ -147,7 +147,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
     const auto published = [](GameSession session) {
         return [session](CancelScene& t) {
             t.broadcast().setGameSession(session);
-            t.outputState().noteBroadcastStarted();
+            t.output().noteBroadcastStarted();
         };
     };
     const Case cases[] = {
@@ -169,7 +169,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
         {"published relay test", true,
          [](CancelScene& t) {
              t.broadcast().setRelaySession(relayTestSession());
-             t.outputState().noteBroadcastStarted();
+             t.output().noteBroadcastStarted();
          },
          "Local output and recording stopped. End the cloud broadcast separately before "
          "clearing this session.",
@@ -285,7 +285,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
 
 TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsConfirmed) {
     broadcast().setGameSession(youtubeGame());
-    outputState().noteBroadcastStarted();
+    output().noteBroadcastStarted();
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
     model().youtube().confirmEnded();

@@ -11,7 +11,7 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -35,7 +35,7 @@ class BroadcastLifecycleTest : public ::testing::Test {
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
     // The notice of the part under test unless another source is named.
@@ -230,12 +230,12 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
 TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTheMainExecutor) {
     PublisherStatus reconnecting;
     reconnecting.state = "reconnecting";
-    setForTest(outputState().publisherStatus(), reconnecting);
+    setForTest(output().publisherStatus(), reconnecting);
     model().stop();
     EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
     EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
 
-    setForTest(outputState().publisherStatus(), PublisherStatus());
+    setForTest(output().publisherStatus(), PublisherStatus());
     model().stop();
     EXPECT_TRUE(programState().busy().get());
     EXPECT_EQ(harness.web->calls.back(), "stop");
@@ -259,7 +259,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
 
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
     broadcast().setGameSession(youtubeGame());
-    outputState().noteBroadcastStarted();
+    output().noteBroadcastStarted();
     model().youtube().confirmEnded();
     setForTest(checks().checksPassed(), true);
     checks().setCheckResult("Checks passed.");
@@ -276,7 +276,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     model().cleanup();
 
     EXPECT_FALSE(broadcast().hasLoadedSession());
-    EXPECT_FALSE(outputState().broadcastWasStarted().get());
+    EXPECT_FALSE(output().broadcastWasStarted().get());
     EXPECT_FALSE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
@@ -360,13 +360,13 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
 
     PublisherStatus sending;
     sending.state = "sending";
-    setForTest(outputState().publisherStatus(), sending);
-    outputState().noteBroadcastStarted();
+    setForTest(output().publisherStatus(), sending);
+    output().noteBroadcastStarted();
     EXPECT_EQ(model().nextAction(), Action::openViewer);
-    setForTest(outputState().returnConfirmed(), true);
+    setForTest(output().returnConfirmed(), true);
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 
-    setForTest(outputState().publisherStatus(), PublisherStatus());
+    setForTest(output().publisherStatus(), PublisherStatus());
     EXPECT_TRUE(model().checks().sendingPaused());
     setForTest(checks().checksPassed(), false);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
@@ -376,7 +376,7 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     model().youtube().confirmEnded();
     EXPECT_FALSE(model().checks().sendingPaused());
     EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
-    outputState().setOutputStarting(true);
+    setForTest(output().outputStarting(), true);
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 

@@ -19,7 +19,6 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
@@ -126,7 +125,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     bool settle(const std::function<bool()>& done) { return harness.main.runUntil(done, 30s); }
     // Lets virtual time pass in small steps while real work goes on, until `done` holds.
@@ -179,25 +178,24 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // Goes live until frames flow; notes whether a segment existed when the publisher began.
     void goLiveUntilSending(bool& recordedFirst) {
         recordedFirst = false;
-        sigc::connection firstReport = outputState().publisherStatus().changed().connect([&] {
-            if (outputState().publisherStatus()->active() && !recordedFirst) {
+        sigc::connection firstReport = output().publisherStatus().changed().connect([&] {
+            if (output().publisherStatus()->active() && !recordedFirst) {
                 recordedFirst = segmentStarted();
             }
         });
         model().output().goLive();
-        ASSERT_TRUE(advanceUntil([&] {
-            return outputState().publisherStatus()->state == "sending";
-        })) << notices().of(NoticeSource::output).value_or("")
-            << " " << outputState().publisherStatus()->message;
+        ASSERT_TRUE(advanceUntil([&] { return output().publisherStatus()->state == "sending"; }))
+            << notices().of(NoticeSource::output).value_or("") << " "
+            << output().publisherStatus()->message;
         firstReport.disconnect();
-        ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->frames > 60; }));
+        ASSERT_TRUE(advanceUntil([&] { return output().publisherStatus()->frames > 60; }));
     }
     // Stops sending, checks what nginx kept, and finds the recording still running.
     void pauseAndCheckWhatArrived() {
         model().output().stopPublishing();
         peers::expectPublishedProgram(
             peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s)));
-        ASSERT_TRUE(advanceUntil([&] { return !outputState().publisherStatus()->active(); }));
+        ASSERT_TRUE(advanceUntil([&] { return !output().publisherStatus()->active(); }));
         EXPECT_TRUE(programState().status()->recording);
     }
 
@@ -273,7 +271,7 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
     bool recordedFirst = false;
     goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
-    EXPECT_TRUE(outputState().broadcastWasStarted().get());
+    EXPECT_TRUE(output().broadcastWasStarted().get());
 
     pauseAndCheckWhatArrived();
     EXPECT_EQ(notices().of(NoticeSource::output),
@@ -329,20 +327,20 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     model().output().goLive();
-    ASSERT_TRUE(advanceUntil([&] { return outputState().publisherStatus()->state == "sending"; }))
+    ASSERT_TRUE(advanceUntil([&] { return output().publisherStatus()->state == "sending"; }))
         << notices().of(NoticeSource::output).value_or("") << " "
-        << outputState().publisherStatus()->message;
+        << output().publisherStatus()->message;
     youtubeControl.set(eventState("live"));
     ASSERT_TRUE(advanceUntil([&] {
         return model().youtube().youtubeState().get()->isLive() &&
-               outputState().publisherStatus()->frames > 60;
+               output().publisherStatus()->frames > 60;
     }));
     EXPECT_TRUE(model().youtube().youtubeLiveAt().get());
 
     ASSERT_TRUE(model().youtube().canEndYouTube());
     youtubeControl.transitionTo(eventState("complete"));
     lifecycle->transitionYouTube(false);
-    ASSERT_TRUE(advanceUntil([&] { return !outputState().publisherStatus()->active(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !output().publisherStatus()->active(); }));
     EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::endedText);
     EXPECT_TRUE(model().youtube().youtubeEndConfirmed().get());
     EXPECT_TRUE(programState().status()->recording);
@@ -369,7 +367,7 @@ TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDes
     bool recordedFirst = false;
     goLiveUntilSending(recordedFirst);
     EXPECT_TRUE(recordedFirst);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
 
     pauseAndCheckWhatArrived();
     model().stop();

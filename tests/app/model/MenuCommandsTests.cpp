@@ -9,7 +9,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/MenuCommands.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -36,7 +36,7 @@ class ShownUpdater final : public UpdaterCommands {
 class MenuCommandsTest : public ::testing::Test {
   protected:
     BroadcastState& broadcast() { return harness.model().broadcast(); }
-    OutputState& outputState() { return harness.model().outputState(); }
+    OutputControl& output() { return harness.model().output(); }
     MenuCommands& commands() {
         if (!commands_)
             commands_.emplace(harness.model(), harness.window.showScorekeeper, &updater);
@@ -46,7 +46,7 @@ class MenuCommandsTest : public ::testing::Test {
     void sending() {
         PublisherStatus status;
         status.state = "sending";
-        setForTest(outputState().publisherStatus(), status);
+        setForTest(output().publisherStatus(), status);
     }
 
     std::optional<BroadcastMenuItem> broadcastItem(BroadcastAction action) {
@@ -133,7 +133,7 @@ TEST_F(MenuCommandsTest, WatchingSeesTheChangesTheRulesRead) {
     const auto connections = commands().watch([&] { ++refreshes; });
     broadcast().setUpdateSessionActive(true);
     EXPECT_EQ(refreshes, 1);
-    outputState().setOutputStarting(true);
+    setForTest(output().outputStarting(), true);
     EXPECT_EQ(refreshes, 2);
     harness.report(harness.healthyStatus());
     EXPECT_EQ(refreshes, 3);

@@ -11,7 +11,7 @@
 #include "model/GameClockSources.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/YouTubeControl.hpp"
@@ -29,7 +29,7 @@ class OperatorMessagesTest : public ::testing::Test {
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
     ProgramState& programState() { return model().programState(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     OperatorMessages& messages() { return model().messages(); }
     Messages visible() { return messages().visibleOperatorMessages(); }
     std::string chip(std::size_t index) { return messages().operatorStatuses()[index].value; }
@@ -139,10 +139,10 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
 TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) {
     harness.loadCode("52817");
     model().youtube().confirmEnded();
-    outputState().setOutputStarting(true);
+    setForTest(output().outputStarting(), true);
     EXPECT_FALSE(model().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "ENDED");
-    outputState().setOutputStarting(false);
+    setForTest(output().outputStarting(), false);
     EXPECT_TRUE(model().checklistFinished());
 }
 
@@ -165,7 +165,7 @@ TEST(OperatorNoticesTest, ANoticeOutlivesAnotherSourcesNewAttempt) {
          ReplayControls::notLocalFile,
          [](ModelHarness& h) {
              h.model().output().goLive();
-             ASSERT_TRUE(h.model().outputState().outputStarting().get());
+             ASSERT_TRUE(h.model().output().outputStarting().get());
          }},
         {"two slots on one device, then the checks run",
          [](ModelHarness& h) {

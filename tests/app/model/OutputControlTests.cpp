@@ -15,7 +15,6 @@
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
@@ -43,9 +42,8 @@ class OutputControlTest : public ::testing::Test {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    OutputState& outputState() { return model().outputState(); }
-    PreflightChecks& checks() { return model().checks(); }
     OutputControl& output() { return model().output(); }
+    PreflightChecks& checks() { return model().checks(); }
     // The notice of the part under test unless another source is named.
     std::optional<std::string> notice(NoticeSource source = NoticeSource::output) {
         return notices().of(source);
@@ -83,7 +81,7 @@ class OutputControlTest : public ::testing::Test {
 TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDestination) {
     ready();
     output().goLive();
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     EXPECT_EQ(model().checks().publishBlocker(), "Starting output\u2026");
     run();
     EXPECT_EQ(harness.games.resolves.argument(), "52817");
@@ -94,7 +92,7 @@ TEST_F(OutputControlTest, SendingStartsTheArchiveFirstAndPublishesTheResolvedDes
     reportRecording();
     run();
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{startOf(sessionOf())});
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -116,7 +114,7 @@ TEST_F(OutputControlTest, AStreamKeyChangedSinceTheChecksIsRefusedBeforeAnyRecor
     EXPECT_EQ(notice(), assignmentChanged);
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty());
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
 }
 
 TEST_F(OutputControlTest, AChangedWatchLinkOrGameIsAChangedAssignment) {
@@ -141,11 +139,11 @@ TEST_F(OutputControlTest, ARecorderThatNeverStartsIsGivenUpAfterTwoSecondsAndKee
     sendResolving(sessionOf());
     awaitRecordingAsked();
     harness.main.advance(1900ms);
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
     harness.main.advance(100ms);
     EXPECT_EQ(notice(), archiveDidNotStart);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
 }
@@ -202,7 +200,7 @@ TEST_F(OutputControlTest, StoppingDuringAnyWaitOfTheSendPublishesNothing) {
         c.stopInWait(h);
         h.main.advance(3s);
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
-        EXPECT_FALSE(h.model().outputState().outputStarting().get()) << c.name;
+        EXPECT_FALSE(h.model().output().outputStarting().get()) << c.name;
         EXPECT_EQ(h.model().notices().of(NoticeSource::output), pausedOnYouTube) << c.name;
     }
 }
@@ -316,7 +314,7 @@ TEST_F(OutputControlTest, InputsLostDuringTheResolutionAndForeignErrorsEndTheSen
     output().goLive();
     run();
     harness.games.resolves.reply(sessionOf());
-    ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
+    ASSERT_TRUE(harness.settleUntil([&] { return !output().outputStarting().get(); }));
     EXPECT_EQ(notice(),
               "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
               "Storage to review saved broadcasts.");
@@ -340,7 +338,7 @@ TEST_F(OutputControlTest, SendingRefusesWhatMustEndFirstAndIsSilentWhileBlocked)
     output().goLive();
     run();
     EXPECT_EQ(notice(), std::nullopt);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(harness.games.resolves.pending(), 0u);
 }
 
@@ -372,51 +370,51 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
         h.model().broadcast().setGameSession(sessionOf());
         c.arrange(h);
         setForTest(h.model().checks().checksPassed(), true);
-        h.model().outputState().noteBroadcastStarted();
+        h.model().output().noteBroadcastStarted();
         const Uuid revision = h.model().broadcast().sessionRevision();
         h.model().output().stopPublishing();
         EXPECT_EQ(h.model().notices().of(NoticeSource::output), c.notice) << c.name;
         EXPECT_EQ(h.publisher->calls, std::vector<std::string>{"stop"}) << c.name;
         EXPECT_EQ(h.model().checks().checksPassed().get(), !c.relay) << c.name;
         EXPECT_EQ(h.model().broadcast().sessionRevision() != revision, c.relay) << c.name;
-        EXPECT_TRUE(h.model().outputState().broadcastWasStarted().get()) << c.name;
+        EXPECT_TRUE(h.model().output().broadcastWasStarted().get()) << c.name;
         EXPECT_TRUE(h.engine->callsStartingWith("stop").empty()) << c.name;
     }
 }
 
 TEST_F(OutputControlTest, PublisherReportsKeepTheOnAirStretchAndTheReturnConfirmation) {
     model();
-    setForTest(outputState().returnConfirmed(), true);
+    setForTest(output().returnConfirmed(), true);
     harness.reportPublisher(publisherIn("connecting"));
-    EXPECT_FALSE(outputState().returnConfirmed().get());
-    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
+    EXPECT_FALSE(output().returnConfirmed().get());
+    EXPECT_EQ(output().onAirStartedAt().get(), std::nullopt);
 
     const WallTime first = harness.wallClock->now();
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(outputState().onAirStartedAt().get(), first);
-    EXPECT_TRUE(outputState().broadcastWasStarted().get());
+    EXPECT_EQ(output().onAirStartedAt().get(), first);
+    EXPECT_TRUE(output().broadcastWasStarted().get());
 
-    setForTest(outputState().returnConfirmed(), true);
+    setForTest(output().returnConfirmed(), true);
     harness.wallClock->advance(10s);
     harness.reportPublisher(publisherIn("reconnecting"));
-    EXPECT_FALSE(outputState().returnConfirmed().get());
+    EXPECT_FALSE(output().returnConfirmed().get());
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(outputState().onAirStartedAt().get(), first);
+    EXPECT_EQ(output().onAirStartedAt().get(), first);
 
     harness.reportPublisher(publisherIn("idle"));
-    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
-    EXPECT_TRUE(outputState().broadcastWasStarted().get());
+    EXPECT_EQ(output().onAirStartedAt().get(), std::nullopt);
+    EXPECT_TRUE(output().broadcastWasStarted().get());
     harness.reportPublisher(publisherIn("sending"));
-    EXPECT_EQ(outputState().onAirStartedAt().get(), harness.wallClock->now());
+    EXPECT_EQ(output().onAirStartedAt().get(), harness.wallClock->now());
 
     // A state the publisher does not have counts as output under way, never as on air.
-    setForTest(outputState().returnConfirmed(), true);
+    setForTest(output().returnConfirmed(), true);
     harness.reportPublisher(publisherIn("idle"));
-    setForTest(outputState().broadcastWasStarted(), false);
+    setForTest(output().broadcastWasStarted(), false);
     harness.reportPublisher(publisherIn("paused"));
-    EXPECT_FALSE(outputState().returnConfirmed().get());
-    EXPECT_FALSE(outputState().broadcastWasStarted().get());
-    EXPECT_EQ(outputState().onAirStartedAt().get(), std::nullopt);
+    EXPECT_FALSE(output().returnConfirmed().get());
+    EXPECT_FALSE(output().broadcastWasStarted().get());
+    EXPECT_EQ(output().onAirStartedAt().get(), std::nullopt);
     model().stop();
     EXPECT_EQ(notice(NoticeSource::program), "Stop publishing before stopping the program.");
 }
@@ -468,7 +466,7 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
     const Case cases[] = {
         {"YouTube while sending", [](ModelHarness&) {}, true},
         {"never started",
-         [](ModelHarness& h) { setForTest(h.model().outputState().broadcastWasStarted(), false); },
+         [](ModelHarness& h) { setForTest(h.model().output().broadcastWasStarted(), false); },
          false},
         {"no sheet", [](ModelHarness& h) { h.model().output().withdrawManualBroadcastEnd(); },
          false},
@@ -529,7 +527,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     run();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], "Scrimmage " + youtubeAdHoc().destination()->server());
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     EXPECT_TRUE(output().current(*ticket));
     output().goLive();
     run();
@@ -538,7 +536,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     output().stopPublishing();
     run();
     EXPECT_FALSE(output().current(*ticket));
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
 
     output().goLive();
     run();
@@ -546,7 +544,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     bodyWait.reply(1);
     bodyWait.reply(1);
     run();
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -603,12 +601,12 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     output().goLive();
     run();
     ASSERT_EQ(revisions, std::vector<Uuid>{noted});
-    EXPECT_TRUE(outputState().outputStarting().get());
+    EXPECT_TRUE(output().outputStarting().get());
     output().stopPublishing();
     run();
     EXPECT_NE(broadcast().sessionRevision(), noted);
     EXPECT_FALSE(output().current(*ticket));
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -401,7 +401,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
              h.reportPublisher(connecting);
          }},
         {"Starting output…", nothing,
-         [](ModelHarness& h) { h.model().outputState().setOutputStarting(true); }},
+         [](ModelHarness& h) { setForTest(h.model().output().outputStarting(), true); }},
         {"Wait for the recording to finish saving.", nothing,
          [status](ModelHarness& h) { status(h, [](EngineStatus& s) { s.finalizing = true; }); }},
         {"Select your sources, then Start Program.", nothing,

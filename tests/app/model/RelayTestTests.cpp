@@ -14,7 +14,6 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "outputs/PublishTarget.hpp"
@@ -47,7 +46,7 @@ struct RelayScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    OutputState& outputState() { return model().outputState(); }
+    OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     ScriptedRelayClient& client() { return *harness.relayPairing->client; }
     // The notice of the part under test unless another source is named.
@@ -118,7 +117,7 @@ struct RelayScene {
         run();
         ASSERT_EQ(client().resolves.pending(), 1u);
         client().resolves.reply(relayTestSession());
-        ASSERT_TRUE(harness.settleUntil([&] { return !outputState().outputStarting().get(); }));
+        ASSERT_TRUE(harness.settleUntil([&] { return !output().outputStarting().get(); }));
         ASSERT_EQ(harness.publisher->callsStartingWith("targets").size(), 1u) << *notice();
     }
 
@@ -310,7 +309,7 @@ TEST_F(RelayTestTest, AnotherSessionOrInputFromTheRelayStopsBothTheChecksAndTheS
         s.model().output().goLive();
         s.run();
         s.client().resolves.reply(changed);
-        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.outputState().outputStarting().get(); }));
+        ASSERT_TRUE(s.harness.settleUntil([&] { return !s.output().outputStarting().get(); }));
         EXPECT_EQ(s.notice(), RelayTest::assignmentChanged);
         EXPECT_FALSE(s.checks().checksPassed().get());
         EXPECT_FALSE(s.checks().preflightConfirmed().get());
@@ -333,7 +332,7 @@ TEST_F(RelayTestTest, TheStartRecordsFirstThenContributesAsTheSessionsInput) {
     ASSERT_TRUE(target && target->ok());
     EXPECT_EQ(target->value().server, "rtmps://relay.test:443/contribute");
     EXPECT_EQ(model().relayTest().relaySecondsRemaining().get(), 840);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_EQ(notice(), std::nullopt);
 }
 
@@ -341,7 +340,7 @@ TEST_F(RelayTestTest, ARecordingThatDoesNotStartInTwoSecondsSendsNothing) {
     startUntilRecordingAsked();
     harness.main.advance(2s);
     EXPECT_EQ(notice(), RelayTest::archiveDidNotStart);
-    EXPECT_FALSE(outputState().outputStarting().get());
+    EXPECT_FALSE(output().outputStarting().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_TRUE(harness.publisher->callsStartingWith("targets").empty());
 }

@@ -17,7 +17,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OperatorMessages.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoOrganizationVault.hpp"
 #include "peers/SecretStoreTest.hpp"
@@ -149,7 +149,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     BroadcastState& broadcast() { return h.model().broadcast(); }
 
     OperatorNotices& notices() { return h.model().notices(); }
-    OutputState& outputState() { return h.model().outputState(); }
+    OutputControl& output() { return h.model().output(); }
     YouTubeControl& control() { return h.model().youtube(); }
     void load(const GameSession& session) { broadcast().setGameSession(session); }
     // Runs the main executor until the `count`th exchange has come back.
@@ -296,7 +296,7 @@ TEST_F(YouTubeLifecycleTest, AWholeEventUnderPerEventControlPollsOnVirtualTime) 
     ASSERT_TRUE(awaitReplies(5));
     EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::liveText);
     EXPECT_FALSE(control().youtubeBusy().get());
-    EXPECT_TRUE(outputState().broadcastWasStarted().get());
+    EXPECT_TRUE(output().broadcastWasStarted().get());
     const auto liveAt = control().youtubeLiveAt().get();
     ASSERT_TRUE(liveAt);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Live confirmed");

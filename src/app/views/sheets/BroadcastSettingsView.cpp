@@ -5,7 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -116,7 +116,7 @@ BroadcastSettingsView::BroadcastSettingsView(const BroadcastSheetParts& shown,
     buildHelp();
 
     const BroadcastState& b = shown.broadcast;
-    const OutputState& output = shown.output;
+    const OutputControl& output = shown.output;
     refreshOn(sigc::mem_fun(*this, &BroadcastSettingsView::refresh), b.gameSession(),
               b.adHocSession(), b.relaySession(), b.scoringRehearsalSelected(),
               shown.program.status(), output.publisherStatus(), b.updateSessionActive(),

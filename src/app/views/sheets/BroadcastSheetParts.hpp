@@ -4,7 +4,7 @@ namespace quelvo {
 
 class BroadcastState;
 class GameLoading;
-class OutputState;
+class OutputControl;
 class PreflightChecks;
 class ProgramState;
 class YouTubeControl;
@@ -15,7 +15,7 @@ class YouTubeControl;
 struct BroadcastSheetParts {
     const BroadcastState& broadcast;
     const ProgramState& program;
-    const OutputState& output;
+    const OutputControl& output;
     const GameLoading& loading;
     const PreflightChecks& checks;
     const YouTubeControl& youtube;

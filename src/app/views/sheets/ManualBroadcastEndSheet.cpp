@@ -4,7 +4,6 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -54,7 +53,7 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(OutputControl& output,
              &title_, &instruction_, &stop_, &console_, &studio_, &connect_, &caution_, &row_}) {
         append(*part);
     }
-    const OutputState& sending = shown.output;
+    const OutputControl& sending = shown.output;
     refreshOn(sigc::mem_fun(*this, &ManualBroadcastEndSheet::refresh), sending.publisherStatus(),
               shown.program.status(), shown.program.busy(), shown.youtube.youtubeBusy(),
               shown.checks.checksRunning(), sending.outputStarting(), shown.loading.gameLoading(),
@@ -65,7 +64,7 @@ ManualBroadcastEndSheet::ManualBroadcastEndSheet(OutputControl& output,
 
 void ManualBroadcastEndSheet::refresh() {
     const BroadcastState& b = shown_.broadcast;
-    const OutputState& output = shown_.output;
+    const OutputControl& output = shown_.output;
     const bool nfhs = b.isNFHS();
     const bool relay = b.relayTestMode();
     const bool notConnected = shown_.youtube.endingNotConnected();

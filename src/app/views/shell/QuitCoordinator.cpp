@@ -3,14 +3,14 @@
 #include "engine/EngineControl.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 
 namespace quelvo {
 
 namespace {
 
-bool outputLive(const OutputState& output) {
+bool outputLive(const OutputControl& output) {
     return output.publisherStatus()->state != "idle" || output.outputStarting().get();
 }
 

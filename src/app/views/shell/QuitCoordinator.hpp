@@ -13,7 +13,7 @@ namespace quelvo {
 
 class BroadcastHealthHistory;
 class BroadcastState;
-class OutputState;
+class OutputControl;
 class ProgramState;
 
 // The one place that answers a request to quit, whoever makes it: the window's close button,
@@ -46,7 +46,7 @@ class QuitCoordinator {
         std::weak_ptr<const void> alive;
         const BroadcastState& broadcast;
         const ProgramState& program;
-        const OutputState& output;
+        const OutputControl& output;
         const BroadcastHealthHistory& healthHistory;
         // Something an update must not cut short is under way.
         std::function<bool()> updateUnsafe;

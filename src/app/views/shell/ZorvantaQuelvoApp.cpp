@@ -175,7 +175,7 @@ QuitCoordinator::Model ZorvantaQuelvoApp::quitModel(const std::shared_ptr<Quelvo
     return {model,
             m.broadcast(),
             m.programState(),
-            m.outputState(),
+            m.output(),
             m.healthHistory(),
             [&m] { return UpdateSafety::of(m).any(); },
             [&m] { return m.healthReportsPendingWrites(); },

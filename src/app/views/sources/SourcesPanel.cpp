@@ -2,7 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/SourcesPanelState.hpp"

@@ -16,7 +16,7 @@ namespace quelvo {
 
 class BroadcastState;
 class InputSettings;
-class OutputState;
+class OutputControl;
 class PreflightChecks;
 class ProgramState;
 
@@ -36,7 +36,7 @@ class SourcesPanel : public QuelvoCard {
     struct Blockers {
         const BroadcastState& broadcast;
         const ProgramState& program;
-        const OutputState& output;
+        const OutputControl& output;
         const PreflightChecks& checks;
     };
 

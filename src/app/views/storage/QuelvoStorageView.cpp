@@ -5,7 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -188,7 +188,7 @@ void QuelvoStorageView::buildFooter() {
 
 void QuelvoStorageView::watchModel(const Blockers& blockers) {
     const ProgramState& program = blockers.program;
-    const OutputState& output = blockers.output;
+    const OutputControl& output = blockers.output;
     for (auto* changed :
          {&storage_.storageSpace().changed(), &storage_.storageChecked().changed(),
           &cleanup_.storageScanning().changed(), &cleanup_.storageCleaning().changed(),

@@ -15,7 +15,7 @@ class BroadcastHealthHistory;
 class BroadcastState;
 class ClipSlots;
 class ContentControls;
-class OutputState;
+class OutputControl;
 class PreflightChecks;
 class ProgramState;
 class RecordingStorageState;
@@ -31,7 +31,7 @@ class QuelvoStorageView final : public Gtk::Box {
     struct Blockers {
         const BroadcastState& broadcast;
         const ProgramState& program;
-        const OutputState& output;
+        const OutputControl& output;
         const PreflightChecks& checks;
         const ClipSlots& clips;
         const ContentControls& content;

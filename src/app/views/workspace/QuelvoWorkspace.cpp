@@ -7,7 +7,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
@@ -46,8 +46,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       model_(model),
       feeds_(std::move(feeds)),
       actions_(model, youtube, view_.showScorekeeper),
-      header_(model.broadcast(), model.outputState(), model.youtube(), model.isLayoutPreview(),
-              view_, clock, logoCandidates),
+      header_(model.broadcast(), model.output(), model.youtube(), model.isLayoutPreview(), view_,
+              clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model.programState(), model.inputs(), model.content(), feeds_,
                [this] { selectInputs(); }),
@@ -57,10 +57,9 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
                   scoreboardDiagnostics(model), view_),
       pictureInPicture_(model.inputs(), model.programState(), view_),
       banners_(model.banner(), model.content(), model.broadcast(), view_),
-      sourcesPanel_(model.inputs(),
-                    {model.broadcast(), model.programState(), model.outputState(), model.checks()},
-                    {[&model] { return model.canApplyInputs(); }, [&model] { model.connect(); }},
-                    view_),
+      sourcesPanel_(
+          model.inputs(), {model.broadcast(), model.programState(), model.output(), model.checks()},
+          {[&model] { return model.canApplyInputs(); }, [&model] { model.connect(); }}, view_),
       mediaRow_(model.programState(), model.broadcast(), model.content(), model.clips()),
       waitingControls_(model.broadcast(), model.content()),
       commentaryAudio_(model.inputs(), model.programState()),
@@ -97,7 +96,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
     view_.inputsWanted.connect(sigc::mem_fun(*this, &QuelvoWorkspace::selectInputs));
     const BroadcastState& b = model.broadcast();
     const ProgramState& program = model.programState();
-    const OutputState& output = model.outputState();
+    const OutputControl& output = model.output();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
               program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),
               model.loading().gameLoading());

@@ -2,7 +2,7 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/presentation/ProviderName.hpp"
 #include "views/components/Accessibility.hpp"
@@ -27,7 +27,7 @@ Glib::RefPtr<Gdk::Texture> firstImage(const std::vector<std::filesystem::path>& 
 
 }  // namespace
 
-WindowHeader::WindowHeader(const BroadcastState& broadcast, const OutputState& output,
+WindowHeader::WindowHeader(const BroadcastState& broadcast, const OutputControl& output,
                            const YouTubeControl& youtube, bool layoutPreview,
                            WorkspaceViewState& view, const WallClock& clock,
                            const std::vector<std::filesystem::path>& logoCandidates)

@@ -13,7 +13,7 @@
 namespace quelvo {
 
 class BroadcastState;
-class OutputState;
+class OutputControl;
 class YouTubeControl;
 
 // The window's top row: the logo (the about window), the title with the engine label, the
@@ -23,7 +23,7 @@ class WindowHeader : public Gtk::Box {
   public:
     // The first of `logoCandidates` that loads as an image is the logo; none shows no button.
     // A layout preview says so in place of the engine label.
-    WindowHeader(const BroadcastState& broadcast, const OutputState& output,
+    WindowHeader(const BroadcastState& broadcast, const OutputControl& output,
                  const YouTubeControl& youtube, bool layoutPreview, WorkspaceViewState& view,
                  const WallClock& clock, const std::vector<std::filesystem::path>& logoCandidates);
     ~WindowHeader() override;
@@ -45,7 +45,7 @@ class WindowHeader : public Gtk::Box {
     LiveChip::Input chipInput() const;
 
     const BroadcastState& broadcast_;
-    const OutputState& output_;
+    const OutputControl& output_;
     const YouTubeControl& youtube_;
     WorkspaceViewState& view_;
     const WallClock& clock_;

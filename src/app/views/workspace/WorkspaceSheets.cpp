@@ -26,7 +26,7 @@ SheetPresenter::Open emptySheet() {
 }
 
 BroadcastSheetParts broadcastSheetParts(const QuelvoModel& model) {
-    return {model.broadcast(), model.programState(), model.outputState(),
+    return {model.broadcast(), model.programState(), model.output(),
             model.loading(),   model.checks(),       model.youtube()};
 }
 
@@ -69,7 +69,7 @@ void WorkspaceSheets::addSheets() {
             return std::make_unique<QuelvoStorageView>(
                 model_.storage(), model_.storageCleanup(), model_.wallClock(),
                 QuelvoStorageView::Blockers{model_.broadcast(), model_.programState(),
-                                            model_.outputState(), model_.checks(), model_.clips(),
+                                            model_.output(), model_.checks(), model_.clips(),
                                             model_.content(), model_.healthHistory()},
                 QuelvoStorageView::Folders{[this] { model_.openRecordingFolder(); },
                                            [this](const StoredBroadcast& broadcast) {

@@ -31,7 +31,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
     std::unique_ptr<BroadcastSettingsView> settings(std::function<void()> manageAccess) {
         QuelvoModel& model = harness.model();
         return std::make_unique<BroadcastSettingsView>(
-            BroadcastSheetParts{model.broadcast(), model.programState(), model.outputState(),
+            BroadcastSheetParts{model.broadcast(), model.programState(), model.output(),
                                 model.loading(), model.checks(), model.youtube()},
             model.content(), model.storage(), model.pregame(),
             BroadcastSettingsView::Operations{[&model] { model.openRecordingFolder(); },

@@ -6,7 +6,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../../model/ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/shell/QuitCoordinator.hpp"
@@ -35,7 +35,7 @@ class QuitTest : public ::testing::Test {
     void sending() {
         PublisherStatus status;
         status.state = "sending";
-        setForTest(harness.model().outputState().publisherStatus(), status);
+        setForTest(harness.model().output().publisherStatus(), status);
     }
     bool engineStopped() const { return !harness.engine->callsStartingWith("stop").empty(); }
     // The engine's completion arrives on its own side and is moved to the main executor.
@@ -89,9 +89,9 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
         if (c.publishing) {
             PublisherStatus publisher;
             publisher.state = "sending";
-            setForTest(fresh.model().outputState().publisherStatus(), publisher);
+            setForTest(fresh.model().output().publisherStatus(), publisher);
         }
-        fresh.model().outputState().setOutputStarting(c.outputStarting);
+        setForTest(fresh.model().output().outputStarting(), c.outputStarting);
         fresh.model().broadcast().setUpdateSessionActive(c.updateSession);
         EXPECT_EQ(subject.request(), c.reply);
     }

@@ -23,7 +23,7 @@ class SourcesPanelTest : public ::testing::Test {
         QuelvoModel& model = harness.model();
         panel = std::make_unique<SourcesPanel>(
             model.inputs(),
-            SourcesPanel::Blockers{model.broadcast(), model.programState(), model.outputState(),
+            SourcesPanel::Blockers{model.broadcast(), model.programState(), model.output(),
                                    model.checks()},
             SourcesPanel::Applying{[&model] { return model.canApplyInputs(); },
                                    [&model] { model.connect(); }},

@@ -50,8 +50,8 @@ class QuelvoStorageViewTest : public ::testing::Test {
         QuelvoModel& m = model();
         sheet = std::make_unique<QuelvoStorageView>(
             m.storage(), m.storageCleanup(), m.wallClock(),
-            QuelvoStorageView::Blockers{m.broadcast(), m.programState(), m.outputState(),
-                                        m.checks(), m.clips(), m.content(), m.healthHistory()},
+            QuelvoStorageView::Blockers{m.broadcast(), m.programState(), m.output(), m.checks(),
+                                        m.clips(), m.content(), m.healthHistory()},
             QuelvoStorageView::Folders{
                 [&m] { m.openRecordingFolder(); },
                 [&m](const StoredBroadcast& broadcast) { m.showStoredBroadcastFiles(broadcast); }},

@@ -13,7 +13,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -94,10 +94,10 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
          [](QuelvoModel& m) {
              PublisherStatus status;
              status.state = "connecting";
-             setForTest(m.outputState().publisherStatus(), status);
+             setForTest(m.output().publisherStatus(), status);
          }},
         {"checks running", [](QuelvoModel& m) { setForTest(m.checks().checksRunning(), true); }},
-        {"output starting", [](QuelvoModel& m) { m.outputState().setOutputStarting(true); }},
+        {"output starting", [](QuelvoModel& m) { setForTest(m.output().outputStarting(), true); }},
         {"busy", [](QuelvoModel& m) { m.programState().setBusy(true); }},
         {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},

@@ -5,7 +5,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/WindowRequests.hpp"
 #include "views/workspace/CompactBroadcastChecklist.hpp"
@@ -114,7 +114,7 @@ TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) 
 
     // Stopped but not ended: the end button stays.
     harness.reportPublisher(PublisherStatus{});
-    harness.model().outputState().noteBroadcastStarted();
+    harness.model().output().noteBroadcastStarted();
     EXPECT_TRUE(checklist->endButton().get_visible());
     EXPECT_TRUE(showsText("PAUSED"));
 }

@@ -16,7 +16,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
@@ -584,7 +584,7 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryStepAndItsMenuItemAreOneWindowAction) {
     harness.makeReadyToSend();
     harness.model().programState().noteRecording();
     harness.reportPublisher(PublisherStatus{.state = "sending"});
-    harness.model().outputState().noteBroadcastStarted();
+    harness.model().output().noteBroadcastStarted();
     harness.reportPublisher(PublisherStatus{});
     Gtk::Button& primary = workspace->checklist().primary();
     ASSERT_EQ(std::string(primary.get_label()), "Resume sending");

@@ -6,7 +6,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/OutputState.hpp"
+#include "model/OutputControl.hpp"
 #include "views/workspace/WindowHeader.hpp"
 
 namespace quelvo::window_test {
@@ -47,7 +47,7 @@ class WindowHeaderTest : public ::testing::Test {
 
     void show(std::vector<std::filesystem::path> logos) {
         header = std::make_unique<WindowHeader>(
-            harness.model().broadcast(), harness.model().outputState(), harness.model().youtube(),
+            harness.model().broadcast(), harness.model().output(), harness.model().youtube(),
             harness.model().isLayoutPreview(), harness.window, *harness.wallClock, logos);
         window.set_child(*header);
         window.set_default_size(1240, 90);
@@ -89,7 +89,7 @@ TEST_F(WindowHeaderTest, WithoutALoadableLogoTheRowStartsWithTheTitle) {
 TEST_F(WindowHeaderTest, TheChipAppearsWithOutputAndCountsEachSecond) {
     show({icon});
     EXPECT_FALSE(header->chip().get_visible());
-    const OutputState& output = harness.model().outputState();
+    const OutputControl& output = harness.model().output();
     setForTest(output.onAirStartedAt(), harness.wallClock->now() - 3599s);
     PublisherStatus sending;
     sending.state = "sending";
@@ -126,7 +126,7 @@ TEST_F(WindowHeaderTest, AsTheWindowsBarTheRowFitsTheSmallestWindowWithTheChipSh
     }
     Gtk::PopoverMenuBar menus(menu);
     header->holdWindowBar(menus);
-    const OutputState& output = harness.model().outputState();
+    const OutputControl& output = harness.model().output();
     setForTest(output.onAirStartedAt(), harness.wallClock->now() - 3599s);
     PublisherStatus reconnecting;
     reconnecting.state = "connecting";

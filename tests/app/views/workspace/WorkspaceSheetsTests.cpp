@@ -9,7 +9,7 @@
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
-#include "model/OutputState.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
 #include "views/components/ConfirmationDialog.hpp"
@@ -116,14 +116,13 @@ TEST(BroadcastConfirmationTest, TheGoLiveWordsFollowPauseRelayProviderAndControl
         {"paused",
          [](ModelHarness& h) {
              h.loadCode("12345");
-             h.model().outputState().noteBroadcastStarted();
+             h.model().output().noteBroadcastStarted();
          },
          false, "Resume sending to YouTube?", "Resume sending", publicMessage},
         {"relay test", [](ModelHarness&) {}, true, "Send camera and audio to the isolated relay?",
          "Start Relay Test", relayMessage},
-        {"relay test paused",
-         [](ModelHarness& h) { h.model().outputState().noteBroadcastStarted(); }, true,
-         "Resume sending to YouTube?", "Start Relay Test", relayMessage},
+        {"relay test paused", [](ModelHarness& h) { h.model().output().noteBroadcastStarted(); },
+         true, "Resume sending to YouTube?", "Start Relay Test", relayMessage},
     };
     for (const GoLiveCase& c : cases) {
         ModelHarness h;
@@ -304,7 +303,7 @@ TEST_F(WorkspaceSheetsTest, TheNFHSEndingStepsFollowThePublisher) {
     EXPECT_FALSE(sheet->openStudio().get_visible());
     EXPECT_FALSE(sheet->confirm().get_sensitive());
     harness.reportPublisher(publisherIn("sending"));
-    harness.model().outputState().noteBroadcastStarted();
+    harness.model().output().noteBroadcastStarted();
     EXPECT_TRUE(sheet->stopSending().get_sensitive());
     EXPECT_FALSE(sheet->confirm().get_sensitive());
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
@@ -327,7 +326,7 @@ TEST_F(WorkspaceSheetsTest, ClosingTheManualEndingByItsWindowWithdrawsTheOffer) 
     harness.loadCode("12345");
     harness.runWithAppliedInputs();
     build();
-    harness.model().outputState().noteBroadcastStarted();
+    harness.model().output().noteBroadcastStarted();
     OutputControl& output = harness.model().output();
     output.offerManualBroadcastEnd();
     ASSERT_NE(content<ManualBroadcastEndSheet>(), nullptr);
@@ -378,7 +377,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         QuelvoModel& model = h.model();
         ManualBroadcastEndSheet sheet(
             model.output(),
-            {model.broadcast(), model.programState(), model.outputState(), model.loading(),
+            {model.broadcast(), model.programState(), model.output(), model.loading(),
              model.checks(), model.youtube()},
             [&model] { model.openYouTubeStudio(); }, nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
@@ -388,7 +387,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         EXPECT_FALSE(sheet.stopSending().get_visible()) << c.name;
         // Not started, nothing to confirm yet.
         EXPECT_FALSE(sheet.confirm().get_sensitive()) << c.name;
-        h.model().outputState().noteBroadcastStarted();
+        h.model().output().noteBroadcastStarted();
         EXPECT_TRUE(sheet.confirm().get_sensitive()) << c.name;
         if (c.link) {
             Gtk::Window window;
