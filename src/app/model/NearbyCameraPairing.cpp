@@ -8,7 +8,8 @@
 
 namespace quelvo {
 
-NearbyCameraPairing::Connect NearbyCameraPairing::over(LocalCameraApproval::Environment environment) {
+NearbyCameraPairing::Connect NearbyCameraPairing::over(
+    LocalCameraApproval::Environment environment) {
     return [environment](const Camera& camera, LocalCameraApproval::Verification verification,
                          std::stop_token stop) {
         return LocalCameraApproval::connect(environment, camera.id, camera.name, camera.host,
