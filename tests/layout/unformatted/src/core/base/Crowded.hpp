@@ -1,0 +1,5 @@
+#pragma once
+
+namespace quelvo {
+inline int   crowded( int a,int b ) {return a+b;}
+}
