@@ -13,6 +13,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "model/YouTubeControl.hpp"
@@ -305,7 +306,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
             }
             return true;
         case Action::reportProblem:
-            model_.reportProblem();
+            model_.diagnostics().reportProblem();
             return true;
         case Action::toggleScorekeeper:
             if (s.scorekeeperShown) {

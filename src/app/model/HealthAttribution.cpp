@@ -92,4 +92,8 @@ BroadcastHealthJournal* HealthAttribution::healthJournal() {
     return journal_.get();
 }
 
+std::int64_t HealthAttribution::reportsPendingWrites() const {
+    return reporter_ ? reporter_->pendingWrites() : 0;
+}
+
 }  // namespace quelvo

@@ -66,8 +66,8 @@ class HealthAttribution {
     // "Zorvanta Quelvo/HealthOutbox" in the user's application data folder.
     static std::filesystem::path standardOutbox();
     SchoolHealthReporter* schoolHealthReporter();
-    // The reporter when one has been made.
-    const SchoolHealthReporter* existingReporter() const { return reporter_.get(); }
+    // The reporter's outbox writes not yet ended; 0 without a reporter.
+    std::int64_t reportsPendingWrites() const;
     BroadcastHealthJournal* healthJournal();
 
   private:

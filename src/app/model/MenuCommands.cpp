@@ -4,6 +4,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -75,10 +76,10 @@ bool MenuCommands::perform(MenuCommand command) {
             window.show(Sheet::firstRun);
             return true;
         case MenuCommand::reportProblem:
-            model_.reportProblem();
+            model_.diagnostics().reportProblem();
             return true;
         case MenuCommand::saveDiagnostics:
-            model_.exportDiagnostics();
+            model_.diagnostics().exportReport();
             return true;
         case MenuCommand::problemReportStatus:
             return false;

@@ -42,6 +42,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/QuelvoModelParts.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -140,6 +141,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       power_(parts_->power),
       captureAuthorizations_(parts_->captureAuthorizations),
       healthHistory_(parts_->healthHistory),
+      modelDiagnostics_(parts_->modelDiagnostics),
       localScoring_(parts_->localScoring),
       messages_(parts_->messages),
       adHocStart_(parts_->adHocStart),
@@ -165,7 +167,8 @@ void QuelvoModel::start() {
         if (auto model = weak.lock()) model->notices_.post(NoticeSource::waitingScreen, issue);
     };
     output_.listenToPublisher([weak = weak_from_this()] {
-        if (auto model = weak.lock()) model->appendDiagnosticSample(model->wallClock().now());
+        if (auto model = weak.lock())
+            model->modelDiagnostics_.appendSample(model->wallClock().now());
     });
     if (deps_.deviceNotifications) {
         deviceWatch_ =
@@ -183,12 +186,12 @@ void QuelvoModel::start() {
     if (relaySetup_.testMode()) broadcast_.setGameCode(RelayOperatorConfiguration::builtInCode);
     if (deps_.discoverDevices) {
         inputs_.refreshDevices();
-        healthSampleTimer_ =
-            main.repeat(main.clock().now() + healthSamplePeriod, healthSamplePeriod, Nanoseconds(0),
-                        [weak = weak_from_this()] {
-                            if (auto model = weak.lock())
-                                model->appendDiagnosticSample(model->wallClock().now());
-                        });
+        healthSampleTimer_ = main.repeat(
+            main.clock().now() + QuelvoModelDiagnostics::healthSamplePeriod,
+            QuelvoModelDiagnostics::healthSamplePeriod, Nanoseconds(0), [weak = weak_from_this()] {
+                if (auto model = weak.lock())
+                    model->modelDiagnostics_.appendSample(model->wallClock().now());
+            });
     }
     recordings_.refreshRecordings();
 }
@@ -203,7 +206,7 @@ void QuelvoModel::acceptStatus(EngineStatus status) {
     const bool recording = status.recording;
     programState_.acceptEngineStatus(std::move(status));
     if (recordingStarted) localScoring_.archiveLocalScore();
-    appendDiagnosticSample(deps_.wallClock->now());
+    modelDiagnostics_.appendSample(deps_.wallClock->now());
     if (replayChanged) recordings_.refreshRecordings();
     if (recording) programState_.noteRecording();
     if (finalizingEnded) recordings_.refreshRecordings();
@@ -602,10 +605,6 @@ const InfoDictionary& QuelvoModel::info() const {
 
 const GameLoaders& QuelvoModel::loaders() const {
     return deps_.loaders;
-}
-
-void QuelvoModel::setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health) {
-    scoreQueueHealth_ = std::move(health);
 }
 
 WebPregameSource& QuelvoModel::pregame() {

@@ -42,11 +42,11 @@ class OutputControl;
 class PowerState;
 class PreflightChecks;
 class ProgramState;
+class QuelvoModelDiagnostics;
 class RecordingList;
 class RecordingStorageState;
 class RelayTest;
 class ReplayControls;
-class ScoreQueueHealth;
 class ScoreboardFreezeMarks;
 class ScoringRehearsalLoop;
 class StorageCleanup;
@@ -56,18 +56,14 @@ class WebPregameSource;
 class WindowRequests;
 class YouTubeControl;
 enum class CaptureMediaType;
-struct BetaDiagnosticReport;
 struct CaptureAuthorizations;
-struct DiagnosticSample;
 struct EngineStatus;
 struct GameLoaders;
 struct LiveGame;
 struct LocalScoringDestination;
 struct ProgramInputs;
-struct QuelvoHealthOperations;
 struct QuelvoOrganizationGame;
 struct RelayTestSetup;
-struct ScoreboardDiagnosticSnapshot;
 class ScoringRehearsals;
 struct StoredBroadcast;
 template <typename T>
@@ -81,21 +77,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     using NextAction = quelvo::NextAction;
 
     struct Dependencies;
-
-    // How often the diagnostic timer takes a sample, with device discovery on.
-    static constexpr Nanoseconds healthSamplePeriod = std::chrono::seconds(5);
-
-    static constexpr const char* problemSavedLocally =
-        "Saved with recording \u00B7 remote reporting unavailable";
-    static constexpr const char* exportMessage =
-        "Save a support report to review and share. It includes app/system versions, permission "
-        "states, free disk space, score-update failure categories and recent health counters. No "
-        "recordings, device names, game details, credentials or raw logs are included. Nothing "
-        "is uploaded.";
-    static constexpr const char* privateExportMessage =
-        "Private scoreboard report: includes numeric scores at each processing stage, clock "
-        "readings, request timing and freeze markers. No team names, credentials or recordings. "
-        "Nothing is uploaded.";
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
     // "Zorvanta Quelvo" in the user's videos folder.
@@ -145,6 +126,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const DiagnosticRing& diagnosticSamples() const { return diagnostics_; }
     const BroadcastHealthHistory& healthHistory() const { return healthHistory_; }
     const ScoreboardFreezeMarks& freezeMarks() const { return freezeMarks_; }
+    QuelvoModelDiagnostics& diagnostics() { return modelDiagnostics_; }
+    const QuelvoModelDiagnostics& diagnostics() const { return modelDiagnostics_; }
     LocalScoring& localScoring() { return localScoring_; }
     const LocalScoring& localScoring() const { return localScoring_; }
     OperatorMessages& messages() { return messages_; }
@@ -153,30 +136,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     WindowRequests& window() { return window_; }
     const WindowRequests& window() const { return window_; }
 
-    // Brings the health history and reporter up to `now`, then takes a diagnostic sample unless
-    // the last one is less than five seconds old.
-    void appendDiagnosticSample(WallTime now);
-    // Marks this moment as an incident: numbered, written to the journal and the ring at once
-    // and reported to the school; without a history, or without school reporting, the
-    // diagnostics export opens.
-    void reportProblem();
-    // Counts a scoreboard freeze and writes a sample of this moment at once; only in builds
-    // with scoreboard diagnostics.
-    void markScoreboardFreeze();
-    // Closes the health history with "app_quit" and calls `done` (on any thread) once it and
-    // the reporter's writes are on disk.
-    void flushBroadcastHealthForQuit(std::function<void()> done);
-    // The reporter's outbox writes not yet ended; 0 without a reporter.
-    std::int64_t healthReportsPendingWrites() const;
-    QuelvoHealthOperations healthOperations(double uptime) const;
-    // The model's state at `at`, with the operations snapshot of this moment.
-    DiagnosticSample takeDiagnosticSample(WallTime at) const;
-    // The support report of this moment: the newest 119 samples of the ring and a fresh one.
-    BetaDiagnosticReport diagnostics() const;
-    // The recording volume's free space in whole decimal gigabytes, once it has been read.
-    std::optional<std::int64_t> freeRecordingDiskGB() const;
-    // The diagnostics export; opens nothing without a file chooser.
-    void exportDiagnostics();
     RelayTest& relayTest() { return relay_; }
     const RelayTestSetup& relaySetup() const { return relaySetup_; }
 
@@ -232,8 +191,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     Executor& main() const;
     const InfoDictionary& info() const;
     const GameLoaders& loaders() const;
-    // The embedded scorekeeper's queue reports, read into every health sample.
-    void setScoreQueueHealth(std::shared_ptr<const ScoreQueueHealth> health);
     WebPregameSource& pregame();
     const WebPregameSource& pregame() const;
     const WallClock& wallClock() const;
@@ -281,9 +238,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
     void loadSample();
-    Nanoseconds uptime() const;
-    std::optional<ScoreboardDiagnosticSnapshot> scoreboardDiagnosticSnapshot(WallTime now) const;
-    BetaDiagnosticReport diagnostics(WallTime now) const;
 
     struct Parts;
 
@@ -318,6 +272,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     PowerState& power_;
     CaptureAuthorizations& captureAuthorizations_;
     BroadcastHealthHistory& healthHistory_;
+    QuelvoModelDiagnostics& modelDiagnostics_;
     LocalScoring& localScoring_;
     OperatorMessages& messages_;
     AdHocBroadcastStart& adHocStart_;
@@ -325,7 +280,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     RelayTest& relay_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
-    std::shared_ptr<const ScoreQueueHealth> scoreQueueHealth_;
     // Stopped when the model goes, so that no task of it resumes afterwards.
     std::stop_source tasks_;
 };

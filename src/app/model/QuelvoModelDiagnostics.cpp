@@ -1,40 +1,28 @@
-#include "model/QuelvoModel.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 
 #include <exception>
 #include <functional>
 #include <utility>
 
-#include "diagnostics/BetaDiagnosticReport.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
 #include "diagnostics/HealthOperationsSnapshot.hpp"
 #include "diagnostics/ScoreQueueHealth.hpp"
 #include "model/BroadcastHealthHistory.hpp"
-#include "model/BroadcastState.hpp"
 #include "model/CaptureAuthorizations.hpp"
-#include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/HealthReporting.hpp"
-#include "model/InputSettings.hpp"
 #include "model/LiveScoreLoop.hpp"
-#include "model/LocalScoring.hpp"
-#include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
-#include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "model/ReplayControls.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
-#include "model/ScoringRehearsals.hpp"
-#include "model/YouTubeControl.hpp"
+#include "platform/InfoDictionary.hpp"
 #include "platform/PowerState.hpp"
 #include "platform/SystemDescription.hpp"
-
-// The model's diagnostics: its samples, the problem report and the support file, and the
-// health operations they and the health history read.
+#include "platform/WeakOwner.hpp"
 
 namespace quelvo {
 namespace {
@@ -47,97 +35,96 @@ std::optional<double> secondsOf(const std::optional<Nanoseconds>& uptime) {
 
 }  // namespace
 
-Nanoseconds QuelvoModel::uptime() const {
+QuelvoModelDiagnostics::QuelvoModelDiagnostics(Dependencies dependencies)
+    : deps_(std::move(dependencies)), self_(this, [](QuelvoModelDiagnostics*) {}) {}
+
+Nanoseconds QuelvoModelDiagnostics::uptime() const {
     return deps_.main.clock().now();
 }
 
-void QuelvoModel::appendDiagnosticSample(WallTime now) {
-    healthHistory_.update(now, uptime());
-    if (SchoolHealthReporter* reporter = health_.schoolHealthReporter()) reporter->tick(now, false);
-    diagnostics_.appendSpaced(uptime(), [&] { return takeDiagnosticSample(now); });
+void QuelvoModelDiagnostics::appendSample(WallTime now) {
+    deps_.healthHistory.update(now, uptime());
+    if (SchoolHealthReporter* reporter = deps_.health.schoolHealthReporter())
+        reporter->tick(now, false);
+    deps_.ring.appendSpaced(uptime(), [&] { return takeSample(now); });
 }
 
-void QuelvoModel::reportProblem() {
-    if (!healthHistory_.active().get()) return exportDiagnostics();
-    const std::int64_t incident = ++health_.healthIncidentSequence;
+void QuelvoModelDiagnostics::reportProblem() {
+    if (!deps_.healthHistory.active().get()) return exportReport();
+    const std::int64_t incident = ++deps_.health.healthIncidentSequence;
     const Nanoseconds at = uptime();
     QuelvoHealthOperations operations = healthOperations(toSeconds(at));
     operations.incidentSequence = incident;
-    const WallTime now = deps_.wallClock->now();
-    const BroadcastHealthSample sample = healthHistory_.takeSample(now, at, operations);
-    if (BroadcastHealthJournal* journal = health_.healthJournal()) journal->append(sample);
-    DiagnosticSample marked = takeDiagnosticSample(now);
+    const WallTime now = deps_.wallClock.now();
+    const BroadcastHealthSample sample = deps_.healthHistory.takeSample(now, at, operations);
+    if (BroadcastHealthJournal* journal = deps_.health.healthJournal()) journal->append(sample);
+    DiagnosticSample marked = takeSample(now);
     marked.operations = operations;
-    diagnostics_.append(std::move(marked), at);
-    SchoolHealthReporter* reporter = health_.schoolHealthReporter();
-    if (reporter) reporter->append(sample.point(healthHistory_.freeDiskBytes()));
+    deps_.ring.append(std::move(marked), at);
+    SchoolHealthReporter* reporter = deps_.health.schoolHealthReporter();
+    if (reporter) reporter->append(sample.point(deps_.healthHistory.freeDiskBytes()));
     if (reporter && reporter->reportIncident(now)) return;
-    health_.noteProblemSavedLocally(problemSavedLocally);
-    exportDiagnostics();
+    deps_.health.noteProblemSavedLocally(problemSavedLocally);
+    exportReport();
 }
 
-void QuelvoModel::markScoreboardFreeze() {
-    if (!content_.diagnosticsEnabled()) return;
-    const WallTime now = deps_.wallClock->now();
-    freezeMarks_.mark(now);
-    DiagnosticSample sample = takeDiagnosticSample(now);
+void QuelvoModelDiagnostics::markScoreboardFreeze() {
+    if (!deps_.content.diagnosticsEnabled()) return;
+    const WallTime now = deps_.wallClock.now();
+    deps_.freezeMarks.mark(now);
+    DiagnosticSample sample = takeSample(now);
     sample.operations.reset();
-    diagnostics_.append(std::move(sample), uptime());
-    healthHistory_.forceNextSample();
-    healthHistory_.update(now, uptime());
+    deps_.ring.append(std::move(sample), uptime());
+    deps_.healthHistory.forceNextSample();
+    deps_.healthHistory.update(now, uptime());
 }
 
-void QuelvoModel::flushBroadcastHealthForQuit(std::function<void()> done) {
-    healthHistory_.flushForQuit(deps_.wallClock->now(), std::move(done));
+void QuelvoModelDiagnostics::flushHealthForQuit(std::function<void()> done) {
+    deps_.healthHistory.flushForQuit(deps_.wallClock.now(), std::move(done));
 }
 
-std::int64_t QuelvoModel::healthReportsPendingWrites() const {
-    const SchoolHealthReporter* reporter = health_.existingReporter();
-    return reporter ? reporter->pendingWrites() : 0;
-}
-
-QuelvoHealthOperations QuelvoModel::healthOperations(double at) const {
-    const EngineStatus& status = programState_.status().get();
+QuelvoHealthOperations QuelvoModelDiagnostics::healthOperations(double at) const {
+    const EngineStatus& status = deps_.program.status().get();
     HealthOperationsSnapshot snapshot;
     snapshot.running = status.running;
     snapshot.recording = status.recording;
     snapshot.finalizing = status.finalizing;
-    snapshot.targetVideoBitrate = output_.publisherStatus()->targetVideoBitrate;
-    snapshot.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
-    snapshot.scoreLastSuccessUptime = secondsOf(scores_.scoreLastSuccessUptime);
-    snapshot.scoreRoute = scores_.diagnostics().route;
-    snapshot.scoreDelayed = scores_.diagnostics().delayed;
-    snapshot.healthReportGameID = health_.healthReportGameID();
-    snapshot.controllerClockPath = clocks_.controllerClockPath().get();
-    snapshot.scoreboardDiagnosticsEnabled = content_.diagnosticsEnabled();
-    snapshot.clockReceivedUptime = clocks_.clockReceivedUptime;
-    snapshot.lowPowerMode = power_.current().lowPowerMode;
+    snapshot.targetVideoBitrate = deps_.output.publisherStatus()->targetVideoBitrate;
+    snapshot.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime);
+    snapshot.scoreLastSuccessUptime = secondsOf(deps_.scores.scoreLastSuccessUptime);
+    snapshot.scoreRoute = deps_.scores.diagnostics().route;
+    snapshot.scoreDelayed = deps_.scores.diagnostics().delayed;
+    snapshot.healthReportGameID = deps_.health.healthReportGameID();
+    snapshot.controllerClockPath = deps_.clocks.controllerClockPath().get();
+    snapshot.scoreboardDiagnosticsEnabled = deps_.content.diagnosticsEnabled();
+    snapshot.clockReceivedUptime = deps_.clocks.clockReceivedUptime;
+    snapshot.lowPowerMode = deps_.power.current().lowPowerMode;
     snapshot.scoreQueueHealth = scoreQueueHealth_.get();
     return snapshot.operations(at);
 }
 
-DiagnosticSample QuelvoModel::takeDiagnosticSample(WallTime at) const {
-    return DiagnosticSample::take(at, programState_.status().get(), output_.publisherStatus().get(),
-                                  scores_.diagnostics(), scoreboardDiagnosticSnapshot(at),
-                                  healthOperations(toSeconds(uptime())));
+DiagnosticSample QuelvoModelDiagnostics::takeSample(WallTime at) const {
+    return DiagnosticSample::take(at, deps_.program.status().get(),
+                                  deps_.output.publisherStatus().get(), deps_.scores.diagnostics(),
+                                  scoreboardSnapshot(at), healthOperations(toSeconds(uptime())));
 }
 
-std::optional<ScoreboardDiagnosticSnapshot> QuelvoModel::scoreboardDiagnosticSnapshot(
+std::optional<ScoreboardDiagnosticSnapshot> QuelvoModelDiagnostics::scoreboardSnapshot(
     WallTime now) const {
-    if (!content_.diagnosticsEnabled()) return std::nullopt;
+    if (!deps_.content.diagnosticsEnabled()) return std::nullopt;
     ScoreboardDiagnosticSnapshot::Source source;
-    source.receivedScoreboardValues = scores_.receivedScoreboardValues;
-    source.submittedScoreboardTrace = content_.submittedTrace();
-    source.status = &programState_.status().get();
-    source.scoreReadStartedUptime = secondsOf(scores_.scoreReadStartedUptime);
-    source.lastSuccessAt = scores_.diagnostics().lastSuccessAt;
-    source.controllerClockPath = clocks_.controllerClockPath().get();
-    source.scoreboardFreezeMarks = freezeMarks_.scoreboardFreezeMarks().get();
-    source.scoreboardLastFreezeMark = freezeMarks_.scoreboardLastFreezeMark().get();
+    source.receivedScoreboardValues = deps_.scores.receivedScoreboardValues;
+    source.submittedScoreboardTrace = deps_.content.submittedTrace();
+    source.status = &deps_.program.status().get();
+    source.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime);
+    source.lastSuccessAt = deps_.scores.diagnostics().lastSuccessAt;
+    source.controllerClockPath = deps_.clocks.controllerClockPath().get();
+    source.scoreboardFreezeMarks = deps_.freezeMarks.scoreboardFreezeMarks().get();
+    source.scoreboardLastFreezeMark = deps_.freezeMarks.scoreboardLastFreezeMark().get();
     return ScoreboardDiagnosticSnapshot::take(source, toSeconds(uptime()), now);
 }
 
-BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
+BetaDiagnosticReport QuelvoModelDiagnostics::header(WallTime now) const {
     BetaDiagnosticReport report;
     report.createdAt = now;
     report.version = deps_.info.string("CFBundleShortVersionString").value_or("development");
@@ -146,49 +133,53 @@ BetaDiagnosticReport QuelvoModel::diagnostics(WallTime now) const {
     report.architecture = SystemDescription::architecture();
     report.memoryGB =
         BetaDiagnosticReport::memoryGigabytes(SystemDescription::physicalMemoryBytes());
-    report.cameraPermission = CaptureAuthorizations::status(captureAuthorizations_.camera);
-    report.microphonePermission = CaptureAuthorizations::status(captureAuthorizations_.microphone);
+    report.cameraPermission = CaptureAuthorizations::status(deps_.captureAuthorizations.camera);
+    report.microphonePermission =
+        CaptureAuthorizations::status(deps_.captureAuthorizations.microphone);
     report.channel = BetaDiagnosticReport::channelOf(deps_.info.string("QuelvoReleaseChannel"));
-    report.freeRecordingDiskGB = freeRecordingDiskGB();
+    report.freeRecordingDiskGB = deps_.storage.freeRecordingDiskGB();
     return report;
 }
 
-std::optional<std::int64_t> QuelvoModel::freeRecordingDiskGB() const {
-    if (!storage_.storageChecked().get() || !storage_.storageSpace()->availableBytes) {
-        return std::nullopt;
-    }
-    return *storage_.storageSpace()->availableBytes / 1'000'000'000;
-}
-
-BetaDiagnosticReport QuelvoModel::diagnostics() const {
-    const WallTime now = deps_.wallClock->now();
-    BetaDiagnosticReport report = diagnostics(now);
-    report.samples = diagnostics_.reportSamples(takeDiagnosticSample(now));
+BetaDiagnosticReport QuelvoModelDiagnostics::report() const {
+    const WallTime now = deps_.wallClock.now();
+    BetaDiagnosticReport report = header(now);
+    report.samples = deps_.ring.reportSamples(takeSample(now));
     return report;
 }
 
-void QuelvoModel::exportDiagnostics() {
+void QuelvoModelDiagnostics::exportReport() {
     if (!deps_.fileChooser) return;
     // Read again while the panel is open: the report says how much space there is then.
-    storage_.refreshStorage();
+    deps_.storage.refreshStorage();
     FileChooser::Request request{
-        content_.diagnosticsEnabled() ? privateExportMessage : exportMessage,
+        deps_.content.diagnosticsEnabled() ? privateExportMessage : exportMessage,
         {"application/json"},
         true,
         BetaDiagnosticReport::fileName,
         "Save Diagnostics"};
     deps_.fileChooser->chooseFile(
-        std::move(request), [weak = weak_from_this()](std::optional<std::filesystem::path> path) {
-            auto model = weak.lock();
-            if (!model || !path || path->empty()) return;
-            const BetaDiagnosticReport report = model->diagnostics();
-            try {
-                report.write(*path);
-                model->notices_.post(NoticeSource::diagnostics, BetaDiagnosticReport::savedNotice);
-            } catch (const std::exception&) {
-                model->notices_.post(NoticeSource::diagnostics, BetaDiagnosticReport::failedNotice);
-            }
-        });
+        std::move(request),
+        WeakOwner<QuelvoModelDiagnostics>(self_).bind(
+            [](QuelvoModelDiagnostics& diagnostics, std::optional<std::filesystem::path> path) {
+                if (!path || path->empty()) return;
+                diagnostics.writeReport(*path);
+            }));
+}
+
+void QuelvoModelDiagnostics::writeReport(const std::filesystem::path& file) const {
+    const BetaDiagnosticReport saved = report();
+    try {
+        saved.write(file);
+        deps_.notice.post(BetaDiagnosticReport::savedNotice);
+    } catch (const std::exception&) {
+        deps_.notice.post(BetaDiagnosticReport::failedNotice);
+    }
+}
+
+void QuelvoModelDiagnostics::attachScoreQueueHealth(
+    std::shared_ptr<const ScoreQueueHealth> health) {
+    scoreQueueHealth_ = std::move(health);
 }
 
 }  // namespace quelvo

@@ -81,7 +81,11 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       health({deps.main, broadcast, notices.slot(NoticeSource::health), scores, loading, rehearsals,
               deps.info, deps.healthReporter, deps.healthJournal}),
       power(deps.workers, deps.main.clock()),
-      healthHistory({deps.main, programState, output, health, inputs, storage, readingsOf(model)}),
+      healthHistory({deps.main, programState, output, health, inputs, storage, readings()}),
+      modelDiagnostics({deps.main, *deps.wallClock, deps.info,
+                        notices.slot(NoticeSource::diagnostics), programState, output, scores,
+                        clocks, content, storage, health, healthHistory, diagnostics, freezeMarks,
+                        power, captureAuthorizations, deps.fileChooser}),
       cleanup({deps.main, deps.workers, storage, broadcast, programState, output, checks,
                healthHistory, content, clips, deps.trash}),
       localScoring({deps.main, broadcast, notices.slot(NoticeSource::localScoring), programState,
@@ -100,13 +104,13 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
              programState, inputs, content, storage, loading, scores, checks, output,
              *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
 
-// Read only once the model is made.
-BroadcastHealthHistory::Readings QuelvoModel::Parts::readingsOf(QuelvoModel& model) {
-    return {[&model](WallTime now) { return model.diagnostics(now); },
-            [&model](double at) { return model.healthOperations(at); },
-            [&model] { return model.scores_.diagnostics(); },
-            [&model] { return model.scoreboardDiagnosticSnapshot(model.wallClock().now()); },
-            [&model] { return model.power_.current(); }};
+// Read only once the parts are made.
+BroadcastHealthHistory::Readings QuelvoModel::Parts::readings() {
+    return {[this](WallTime now) { return modelDiagnostics.header(now); },
+            [this](double at) { return modelDiagnostics.healthOperations(at); },
+            [this] { return scores.diagnostics(); },
+            [this] { return modelDiagnostics.scoreboardSnapshot(deps.wallClock->now()); },
+            [this] { return power.current(); }};
 }
 
 bool QuelvoModel::Parts::adHocOffered(const InfoDictionary& info) {

@@ -36,6 +36,7 @@
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramState.hpp"
 #include "model/QuelvoModelDependencies.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -99,6 +100,7 @@ struct QuelvoModel::Parts {
     PowerState power;
     CaptureAuthorizations captureAuthorizations;
     BroadcastHealthHistory healthHistory;
+    QuelvoModelDiagnostics modelDiagnostics;
     StorageCleanup cleanup;
     LocalScoring localScoring;
     OperatorMessages messages;
@@ -112,7 +114,7 @@ struct QuelvoModel::Parts {
     static bool layoutPreview(const InfoDictionary& info);
 
   private:
-    static BroadcastHealthHistory::Readings readingsOf(QuelvoModel& model);
+    BroadcastHealthHistory::Readings readings();
 };
 
 }  // namespace quelvo

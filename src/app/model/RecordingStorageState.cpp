@@ -43,6 +43,11 @@ RecordingStorageState::RecordingStorageState(Executor& main, WorkerPool& workers
 
 RecordingStorageState::~RecordingStorageState() = default;
 
+std::optional<std::int64_t> RecordingStorageState::freeRecordingDiskGB() const {
+    if (!storageChecked_.get() || !storageSpace_->availableBytes) return std::nullopt;
+    return *storageSpace_->availableBytes / 1'000'000'000;
+}
+
 void RecordingStorageState::refreshStorage() {
     if (storageRefreshing_.get()) return;
     storageRefreshing_.assign(true);

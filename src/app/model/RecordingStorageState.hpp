@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/Published.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
@@ -28,6 +30,9 @@ class RecordingStorageState {
     const Published<RecordingStorageSpace>& storageSpace() const { return storageSpace_; }
     const Published<bool>& storageChecked() const { return storageChecked_; }
     const Published<bool>& storageRefreshing() const { return storageRefreshing_; }
+
+    // The recording volume's free space in whole decimal gigabytes, once it has been read.
+    std::optional<std::int64_t> freeRecordingDiskGB() const;
 
     const std::filesystem::path& recordingRoot() const { return recordingRoot_; }
 

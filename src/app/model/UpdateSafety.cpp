@@ -25,7 +25,7 @@ bool operationsUnderWay(const QuelvoModel& model) {
            model.checks().checksRunning().get() || model.youtube().youtubeBusy().get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports()->empty() ||
-           model.healthReportsPendingWrites() > 0;
+           model.health().reportsPendingWrites() > 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/HealthAttribution.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "model/StorageCleanup.hpp"
 #include "model/UpdateSafety.hpp"
@@ -45,7 +46,7 @@ class BroadcastHealthHistoryTest : public ::testing::Test {
     void beatAfter(Nanoseconds by) {
         harness.main.advance(by);
         harness.wallClock->advance(by);
-        model().appendDiagnosticSample(harness.wallClock->now());
+        model().diagnostics().appendSample(harness.wallClock->now());
     }
     // Waits until the journal has written everything handed to it so far.
     void settleJournal() {
@@ -153,7 +154,7 @@ TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
     harness.report(recordingIn(recording.path()));
     bool answered = false;
     std::vector<std::string> seenAtAnswer;
-    model().flushBroadcastHealthForQuit([&] {
+    model().diagnostics().flushHealthForQuit([&] {
         for (const auto& line :
              peers::healthJournalLines(recording.path() / "health-history.jsonl")) {
             seenAtAnswer.push_back(line["kind"]);
@@ -166,16 +167,16 @@ TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
 
     // With nothing active, the quit still waits for the journal and then answers.
     bool again = false;
-    model().flushBroadcastHealthForQuit([&] { harness.main.post([&] { again = true; }); });
+    model().diagnostics().flushHealthForQuit([&] { harness.main.post([&] { again = true; }); });
     EXPECT_TRUE(harness.settleUntil([&] { return again; }));
 }
 
 TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredAtOnce) {
     harness.report(recordingIn(recording.path()));
     const std::size_t ringBefore = model().diagnosticSamples().samples().size();
-    model().reportProblem();
+    model().diagnostics().reportProblem();
     harness.main.advance(200ms);
-    model().reportProblem();
+    model().diagnostics().reportProblem();
     const auto entries = lines(recording.path());
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[2]["kind"], "incident");
@@ -193,12 +194,12 @@ TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredA
     peers::TemporaryFolder next;
     harness.report(recordingIn(next.path()));
     EXPECT_EQ(model().health().problemReportStatus().get(), std::nullopt);
-    model().reportProblem();
+    model().diagnostics().reportProblem();
     EXPECT_EQ(lines(next.path()).back()["sample"]["operations"]["incidentSequence"], 1);
 }
 
 TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExport) {
-    model().reportProblem();
+    model().diagnostics().reportProblem();
     EXPECT_EQ(harness.chooser->requests.size(), 1u);
     EXPECT_EQ(model().health().healthIncidentSequence, 0);
     EXPECT_TRUE(model().diagnosticSamples().samples().empty());
@@ -207,7 +208,7 @@ TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExpo
 
 TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnosticsOn) {
     harness.report(recordingIn(recording.path()));
-    model().markScoreboardFreeze();
+    model().diagnostics().markScoreboardFreeze();
     EXPECT_EQ(model().freezeMarks().scoreboardFreezeMarks().get(), 0);
     EXPECT_EQ(lines(recording.path()).size(), 2u);
 
@@ -219,8 +220,8 @@ TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnost
     peers::TemporaryFolder next;
     harness.report(recordingIn(next.path()));
     const std::size_t ringBefore = diagnosing.diagnosticSamples().samples().size();
-    diagnosing.markScoreboardFreeze();
-    diagnosing.markScoreboardFreeze();
+    diagnosing.diagnostics().markScoreboardFreeze();
+    diagnosing.diagnostics().markScoreboardFreeze();
     EXPECT_EQ(diagnosing.freezeMarks().scoreboardFreezeMarks().get(), 2);
     const auto& ring = diagnosing.diagnosticSamples().samples();
     ASSERT_EQ(ring.size(), ringBefore + 2);
@@ -232,10 +233,10 @@ TEST_F(BroadcastHealthHistoryTest, FreezeMarksWriteSamplesAtOnceOnlyWithDiagnost
 
     // The next regular ring sample waits 5 s after the mark's.
     harness.main.advance(4s);
-    diagnosing.appendDiagnosticSample(harness.wallClock->now());
+    diagnosing.diagnostics().appendSample(harness.wallClock->now());
     EXPECT_EQ(ring.size(), ringBefore + 2);
     harness.main.advance(1s);
-    diagnosing.appendDiagnosticSample(harness.wallClock->now());
+    diagnosing.diagnostics().appendSample(harness.wallClock->now());
     EXPECT_EQ(ring.size(), ringBefore + 3);
 }
 

@@ -13,6 +13,7 @@
 #include "model/FileChooser.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -40,7 +41,7 @@ class DiagnosticsReportTest : public ::testing::Test {
     }
     // The report the operator saves at `file`, once its notice shows.
     std::optional<std::string> exportTo(const std::filesystem::path& file) {
-        model().exportDiagnostics();
+        model().diagnostics().exportReport();
         EXPECT_EQ(harness.chooser->choices.size(), 1u);
         // The volume, read again while the panel is open, is back before the operator confirms.
         EXPECT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked().get(); }));
@@ -59,7 +60,7 @@ TEST_F(DiagnosticsReportTest, TheOperationsSnapshotReadsTheModelsState) {
     status.recording = true;
     harness.report(status);
     sending(-5);
-    const QuelvoHealthOperations operations = model().healthOperations(uptime());
+    const QuelvoHealthOperations operations = model().diagnostics().healthOperations(uptime());
     EXPECT_TRUE(operations.programRunning);
     EXPECT_TRUE(operations.recording);
     EXPECT_FALSE(operations.finalizing);
@@ -70,24 +71,25 @@ TEST_F(DiagnosticsReportTest, TheOperationsSnapshotReadsTheModelsState) {
     EXPECT_EQ(operations.scoreQueueObservedAgeMS, std::nullopt);
 
     sending(2'500'000);
-    EXPECT_EQ(model().healthOperations(uptime()).targetVideoBitrate, 2'500'000);
+    EXPECT_EQ(model().diagnostics().healthOperations(uptime()).targetVideoBitrate, 2'500'000);
 }
 
 TEST_F(DiagnosticsReportTest, TheSnapshotFollowsTheLiveScoreReadsAndTheClock) {
     harness.loadCode("52817");
-    EXPECT_EQ(model().healthOperations(uptime()).scoreReadState, ReadState::unavailable);
+    EXPECT_EQ(model().diagnostics().healthOperations(uptime()).scoreReadState,
+              ReadState::unavailable);
     harness.main.advance(3s);
     ASSERT_EQ(harness.games.scores.pending(), 1u);
     harness.main.advance(20s);
-    QuelvoHealthOperations reading = model().healthOperations(uptime());
+    QuelvoHealthOperations reading = model().diagnostics().healthOperations(uptime());
     EXPECT_EQ(reading.scoreReadAgeMS, 20'000);
     EXPECT_EQ(reading.scoreReadState, ReadState::reading);
     harness.main.advance(1ms);
-    EXPECT_EQ(model().healthOperations(uptime()).scoreReadState, ReadState::delayed);
+    EXPECT_EQ(model().diagnostics().healthOperations(uptime()).scoreReadState, ReadState::delayed);
 
     harness.games.scores.reply(sessionOf().game);
     harness.main.runUntilIdle();
-    const QuelvoHealthOperations read = model().healthOperations(uptime());
+    const QuelvoHealthOperations read = model().diagnostics().healthOperations(uptime());
     EXPECT_EQ(read.scoreReadAgeMS, std::nullopt);
     EXPECT_EQ(read.scoreLastSuccessAgeMS, 0);
     EXPECT_EQ(read.scoreReadState, ReadState::idle);
@@ -98,7 +100,7 @@ TEST_F(DiagnosticsReportTest, ASampleCarriesTheScoreboardTraceOnlyWithScoreboard
     harness.report(harness.healthyStatus());
     sending(2'000'000);
     const WallTime at = harness.wallClock->now();
-    const DiagnosticSample plain = model().takeDiagnosticSample(at);
+    const DiagnosticSample plain = model().diagnostics().takeSample(at);
     EXPECT_EQ(plain.time, at);
     EXPECT_TRUE(plain.program);
     EXPECT_EQ(plain.publishing, "sending");
@@ -110,21 +112,21 @@ TEST_F(DiagnosticsReportTest, ASampleCarriesTheScoreboardTraceOnlyWithScoreboard
 
     harness.info = scoreboardDiagnostics;
     QuelvoModel& diagnosing = harness.restart();
-    EXPECT_TRUE(diagnosing.takeDiagnosticSample(at).scoreboardTrace);
+    EXPECT_TRUE(diagnosing.diagnostics().takeSample(at).scoreboardTrace);
 }
 
 TEST_F(DiagnosticsReportTest, TheReportHoldsTheNewest119SamplesAndOneFresh) {
     model();
-    EXPECT_EQ(model().diagnostics().samples.size(), 1u);
-    harness.main.advance(QuelvoModel::healthSamplePeriod * 50);
+    EXPECT_EQ(model().diagnostics().report().samples.size(), 1u);
+    harness.main.advance(QuelvoModelDiagnostics::healthSamplePeriod * 50);
     ASSERT_EQ(model().diagnosticSamples().samples().size(), 50u);
-    EXPECT_EQ(model().diagnostics().samples.size(), 51u);
+    EXPECT_EQ(model().diagnostics().report().samples.size(), 51u);
 
-    harness.main.advance(QuelvoModel::healthSamplePeriod * 100);
+    harness.main.advance(QuelvoModelDiagnostics::healthSamplePeriod * 100);
     const auto& ring = model().diagnosticSamples().samples();
     ASSERT_EQ(ring.size(), 120u);
     harness.wallClock->advance(1s);
-    const BetaDiagnosticReport report = model().diagnostics();
+    const BetaDiagnosticReport report = model().diagnostics().report();
     ASSERT_EQ(report.samples.size(), 120u);
     EXPECT_EQ(report.samples.front(), ring[1]);
     EXPECT_EQ(report.samples[118], ring.back());
@@ -165,7 +167,7 @@ TEST_F(DiagnosticsReportTest, TheReportDescribesTheBuildTheComputerAndTheRecordi
         SCOPED_TRACE(c.name);
         harness.info = InfoDictionary(c.info);
         harness.restart();
-        const BetaDiagnosticReport report = model().diagnostics();
+        const BetaDiagnosticReport report = model().diagnostics().report();
         EXPECT_EQ(report.version, c.version);
         EXPECT_EQ(report.build, c.build);
         EXPECT_EQ(report.channel, c.channel);
@@ -181,10 +183,10 @@ TEST_F(DiagnosticsReportTest, TheReportDescribesTheBuildTheComputerAndTheRecordi
           std::optional<std::int64_t>()}) {
         harness.freeBytes = bytes;
         harness.restart();
-        EXPECT_EQ(model().diagnostics().freeRecordingDiskGB, std::nullopt);
+        EXPECT_EQ(model().diagnostics().report().freeRecordingDiskGB, std::nullopt);
         model().storage().refreshStorage();
         ASSERT_TRUE(harness.settleUntil([&] { return model().storage().storageChecked().get(); }));
-        EXPECT_EQ(model().diagnostics().freeRecordingDiskGB,
+        EXPECT_EQ(model().diagnostics().report().freeRecordingDiskGB,
                   bytes ? std::optional<std::int64_t>(*bytes / 1'000'000'000) : std::nullopt);
     }
 }
@@ -210,33 +212,34 @@ TEST(DiagnosticsReportPermissions, TheReportSaysWhetherTheLastInputsCouldBeCaptu
         h.model().inputs().setAudioID("mic-1");
         h.model().connect();
         h.main.runUntilIdle();
-        const BetaDiagnosticReport report = h.model().diagnostics();
+        const BetaDiagnosticReport report = h.model().diagnostics().report();
         EXPECT_EQ(report.cameraPermission, c.camera);
         EXPECT_EQ(report.microphonePermission, c.microphone);
     }
 }
 
 TEST_F(DiagnosticsReportTest, TheSavePanelOffersTheFileAndSaysWhatTheReportHolds) {
-    model().exportDiagnostics();
+    model().diagnostics().exportReport();
     ASSERT_EQ(harness.chooser->requests.size(), 1u);
     const FileChooser::Request& request = harness.chooser->requests[0];
     EXPECT_TRUE(request.save);
     EXPECT_EQ(request.proposedName, "Zorvanta-Quelvo-Diagnostics.json");
     EXPECT_EQ(request.mediaTypes, std::vector<std::string>{"application/json"});
     // The explanation is the panel's message; its title stays short.
-    EXPECT_EQ(request.message, QuelvoModel::exportMessage);
+    EXPECT_EQ(request.message, QuelvoModelDiagnostics::exportMessage);
     EXPECT_EQ(request.title, "Save Diagnostics");
 
     harness.info = scoreboardDiagnostics;
     harness.restart();
-    model().exportDiagnostics();
-    EXPECT_EQ(harness.chooser->requests.back().message, QuelvoModel::privateExportMessage);
+    model().diagnostics().exportReport();
+    EXPECT_EQ(harness.chooser->requests.back().message,
+              QuelvoModelDiagnostics::privateExportMessage);
 }
 
 TEST_F(DiagnosticsReportTest, AConfirmedPanelWritesTheSortedReportOfThatMoment) {
     const std::filesystem::path file = folder.path() / "Zorvanta-Quelvo-Diagnostics.json";
     model();
-    harness.main.advance(QuelvoModel::healthSamplePeriod * 3);
+    harness.main.advance(QuelvoModelDiagnostics::healthSamplePeriod * 3);
     EXPECT_EQ(exportTo(file), "Diagnostics saved. Review the file before sharing it with support.");
     const json saved = json::parse(folder.read(file.filename()));
     std::vector<std::string> keys;
@@ -250,7 +253,7 @@ TEST_F(DiagnosticsReportTest, AConfirmedPanelWritesTheSortedReportOfThatMoment) 
 }
 
 TEST_F(DiagnosticsReportTest, ACancelledPanelSaysNothingAndAFailedWriteLeavesNoFile) {
-    model().exportDiagnostics();
+    model().diagnostics().exportReport();
     harness.chooser->choices.back()(std::nullopt);
     harness.main.runUntilIdle();
     ASSERT_TRUE(harness.settleWorkers());

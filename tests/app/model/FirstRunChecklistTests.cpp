@@ -6,6 +6,7 @@
 #include "model/FirstRunChecklist.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "model/InputSettings.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 
 namespace quelvo::model_test {
@@ -64,11 +65,14 @@ TEST(FirstRunChecklistTest, TheSpaceCheckCountsWholeDecimalGigabytes) {
         ModelHarness h;
         h.freeBytes = bytes;
         h.model().storage().refreshStorage();
-        ASSERT_TRUE(h.settleUntil([&] { return h.model().freeRecordingDiskGB().has_value(); }))
+        ASSERT_TRUE(h.settleUntil([&] {
+            return h.model().storage().freeRecordingDiskGB().has_value();
+        })) << bytes;
+        EXPECT_EQ(*h.model().storage().freeRecordingDiskGB(), bytes / 1'000'000'000) << bytes;
+        EXPECT_EQ(FirstRunChecklist::spaceReady(h.model().storage().freeRecordingDiskGB()), ready)
             << bytes;
-        EXPECT_EQ(*h.model().freeRecordingDiskGB(), bytes / 1'000'000'000) << bytes;
-        EXPECT_EQ(FirstRunChecklist::spaceReady(h.model().freeRecordingDiskGB()), ready) << bytes;
-        EXPECT_EQ(h.model().diagnostics().freeRecordingDiskGB, h.model().freeRecordingDiskGB());
+        EXPECT_EQ(h.model().diagnostics().report().freeRecordingDiskGB,
+                  h.model().storage().freeRecordingDiskGB());
     }
 }
 
@@ -77,7 +81,7 @@ TEST(FirstRunChecklistTest, AnUnreadableDiskLeavesTheSpaceUnknown) {
     h.freeBytes.reset();
     h.model().storage().refreshStorage();
     ASSERT_TRUE(h.settleUntil([&] { return h.model().storage().storageChecked().get(); }));
-    EXPECT_FALSE(h.model().freeRecordingDiskGB());
+    EXPECT_FALSE(h.model().storage().freeRecordingDiskGB());
 }
 
 TEST(FirstRunChecklistTest, FinishingMarksTheChecklistDoneOnlyWhenComplete) {
@@ -116,7 +120,7 @@ TEST(FirstRunAccessTest, AsksOnlyForTheKindsNotAnsweredYet) {
     h.model().requestCaptureAccess([&] { ++done; });
     ASSERT_TRUE(h.settleUntil([&] { return done == 2; }));
     EXPECT_EQ(h.permission->asked.size(), 2u);
-    EXPECT_EQ(h.model().diagnostics().cameraPermission, "denied");
+    EXPECT_EQ(h.model().diagnostics().report().cameraPermission, "denied");
 }
 
 }  // namespace

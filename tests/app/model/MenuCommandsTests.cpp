@@ -11,6 +11,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/QuelvoLinks.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -177,9 +178,9 @@ TEST_F(MenuCommandsTest, HelpReportsAProblemSavesDiagnosticsAndShowsTheReportsSt
         EXPECT_TRUE(request.save);
         EXPECT_EQ(request.proposedName, BetaDiagnosticReport::fileName);
     }
-    harness.model().health().noteProblemSavedLocally(QuelvoModel::problemSavedLocally);
+    harness.model().health().noteProblemSavedLocally(QuelvoModelDiagnostics::problemSavedLocally);
     EXPECT_EQ(state(MenuCommand::problemReportStatus),
-              (MenuItemState{QuelvoModel::problemSavedLocally, true, false}));
+              (MenuItemState{QuelvoModelDiagnostics::problemSavedLocally, true, false}));
     EXPECT_FALSE(commands().perform(MenuCommand::problemReportStatus));
     EXPECT_EQ(harness.chooser->requests.size(), 2u);
 }

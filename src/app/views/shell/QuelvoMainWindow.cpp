@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "updates/InstallTree.hpp"
@@ -92,7 +93,7 @@ ScorekeeperHosting::Operations QuelvoMainWindow::scorekeeperOperations(
             },
             [&model](const Url& page) { model.openLink(page); },
             [&model](std::shared_ptr<const ScoreQueueHealth> health) {
-                model.setScoreQueueHealth(std::move(health));
+                model.diagnostics().attachScoreQueueHealth(std::move(health));
             }};
 }
 

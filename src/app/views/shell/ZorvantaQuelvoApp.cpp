@@ -8,6 +8,7 @@
 #include "model/InputSettings.hpp"
 #include "model/MenuCommands.hpp"
 #include "model/ProgramState.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
@@ -172,14 +173,15 @@ void ZorvantaQuelvoApp::openDeviceApproval() {
 
 QuitCoordinator::Model ZorvantaQuelvoApp::quitModel(const std::shared_ptr<QuelvoModel>& model) {
     QuelvoModel& m = *model;
-    return {model,
-            m.broadcast(),
-            m.programState(),
-            m.output(),
-            m.healthHistory(),
-            [&m] { return UpdateSafety::of(m).any(); },
-            [&m] { return m.healthReportsPendingWrites(); },
-            [&m](std::function<void()> done) { m.flushBroadcastHealthForQuit(std::move(done)); }};
+    return {
+        model,
+        m.broadcast(),
+        m.programState(),
+        m.output(),
+        m.healthHistory(),
+        [&m] { return UpdateSafety::of(m).any(); },
+        [&m] { return m.health().reportsPendingWrites(); },
+        [&m](std::function<void()> done) { m.diagnostics().flushHealthForQuit(std::move(done)); }};
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

@@ -9,6 +9,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/UpdateSafety.hpp"
@@ -21,11 +22,11 @@ namespace {
 
 ScoreboardSection::Diagnostics scoreboardDiagnostics(QuelvoModel& model) {
     return {
-        .markFreeze = [&model] { model.markScoreboardFreeze(); },
-        .save = [&model] { model.exportDiagnostics(); },
+        .markFreeze = [&model] { model.diagnostics().markScoreboardFreeze(); },
+        .save = [&model] { model.diagnostics().exportReport(); },
         .trace =
             [&model] {
-                return model.takeDiagnosticSample(model.wallClock().now()).scoreboardTrace;
+                return model.diagnostics().takeSample(model.wallClock().now()).scoreboardTrace;
             },
     };
 }

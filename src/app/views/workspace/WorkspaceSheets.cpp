@@ -3,6 +3,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
+#include "model/RecordingStorageState.hpp"
 #include "views/components/ConfirmationDialog.hpp"
 #include "views/components/ModalSheet.hpp"
 #include "views/sheets/BroadcastSettingsView.hpp"
@@ -82,7 +84,7 @@ void WorkspaceSheets::addSheets() {
             return std::make_unique<FirstRunView>(
                 model_.defaults(), model_.window(), model_.storage(),
                 model_.captureAuthorizations(),
-                FirstRunView::Operations{[this] { return model_.freeRecordingDiskGB(); },
+                FirstRunView::Operations{[this] { return model_.storage().freeRecordingDiskGB(); },
                                          [this](std::function<void()> done) {
                                              model_.requestCaptureAccess(std::move(done));
                                          }},
@@ -94,7 +96,7 @@ void WorkspaceSheets::addSheets() {
                 broadcastSheetParts(model_), model_.content(), model_.storage(), model_.pregame(),
                 BroadcastSettingsView::Operations{[this] { model_.openRecordingFolder(); },
                                                   [this] { model_.openYouTubeStudio(); },
-                                                  [this] { model_.exportDiagnostics(); }},
+                                                  [this] { model_.diagnostics().exportReport(); }},
                 view_, youtube_, manageAccess_, [this] { view_.showStorage.assign(true); });
         }));
     presenter_.add(view_.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {

@@ -6,6 +6,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "views/overlays/BannerSection.hpp"
@@ -21,16 +22,17 @@ using namespace std::chrono_literals;
 struct OverlayColumn : Gtk::Box {
     OverlayColumn(QuelvoModel& model, WorkspaceViewState& view)
         : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
-          scoreboard(
-              model.content(), model.broadcast(), model.programState(), model.loading(),
-              model.scores(), model.clocks(), model.freezeMarks(), model.main(),
-              {.markFreeze = [&model] { model.markScoreboardFreeze(); },
-               .save = [&model] { model.exportDiagnostics(); },
-               .trace =
-                   [&model] {
-                       return model.takeDiagnosticSample(model.wallClock().now()).scoreboardTrace;
-                   }},
-              view),
+          scoreboard(model.content(), model.broadcast(), model.programState(), model.loading(),
+                     model.scores(), model.clocks(), model.freezeMarks(), model.main(),
+                     {.markFreeze = [&model] { model.diagnostics().markScoreboardFreeze(); },
+                      .save = [&model] { model.diagnostics().exportReport(); },
+                      .trace =
+                          [&model] {
+                              return model.diagnostics()
+                                  .takeSample(model.wallClock().now())
+                                  .scoreboardTrace;
+                          }},
+                     view),
           pip(model.inputs(), model.programState(), view),
           banners(model.banner(), model.content(), model.broadcast(), view) {
         set_size_request(260, -1);
@@ -216,7 +218,7 @@ TEST_F(OverlaySectionsTest, WithoutDiagnosticsAFreezeMarkCountsNothing) {
     click(view->scoreboard.row());
     EXPECT_FALSE(view->scoreboard.clock().diagnosticsPopover().get_visible());
     EXPECT_FALSE(view_test::find(view->scoreboard.clock(), "Score diagnostics")->get_mapped());
-    harness.model().markScoreboardFreeze();
+    harness.model().diagnostics().markScoreboardFreeze();
     EXPECT_EQ(harness.model().freezeMarks().scoreboardFreezeMarks().get(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/WebPregameSource.hpp"
 #include "views/sheets/BroadcastSettingsView.hpp"
 
@@ -36,7 +37,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
             model.content(), model.storage(), model.pregame(),
             BroadcastSettingsView::Operations{[&model] { model.openRecordingFolder(); },
                                               [&model] { model.openYouTubeStudio(); },
-                                              [&model] { model.exportDiagnostics(); }},
+                                              [&model] { model.diagnostics().exportReport(); }},
             harness.window, nullptr, std::move(manageAccess), nullptr);
     }
 

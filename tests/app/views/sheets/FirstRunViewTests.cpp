@@ -24,7 +24,7 @@ class FirstRunViewTest : public ::testing::Test {
         view = std::make_unique<FirstRunView>(
             model.defaults(), model.window(), model.storage(), model.captureAuthorizations(),
             FirstRunView::Operations{
-                [&model] { return model.freeRecordingDiskGB(); },
+                [&model] { return model.storage().freeRecordingDiskGB(); },
                 [&model](std::function<void()> done) { model.requestCaptureAccess(done); }},
             [this] { return installed; });
         window = std::make_unique<Gtk::Window>();

@@ -18,6 +18,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramState.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "peers/PrivateUserFolders.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "platform/UserFolders.hpp"
@@ -342,8 +343,8 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
             panelNames.push_back(name ? name : "");
             g_free(name);
             titles.push_back(gtk_window_get_title(panel));
-            explained.push_back(
-                view_test::shows(*Glib::wrap(GTK_WIDGET(panel)), QuelvoModel::exportMessage));
+            explained.push_back(view_test::shows(*Glib::wrap(GTK_WIDGET(panel)),
+                                                 QuelvoModelDiagnostics::exportMessage));
             // The panel reads the folder it starts in once it shows.
             std::string shownFolder;
             view_test::iterateUntil(
@@ -360,7 +361,8 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
             gtk_dialog_response(GTK_DIALOG(panel), GTK_RESPONSE_CANCEL);
             view_test::iterateUntil([] { return view_test::shownFilePanel() == nullptr; });
         }
-        application.model()->health().noteProblemSavedLocally(QuelvoModel::problemSavedLocally);
+        application.model()->health().noteProblemSavedLocally(
+            QuelvoModelDiagnostics::problemSavedLocally);
         collectLabels(application.get_menubar(), labels);
         statusChoosable = application.get_action_enabled("problem-report-status");
         application.activate_action("quit");
@@ -375,9 +377,9 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
     const std::vector<std::string> help(std::find(labels.begin(), labels.end(), "Help"),
                                         labels.end());
     EXPECT_EQ(help,
-              (std::vector<std::string>{"Help", "Zorvanta Quelvo Help", "First-run Checklist\u2026",
-                                        "Report a Problem", QuelvoModel::problemSavedLocally,
-                                        "Save Diagnostics\u2026"}));
+              (std::vector<std::string>{
+                  "Help", "Zorvanta Quelvo Help", "First-run Checklist\u2026", "Report a Problem",
+                  QuelvoModelDiagnostics::problemSavedLocally, "Save Diagnostics\u2026"}));
     EXPECT_FALSE(statusChoosable);
 }
 
