@@ -4,10 +4,22 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/QuelvoError.hpp"
+#include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/LocalScoring.hpp"
+#include "model/RelayTest.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
+#include "model/ScoringRehearsals.hpp"
 #include "model/TaskOutcome.hpp"
 #include "organization/OrganizationSettings.hpp"
+#include "organization/QuelvoOrganizationGame.hpp"
+#include "organization/QuelvoPrivateBroadcast.hpp"
+#include "platform/InfoDictionary.hpp"
+#include "scoring/LocalScoringDestination.hpp"
+#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 namespace {
@@ -46,6 +58,20 @@ std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
+constexpr const char* detailsMissing = "Saved game details are missing.";
+
+// A stored document's revision and game record, which a reopened game needs.
+std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document) {
+    const nlohmann::json saved = nlohmann::json::parse(document);
+    const auto revision = saved.find("revision");
+    const auto game = saved.find("game");
+    if (revision == saved.end() || !revision->is_number_integer() || game == saved.end() ||
+        !game->is_object()) {
+        throw QuelvoError(detailsMissing);
+    }
+    return {revision->get<std::int64_t>(), *game};
+}
+
 }  // namespace
 
 GameLoading::GameLoading(Dependencies dependencies) : deps_(dependencies) {}
@@ -70,6 +96,112 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
     spawn(
         deps_.main, run(std::move(code), std::move(scope), revision, stop), [](Outcome<void>) {},
         stop);
+}
+
+void GameLoading::openOrganizationGame(const QuelvoOrganizationScope& scope,
+                                       const QuelvoOrganizationGame& game) {
+    if (QuelvoPrivateBroadcast::accepts(scope, game, deps_.info)) {
+        deps_.scores.privateBroadcastGameID = *game.liveGameId;
+        loadGame(scope);
+    } else if (auto fixture = QuelvoScoringRehearsal::privateFixture(scope, game, deps_.info)) {
+        openScoringRehearsal(std::move(fixture));
+    }
+}
+
+void GameLoading::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal) {
+    const bool isPrivate = rehearsal.has_value();
+    if (!rehearsal) rehearsal = deps_.rehearsals.current();
+    if (!rehearsal || !deps_.embeddedScoring || deps_.relaySetup.testMode() ||
+        deps_.broadcast.hasLoadedSession() || !deps_.mayReset()) {
+        return;
+    }
+    const EngineStatus& engine = deps_.program.status().get();
+    if (engine.running || engine.recording || deps_.output.publisherStatus()->active()) return;
+    deps_.reset();
+    deps_.rehearsal.open(*rehearsal, isPrivate);
+}
+
+void GameLoading::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
+    if (deps_.checks.assignmentLocked() || deps_.program.busy().get() ||
+        deps_.broadcast.adHocSession().get() || deps_.broadcast.scoringRehearsalSelected().get()) {
+        deps_.notice.post("Stop publishing and finalize recording before changing games.");
+        return;
+    }
+    deps_.output.renewStartToken();
+    // The broadcast this load replaces takes its notices with it.
+    deps_.notices.clearBroadcastNotices();
+    std::string code = text::trimmed(deps_.broadcast.gameCode().get());
+    if (!privateScope && deps_.relaySetup.testMode()) {
+        deps_.relay.load(code);
+        return;
+    }
+    if (!privateScope && code == GameService::sampleBroadcastCode) {
+        loadSample();
+        return;
+    }
+    load(std::move(code), std::move(privateScope));
+}
+
+void GameLoading::loadSample() {
+    try {
+        createAdHoc(AdHocBroadcast::demo());
+        deps_.broadcast.setGameCode(std::string(GameService::sampleBroadcastCode));
+    } catch (const QuelvoError& error) {
+        deps_.notice.post(error.message());
+    } catch (const std::exception&) {
+        deps_.notice.post("Reset the current broadcast before loading the sample.");
+    }
+}
+
+void GameLoading::createAdHoc(const AdHocBroadcast& adHoc) {
+    if (!deps_.adHocOffered && !adHoc.isDemo()) {
+        throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
+    }
+    if (deps_.relaySetup.testMode() || !deps_.mayReset() || deps_.broadcast.hasLoadedSession()) {
+        throw QuelvoError(
+            "Reset the existing broadcast first. Stop output, recording and program before "
+            "resetting.");
+    }
+    deps_.reset();
+    const std::optional<std::string> localGame = deps_.localScoring.localGameOf(adHoc);
+    deps_.broadcast.setAdHocSession(adHoc);
+    deps_.content.loadScoreboardColors(scoreboardColorsOf(adHoc));
+    deps_.content.setScoreboard(scoreboardOf(adHoc));
+    if (adHoc.isSportsEvent()) deps_.content.applyInitialScoreboardVisibility();
+    deps_.scores.setScoreStatus(adHoc.isDemo()
+                                    ? "Sample scores \u2014 edit locally with Simple scoreboard"
+                                    : "Manual scoreboard \u2014 update scores in Quelvo");
+    if (localGame) {
+        deps_.localScoring.scoreLocally(adHoc.id());
+        deps_.localScoring.acceptLocalScore(*localGame);
+    }
+    deps_.engine.setRecordingGame(RecordingManifest::GameIdentity{
+        adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
+}
+
+void GameLoading::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                                     bool startFresh,
+                                     std::optional<std::int64_t> expectedRevision) {
+    if (!deps_.localScoring.localScoringAvailable() || deps_.relaySetup.testMode() ||
+        !deps_.mayReset() || deps_.broadcast.hasLoadedSession()) {
+        throw QuelvoError("Finish the current broadcast before opening a saved local game.");
+    }
+    LocalScoringStore& store = deps_.localScoring.scoringStore();
+    auto [revision, game] = savedGameOf(store.read(gameID));
+    if (expectedRevision && *expectedRevision != revision) {
+        throw QuelvoError(
+            "The saved score changed. Reopen the saved-game selection to see its latest state.");
+    }
+    const StreamingEndpoints endpoints = StreamingEndpoints::fromInfo(deps_.info);
+    // The destination is checked before a fresh copy is made, so a bad one leaves no copy.
+    destination.broadcast(game, deps_.wallClock, endpoints);
+    if (startFresh) game = savedGameOf(store.freshCopy(gameID, revision)).second;
+    createAdHoc(destination.broadcast(game, deps_.wallClock, endpoints));
+    deps_.notices.post(NoticeSource::localScoring,
+                       startFresh
+                           ? "Fresh scoring is ready. The original game history and recordings "
+                             "were kept."
+                           : "Saved scores restored. Run checks before sending a new broadcast.");
 }
 
 void GameLoading::forgetGame() {

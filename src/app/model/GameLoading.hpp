@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -18,10 +20,22 @@
 #include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/YouTubeControl.hpp"
+#include "organization/QuelvoScoringRehearsal.hpp"
+#include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
 
 namespace quelvo {
+
+class AdHocBroadcast;
+class InfoDictionary;
+class LocalScoring;
+class RelayTest;
+class ScoringRehearsalLoop;
+class ScoringRehearsals;
+struct LocalScoringDestination;
+struct QuelvoOrganizationGame;
+struct RelayTestSetup;
 
 // Puts a broadcast resolved by its code into the model: the assignment, the recording identity,
 // the board, the school's branding and colours and the opponent's, then follows its score. Each
@@ -34,11 +48,15 @@ class GameLoading {
         "Could not load this broadcast. Refresh the school connection and check that coverage is "
         "prepared in Velkaro and this laptop has broadcast access.";
 
-    // The checks and the scores are made after this part, which calls them only once all exist.
+    // The checks, the scores, the rehearsal, local scoring and the relay test are made after this
+    // part, which calls them only once all exist.
     struct Dependencies {
         Executor& main;
         EngineControl& engine;
+        const InfoDictionary& info;
+        const WallClock& wallClock;
         BroadcastState& broadcast;
+        OperatorNotices& notices;
         OperatorNotices::Slot notice;
         ProgramState& program;
         OutputControl& output;
@@ -48,6 +66,17 @@ class GameLoading {
         LiveScoreLoop& scores;
         BannerState& banner;
         const GameLoaders& loaders;
+        ScoringRehearsalLoop& rehearsal;
+        ScoringRehearsals& rehearsals;
+        LocalScoring& localScoring;
+        const RelayTestSetup& relaySetup;
+        RelayTest& relay;
+        bool adHocOffered;
+        bool embeddedScoring;
+        // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
+        std::function<bool()> mayReset;
+        // Clears the loaded broadcast and everything derived from it.
+        std::function<void()> reset;
     };
 
     explicit GameLoading(Dependencies dependencies);
@@ -55,9 +84,23 @@ class GameLoading {
     GameLoading(const GameLoading&) = delete;
     GameLoading& operator=(const GameLoading&) = delete;
 
-    // Resets what the previous broadcast left and starts the load of `code`, or with a scope of
-    // the organization game the scores part names.
-    void load(std::string code, std::optional<QuelvoOrganizationScope> scope);
+    // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
+    // assignment of the organization game named by the scores part.
+    void loadGame(std::optional<QuelvoOrganizationScope> privateScope = std::nullopt);
+    // Loads the server-assigned broadcast of an organization game that has one.
+    void openOrganizationGame(const QuelvoOrganizationScope& scope,
+                              const QuelvoOrganizationGame& game);
+    // Opens the scoring rehearsal `rehearsal`, else the private one already chosen, else the
+    // build's own, and reads its score; nothing happens while a broadcast is loaded or output
+    // runs, or without embedded scoring.
+    void openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal = std::nullopt);
+    // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
+    void createAdHoc(const AdHocBroadcast& broadcast);
+    // Reopens a saved local game as a new ad-hoc broadcast sent to `destination`; with
+    // `startFresh` a fresh copy of it. Without an expected revision any saved one is taken.
+    // Throws QuelvoError, or the store's and the destination's errors.
+    void resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
+                            bool startFresh, std::optional<std::int64_t> expectedRevision);
     // Retires the load or score loop that runs, with any read in flight.
     void cancel();
     // Forgets the loaded game, its last score, its school branding and both logos.
@@ -84,6 +127,10 @@ class GameLoading {
                                           std::stop_token stop);
 
   private:
+    // Resets what the previous broadcast left and starts the load of `code`, or with a scope of
+    // the organization game the scores part names.
+    void load(std::string code, std::optional<QuelvoOrganizationScope> scope);
+    void loadSample();
     void resetForLoad();
     Task<void> run(std::string code, std::optional<QuelvoOrganizationScope> scope, Uuid revision,
                    std::stop_token stop);

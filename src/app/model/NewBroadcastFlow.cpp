@@ -298,7 +298,7 @@ void NewBroadcastFlow::loadCode() {
     if (!codeValid() || !codeRowEnabled()) return;
     BroadcastState& state = model_.broadcast();
     state.setGameCode(text::trimmed(state.gameCode().get()));
-    model_.loadGame();
+    model_.loading().loadGame();
 }
 
 void NewBroadcastFlow::setSchool(bool school) {
@@ -321,13 +321,13 @@ bool NewBroadcastFlow::switchingLocked() const {
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,
                                 const QuelvoOrganizationGame& game) {
-    model_.openOrganizationGame(scope, game);
+    model_.loading().openOrganizationGame(scope, game);
     const BroadcastState& state = model_.broadcast();
     if (state.scoringRehearsalSelected().get() || model_.loading().gameLoading().get()) close();
 }
 
 void NewBroadcastFlow::openRehearsal() {
-    model_.openScoringRehearsal();
+    model_.loading().openScoringRehearsal();
     if (model_.broadcast().scoringRehearsalSelected().get()) close();
 }
 
@@ -462,7 +462,7 @@ void NewBroadcastFlow::advance() {
         return;
     }
     try {
-        model_.createAdHoc(draft_.makeBroadcast());
+        model_.loading().createAdHoc(draft_.makeBroadcast());
     } catch (...) {
         // The draft, the stream key included, stays for the operator to correct.
         setIssue(errorText(std::current_exception()));
@@ -495,8 +495,8 @@ void NewBroadcastFlow::prepareSavedGame() {
     const auto revision = savedDocument_->find("revision");
     if (revision == savedDocument_->end() || !revision->is_number_integer()) return;
     try {
-        model_.resumeLocalScoring(*savedID_, savedDestination(), startFresh_,
-                                  revision->get<std::int64_t>());
+        model_.loading().resumeLocalScoring(*savedID_, savedDestination(), startFresh_,
+                                            revision->get<std::int64_t>());
     } catch (...) {
         setIssue(errorText(std::current_exception()));
         return;

@@ -7,7 +7,6 @@
 
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
-#include "base/Text.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
 #include "diagnostics/ScoreQueueHealth.hpp"
@@ -59,8 +58,6 @@
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
-#include "organization/QuelvoOrganizationGame.hpp"
-#include "organization/QuelvoPrivateBroadcast.hpp"
 #include "outputs/PublisherControl.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -69,8 +66,6 @@
 #include "platform/Task.hpp"
 #include "platform/UserFolders.hpp"
 #include "platform/WorkerPool.hpp"
-#include "scoring/LocalScoringDestination.hpp"
-#include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
 namespace {
@@ -411,131 +406,6 @@ void QuelvoModel::cleanup() {
     messages_.clearOperatorMessageRetention();
 
     deps_.engine->setRecordingGame(std::nullopt);
-}
-
-void QuelvoModel::openOrganizationGame(const QuelvoOrganizationScope& scope,
-                                       const QuelvoOrganizationGame& game) {
-    if (QuelvoPrivateBroadcast::accepts(scope, game, deps_.info)) {
-        scores_.privateBroadcastGameID = *game.liveGameId;
-        loadGame(scope);
-    } else if (auto fixture = QuelvoScoringRehearsal::privateFixture(scope, game, deps_.info)) {
-        openScoringRehearsal(std::move(fixture));
-    }
-}
-
-void QuelvoModel::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal) {
-    const bool isPrivate = rehearsal.has_value();
-    if (!rehearsal) rehearsal = rehearsals_.current();
-    if (!rehearsal || !embeddedScoringEnabled() || relaySetup_.testMode() ||
-        broadcast_.hasLoadedSession() || !canResetBroadcast()) {
-        return;
-    }
-    const EngineStatus& engine = programState_.status().get();
-    if (engine.running || engine.recording || output_.publisherStatus()->active()) return;
-    cleanup();
-    rehearsal_.open(*rehearsal, isPrivate);
-}
-
-void QuelvoModel::loadGame(std::optional<QuelvoOrganizationScope> privateScope) {
-    if (assignmentLocked() || programState_.busy().get() || broadcast_.adHocSession().get() ||
-        broadcast_.scoringRehearsalSelected().get()) {
-        notices_.post(NoticeSource::loading,
-                      "Stop publishing and finalize recording before changing games.");
-        return;
-    }
-    output_.renewStartToken();
-    // The broadcast this load replaces takes its notices with it.
-    notices_.clearBroadcastNotices();
-    std::string code = text::trimmed(broadcast_.gameCode().get());
-    if (!privateScope && relaySetup_.testMode()) {
-        relay_.load(code);
-        return;
-    }
-    if (!privateScope && code == GameService::sampleBroadcastCode) {
-        loadSample();
-        return;
-    }
-    loading_.load(std::move(code), std::move(privateScope));
-}
-
-void QuelvoModel::loadSample() {
-    try {
-        createAdHoc(AdHocBroadcast::demo());
-        broadcast_.setGameCode(std::string(GameService::sampleBroadcastCode));
-    } catch (const QuelvoError& error) {
-        notices_.post(NoticeSource::loading, error.message());
-    } catch (const std::exception&) {
-        notices_.post(NoticeSource::loading,
-                      "Reset the current broadcast before loading the sample.");
-    }
-}
-
-void QuelvoModel::createAdHoc(const AdHocBroadcast& adHoc) {
-    if (!adHocEnabled() && !adHoc.isDemo()) {
-        throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
-    }
-    if (relaySetup_.testMode() || !canResetBroadcast() || broadcast_.hasLoadedSession()) {
-        throw QuelvoError(
-            "Reset the existing broadcast first. Stop output, recording and program before "
-            "resetting.");
-    }
-    cleanup();
-    const std::optional<std::string> localGame = localScoring_.localGameOf(adHoc);
-    broadcast_.setAdHocSession(adHoc);
-    content_.loadScoreboardColors(scoreboardColorsOf(adHoc));
-    content_.setScoreboard(scoreboardOf(adHoc));
-    if (adHoc.isSportsEvent()) content_.applyInitialScoreboardVisibility();
-    scores_.setScoreStatus(adHoc.isDemo()
-                               ? "Sample scores \u2014 edit locally with Simple scoreboard"
-                               : "Manual scoreboard \u2014 update scores in Quelvo");
-    if (localGame) {
-        localScoring_.scoreLocally(adHoc.id());
-        localScoring_.acceptLocalScore(*localGame);
-    }
-    deps_.engine->setRecordingGame(RecordingManifest::GameIdentity{
-        adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});
-}
-
-namespace {
-
-constexpr const char* detailsMissing = "Saved game details are missing.";
-
-// A stored document's revision and game record, which a reopened game needs.
-std::pair<std::int64_t, nlohmann::json> savedGameOf(const std::string& document) {
-    const nlohmann::json saved = nlohmann::json::parse(document);
-    const auto revision = saved.find("revision");
-    const auto game = saved.find("game");
-    if (revision == saved.end() || !revision->is_number_integer() || game == saved.end() ||
-        !game->is_object()) {
-        throw QuelvoError(detailsMissing);
-    }
-    return {revision->get<std::int64_t>(), *game};
-}
-
-}  // namespace
-
-void QuelvoModel::resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
-                                     bool startFresh,
-                                     std::optional<std::int64_t> expectedRevision) {
-    if (!localScoring_.localScoringAvailable() || relaySetup_.testMode() || !canResetBroadcast() ||
-        broadcast_.hasLoadedSession()) {
-        throw QuelvoError("Finish the current broadcast before opening a saved local game.");
-    }
-    LocalScoringStore& store = localScoring_.scoringStore();
-    auto [revision, game] = savedGameOf(store.read(gameID));
-    if (expectedRevision && *expectedRevision != revision) {
-        throw QuelvoError(
-            "The saved score changed. Reopen the saved-game selection to see its latest state.");
-    }
-    const StreamingEndpoints endpoints = StreamingEndpoints::fromInfo(deps_.info);
-    // The destination is checked before a fresh copy is made, so a bad one leaves no copy.
-    destination.broadcast(game, *deps_.wallClock, endpoints);
-    if (startFresh) game = savedGameOf(store.freshCopy(gameID, revision)).second;
-    createAdHoc(destination.broadcast(game, *deps_.wallClock, endpoints));
-    notices_.post(NoticeSource::localScoring,
-                  startFresh ? "Fresh scoring is ready. The original game history and recordings "
-                               "were kept."
-                             : "Saved scores restored. Run checks before sending a new broadcast.");
 }
 
 void QuelvoModel::openWatch() {

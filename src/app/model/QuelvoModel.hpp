@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,14 +10,11 @@
 
 #include "model/BroadcastChecklistSnapshot.hpp"
 #include "model/NextAction.hpp"
-#include "organization/QuelvoOrganizationScope.hpp"
-#include "organization/QuelvoScoringRehearsal.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 
 namespace quelvo {
 
-class AdHocBroadcast;
 class AdHocBroadcastStart;
 class BannerState;
 class BroadcastCancel;
@@ -51,7 +47,6 @@ class ScoreboardFreezeMarks;
 class ScoringRehearsalLoop;
 class StorageCleanup;
 class Url;
-class Uuid;
 class WebPregameSource;
 class WindowRequests;
 class YouTubeControl;
@@ -60,9 +55,7 @@ struct CaptureAuthorizations;
 struct EngineStatus;
 struct GameLoaders;
 struct LiveGame;
-struct LocalScoringDestination;
 struct ProgramInputs;
-struct QuelvoOrganizationGame;
 struct RelayTestSetup;
 class ScoringRehearsals;
 struct StoredBroadcast;
@@ -104,6 +97,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const BannerState& banner() const { return banner_; }
     LiveScoreLoop& scores() { return scores_; }
     const LiveScoreLoop& scores() const { return scores_; }
+    GameLoading& loading() { return loading_; }
     const GameLoading& loading() const { return loading_; }
     YouTubeControl& youtube() { return youtube_; }
     const YouTubeControl& youtube() const { return youtube_; }
@@ -143,26 +137,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void cancelBroadcast();
     void openYouTubeStudio();
 
-    // Loads the broadcast of the typed `gameCode`, or the sample for "00000"; with a scope the
-    // assignment of the organization game named by the scores part.
-    void loadGame(std::optional<QuelvoOrganizationScope> privateScope = std::nullopt);
-    // Loads the server-assigned broadcast of an organization game that has one.
-    void openOrganizationGame(const QuelvoOrganizationScope& scope,
-                              const QuelvoOrganizationGame& game);
-    // Opens the scoring rehearsal `rehearsal`, else the private one already chosen, else the
-    // build's own, and reads its score; nothing happens while a broadcast is loaded or output
-    // runs, or without embedded scoring.
-    void openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal = std::nullopt);
     void acceptScoringRehearsalScore(LiveGame game);
     void clearScoringRehearsal();
-    // Loads a locally defined broadcast at once; throws QuelvoError when it may not.
-    void createAdHoc(const AdHocBroadcast& broadcast);
-    // Reopens a saved local game as a new ad-hoc broadcast sent to `destination`; with
-    // `startFresh` a fresh copy of it. Without an expected revision any saved one is taken.
-    // Throws QuelvoError, or the store's and the destination's errors.
-    void resumeLocalScoring(const Uuid& gameID, const LocalScoringDestination& destination,
-                            bool startFresh, std::optional<std::int64_t> expectedRevision);
-
     // Applies the chosen inputs and starts the program; finishes in a task.
     void connect();
     // Starts the local recording after the space check, or stops the one that runs.
@@ -237,7 +213,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.
     void spawnTask(Task<void> task);
-    void loadSample();
 
     struct Parts;
 

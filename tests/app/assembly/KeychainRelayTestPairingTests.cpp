@@ -124,7 +124,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
     std::optional<std::string> notice() { return notices().of(NoticeSource::relay); }
     bool loadSettles() {
         broadcast().setGameCode("40619");
-        model().loadGame();
+        model().loading().loadGame();
         return harness.settleUntil([&] { return !model().loading().gameLoading().get(); });
     }
     void checkAndGoLive() {

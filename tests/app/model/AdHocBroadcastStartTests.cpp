@@ -7,6 +7,7 @@
 #include "ScriptedEngine.hpp"
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
@@ -33,7 +34,7 @@ struct AdHocScene {
 
     // A loaded ad-hoc broadcast on healthy applied inputs, checked and confirmed.
     void ready() {
-        model().createAdHoc(youtubeAdHoc());
+        model().loading().createAdHoc(youtubeAdHoc());
         harness.runWithAppliedInputs();
         setForTest(checks().checksPassed(), true);
         model().confirmReadiness(false);

@@ -7,6 +7,7 @@
 #include "model/BannerState.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(BannerStateTest, LoadingAGameResetsTheBannerAndDropsPendingText) {
     type("Typed late");
     banner().setBannerShowLogo(true);
     harness.model().broadcast().setGameCode("52817");
-    harness.model().loadGame();
+    harness.model().loading().loadGame();
     EXPECT_FALSE(onAir().visible);
     EXPECT_EQ(onAir().line1, "");
     EXPECT_EQ(banner().bannerDraft()->line1, "");

@@ -3,6 +3,7 @@
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
+#include "model/GameLoading.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -13,12 +14,12 @@ TEST(BroadcastSettingsSummaryTest, DestinationAndNoteFollowTheLoadedBroadcast) {
     ModelHarness h;
     EXPECT_EQ(Summary::destination(h.model().broadcast()), "YouTube");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()), "");
-    h.model().createAdHoc(AdHocBroadcast::demo());
+    h.model().loading().createAdHoc(AdHocBroadcast::demo());
     EXPECT_EQ(Summary::destination(h.model().broadcast()), "Offline test");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
               "Practice locally. Nothing is sent to YouTube.");
     h.model().cleanup();
-    h.model().createAdHoc(youtubeAdHoc());
+    h.model().loading().createAdHoc(youtubeAdHoc());
     EXPECT_EQ(Summary::destination(h.model().broadcast()), "YouTube");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
               "Using the destination you entered.");

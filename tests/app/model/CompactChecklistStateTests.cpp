@@ -7,6 +7,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CompactChecklistState.hpp"
+#include "model/GameLoading.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -424,10 +425,10 @@ TEST(CompactChecklistStart, AnInternetDateShowsInLocalTimeAndAnythingElseUnchang
 
 TEST(CompactChecklistSource, TheFirstLineNamesWhereTheProgramGoes) {
     ModelHarness h;
-    h.model().createAdHoc(AdHocBroadcast::demo());
+    h.model().loading().createAdHoc(AdHocBroadcast::demo());
     EXPECT_EQ(State::sourceLine(h.model().broadcast()), "00000 · Offline test");
     h.model().cleanup();
-    h.model().createAdHoc(youtubeAdHoc());
+    h.model().loading().createAdHoc(youtubeAdHoc());
     EXPECT_EQ(State::sourceLine(h.model().broadcast()), "Ad-hoc · Local → YouTube");
     h.model().cleanup();
     h.loadCode("52817");

@@ -33,7 +33,7 @@ class GameLoadingTest : public ::testing::Test {
 
     void type(const std::string& code) {
         broadcast().setGameCode(code);
-        model().loadGame();
+        model().loading().loadGame();
         run();
     }
     void load() { harness.loadCode("52817"); }
@@ -120,7 +120,7 @@ TEST_F(GameLoadingTest, BrandingStatusFollowsTheDirectoryReply) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
         fresh.model().broadcast().setGameCode("52817");
-        fresh.model().loadGame();
+        fresh.model().loading().loadGame();
         fresh.main.runUntilIdle();
         fresh.games.resolves.reply(sessionOf());
         fresh.main.runUntilIdle();
@@ -158,7 +158,7 @@ TEST_F(GameLoadingTest, AFailedResolveSaysWhyAndLeavesNothingLoaded) {
         SCOPED_TRACE(c.name);
         ModelHarness fresh;
         fresh.model().broadcast().setGameCode("12a45");
-        fresh.model().loadGame();
+        fresh.model().loading().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.games.resolves.argument(), "12a45");
         fresh.games.resolves.fail(c.error);
@@ -198,14 +198,14 @@ TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
         [](QuelvoModel& m) { m.programState().setBusy(true); },
         [](QuelvoModel& m) { m.broadcast().selectScoringRehearsal(); },
-        [](QuelvoModel& m) { m.createAdHoc(AdHocBroadcast::demo()); },
+        [](QuelvoModel& m) { m.loading().createAdHoc(AdHocBroadcast::demo()); },
     };
     for (const auto& arrange : arrangements) {
         ModelHarness fresh;
         arrange(fresh.model());
         const std::string status = fresh.model().scores().scoreStatus().get();
         fresh.model().broadcast().setGameCode("52817");
-        fresh.model().loadGame();
+        fresh.model().loading().loadGame();
         fresh.main.runUntilIdle();
         EXPECT_EQ(fresh.model().notices().of(NoticeSource::loading), locked);
         EXPECT_EQ(fresh.model().scores().scoreStatus().get(), status);
@@ -225,7 +225,7 @@ TEST_F(GameLoadingTest, TheSampleCodeLoadsLocallyAndNeedsAnEmptyModel) {
     ModelHarness loaded;
     loaded.loadCode("52817");
     loaded.model().broadcast().setGameCode("00000");
-    loaded.model().loadGame();
+    loaded.model().loading().loadGame();
     EXPECT_EQ(loaded.model().notices().of(NoticeSource::loading),
               "Reset the existing broadcast first. Stop output, recording and program before "
               "resetting.");
@@ -242,7 +242,7 @@ TEST_F(GameLoadingTest, AdHocSetupCanBeSwitchedOffButNotTheSample) {
     setup.sport = "Volleyball";
     setup.localOnly = true;
     try {
-        model().createAdHoc(AdHocBroadcast(setup));
+        model().loading().createAdHoc(AdHocBroadcast(setup));
         FAIL() << "created";
     } catch (const QuelvoError& error) {
         EXPECT_EQ(error.message(),
@@ -285,7 +285,7 @@ TEST(RelayTestBuildTest, EveryCodeStaysAwayFromTheGameService) {
         ModelHarness harness;
         harness.relayTestMode = true;
         harness.model().broadcast().setGameCode(code);
-        harness.model().loadGame();
+        harness.model().loading().loadGame();
         harness.main.runUntilIdle();
         const BroadcastState& state = harness.model().broadcast();
         EXPECT_EQ(harness.model().notices().of(NoticeSource::relay),

@@ -42,7 +42,7 @@ class GameServiceEndToEndTest : public ::testing::Test {
     // Loads the code and waits until the load ended, one way or the other.
     void load(const std::string& code) {
         broadcast().setGameCode(code);
-        harness.model().loadGame();
+        harness.model().loading().loadGame();
         ASSERT_TRUE(
             harness.settleUntil([&] { return !harness.model().loading().gameLoading().get(); }));
     }
@@ -150,7 +150,7 @@ TEST_F(GameServiceEndToEndTest, AScoringRehearsalReadsThePublicScoreOfItsPractic
              {"QuelvoScoringRehearsal",
               {{"gameID", practiceGame},
                {"pageHost", "quelvo-score-pilot1.preview.zorvanta.invalid"}}}});
-    harness.model().openScoringRehearsal();
+    harness.model().loading().openScoringRehearsal();
     ASSERT_TRUE(harness.settleUntil([&] {
         return !harness.model().loading().gameLoading().get() && harness.engine->lastBoard &&
                harness.engine->lastBoard->homeScore == 6;

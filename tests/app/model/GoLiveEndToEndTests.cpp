@@ -232,7 +232,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // Loads the game by its code from the game service.
     void loadGame() {
         broadcast().setGameCode("52817");
-        model().loadGame();
+        model().loading().loadGame();
         ASSERT_TRUE(settle([&] { return !model().loading().gameLoading().get(); }));
         ASSERT_TRUE(broadcast().gameSession().get())
             << notices().of(NoticeSource::loading).value_or("");
@@ -361,7 +361,7 @@ TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDes
     AdHocBroadcast::Setup setup = scrimmage();
     setup.server = "rtmp://a.rtmp.youtube.com/live";
     setup.streamKey = Secret(streamKey);
-    model().createAdHoc(AdHocBroadcast(setup));
+    model().loading().createAdHoc(AdHocBroadcast(setup));
     ASSERT_NO_FATAL_FAILURE(applyAndCheck());
 
     bool recordedFirst = false;

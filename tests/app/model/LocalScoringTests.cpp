@@ -11,6 +11,7 @@
 #include "graphics/GameScoreboard.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorNotices.hpp"
@@ -111,7 +112,7 @@ class LocalScoringTest : public ::testing::Test {
     const Scoreboard& board() { return harness.model().content().scoreboard().get(); }
     // A locally scored ad-hoc broadcast.
     void loadLocalGame(const AdHocBroadcast& broadcast = localBroadcast("Varsity", "Volleyball")) {
-        harness.model().createAdHoc(broadcast);
+        harness.model().loading().createAdHoc(broadcast);
         setForTest(scoring().localScoringGameID(), Uuid::parse(localGame));
     }
     EngineStatus recordingInto(const std::filesystem::path& folder) {
@@ -141,7 +142,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         ModelHarness h;
         h.localScoringStore = store;
         QuelvoModel& model = h.model();
-        model.createAdHoc(localBroadcast(c.level, c.sport));
+        model.loading().createAdHoc(localBroadcast(c.level, c.sport));
         setForTest(model.localScoring().localScoringGameID(), Uuid::parse(localGame));
         model.localScoring().acceptLocalScore(payloadOf(savedGame(12, 9)));
         const Scoreboard& shown = model.content().scoreboard().get();
@@ -251,7 +252,7 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
     setup.venue = "Main Gym";
     setup.scheduled = SystemTime(std::chrono::seconds(1773511200));  // 2026-03-14T18:00:00Z
     const AdHocBroadcast broadcast(setup);
-    harness.model().createAdHoc(broadcast);
+    harness.model().loading().createAdHoc(broadcast);
 
     EXPECT_EQ(scoring().localScoringGameID().get(), broadcast.id());
     ASSERT_EQ(store->created.size(), 1u);
@@ -278,7 +279,7 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
 
     // Loaded again, the game the store keeps is reopened, not made anew.
     harness.model().cleanup();
-    harness.model().createAdHoc(broadcast);
+    harness.model().loading().createAdHoc(broadcast);
     EXPECT_EQ(store->created.size(), 1u);
     EXPECT_EQ(store->reads, std::vector<std::string>{broadcast.id().lowerText()});
 }
@@ -298,7 +299,7 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
         setup.sport = c.sport;
         setup.isSportsEvent = c.sportsEvent;
         harness.model().cleanup();
-        harness.model().createAdHoc(AdHocBroadcast(setup));
+        harness.model().loading().createAdHoc(AdHocBroadcast(setup));
         EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
         EXPECT_EQ(harness.model().scores().scoreStatus().get(),
                   "Manual scoreboard — update scores in Quelvo");
@@ -400,8 +401,8 @@ class ResumeLocalScoringTest : public LocalScoringTest {
     }
     void resume(bool startFresh, std::optional<std::int64_t> revision,
                 const LocalScoringDestination& destination = {}) {
-        harness.model().resumeLocalScoring(*Uuid::parse(localGame), destination, startFresh,
-                                           revision);
+        harness.model().loading().resumeLocalScoring(*Uuid::parse(localGame), destination,
+                                                     startFresh, revision);
     }
 
     json saved;

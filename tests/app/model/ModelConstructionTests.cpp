@@ -7,6 +7,7 @@
 #include "base/PregameURL.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/RelayTest.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -64,7 +65,7 @@ TEST_F(ModelConstructionTest, SwitchesOfTheWrongTypeCountAsAbsent) {
         EXPECT_EQ(h.model().content().diagnosticsEnabled(), c.diagnostics) << c.name;
         bool created = true;
         try {
-            h.model().createAdHoc(youtubeAdHoc());
+            h.model().loading().createAdHoc(youtubeAdHoc());
         } catch (const QuelvoError&) {
             created = false;
         }

@@ -12,6 +12,7 @@
 #include "engine/QuelvoEngine.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RelayTestPairing.hpp"
@@ -252,7 +253,7 @@ AdHocBroadcast youtubeAdHoc() {
 
 void ModelHarness::loadCode(const std::string& code, const GameSession& session) {
     model().broadcast().setGameCode(code);
-    model().loadGame();
+    model().loading().loadGame();
     main.runUntilIdle();
     answerLoad(session);
 }

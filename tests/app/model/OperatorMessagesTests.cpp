@@ -9,6 +9,7 @@
 #include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
+#include "model/GameLoading.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
@@ -121,7 +122,7 @@ TEST_F(OperatorMessagesTest, TheBroadcastChipFollowsTheChecklist) {
 TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothingRuns) {
     AdHocBroadcast::Setup setup = scrimmage();
     setup.localOnly = true;
-    model().createAdHoc(AdHocBroadcast(setup));
+    model().loading().createAdHoc(AdHocBroadcast(setup));
     EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
     EXPECT_FALSE(model().checklistFinished());
     programState().noteRecording();

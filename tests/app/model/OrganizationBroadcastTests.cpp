@@ -77,7 +77,7 @@ class OrganizationBroadcastTest : public ::testing::Test {
     // Opens the game and answers its assignment and both logos.
     void open() {
         broadcast().setGameCode("99999");
-        model().openOrganizationGame(northHigh(), scheduledGame());
+        model().loading().openOrganizationGame(northHigh(), scheduledGame());
         run();
         games().assignments.reply(assigned());
         run();
@@ -91,7 +91,7 @@ class OrganizationBroadcastTest : public ::testing::Test {
 
 TEST_F(OrganizationBroadcastTest, AnotherSchoolsBroadcastLoadsWithoutTheDirectory) {
     broadcast().setGameCode("99999");
-    model().openOrganizationGame(northHigh(), scheduledGame());
+    model().loading().openOrganizationGame(northHigh(), scheduledGame());
     run();
     ASSERT_EQ(games().assignments.pending(), 1u);
     EXPECT_EQ(games().assignments.argument(), std::string("North High ") + liveGame);
@@ -147,7 +147,7 @@ TEST_F(OrganizationBroadcastTest, EveryReadResolvesTheAssignmentAgainAndNeverApp
 
 TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     broadcast().setGameCode("");
-    model().loadGame(northHigh());
+    model().loading().loadGame(northHigh());
     run();
     games().assignments.fail(HttpsFailure(HttpsError::connectionFailed));
     run();
@@ -157,7 +157,7 @@ TEST_F(OrganizationBroadcastTest, AFailedAssignmentSaysWhatToCheck) {
     ModelHarness noAccess;
     noAccess.loaders = noAccess.games.loaders();
     noAccess.loaders->assignment = nullptr;
-    noAccess.model().loadGame(northHigh());
+    noAccess.model().loading().loadGame(northHigh());
     noAccess.main.runUntilIdle();
     EXPECT_EQ(noAccess.model().notices().of(NoticeSource::loading),
               "Approve broadcast access for this computer in Velkaro first.");
@@ -175,7 +175,7 @@ TEST_F(OrganizationBroadcastTest, AGameTheBuildDoesNotAcceptIsIgnored) {
              {"not prepared", northHigh(), unprepared},
              {"another game", northHigh(), scheduledGame(Uuid::parse(gameID))},
              {"a scope the build does not configure", elsewhere, scheduledGame()}}) {
-        model().openOrganizationGame(scope, game);
+        model().loading().openOrganizationGame(scope, game);
         run();
         EXPECT_EQ(games().assignments.pending(), 0u) << name;
         EXPECT_FALSE(model().loading().gameLoading().get()) << name;

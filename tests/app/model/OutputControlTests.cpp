@@ -518,7 +518,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
             co_await bodyWait.call("body");
         };
     };
-    model().createAdHoc(youtubeAdHoc());
+    model().loading().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
     setForTest(checks().checksPassed(), true);
     model().confirmReadiness(false);

@@ -231,7 +231,7 @@ TEST_F(PreflightChecksTest, ASecondRunWhileOneRunsOrWhileSendingStartsNothing) {
 
 TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
     model().broadcast().setGameCode("00000");
-    model().loadGame();
+    model().loading().loadGame();
     setForTest(checks().checksPassed(), true);
     model().checks().runChecks();
     EXPECT_EQ(checks().checkResult().get(),
@@ -248,7 +248,7 @@ TEST_F(PreflightChecksTest, LocalOnlyBroadcastsAreNeverCheckedAndSayWhy) {
 }
 
 TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
-    model().createAdHoc(youtubeAdHoc());
+    model().loading().createAdHoc(youtubeAdHoc());
     model().checks().runChecks();
     EXPECT_EQ(checks().checkResult().get(),
               "Apply inputs and verify camera + audio before running checks.");
@@ -272,7 +272,7 @@ TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
 
 TEST_F(PreflightChecksTest, AnAdHocDiskFailureShowsTheSpaceSentenceOrTheFallback) {
     std::ofstream(harness.recordingRoot.parent_path()) << "a file where a folder goes";
-    model().createAdHoc(youtubeAdHoc());
+    model().loading().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
     model().checks().runChecks();
     settle();
@@ -283,7 +283,7 @@ TEST_F(PreflightChecksTest, AnAdHocDiskFailureShowsTheSpaceSentenceOrTheFallback
     ModelHarness unreadable;
     unreadable.recordingRoot = root.path();
     unreadable.freeBytes = std::nullopt;
-    unreadable.model().createAdHoc(youtubeAdHoc());
+    unreadable.model().loading().createAdHoc(youtubeAdHoc());
     unreadable.runWithAppliedInputs();
     unreadable.model().checks().runChecks();
     ASSERT_TRUE(

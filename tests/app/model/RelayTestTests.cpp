@@ -58,7 +58,7 @@ struct RelayScene {
 
     void load(const std::string& code = "40619") {
         broadcast().setGameCode(code);
-        model().loadGame();
+        model().loading().loadGame();
         run();
     }
     // The relay test's own entry, which the game load's guards keep from a load under way.

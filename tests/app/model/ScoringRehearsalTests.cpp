@@ -82,7 +82,7 @@ class ScoringRehearsalTest : public ::testing::Test {
 
     // Opens the configured rehearsal and answers its first read, the branding and the logos.
     void openWithFirstScore(std::int64_t homeScore = 3) {
-        model().openScoringRehearsal();
+        model().loading().openScoringRehearsal();
         run();
         games().scores.reply(gameOf(waterPolo, "water_polo", homeScore));
         run();
@@ -97,7 +97,7 @@ class ScoringRehearsalTest : public ::testing::Test {
 };
 
 TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
-    model().openScoringRehearsal();
+    model().loading().openScoringRehearsal();
     run();
     EXPECT_TRUE(broadcast().scoringRehearsalSelected().get());
     EXPECT_TRUE(harness.window.showScorekeeper.get());
@@ -190,7 +190,7 @@ TEST_F(ScoringRehearsalTest, AFailedFirstReadLeavesTheRehearsalWithTheNotice) {
     for (const auto& [name, answer] : cases) {
         ModelHarness each;
         each.info = InfoDictionary(localPilot());
-        each.model().openScoringRehearsal();
+        each.model().loading().openScoringRehearsal();
         each.main.runUntilIdle();
         answer(each.games.scores);
         each.main.runUntilIdle();
@@ -225,13 +225,14 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
              status.state = "connecting";
              h.reportPublisher(status);
          }},
-        {"a loaded broadcast", [](ModelHarness& h) { h.model().createAdHoc(youtubeAdHoc()); }},
+        {"a loaded broadcast",
+         [](ModelHarness& h) { h.model().loading().createAdHoc(youtubeAdHoc()); }},
     };
     for (const auto& [name, arrange] : cases) {
         ModelHarness each;
         each.info = InfoDictionary(localPilot());
         arrange(each);
-        each.model().openScoringRehearsal();
+        each.model().loading().openScoringRehearsal();
         each.main.runUntilIdle();
         EXPECT_FALSE(each.model().broadcast().scoringRehearsalSelected().get()) << name;
         EXPECT_EQ(each.games.scores.pending(), 0u) << name;
@@ -242,11 +243,11 @@ TEST_F(ScoringRehearsalTest, OpeningDoesNothingWhileItMayNot) {
     scoringOff["QuelvoEmbeddedScoringEnabled"] = false;
     ModelHarness off;
     off.info = InfoDictionary(scoringOff);
-    off.model().openScoringRehearsal();
+    off.model().loading().openScoringRehearsal();
     EXPECT_FALSE(off.model().broadcast().scoringRehearsalSelected().get());
 
     ModelHarness unconfigured;
-    unconfigured.model().openScoringRehearsal();
+    unconfigured.model().loading().openScoringRehearsal();
     EXPECT_FALSE(unconfigured.model().broadcast().scoringRehearsalSelected().get());
 }
 
@@ -311,7 +312,7 @@ class PrivateFixtureTest : public ScoringRehearsalTest {
 };
 
 TEST_F(PrivateFixtureTest, AFixtureEventReadsTheApprovedSnapshotWithoutBranding) {
-    model().openOrganizationGame(scope(), event());
+    model().loading().openOrganizationGame(scope(), event());
     run();
     ASSERT_TRUE(model().rehearsals().privateScoringRehearsal().get());
     EXPECT_EQ(games().assignments.pending(), 0u) << "a rehearsal, not an assignment";
@@ -341,7 +342,7 @@ TEST_F(PrivateFixtureTest, AFixtureEventReadsTheApprovedSnapshotWithoutBranding)
 TEST_F(PrivateFixtureTest, WithoutOrganizationAccessTheFirstReadEndsTheRehearsal) {
     harness.loaders = games().loaders();
     harness.loaders->approvedScore = nullptr;
-    model().openOrganizationGame(scope(), event());
+    model().loading().openOrganizationGame(scope(), event());
     run();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(notices().of(NoticeSource::rehearsal),
@@ -353,7 +354,7 @@ TEST_F(PrivateFixtureTest, WithoutOrganizationAccessTheFirstReadEndsTheRehearsal
 TEST_F(PrivateFixtureTest, AnEventOutsideTheFixturesOpensNothing) {
     QuelvoOrganizationGame other = event();
     other.sport = "basketball";
-    model().openOrganizationGame(scope(), other);
+    model().loading().openOrganizationGame(scope(), other);
     run();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_EQ(games().approvedScores.pending(), 0u);

@@ -730,7 +730,7 @@ TEST_F(NewBroadcastViewTest, EscapeCancelsAndTheSheetsDisappearanceForgetsTheKey
 }
 
 TEST_F(NewBroadcastViewTest, TheResetPageAsksBeforeClearingAndThenShowsTheRoutes) {
-    harness.model().createAdHoc(youtubeAdHoc());
+    harness.model().loading().createAdHoc(youtubeAdHoc());
     present();
     EXPECT_FALSE(sheet->footer().backButton().get_visible());
     EXPECT_FALSE(sheet->footer().forwardButton().get_visible());

@@ -5,6 +5,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/ProgramState.hpp"
 #include "model/WindowRequests.hpp"
@@ -80,7 +81,7 @@ TEST_F(CompactBroadcastChecklistTest, NothingLoadedOffersANewBroadcastOnTheFirst
 }
 
 TEST_F(CompactBroadcastChecklistTest, TheOfflineSampleWalksItsLocalSteps) {
-    harness.model().createAdHoc(AdHocBroadcast::demo());
+    harness.model().loading().createAdHoc(AdHocBroadcast::demo());
     EXPECT_TRUE(showsText("OFFLINE TEST"));
     EXPECT_TRUE(showsText("00000 · Offline test"));
     EXPECT_TRUE(find(*checklist, "Load sample game: complete"));
@@ -145,7 +146,7 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
 TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsIncompleteWithWhatEndedIt) {
     const std::string failure =
         "Recording file program-0001.mov could not be written: No space left on device.";
-    harness.model().createAdHoc(AdHocBroadcast::demo());
+    harness.model().loading().createAdHoc(AdHocBroadcast::demo());
     harness.runWithAppliedInputs();
     EngineStatus status = harness.model().programState().status().get();
     status.recording = true;

@@ -7,6 +7,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
@@ -109,8 +110,8 @@ TEST(BroadcastConfirmationTest, TheGoLiveWordsFollowPauseRelayProviderAndControl
          "Console and verify the public viewer. Completing the event later is a manual Console "
          "step."},
         {"ad-hoc with a typed key",
-         [](ModelHarness& h) { h.model().createAdHoc(model_test::youtubeAdHoc()); }, false,
-         "Send this program to YouTube?", "Start sending broadcast",
+         [](ModelHarness& h) { h.model().loading().createAdHoc(model_test::youtubeAdHoc()); },
+         false, "Send this program to YouTube?", "Start sending broadcast",
          publicMessage +
              "\nThe manually entered key and YouTube event have not been verified by Quelvo."},
         {"paused",
