@@ -51,8 +51,7 @@ class KeepingEngine final : public EngineControl {
     void playReplay() override {}
     void returnToLive() override {}
     void resetReplay() override {}
-    void importReplay(std::filesystem::path, std::filesystem::path,
-                      std::function<void()>) override {}
+    Task<void> importReplay(std::filesystem::path, std::filesystem::path) override { co_return; }
 
     Scoreboard last;
 };

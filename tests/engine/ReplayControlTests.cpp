@@ -1,5 +1,6 @@
 #include "EngineFixture.hpp"
 #include "base/QuelvoError.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 namespace {
@@ -37,7 +38,15 @@ class ReplayControlTest : public EngineFixture {
         control(*engine);
         executor->runUntilIdle();
     }
+    // Drops `file` for import as the model does, and counts the engine's answers.
+    void importReplay(fs::path file, fs::path into) {
+        spawn(*executor, engine->importReplay(std::move(file), std::move(into)),
+              [this](Outcome<void> taken) { acknowledged += taken.ok(); });
+        executor->runUntilIdle();
+    }
     std::string programLabel() { return composer->label(engine->frames().latest()); }
+
+    int acknowledged = 0;
 };
 
 TEST_F(ReplayControlTest, CaptureNeedsTheSecondsBeforeTheMoment) {
@@ -96,10 +105,7 @@ TEST_F(ReplayControlTest, CaptureIsRefusedSilentlyWhileSomethingElseRuns) {
              loadClip();
              run([](QuelvoEngine& e) { e.playReplay(); });
          }},
-        {"import running",
-         [this] {
-             run([&](QuelvoEngine& e) { e.importReplay("/drop/a.mov", root->path(), {}); });
-         }},
+        {"import running", [this] { importReplay("/drop/a.mov", root->path()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +163,7 @@ TEST_F(ReplayControlTest, ReplayPlaysFromTheNextTickUntilItsDuration) {
 
 TEST_F(ReplayControlTest, StillStaysOnAirUnchangedUntilReturnToLive) {
     start();
-    run([&](QuelvoEngine& e) { e.importReplay("/drop/p.png", root->path(), {}); });
+    importReplay("/drop/p.png", root->path());
     replayImport->completions[0](nullptr, {"/s/Still-1.png", 0.0, true});
     executor->runUntilIdle();
     ASSERT_TRUE(lastStatus().replay.isStill);
@@ -230,10 +236,7 @@ TEST_F(ReplayControlTest, PreparationChecksItsRevision) {
 
 TEST_F(ReplayControlTest, ImportsAreAcknowledgedAndChecked) {
     start();
-    int acknowledged = 0;
-    auto drop = [&](const char* file) {
-        run([&](QuelvoEngine& e) { e.importReplay(file, root->path(), [&] { ++acknowledged; }); });
-    };
+    auto drop = [&](const char* file) { importReplay(file, root->path()); };
     drop("/drop/a.mov");
     EXPECT_TRUE(lastStatus().replay.importing);
     ASSERT_EQ(replayImport->requests.size(), 1u);
@@ -272,9 +275,8 @@ TEST_F(ReplayControlTest, ImportsAreAcknowledgedAndChecked) {
 
 TEST_F(ReplayControlTest, DropWithoutASessionFolderReportsTheFolderError) {
     start();
-    int acknowledged = 0;
     const fs::path blocked = root->write("file", "x");
-    run([&](QuelvoEngine& e) { e.importReplay("/drop/a.mov", blocked, [&] { ++acknowledged; }); });
+    importReplay("/drop/a.mov", blocked);
     EXPECT_EQ(acknowledged, 1);
     ASSERT_TRUE(lastStatus().replay.error);
     EXPECT_NE(lastStatus().replay.error->find("file"), std::string::npos);

@@ -9,7 +9,9 @@
 #include "peers/EngineShutdown.hpp"
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/MediaProbe.hpp"
+#include "peers/RunToEnd.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "replays/ReplayBuffer.hpp"
 #include "replays/ReplayImporter.hpp"
 #include "replays/ReplayPlayer.hpp"
@@ -98,7 +100,10 @@ TEST_F(ReplayEngineTest, ADroppedPictureBecomesAStillThatStaysOnAirUntilLive) {
         60s);
     ASSERT_TRUE(made.exit.succeeded()) << made.standardError;
     engine->start({});
-    engine->importReplay(root.path() / "Photo.PNG", root.path(), nullptr);
+    ManualExecutor caller;
+    const auto taken =
+        peers::runToEnd(caller, engine->importReplay(root.path() / "Photo.PNG", root.path()));
+    ASSERT_TRUE(taken && taken->ok()) << "the engine took the picture in";
     ASSERT_TRUE(watch.waitFor(
         [](const EngineStatus& s) { return s.replay.clipURL && !s.replay.importing; }, 30s))
         << replay().error.value_or("");

@@ -52,13 +52,10 @@ void ReplayControls::importIfRegular(const std::filesystem::path& file, const ch
 }
 
 void ReplayControls::importChecked(std::filesystem::path file) {
-    Executor& main = deps_.main;
-    deps_.engine.importReplay(std::move(file), deps_.recordingRoot,
-                              [owner = WeakOwner<ReplayControls>(self_), &main] {
-                                  owner.post(main, [](ReplayControls& replays) {
-                                      replays.replayImportRequested_.assign(false);
-                                  });
-                              });
+    spawn(deps_.main, deps_.engine.importReplay(std::move(file), deps_.recordingRoot),
+          WeakOwner<ReplayControls>(self_).bind([](ReplayControls& replays, Outcome<void>) {
+              replays.replayImportRequested_.assign(false);
+          }));
 }
 
 void ReplayControls::chooseReplayFile() {

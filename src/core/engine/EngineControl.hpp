@@ -17,6 +17,7 @@
 #include "graphics/PictureInPicture.hpp"
 #include "graphics/ScoreboardPlacement.hpp"
 #include "outputs/RecordingManifest.hpp"
+#include "platform/Task.hpp"
 #include "replays/BroadcastClip.hpp"
 #include "replays/HighlightPlaylist.hpp"
 #include "replays/ReplayOptions.hpp"
@@ -25,7 +26,8 @@ namespace quelvo {
 
 // The program engine's commands. Every call queues its work on the engine's own queue in call
 // order and returns at once; it never throws, and a refusal is left in `EngineStatus.lastError`
-// or ignored. Results come back in the status reports and the completions named below.
+// or ignored. Results come back in the status reports, the completions named below and the tasks
+// that answer a call.
 class EngineControl {
   public:
     using StatusCallback = std::function<void(EngineStatus)>;
@@ -83,9 +85,8 @@ class EngineControl {
     virtual void playReplay() = 0;
     virtual void returnToLive() = 0;
     virtual void resetReplay() = 0;
-    // `acknowledged` runs once, on the engine's queue, when the engine took the request in.
-    virtual void importReplay(std::filesystem::path source, std::filesystem::path root,
-                              std::function<void()> acknowledged) = 0;
+    // Answers once the engine took the request in; the import's outcome comes in the reports.
+    virtual Task<void> importReplay(std::filesystem::path source, std::filesystem::path root) = 0;
 };
 
 }  // namespace quelvo

@@ -674,12 +674,12 @@ void QuelvoEngine::resetReplay() {
     state_.post([](State& state) { state.replay->reset(); });
 }
 
-void QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
-                                std::function<void()> acknowledged) {
-    state_.post([source = std::move(source), root = std::move(root),
-                 acknowledged = std::move(acknowledged)](State& state) mutable {
-        state.replay->importClip(source, root, std::move(acknowledged));
-    });
+Task<void> QuelvoEngine::importReplay(std::filesystem::path source, std::filesystem::path root) {
+    return state_.call(
+        [](State& state, const std::filesystem::path& source, const std::filesystem::path& root) {
+            state.replay->importClip(source, root);
+        },
+        std::move(source), std::move(root));
 }
 
 }  // namespace quelvo

@@ -118,8 +118,7 @@ class QuelvoEngine final : public EngineControl {
     void playReplay() override;
     void returnToLive() override;
     void resetReplay() override;
-    void importReplay(std::filesystem::path source, std::filesystem::path root,
-                      std::function<void()> acknowledged) override;
+    Task<void> importReplay(std::filesystem::path source, std::filesystem::path root) override;
 
   private:
     class State;

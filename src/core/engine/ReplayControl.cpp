@@ -149,8 +149,7 @@ void ReplayControl::reset() {
 }
 
 void ReplayControl::importClip(const std::filesystem::path& source,
-                               const std::filesystem::path& root,
-                               std::function<void()> acknowledged) {
+                               const std::filesystem::path& root) {
     ReplayStatus& replay = context_.status.replay;
     if (replay.importing || bufferBusy() || onAir()) {
         replay.error = busyDropMessage;
@@ -177,7 +176,6 @@ void ReplayControl::importClip(const std::filesystem::path& source,
                 });
         }
     }
-    if (acknowledged) acknowledged();
 }
 
 void ReplayControl::imported(const Uuid& revision, std::exception_ptr error,

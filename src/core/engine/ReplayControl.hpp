@@ -46,8 +46,7 @@ class ReplayControl {
     void play();
     void returnToLive();
     void reset();
-    void importClip(const std::filesystem::path& source, const std::filesystem::path& root,
-                    std::function<void()> acknowledged);
+    void importClip(const std::filesystem::path& source, const std::filesystem::path& root);
     // A new game: the clip, a running import's result and the buffer are forgotten.
     void forgetAll(bool running);
 

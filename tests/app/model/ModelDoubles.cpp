@@ -124,10 +124,13 @@ void ScriptedEngine::captureReplay(std::filesystem::path root, ReplayOptions opt
                                 int(options.speed)));
 }
 
-void ScriptedEngine::importReplay(std::filesystem::path source, std::filesystem::path root,
-                                  std::function<void()> acknowledged) {
-    calls.push_back(fmt::format("importReplay {} {}", source.string(), root.string()));
-    replayAcknowledgements.push_back(std::move(acknowledged));
+Task<void> ScriptedEngine::importReplay(std::filesystem::path source, std::filesystem::path root) {
+    auto hold = [this, call = fmt::format("importReplay {} {}", source.string(), root.string())](
+                    Completion<void> acknowledged) {
+        calls.push_back(call);
+        replayAcknowledgements.push_back(std::move(acknowledged));
+    };
+    co_await completionOf<void>(std::move(hold));
 }
 
 std::vector<std::string> callsStartingWith(const std::vector<std::string>& calls,

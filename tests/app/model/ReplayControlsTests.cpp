@@ -34,7 +34,7 @@ class ReplayControlsTest : public ::testing::Test {
     }
     // The engine takes the request on its own queue.
     void acknowledge(std::size_t call) {
-        std::thread engineQueue(harness.engine->replayAcknowledgements.at(call));
+        std::thread engineQueue(harness.engine->replayAcknowledgements.at(call), Outcome<void>());
         engineQueue.join();
         harness.main.runUntilIdle();
     }

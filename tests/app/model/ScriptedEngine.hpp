@@ -48,9 +48,8 @@ class ScriptedEngine final : public EngineControl {
     void playReplay() override { calls.push_back("playReplay"); }
     void returnToLive() override { calls.push_back("returnToLive"); }
     void resetReplay() override { calls.push_back("resetReplay"); }
-    // Keeps the acknowledgement for the test to call.
-    void importReplay(std::filesystem::path source, std::filesystem::path root,
-                      std::function<void()> acknowledged) override;
+    // Writes the call down as it is awaited and keeps its answer for the test to give.
+    Task<void> importReplay(std::filesystem::path source, std::filesystem::path root) override;
 
     // Reports as the engine does, from its own queue: the model must move it to its executor.
     void report(const EngineStatus& status) const { onStatus(status); }
@@ -72,7 +71,7 @@ class ScriptedEngine final : public EngineControl {
     std::shared_ptr<ProgramFrameStore> lastPregameSource;
     std::optional<HighlightPlaylist> lastPregamePlaylist;
     std::vector<BroadcastClipPreparer::Completion> clipImports;
-    std::vector<std::function<void()>> replayAcknowledgements;
+    std::vector<Completion<void>> replayAcknowledgements;
 };
 
 }  // namespace quelvo::model_test
