@@ -92,7 +92,7 @@ void LocalScoringCommand(benchmark::State& state) {
             ScriptedLocalScoringStore scoring(folder.path(), shippedRules(), options);
             std::int64_t revision = plays;
             store = measure(commands, RUSAGE_SELF, [&] {
-                revision = scoring.execute(addPlay(), revision, game).at("revision");
+                revision = scoring.execute(addPlay(), revision, game).receipt.at("revision");
             });
         }
         report(state, "store", store);

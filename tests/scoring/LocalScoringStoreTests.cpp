@@ -135,7 +135,7 @@ TEST_F(LocalScoringStoreTest, AWholeGameOfEachSportIsScoredAndReadsBackAsALiveGa
         store.create(gameRecord(sport.sport));
         std::int64_t seen = 0;
         const auto run = [&](const json& order) {
-            seen = store.execute(order, seen, game).at("revision");
+            seen = store.execute(order, seen, game).receipt.at("revision");
         };
         run(command("stage-change", {{"status", "live"}, {"period", 1}}));
         for (const Play& play : sport.plays) {
@@ -161,7 +161,7 @@ TEST_F(LocalScoringStoreTest, EditedAndDeletedPlaysChangeTheScoreAndAStaleRevisi
     Store store(root(), shippedRules(), options());
     store.create(gameRecord("basketball"));
     const json first =
-        store.execute(command("add-play", {{"team", "home"}, {"points", 3}}), 0, game);
+        store.execute(command("add-play", {{"team", "home"}, {"points", 3}}), 0, game).receipt;
     store.execute(command("add-play", {{"team", "away"}, {"points", 2}}), 1, game);
     store.execute(command("update-play", {{"playId", first.at("playId")}, {"points", 2}}), 2, game);
     EXPECT_EQ(stored(store).at("game").at("team_score"), 2);
@@ -188,12 +188,15 @@ TEST_F(LocalScoringStoreTest, ACommandAppliedTwiceIsAnsweredAsADuplicateWithoutA
     Store store(root(), shippedRules(), counted);
     store.create(gameRecord("soccer"));
     const json goal = command("add-play", {{"team", "home"}});
-    EXPECT_EQ(store.execute(goal, 0, game).at("duplicate"), false);
+    const Store::Executed first = store.execute(goal, 0, game);
+    EXPECT_EQ(first.receipt.at("duplicate"), false);
     const std::string before = file();
+    EXPECT_EQ(first.document, before) << "a saved command answers the document it wrote";
     ASSERT_EQ(writes, 2);
-    const json again = store.execute(goal, 1, game);
-    EXPECT_EQ(again.at("duplicate"), true);
-    EXPECT_EQ(again.at("revision"), 1);
+    const Store::Executed again = store.execute(goal, 1, game);
+    EXPECT_EQ(again.receipt.at("duplicate"), true);
+    EXPECT_EQ(again.receipt.at("revision"), 1);
+    EXPECT_EQ(again.document, before) << "a duplicate answers the document as it stands";
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(file(), before);
 }
@@ -215,7 +218,7 @@ TEST_F(LocalScoringStoreTest, ACommandForAnotherGameOrLongerThanTheLimitIsRefuse
     const std::size_t base = writeJson(order).size();
     order["payload"]["note"] = std::string(Store::maxCommandBytes - base, 'n');
     ASSERT_EQ(writeJson(order).size(), Store::maxCommandBytes);
-    EXPECT_EQ(store.execute(order, 0, game).at("revision"), 1);
+    EXPECT_EQ(store.execute(order, 0, game).receipt.at("revision"), 1);
     order["payload"]["note"] = std::string(Store::maxCommandBytes - base + 1, 'n');
     const std::string before = file();
     EXPECT_EQ(failureOf<QuelvoError>([&] { store.execute(order, 1, game); }),
@@ -367,7 +370,8 @@ TEST_F(LocalScoringStoreTest, RulesThatNeverReturnAreEndedAtTheDeadlineAndTheNex
               LocalRulesProcess::callFailed);
     EXPECT_EQ(file(), before);
     // A new process with the same rules takes the next command.
-    EXPECT_EQ(store.execute(command("update-game", json::object()), 0, game).at("revision"), 1);
+    EXPECT_EQ(store.execute(command("update-game", json::object()), 0, game).receipt.at("revision"),
+              1);
 }
 
 TEST_F(LocalScoringStoreTest, AGameLockedByAnotherProcessIsRefusedAtOnceAndNothingIsWritten) {
@@ -390,7 +394,7 @@ TEST_F(LocalScoringStoreTest, AGameLockedByAnotherProcessIsRefusedAtOnceAndNothi
     EXPECT_EQ(store.savedGames().size(), 1u);
     holder.stop();
     EXPECT_EQ(store.execute(command("add-play", {{"team", "home"}, {"points", 2}}), 0, game)
-                  .at("revision"),
+                  .receipt.at("revision"),
               1);
 }
 

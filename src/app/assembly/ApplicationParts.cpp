@@ -13,6 +13,7 @@
 #include "model/DeviceCapturePermission.hpp"
 #include "model/FileChooser.hpp"
 #include "model/GameLoaders.hpp"
+#include "model/LocalScoring.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -85,6 +86,7 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         return std::make_shared<BroadcastHealthJournal>(std::move(onFailure));
     };
     model_ = QuelvoModel::create(std::move(dependencies));
+    localScorekeeper_ = makeLocalScorekeeper(model_->localScoring());
     organizations_ = std::make_unique<OrganizationConnections>(OrganizationConnections{
         main,
         QuelvoOrganizationClient::defaultTransport(organizationTransport_, main),
@@ -93,6 +95,11 @@ ApplicationParts::ApplicationParts(Executor& main, InfoDictionary info,
         *wallClock_,
         {},
         computerName_});
+}
+
+std::unique_ptr<LocalScorekeeper> ApplicationParts::makeLocalScorekeeper(LocalScoring& scoring) {
+    return std::make_unique<LocalScorekeeper>(
+        [&scoring](const Outcome<LocalSavedGame>& saved) { scoring.takeSavedGame(saved); });
 }
 
 // Device approvals and organization approvals are each kept in their own part of the keyring.
@@ -113,8 +120,10 @@ std::unique_ptr<NearbyCameraPairing> ApplicationParts::pairNearbyCamera() const 
         model_->main(), model_->inputs(), LocalCameraRegistry::shared(), cameraPairing_->connect());
 }
 
-// The model goes first: it holds the engine and the folders of this object.
+// The model goes first, after the scorekeeper that hands it saved games: it holds the engine and
+// the folders of this object.
 ApplicationParts::~ApplicationParts() {
+    localScorekeeper_.reset();
     model_.reset();
     // The capture layers, queues and encoders below are the engine's until its state is gone.
     QuelvoEngine::release(engine_);

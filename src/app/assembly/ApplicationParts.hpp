@@ -29,6 +29,7 @@
 #include "platform/WorkerPool.hpp"
 #include "relay/KeychainRelayCredentialStorage.hpp"
 #include "relay/RelayPairingModel.hpp"
+#include "web/LocalScorekeeper.hpp"
 
 namespace quelvo {
 
@@ -63,6 +64,10 @@ class ApplicationParts {
     // replay preview plays its movies with.
     const MonotonicClock& hostClock() const { return hostClock_; }
     static std::shared_ptr<ReplayPlayback> makeReplayPlayer();
+    // The local scorekeeper of the run, whose window shows its page: every game it saves goes
+    // to the model's local scoring.
+    LocalScorekeeper& localScorekeeper() { return *localScorekeeper_; }
+    static std::unique_ptr<LocalScorekeeper> makeLocalScorekeeper(LocalScoring& scoring);
 
   private:
     std::shared_ptr<QuelvoEngine> makeEngine();
@@ -104,6 +109,7 @@ class ApplicationParts {
     std::unique_ptr<OrganizationConnections> organizations_;
     std::unique_ptr<LocalCameraPairing> cameraPairing_;
     std::unique_ptr<RelayPairingModel> relayPairing_;
+    std::unique_ptr<LocalScorekeeper> localScorekeeper_;
 };
 
 }  // namespace quelvo

@@ -18,6 +18,7 @@
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "organization/QuelvoPrivateBroadcast.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "scoring/LocalSavedGame.hpp"
 #include "scoring/LocalScoringDestination.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
@@ -173,7 +174,9 @@ void GameLoading::createAdHoc(const AdHocBroadcast& adHoc) {
                                     : "Manual scoreboard \u2014 update scores in Quelvo");
     if (localGame) {
         deps_.localScoring.scoreLocally(adHoc.id());
-        deps_.localScoring.acceptLocalScore(*localGame);
+        if (const std::optional<LocalSavedGame> saved = LocalSavedGame::read(*localGame)) {
+            deps_.localScoring.acceptSavedGame(*saved);
+        }
     }
     deps_.engine.setRecordingGame(RecordingManifest::GameIdentity{
         adHoc.id(), "", adHoc.title(), adHoc.watchURL() ? adHoc.watchURL()->text() : ""});

@@ -88,25 +88,15 @@ LocalScoringStore& LocalScoring::scoringStore() {
     return *deps_.store;
 }
 
-void LocalScoring::acceptLocalScore(std::string_view payload) {
+void LocalScoring::acceptSavedGame(const LocalSavedGame& saved) {
     const std::optional<Uuid>& gameID = localScoringGameID_.get();
-    if (!gameID) return;
-    // The page is outside input: it is read with the one strict reader.
-    const JsonNode document = parseJson(payload, maxPayloadBytes, JsonKeys::snakeCase);
-    if (!document.value().is_object()) return;
-    const std::optional<JsonNode> game = document.object().optionalField("game");
-    if (!game || !game->value().is_object()) return;
-    const auto id = game->value().find("id");
     // Only the lower-case text names the game: the scorekeeper writes no other.
-    if (id == game->value().end() || !id->is_string() ||
-        id->get<std::string>() != gameID->lowerText()) {
-        return;
-    }
+    if (!gameID || saved.id != gameID->lowerText()) return;
     const std::optional<AdHocBroadcast>& adHoc = deps_.broadcast.adHocSession().get();
     if (!adHoc) return;
-    const LiveGame saved = game->as<LiveGame>();
     ContentControls& content = deps_.content;
-    Scoreboard board = scoreboardOf(saved, labelOf(*adHoc), content.scoreboard()->enabled, false);
+    Scoreboard board =
+        scoreboardOf(saved.game, labelOf(*adHoc), content.scoreboard()->enabled, false);
     const Scoreboard own = scoreboardOf(*adHoc);
     board.homeLogo = own.homeLogo;
     board.awayLogo = own.awayLogo;
@@ -117,9 +107,9 @@ void LocalScoring::acceptLocalScore(std::string_view payload) {
     archiveLocalScore();
 }
 
-void LocalScoring::takeSavedScore(std::string_view payload) {
+void LocalScoring::takeSavedGame(const Outcome<LocalSavedGame>& saved) {
     try {
-        acceptLocalScore(payload);
+        acceptSavedGame(saved.value());
     } catch (const std::exception& error) {
         deps_.notice.post(error.what());
     }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/LinuxPlaces.hpp"
 #include "base/Url.hpp"
@@ -22,6 +21,8 @@
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "platform/Outcome.hpp"
+#include "scoring/LocalSavedGame.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
 namespace quelvo {
@@ -38,8 +39,6 @@ class LocalScoring {
         "Scores are saved on " + linuxPlaces::thisComputer +
         ", but the recording's scoring export could not be updated: ";
     static constexpr const char* mirrorName = "local-scoring.json";
-    // A saved score is a small document; anything larger is refused unread.
-    static constexpr std::size_t maxPayloadBytes = 1 << 20;
 
     struct Dependencies {
         Executor& main;
@@ -78,13 +77,12 @@ class LocalScoring {
     std::optional<std::string> localGameOf(const AdHocBroadcast& broadcast);
     // The opened store, opening it on first use; a failed opening is tried again next time.
     LocalScoringStore& scoringStore();
-    // Applies a score the local scorekeeper saved: a JSON object whose "game" is the game
-    // record. A payload of another game, or without one, is ignored; a game that does not read
-    // as a game throws and leaves the board as it was.
-    void acceptLocalScore(std::string_view payload);
-    // The same for a score the page saved: what the board cannot take is the operator's
-    // notice, and the page stays.
-    void takeSavedScore(std::string_view payload);
+    // Applies a game the local scorekeeper saved; one of another game, or saved while no
+    // ad-hoc broadcast is loaded, is ignored.
+    void acceptSavedGame(const LocalSavedGame& saved);
+    // The same for what the page saved: a document that did not read as a game, or a board that
+    // cannot take it, is the operator's notice, and the page stays.
+    void takeSavedGame(const Outcome<LocalSavedGame>& saved);
     // Mirrors the scoring record into the folder of the recording under way.
     void archiveLocalScore();
     // Offers to save the scoring record to a file the operator chooses.

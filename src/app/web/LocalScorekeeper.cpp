@@ -73,6 +73,19 @@ bool hasExactly(const nlohmann::json& body, const std::set<std::string>& keys) {
     throw QuelvoError(LocalScorekeeper::invalidRequestText);
 }
 
+// Hands `saved` the game the document holds, or why it does not read as one; a document that
+// names no game is no score.
+void handOver(const LocalScorekeeper::Saved& saved, const std::string& document) {
+    std::optional<LocalSavedGame> game;
+    try {
+        game = LocalSavedGame::read(document);
+    } catch (...) {
+        saved(Outcome<LocalSavedGame>(std::current_exception()));
+        return;
+    }
+    if (game) saved(Outcome<LocalSavedGame>(std::move(*game)));
+}
+
 }  // namespace
 
 // The GLib signal handlers, each forwarding to the host that connected it.
@@ -105,7 +118,7 @@ std::string LocalScorekeeper::pageAddress(const Uuid& game) {
            LocalScorekeeperFiles::entry + "#" + routeOf(game);
 }
 
-LocalScorekeeper::LocalScorekeeper() = default;
+LocalScorekeeper::LocalScorekeeper(Saved onSaved) : onSaved_(std::move(onSaved)) {}
 
 LocalScorekeeper::~LocalScorekeeper() {
     close();
@@ -113,7 +126,7 @@ LocalScorekeeper::~LocalScorekeeper() {
 
 void LocalScorekeeper::open(const Uuid& id, LocalScoringStore& store,
                             std::optional<std::filesystem::path> resources,
-                            WebKitNetworkSession* session, Saved onSaved) {
+                            WebKitNetworkSession* session) {
     if (gameID_ == id && web_.get()) return;
     close();
     const std::optional<std::filesystem::path> root =
@@ -133,7 +146,6 @@ void LocalScorekeeper::open(const Uuid& id, LocalScoringStore& store,
     store_ = &store;
     gameID_ = id;
     resourceRoot_ = root;
-    onSaved_ = std::move(onSaved);
 
     WebKitSettings* settings = webkit().settings_new();
     webkit().settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -213,7 +225,6 @@ void LocalScorekeeper::close() {
     gameID_.reset();
     store_ = nullptr;
     issue_.assign(std::nullopt);
-    onSaved_ = nullptr;
 }
 
 void LocalScorekeeper::serveRequest(WebKitURISchemeRequest* request, gpointer) {
@@ -356,13 +367,11 @@ nlohmann::json LocalScorekeeper::command(const nlohmann::json& body) {
         revision.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
         invalidRequest();
     }
-    const Uuid game = *gameID_;
-    const Saved saved = onSaved_;
-    nlohmann::json receipt = store_->execute(order, revision.get<std::int64_t>(), game);
-    // A document that cannot be read back is no saved score for the scoreboard.
-    if (saved) saved(store_->read(game));
+    LocalScoringStore::Executed executed =
+        store_->execute(order, revision.get<std::int64_t>(), *gameID_);
+    if (onSaved_) handOver(onSaved_, executed.document);
     issue_.assign(std::nullopt);
-    return receipt;
+    return std::move(executed.receipt);
 }
 
 }  // namespace quelvo

@@ -12,6 +12,8 @@
 
 #include "base/Uuid.hpp"
 #include "model/Published.hpp"
+#include "platform/Outcome.hpp"
+#include "scoring/LocalSavedGame.hpp"
 #include "scoring/LocalScoringStore.hpp"
 #include "scoring/ScorekeeperDocumentSeal.hpp"
 
@@ -20,7 +22,8 @@ namespace quelvo {
 // The local scorekeeper: the page from the program's own resources, served through the
 // "quelvo-local" scheme into a web view of its own, keeping score of one saved game with no
 // network. The page's "snapshot" and "command" messages reach the local scoring store; every
-// saved command hands the game's new document to its owner. Lives on the GLib main loop.
+// saved command hands the game, as the store saved it, to the owner's `Saved`. Lives on the GLib
+// main loop.
 class LocalScorekeeper {
   public:
     static constexpr const char* handlerName = "zorvantaQuelvoLocalStore";
@@ -36,13 +39,13 @@ class LocalScorekeeper {
         "Scorekeeper closed unexpectedly. Reload to restore the saved game.";
     static constexpr const char* timedOutText = "The local scorekeeper page did not load.";
 
-    // Takes the game's document (JSON text) after every saved command.
-    using Saved = std::function<void(const std::string& document)>;
+    // Takes the game after every saved command, or why its document did not read as one.
+    using Saved = std::function<void(const Outcome<LocalSavedGame>& saved)>;
 
     // The page's address for `game`.
     static std::string pageAddress(const Uuid& game);
 
-    LocalScorekeeper();
+    explicit LocalScorekeeper(Saved onSaved);
     ~LocalScorekeeper();
     LocalScorekeeper(const LocalScorekeeper&) = delete;
     LocalScorekeeper& operator=(const LocalScorekeeper&) = delete;
@@ -55,8 +58,7 @@ class LocalScorekeeper {
     // Shows the page of `id`, scored through `store` (which outlives the page); `resources`
     // none takes the program's own. `session` none is the default, persistent one.
     void open(const Uuid& id, LocalScoringStore& store,
-              std::optional<std::filesystem::path> resources, WebKitNetworkSession* session,
-              Saved onSaved);
+              std::optional<std::filesystem::path> resources, WebKitNetworkSession* session);
     // Unloads the page and forgets the game; the resource folder stays.
     void close();
     // Loads the saved game's page again.
@@ -85,7 +87,7 @@ class LocalScorekeeper {
     LocalScoringStore* store_ = nullptr;
     std::optional<Uuid> gameID_;
     std::optional<std::filesystem::path> resourceRoot_;
-    Saved onSaved_;
+    const Saved onSaved_;
     ScorekeeperDocumentSeal seal_{handlerName};
     guint loadTimer_ = 0;
 };

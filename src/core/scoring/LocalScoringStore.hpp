@@ -17,6 +17,12 @@ namespace quelvo {
 // kept by the scorekeeper's rules. Calls do their file work synchronously and throw on failure.
 class LocalScoringStore {
   public:
+    // What a command answers: the rules' receipt, and the game's document after it as saved.
+    struct Executed {
+        nlohmann::json receipt;
+        std::string document;
+    };
+
     virtual ~LocalScoringStore() = default;
 
     virtual const std::filesystem::path& root() const = 0;
@@ -24,10 +30,9 @@ class LocalScoringStore {
     virtual std::string read(const Uuid& gameID) = 0;
     // Creates the game described by `game` and answers its document.
     virtual std::string create(const nlohmann::json& game) = 0;
-    // Runs one command of the local scorekeeper against the game and answers the rules'
-    // receipt.
-    virtual nlohmann::json execute(const nlohmann::json& command, std::int64_t expectedRevision,
-                                   const Uuid& gameID) = 0;
+    // Runs one command of the local scorekeeper against the game.
+    virtual Executed execute(const nlohmann::json& command, std::int64_t expectedRevision,
+                             const Uuid& gameID) = 0;
     // A new game with the old one's setup and fresh scores; answers its document.
     virtual std::string freshCopy(const Uuid& gameID, std::int64_t expectedRevision) = 0;
     // The game records of every saved game, latest start first.

@@ -97,8 +97,8 @@ json ScriptedLocalScoringStore::invoke(const json& request) {
     return value;
 }
 
-void ScriptedLocalScoringStore::persist(const json& document, const std::string& id,
-                                        WriteMode mode) {
+std::string ScriptedLocalScoringStore::persist(const json& document, const std::string& id,
+                                               WriteMode mode) {
     const std::string bytes = writeJson(document);
     if (bytes.size() >= LocalScoringDocument::maxBytes) throw QuelvoError(full);
     try {
@@ -108,6 +108,7 @@ void ScriptedLocalScoringStore::persist(const json& document, const std::string&
         if (mode == WriteMode::create && error.errorNumber() == EEXIST) throw QuelvoError(exists);
         throw;
     }
+    return bytes;
 }
 
 json ScriptedLocalScoringStore::readDocument(const std::string& id) const {
@@ -154,15 +155,17 @@ std::string ScriptedLocalScoringStore::create(const json& game) {
     return writeJson(createDocument(game));
 }
 
-json ScriptedLocalScoringStore::execute(const json& command, std::int64_t expectedRevision,
-                                        const Uuid& gameID) {
+LocalScoringStore::Executed ScriptedLocalScoringStore::execute(const json& command,
+                                                               std::int64_t expectedRevision,
+                                                               const Uuid& gameID) {
     const std::string id = gameID.lowerText();
     const LocalScoringLock lock(lockFile(id));
     const auto named = command.is_object() ? command.find("gameId") : command.end();
     if (named == command.end() || *named != id) throw QuelvoError(invalidRequest);
     if (writeJson(command).size() > maxCommandBytes) throw QuelvoError(invalidRequest);
+    json stored = readDocument(id);
     json reply = invoke({{"operation", "command"},
-                         {"document", readDocument(id)},
+                         {"document", stored},
                          {"command", command},
                          {"expectedRevision", expectedRevision}});
     if (!isObjectAt(reply, "document") || !isObjectAt(reply, "receipt")) {
@@ -170,14 +173,15 @@ json ScriptedLocalScoringStore::execute(const json& command, std::int64_t expect
     }
     json receipt = std::move(reply["receipt"]);
     const auto duplicate = receipt.find("duplicate");
-    if (duplicate != receipt.end() && *duplicate == true) return receipt;
+    if (duplicate != receipt.end() && *duplicate == true) {
+        return {std::move(receipt), writeJson(stored)};
+    }
     try {
         LocalScoringDocument::check(reply["document"], id);
     } catch (const QuelvoError&) {
         throw QuelvoError(notSaved);
     }
-    persist(reply["document"], id, WriteMode::replace);
-    return receipt;
+    return {std::move(receipt), persist(reply["document"], id, WriteMode::replace)};
 }
 
 json ScriptedLocalScoringStore::freshGame(const json& old, const std::string& oldID) const {

@@ -56,8 +56,8 @@ class ScriptedLocalScoringStore final : public LocalScoringStore {
     const std::filesystem::path& root() const override { return root_; }
     std::string read(const Uuid& gameID) override;
     std::string create(const nlohmann::json& game) override;
-    nlohmann::json execute(const nlohmann::json& command, std::int64_t expectedRevision,
-                           const Uuid& gameID) override;
+    Executed execute(const nlohmann::json& command, std::int64_t expectedRevision,
+                     const Uuid& gameID) override;
     std::string freshCopy(const Uuid& gameID, std::int64_t expectedRevision) override;
     std::vector<nlohmann::json> savedGames() override;
     void exportGame(const Uuid& gameID, const std::filesystem::path& file) override;
@@ -70,7 +70,8 @@ class ScriptedLocalScoringStore final : public LocalScoringStore {
   private:
     nlohmann::json invoke(const nlohmann::json& request);
     nlohmann::json createDocument(const nlohmann::json& game);
-    void persist(const nlohmann::json& document, const std::string& id, WriteMode mode);
+    // Answers the bytes written.
+    std::string persist(const nlohmann::json& document, const std::string& id, WriteMode mode);
     nlohmann::json readDocument(const std::string& id) const;
     std::filesystem::path lockFile(const std::string& id) const;
     nlohmann::json freshGame(const nlohmann::json& old, const std::string& oldID) const;

@@ -19,6 +19,7 @@
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "scoring/LocalSavedGame.hpp"
 #include "scoring/LocalScoringDestination.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
@@ -52,7 +53,7 @@ class HeldScoringStore final : public LocalScoringStore {
         AtomicFile::write(root_ / (id + ".json"), documents[id]);
         return documents[id];
     }
-    json execute(const json&, std::int64_t, const Uuid&) override { return json::object(); }
+    Executed execute(const json&, std::int64_t, const Uuid&) override { return {}; }
     // A copy under a new identifier, remembered for the test to read.
     std::string freshCopy(const Uuid& gameID, std::int64_t expectedRevision) override {
         freshCopies.emplace_back(gameID.lowerText(), expectedRevision);
@@ -87,6 +88,13 @@ json savedGame(int team, int opponent, const std::string& id = localGame) {
 
 std::string payloadOf(const json& game) {
     return json{{"game", game}, {"revision", 4}}.dump();
+}
+
+// A document the scorekeeper saved, read as it reads one and handed to local scoring.
+void accept(LocalScoring& scoring, const std::string& document) {
+    if (const std::optional<LocalSavedGame> saved = LocalSavedGame::read(document)) {
+        scoring.acceptSavedGame(*saved);
+    }
 }
 
 AdHocBroadcast localBroadcast(const std::string& level, const std::string& sport) {
@@ -144,7 +152,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         QuelvoModel& model = h.model();
         model.loading().createAdHoc(localBroadcast(c.level, c.sport));
         setForTest(model.localScoring().localScoringGameID(), Uuid::parse(localGame));
-        model.localScoring().acceptLocalScore(payloadOf(savedGame(12, 9)));
+        accept(model.localScoring(), payloadOf(savedGame(12, 9)));
         const Scoreboard& shown = model.content().scoreboard().get();
         const Scoreboard expected =
             scoreboardOf(testing::decodeRow<LiveGame>(savedGame(12, 9)), c.label, true, false);
@@ -159,7 +167,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
 
 TEST_F(LocalScoringTest, PayloadsOfAnotherGameOrWithoutOneAreIgnoredSilently) {
     loadLocalGame();
-    scoring().acceptLocalScore(payloadOf(savedGame(3, 1)));
+    accept(scoring(), payloadOf(savedGame(3, 1)));
     std::string upper = localGame;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     json noID = savedGame(7, 7);
@@ -174,27 +182,36 @@ TEST_F(LocalScoringTest, PayloadsOfAnotherGameOrWithoutOneAreIgnoredSilently) {
     };
     for (const auto& [name, payload] : ignored) {
         SCOPED_TRACE(name);
-        EXPECT_NO_THROW(scoring().acceptLocalScore(payload));
+        EXPECT_NO_THROW(accept(scoring(), payload));
         EXPECT_EQ(board().homeScore, 3);
     }
     harness.model().broadcast().setAdHocSession(std::nullopt);
-    scoring().acceptLocalScore(payloadOf(savedGame(7, 7)));
+    accept(scoring(), payloadOf(savedGame(7, 7)));
     EXPECT_EQ(board().homeScore, 3);
 }
 
 TEST_F(LocalScoringTest, AGameThatDoesNotReadAsAGameThrowsAndLeavesTheBoard) {
     loadLocalGame();
-    scoring().acceptLocalScore(payloadOf(savedGame(3, 1)));
+    accept(scoring(), payloadOf(savedGame(3, 1)));
     json textScore = savedGame(0, 0);
     textScore["team_score"] = "3";
-    EXPECT_THROW(scoring().acceptLocalScore(payloadOf(textScore)), JsonError);
-    EXPECT_THROW(scoring().acceptLocalScore(R"({"game": {"id": "x", "id": "y"}})"), JsonError);
+    EXPECT_THROW(accept(scoring(), payloadOf(textScore)), JsonError);
+    EXPECT_THROW(accept(scoring(), R"({"game": {"id": "x", "id": "y"}})"), JsonError);
     EXPECT_EQ(board().homeScore, 3);
+
+    // What the page saved that does not read as a game is the operator's notice.
+    const auto unread = Outcome<LocalSavedGame>::of(
+        [&] { return LocalSavedGame::read(payloadOf(textScore)).value(); });
+    ASSERT_FALSE(unread.ok());
+    scoring().takeSavedGame(unread);
+    EXPECT_EQ(board().homeScore, 3);
+    EXPECT_EQ(harness.model().notices().of(NoticeSource::localScoring),
+              failureOf<JsonError>([&] { unread.value(); }));
 }
 
 TEST_F(LocalScoringTest, TheMirrorIsWrittenOnlyWhileRecordingAndOnceWhenARecordingStarts) {
     loadLocalGame();
-    scoring().acceptLocalScore(payloadOf(savedGame(1, 0)));
+    accept(scoring(), payloadOf(savedGame(1, 0)));
     EXPECT_TRUE(store->exports.empty());
 
     const std::filesystem::path session = folder.path() / "Quelvo-2026-03-14T18-00-00Z";
@@ -204,7 +221,7 @@ TEST_F(LocalScoringTest, TheMirrorIsWrittenOnlyWhileRecordingAndOnceWhenARecordi
     EXPECT_EQ(store->exports, std::vector<std::filesystem::path>{session / "local-scoring.json"});
     EXPECT_EQ(AtomicFile::read(session / "local-scoring.json"), store->documents[localGame]);
 
-    scoring().acceptLocalScore(payloadOf(savedGame(2, 0)));
+    accept(scoring(), payloadOf(savedGame(2, 0)));
     EXPECT_EQ(store->exports.size(), 2u);
 }
 
@@ -219,7 +236,7 @@ TEST_F(LocalScoringTest, AMirrorThatCannotBeWrittenSaysSoAndKeepsTheScore) {
                     .starts_with("Scores are saved on this computer, but the recording's scoring "
                                  "export could not be "
                                  "updated: "));
-    scoring().acceptLocalScore(payloadOf(savedGame(4, 2)));
+    accept(scoring(), payloadOf(savedGame(4, 2)));
     EXPECT_EQ(board().homeScore, 4);
 }
 

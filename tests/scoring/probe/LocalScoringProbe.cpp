@@ -46,7 +46,7 @@ int score(char** arguments) {
                                      {"action", "add-play"},
                                      {"payload", {{"team", "home"}, {"points", 1}}}};
         try {
-            const nlohmann::json receipt = store.execute(command, revision, game);
+            const nlohmann::json receipt = store.execute(command, revision, game).receipt;
             ++saved;
             std::printf("saved %lld\n", static_cast<long long>(receipt.at("revision")));
             std::fflush(stdout);

@@ -6,13 +6,15 @@
 
 namespace quelvo {
 
-ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, Operations operations,
-                                       WorkspaceViewState& view, ScorekeeperCoordination& scoring,
+ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, LocalScorekeeper& local,
+                                       Operations operations, WorkspaceViewState& view,
+                                       ScorekeeperCoordination& scoring,
                                        OrganizationAccessFactory organizationAccess)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       localScoring_(localScoring),
       operations_(std::move(operations)),
       view_(view),
+      local_(local),
       localPanel_(
           local_, [this] { view_.showScorekeeper.assign(false); },
           [this] { localScoring_.exportLocalScoring(); }),
@@ -32,8 +34,10 @@ ScorekeeperHosting::ScorekeeperHosting(LocalScoring& localScoring, Operations op
     showPanel();
 }
 
+// The page closes with the window that shows it.
 ScorekeeperHosting::~ScorekeeperHosting() {
     localGame_.disconnect();
+    local_.close();
     for (Gtk::Widget* panel :
          {static_cast<Gtk::Widget*>(&localPanel_), static_cast<Gtk::Widget*>(&devicePanel_)}) {
         if (panel->get_parent()) remove(*panel);
@@ -50,8 +54,7 @@ void ScorekeeperHosting::showPanel() {
 }
 
 void ScorekeeperHosting::openLocal(const Uuid& gameID, LocalScoringStore& store) {
-    local_.open(gameID, store, std::nullopt, nullptr,
-                [this](const std::string& document) { localScoring_.takeSavedScore(document); });
+    local_.open(gameID, store, std::nullopt, nullptr);
 }
 
 }  // namespace quelvo

@@ -20,10 +20,10 @@ class LocalScoring;
 class ScoreQueueHealth;
 class Url;
 
-// The scorekeeper as the main window hosts it in its right-hand column: the local page of a
-// game scored on this computer, with the model's store and every saved score going to the
-// scoreboard; otherwise the embedded page of the loaded game behind this computer's scoring
-// access. The host lives as long as the window.
+// The scorekeeper as the main window hosts it in its right-hand column: the page of the local
+// scorekeeper, for a game scored on this computer over the model's store; otherwise the
+// embedded page of the loaded game behind this computer's scoring access. The host lives as
+// long as the window.
 class ScorekeeperHosting : public Gtk::Box {
   public:
     // The model's own operations the host calls; the composer binds them.
@@ -37,14 +37,13 @@ class ScorekeeperHosting : public Gtk::Box {
         std::function<void(std::shared_ptr<const ScoreQueueHealth>)> reportQueueHealth;
     };
 
-    // The parts, the window's `view` and `scoring` outlive the hosting; `organizationAccess`
-    // makes the access sheet's view of an organization's approval.
-    ScorekeeperHosting(LocalScoring& localScoring, Operations operations, WorkspaceViewState& view,
-                       ScorekeeperCoordination& scoring,
+    // The parts, `local`, the window's `view` and `scoring` outlive the hosting;
+    // `organizationAccess` makes the access sheet's view of an organization's approval.
+    ScorekeeperHosting(LocalScoring& localScoring, LocalScorekeeper& local, Operations operations,
+                       WorkspaceViewState& view, ScorekeeperCoordination& scoring,
                        OrganizationAccessFactory organizationAccess);
     ~ScorekeeperHosting() override;
 
-    LocalScorekeeper& localScorekeeper() { return local_; }
     LocalScorekeeperPanel& localPanel() { return localPanel_; }
     QuelvoDeviceScorekeeperPanel& devicePanel() { return devicePanel_; }
 
@@ -55,7 +54,7 @@ class ScorekeeperHosting : public Gtk::Box {
     LocalScoring& localScoring_;
     Operations operations_;
     WorkspaceViewState& view_;
-    LocalScorekeeper local_;
+    LocalScorekeeper& local_;
     LocalScorekeeperPanel localPanel_;
     QuelvoDeviceScorekeeperPanel devicePanel_;
     // Made through `Operations::prepare`, as only the model can make it.

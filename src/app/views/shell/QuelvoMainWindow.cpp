@@ -98,8 +98,8 @@ ScorekeeperHosting::Operations QuelvoMainWindow::scorekeeperOperations(
 }
 
 void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
-                                     YouTubeLifecycle* youtube, ProgramFeeds feeds,
-                                     ReplayPlayerView::Playback replays,
+                                     LocalScorekeeper& localScorekeeper, YouTubeLifecycle* youtube,
+                                     ProgramFeeds feeds, ReplayPlayerView::Playback replays,
                                      const std::vector<std::filesystem::path>& logoCandidates,
                                      std::optional<WorkspaceSheets::CameraPairing> cameras,
                                      std::function<void()> manageAccess,
@@ -112,8 +112,8 @@ void QuelvoMainWindow::showWorkspace(QuelvoModel& model, ScorekeeperCoordination
         std::make_unique<BroadcastWindowActions>(*this, operatorWorkspace_->actions());
     WorkspaceViewState& view = operatorWorkspace_->viewState();
     scorekeeper_ = std::make_unique<ScorekeeperHosting>(
-        model.localScoring(), scorekeeperOperations(model, view, scoring), view, scoring,
-        QuelvoOrganizationAccessView::approvalOnly);
+        model.localScoring(), localScorekeeper, scorekeeperOperations(model, view, scoring), view,
+        scoring, QuelvoOrganizationAccessView::approvalOnly);
     operatorWorkspace_->hostScorekeeper(*scorekeeper_);
     auto application = get_application();
     menus_ = std::make_unique<Gtk::PopoverMenuBar>(application ? application->get_menubar()

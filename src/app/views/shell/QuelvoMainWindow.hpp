@@ -40,10 +40,10 @@ class QuelvoMainWindow final : public Gtk::ApplicationWindow {
     // Lays out the workspace over the model, with its sheets and confirmations, once, and
     // installs the broadcast actions its controls and the menus name as the window's own.
     // Without `organizations` the new broadcast's organization page shows no setup view.
-    // `scoring` outlives the window's content.
+    // `scoring` and `localScorekeeper` outlive the window's content.
     void showWorkspace(QuelvoModel& model, ScorekeeperCoordination& scoring,
-                       YouTubeLifecycle* youtube, ProgramFeeds feeds,
-                       ReplayPlayerView::Playback replays,
+                       LocalScorekeeper& localScorekeeper, YouTubeLifecycle* youtube,
+                       ProgramFeeds feeds, ReplayPlayerView::Playback replays,
                        const std::vector<std::filesystem::path>& logoCandidates,
                        std::optional<WorkspaceSheets::CameraPairing> cameras = std::nullopt,
                        std::function<void()> manageAccess = nullptr,

@@ -155,7 +155,7 @@ void ZorvantaQuelvoApp::showWorkspace() {
     }
     QuelvoEngine& engine = *parts_->engine();
     window_->showWorkspace(
-        *parts_->model(), *scorekeeping_, parts_->youtube().get(),
+        *parts_->model(), *scorekeeping_, parts_->localScorekeeper(), parts_->youtube().get(),
         {engine.frames(), engine.cameraPreviews(),
          [&engine](CameraSlot slot) { engine.cutCamera(slot); }, [&engine] { engine.playReplay(); },
          [&engine] { engine.returnToLive(); }, [&engine] { engine.resetReplay(); }},

@@ -378,7 +378,7 @@ class ListedScoringStore final : public LocalScoringStore {
         throw QuelvoError("The local score was not saved.");
     }
     std::string create(const json&) override { return "{}"; }
-    json execute(const json&, std::int64_t, const Uuid&) override { return json::object(); }
+    Executed execute(const json&, std::int64_t, const Uuid&) override { return {}; }
     std::string freshCopy(const Uuid&, std::int64_t) override { return "{}"; }
     std::vector<json> savedGames() override { return listed_; }
     void exportGame(const Uuid&, const std::filesystem::path&) override {}

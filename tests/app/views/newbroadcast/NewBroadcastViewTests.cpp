@@ -11,6 +11,7 @@
 #include "app/views/ViewProbe.hpp"
 #include "app/views/WindowDoubles.hpp"
 #include "app/views/scorekeeper/WebViewProbe.hpp"
+#include "assembly/ApplicationParts.hpp"
 #include "base/QuelvoError.hpp"
 #include "games/GameService.hpp"
 #include "model/BroadcastState.hpp"
@@ -363,7 +364,9 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
                                         transport, harness.main, approvals, *harness.wallClock));
     WorkspaceViewState& view = workspace.viewState();
     QuelvoModel& model = harness.model();
-    ScorekeeperHosting scorekeeper(model.localScoring(),
+    const std::unique_ptr<LocalScorekeeper> local =
+        ApplicationParts::makeLocalScorekeeper(model.localScoring());
+    ScorekeeperHosting scorekeeper(model.localScoring(), *local,
                                    QuelvoMainWindow::scorekeeperOperations(model, view, scoring),
                                    view, scoring, QuelvoOrganizationAccessView::approvalOnly);
     workspace.hostScorekeeper(scorekeeper);
@@ -385,7 +388,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     }));
 
     view.showScorekeeper.assign(true);
-    WebKitWebView* page = scorekeeper.localScorekeeper().web().get();
+    WebKitWebView* page = local->web().get();
     ASSERT_TRUE(page);
     EXPECT_TRUE(scorekeeper.get_visible());
     EXPECT_FALSE(workspace.checklist().get_visible());
@@ -423,7 +426,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     view_test::click(view_test::button(scorekeeper.localPanel(), "Back to Broadcast"));
     EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
-    EXPECT_EQ(scorekeeper.localScorekeeper().web().get(), page);
+    EXPECT_EQ(local->web().get(), page);
     harness.model().stop();
     ASSERT_TRUE(live([&] { return !status.running; }));
     window->unset_child();

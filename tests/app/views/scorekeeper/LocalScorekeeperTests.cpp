@@ -18,6 +18,8 @@
 #include "peers/ChildProcess.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/Outcome.hpp"
+#include "scoring/LocalSavedGame.hpp"
 #include "scoring/LocalScoringLock.hpp"
 #include "scoring/ScoringFixtures.hpp"
 #include "scoring/ScriptedLocalScoringStore.hpp"
@@ -60,8 +62,7 @@ class LocalScorekeeperTest : public ::testing::Test {
     }
 
     void open(const std::filesystem::path& resources = shippedPage) {
-        host.open(game, store, resources, session,
-                  [this](const std::string& document) { saved.push_back(json::parse(document)); });
+        host.open(game, store, resources, session);
         ASSERT_TRUE(host.web().get());
         panel = std::make_unique<LocalScorekeeperPanel>(
             host, [] {}, [] {});
@@ -92,8 +93,8 @@ class LocalScorekeeperTest : public ::testing::Test {
     ScriptedLocalScoringStore store{folder.path() / "Local Scoring",
                                     *AtomicFile::read(shippedPage / "rules.js"), rulesOptions()};
     WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    std::vector<json> saved;
-    LocalScorekeeper host;
+    std::vector<Outcome<LocalSavedGame>> saved;
+    LocalScorekeeper host{[this](const Outcome<LocalSavedGame>& game) { saved.push_back(game); }};
     Gtk::Window window;
     std::unique_ptr<LocalScorekeeperPanel> panel;
 };
@@ -129,9 +130,10 @@ TEST_F(LocalScorekeeperTest, ThePagePlaysAGameThroughTheRulesAndTheStoreKeepsIt)
     EXPECT_EQ(kept.at("game").at("team_score"), 2);
     EXPECT_EQ(kept.at("game").at("opponent_score"), 3);
     EXPECT_EQ(kept.at("plays").size(), 2u);
-    // The owner was handed the document after every saved command.
+    // The owner was handed the game after every saved command.
     ASSERT_EQ(saved.size(), 5u);
-    EXPECT_EQ(saved.back(), kept);
+    EXPECT_EQ(saved.back().value().id, gameText);
+    EXPECT_EQ(saved.back().value().game, LocalSavedGame::read(store.read(game))->game);
     EXPECT_FALSE(host.issue().get());
 
     // The page's context had no random UUID of its own: the host's takes the version-4 form.
@@ -367,7 +369,7 @@ TEST_F(LocalSchemeTest, OpeningTheOpenGameAgainKeepsThePage) {
     ASSERT_TRUE(pageShows("p", "probe"));
     WebKitWebView* view = host.web().get();
     run("window.kept = true; return 1;");
-    host.open(game, store, root, session, nullptr);
+    host.open(game, store, root, session);
     EXPECT_EQ(host.web().get(), view);
     EXPECT_EQ(run("return window.kept === true;").value, true);
 

@@ -12,6 +12,7 @@
 #include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "app/views/scorekeeper/ScoringAccessFixture.hpp"
+#include "assembly/ApplicationParts.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/LocalScoring.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -39,8 +40,9 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
         harness.info = InfoDictionary(json{{"QuelvoEmbeddedScoringEnabled", true}});
         makeScoring(testing::deviceScoringInfo(scopeID, team, service.http.origin()));
         QuelvoModel& model = harness.model();
+        local = ApplicationParts::makeLocalScorekeeper(model.localScoring());
         hosting = std::make_unique<ScorekeeperHosting>(
-            model.localScoring(),
+            model.localScoring(), *local,
             QuelvoMainWindow::scorekeeperOperations(model, harness.window, *scoring),
             harness.window, *scoring, QuelvoOrganizationAccessView::approvalOnly);
         window.set_default_size(420, 720);
@@ -50,6 +52,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
     void TearDown() override {
         window.unset_child();
         hosting.reset();
+        local.reset();
         scoring.reset();
         forgetDeviceApproval();
     }
@@ -57,6 +60,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
 
     model_test::ModelHarness harness;
     Gtk::Window window;
+    std::unique_ptr<LocalScorekeeper> local;
     std::unique_ptr<ScorekeeperHosting> hosting;
 };
 

@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     options.rulesProgram = argv[3];
     ScriptedLocalScoringStore store(argv[1], rules.str(), options);
 
-    LocalScorekeeper host;
+    LocalScorekeeper host(nullptr);
     WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    host.open(Uuid::random(), store, std::nullopt, session, nullptr);
+    host.open(Uuid::random(), store, std::nullopt, session);
     Gtk::Window window;
     LocalScorekeeperPanel panel(
         host, [] {}, [] {});
