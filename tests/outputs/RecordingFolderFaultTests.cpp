@@ -81,7 +81,10 @@ TEST_F(RecordingFolderFaultTest, AFolderMadeReadOnlyEndsTheRecordingAndItsManife
     const auto& first = mended.segments[0];
     EXPECT_TRUE(first.completed);
     EXPECT_GE(first.durationSeconds, 1.5);
-    EXPECT_EQ(framesIn(session / first.file), std::lround(first.durationSeconds * 30));
+    // A busy encoder may have been handed a picture too many; the manifest counts what it
+    // dropped.
+    EXPECT_EQ(framesIn(session / first.file) + mended.droppedVideoFrames,
+              std::lround(first.durationSeconds * 30));
 }
 
 TEST_F(RecordingFolderFaultTest, ARecordingIsRefusedAFolderItCannotWriteWithTheSystemsReason) {

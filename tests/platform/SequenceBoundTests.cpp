@@ -77,6 +77,10 @@ void drain(SerialQueue& queue) {
 
 class SequenceBoundTest : public ::testing::Test {
   protected:
+    // A handle that went as the test ended posted its object's deletion: it runs before the
+    // queue goes, which would drop it and leave the object undeleted.
+    void TearDown() override { drain(*queue); }
+
     std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("quelvo.bound");
     std::shared_ptr<Trail> trail = std::make_shared<Trail>();
 };
