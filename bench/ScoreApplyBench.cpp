@@ -9,11 +9,11 @@
 #include <new>
 
 #include "CountingAllocator.hpp"
+#include "engine/EngineStatus.hpp"
 #include "games/GameRows.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
 #include "peers/ResourceUsage.hpp"
 #include "platform/InMemoryDefaultsStore.hpp"
 #include "platform/ManualExecutor.hpp"
@@ -79,14 +79,14 @@ struct ScoreParts {
                WebPregameSource& web, const ContinuousClock& continuous, const WallClock& wall,
                const GameLoaders& loaders)
         : content({main, engine, defaults, web, broadcast,
-                   notices.slot(NoticeSource::waitingScreen), window, program, continuous, wall,
-                   false, scores}),
+                   notices.slot(NoticeSource::waitingScreen), window, programStatus, continuous,
+                   wall, false, scores}),
           scores({main, broadcast, content, loaders, wall, false, notLoading}) {}
 
     BroadcastState broadcast{false};
     OperatorNotices notices;
     WindowRequests window;
-    ProgramState program;
+    Published<EngineStatus, ScoreParts> programStatus;
     Published<bool, ScoreParts> notLoading;
     ContentControls content;
     LiveScoreLoop scores;

@@ -21,7 +21,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RelayTest.hpp"
 #include "model/ReplayControls.hpp"
@@ -43,7 +43,7 @@ void observeAll(std::vector<sigc::connection>& observers, int& seen, const P&...
 std::vector<sigc::connection> observeModel(QuelvoModel& model, int& seen) {
     std::vector<sigc::connection> observers;
     const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
+    const ProgramControl& program = model.program();
     const OutputControl& output = model.output();
     observeAll(observers, seen, program.status(), output.publisherStatus(), output.onAirStartedAt(),
                program.busy(), program.applyingInputs(), output.outputStarting(),

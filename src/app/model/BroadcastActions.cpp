@@ -11,7 +11,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
@@ -215,7 +215,7 @@ bool BroadcastActions::primaryEnabled(const BroadcastSituation& s) {
 BroadcastSituation BroadcastActions::situation() const {
     const QuelvoModel& model = model_;
     const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
+    const ProgramControl& program = model.program();
     const OutputControl& output = model.output();
     const YouTubeControl& youtube = model.youtube();
     const PreflightChecks& checks = model.checks();
@@ -232,7 +232,7 @@ BroadcastSituation BroadcastActions::situation() const {
     s.applyingInputs = program.applyingInputs().get();
     s.modelBusy = program.busy().get();
     s.outputStarting = output.outputStarting().get();
-    s.canApplyInputs = model.canApplyInputs();
+    s.canApplyInputs = model.program().canApplyInputs();
     s.canStartYouTube = youtube.canStartYouTube();
     s.canEndYouTube = youtube.canEndYouTube();
     s.canResetBroadcast = model.canResetBroadcast();
@@ -247,7 +247,7 @@ BroadcastSituation BroadcastActions::situation() const {
     s.scorekeeperShown = scorekeeperShown_.get();
     s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
     s.problemReportStatus = model.health().problemReportStatus().get();
-    s.inputChecklistHint = model.inputChecklistHint();
+    s.inputChecklistHint = model.program().inputChecklistHint();
     if (lifecycle_) {
         s.youtubeLabel = lifecycle_->youtubeLabel();
         s.youtubeConnectionTitle = lifecycle_->youtubeConnectionTitle();
@@ -266,10 +266,10 @@ bool BroadcastActions::perform(BroadcastAction action) {
     switch (action) {
         case Action::startProgram:
         case Action::applyInputs:
-            model_.connect();
+            model_.program().connect();
             return true;
         case Action::record:
-            model_.record();
+            model_.program().record();
             return true;
         case Action::runChecks:
             model_.checks().runChecks();
@@ -293,7 +293,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
             model_.output().offerManualBroadcastEnd();
             return true;
         case Action::stopProgram:
-            model_.stop();
+            model_.program().stop();
             return true;
         case Action::broadcastSettings:
             window.show(Sheet::broadcastSettings);
@@ -323,7 +323,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
 std::vector<sigc::connection> BroadcastActions::watch(const std::function<void()>& changed) const {
     const QuelvoModel& model = model_;
     const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
+    const ProgramControl& program = model.program();
     const OutputControl& output = model.output();
     const YouTubeControl& youtube = model.youtube();
     const PreflightChecks& checks = model.checks();

@@ -13,17 +13,12 @@ void BroadcastCancel::cancelBroadcast() {
     if (deps_.checks.checklistBusy()) return;
     deps_.pregame.stop();
     if (deps_.output.publisherStatus()->state != "idle") deps_.output.stopPublishing();
-    deps_.program.setBusy(true);
-    Executor& main = deps_.main;
-    deps_.engine.stop([weak = std::weak_ptr<BroadcastCancel>(self_), &main] {
-        main.post([weak] {
-            if (auto cancel = weak.lock()) cancel->engineStopped();
-        });
+    deps_.program.stopProgram([weak = std::weak_ptr<BroadcastCancel>(self_)] {
+        if (auto cancel = weak.lock()) cancel->engineStopped();
     });
 }
 
 void BroadcastCancel::engineStopped() {
-    deps_.program.setBusy(false);
     deps_.refreshRecordings();
     if (deps_.program.status()->lastError) {
         deps_.notice.post(

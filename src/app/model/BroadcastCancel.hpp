@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/Url.hpp"
-#include "engine/EngineControl.hpp"
 #include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
@@ -14,11 +13,10 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
-#include "platform/Executor.hpp"
 
 namespace quelvo {
 
@@ -31,12 +29,10 @@ class BroadcastCancel {
         "Broadcast setup cleared. Saved recordings and scheduled events were kept.";
 
     struct Dependencies {
-        Executor& main;
-        EngineControl& engine;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        ProgramState& program;
+        ProgramControl& program;
         InputSettings& inputs;
         OutputControl& output;
         PreflightChecks& checks;
@@ -65,7 +61,7 @@ class BroadcastCancel {
     std::string keptNotice() const;
 
     Dependencies deps_;
-    // Held weakly by the engine's completion, so that it touches nothing of a gone model.
+    // Held weakly by the program's stop, so that it touches nothing of a gone model.
     std::shared_ptr<BroadcastCancel> self_;
 };
 

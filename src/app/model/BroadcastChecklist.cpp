@@ -3,14 +3,14 @@
 #include "model/BroadcastState.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
 
 BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube,
                                                     const PreflightChecks& checks,
-                                                    const ProgramState& program,
+                                                    const ProgramControl& program,
                                                     const OutputControl& output) {
     const BroadcastState& b = youtube.broadcast();
     Snapshot s;

@@ -8,7 +8,7 @@ namespace quelvo {
 
 class OutputControl;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class YouTubeControl;
 
 // What the broadcast checklist shows of the loaded broadcast's state, as first-match rules over
@@ -19,7 +19,7 @@ struct BroadcastChecklist {
     // The broadcast and YouTube parts of the reading; the inputs and the next action are the
     // model's to add.
     static Snapshot of(const YouTubeControl& youtube, const PreflightChecks& checks,
-                       const ProgramState& program, const OutputControl& output);
+                       const ProgramControl& program, const OutputControl& output);
 
     // 0 load, 1 connect and check, 2 live, 3 save and finish.
     static int phase(const Snapshot& s);

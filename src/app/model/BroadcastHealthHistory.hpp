@@ -11,7 +11,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "platform/Executor.hpp"
@@ -41,7 +41,7 @@ class BroadcastHealthHistory {
 
     struct Dependencies {
         Executor& main;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         HealthAttribution& health;
         const InputSettings& inputs;

@@ -12,7 +12,7 @@
 #include "model/ContentControls.hpp"
 #include "model/FileChooser.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Outcome.hpp"
@@ -34,7 +34,7 @@ class ClipSlots {
         EngineControl& engine;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         ContentControls& content;
         std::filesystem::path recordingRoot;
         // Unset, no panel opens.

@@ -211,7 +211,7 @@ void ContentControls::useSportScoreboardDefaults() {
 }
 
 void ContentControls::togglePregame() {
-    const EngineStatus& status = deps_.program.status().get();
+    const EngineStatus& status = deps_.programStatus.get();
     if (deps_.broadcast.updateSessionActive().get() || !status.running) return;
     if (waitingRequested_.get()) {
         cancelWaitingRequest();
@@ -259,14 +259,14 @@ void ContentControls::putPregameOn() {
 // part is still there.
 Task<void> ContentControls::waitForPage() {
     const WebPregameSource& page = deps_.pregame;
-    const ProgramState& program = deps_.program;
-    auto settled = [&page, &program] {
-        return !program.status()->running || page.ready().get() || !page.loading().get();
+    const Published<EngineStatus>& status = deps_.programStatus;
+    auto settled = [&page, &status] {
+        return !status->running || page.ready().get() || !page.loading().get();
     };
     const ChangeDeadline deadline{waitingDeadline, &deps_.continuousClock};
     co_await becomes(deps_.main, std::move(settled), deadline, page.ready(), page.loading(),
-                     program.status());
-    if (!program.status()->running) {
+                     status);
+    if (!status->running) {
         cancelWaitingRequest();
         co_return;
     }
@@ -286,7 +286,7 @@ void ContentControls::cancelWaitingRequest() {
 }
 
 void ContentControls::previewPregame() {
-    if (deps_.broadcast.updateSessionActive().get() || deps_.program.status()->pregame) return;
+    if (deps_.broadcast.updateSessionActive().get() || deps_.programStatus->pregame) return;
     switch (pregameScreen_.get()) {
         case PregameScreen::quelvo:
             deps_.pregame.previewDefault(breakMessage_.get(), breakScreenDetails());

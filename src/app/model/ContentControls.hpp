@@ -20,7 +20,6 @@
 #include "graphics/ScoreboardStyle.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
 #include "model/Published.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/WindowRequests.hpp"
@@ -58,7 +57,8 @@ class ContentControls {
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
         WindowRequests& window;
-        const ProgramState& program;
+        // The engine's last report, as the program keeps it.
+        const Published<EngineStatus>& programStatus;
         const ContinuousClock& continuousClock;
         const WallClock& wallClock;
         // Keeps a trace of every board handed to the renderer.

@@ -17,7 +17,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/YouTubeControl.hpp"
 #include "organization/QuelvoScoringRehearsal.hpp"
@@ -58,7 +58,7 @@ class GameLoading {
         BroadcastState& broadcast;
         OperatorNotices& notices;
         OperatorNotices::Slot notice;
-        ProgramState& program;
+        ProgramControl& program;
         OutputControl& output;
         PreflightChecks& checks;
         YouTubeControl& youtube;

@@ -27,7 +27,7 @@ std::int64_t clampedDelay(std::int64_t milliseconds) {
 }  // namespace
 
 InputSettings::InputSettings(EngineControl& engine, DefaultsStore& defaults,
-                             DeviceCatalogue& devices, const ProgramState& program)
+                             DeviceCatalogue& devices, const ProgramControl& program)
     : engine_(engine), defaults_(defaults), devices_(devices), program_(program) {}
 
 void InputSettings::setVideoID(std::string id) {

@@ -11,7 +11,7 @@
 #include "media/VideoInputMode.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/InputApplicationState.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "platform/CaptureDevice.hpp"
 #include "platform/DefaultsStore.hpp"
@@ -27,7 +27,7 @@ class InputSettings {
     static constexpr std::int64_t maximumDelayMS = 2000;
 
     InputSettings(EngineControl& engine, DefaultsStore& defaults, DeviceCatalogue& devices,
-                  const ProgramState& program);
+                  const ProgramControl& program);
 
     const Published<std::vector<CaptureDevice>>& videos() const { return videos_; }
     const Published<std::vector<CaptureDevice>>& audios() const { return audios_; }
@@ -117,7 +117,7 @@ class InputSettings {
     EngineControl& engine_;
     DefaultsStore& defaults_;
     DeviceCatalogue& devices_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     bool restoringDelays_ = false;
 
     Published<std::string, InputSettings> videoID_;

@@ -15,7 +15,7 @@
 #include "model/FileChooser.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/UrlOpener.hpp"
 #include "platform/Clock.hpp"
@@ -44,7 +44,7 @@ class LocalScoring {
         Executor& main;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         ContentControls& content;
         LiveScoreLoop& scores;
         const InfoDictionary& info;

@@ -21,7 +21,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
 #include "model/YouTubeControl.hpp"
@@ -105,7 +105,7 @@ NewBroadcastFlow::~NewBroadcastFlow() = default;
 
 void NewBroadcastFlow::watchModel() {
     BroadcastState& state = model_.broadcast();
-    const ProgramState& program = model_.programState();
+    const ProgramControl& program = model_.program();
     const OutputControl& output = model_.output();
     const auto session = sigc::mem_fun(*this, &NewBroadcastFlow::sessionChanged);
     state.gameSession().changed().connect(session);
@@ -290,7 +290,7 @@ bool NewBroadcastFlow::codeValid() const {
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
-    return !model_.assignmentLocked() && !model_.programState().busy().get() &&
+    return !model_.assignmentLocked() && !model_.program().busy().get() &&
            !model_.loading().gameLoading().get();
 }
 
@@ -316,7 +316,7 @@ std::vector<QuelvoOrganizationScope> NewBroadcastFlow::scopesOfChosenKind() cons
 }
 
 bool NewBroadcastFlow::switchingLocked() const {
-    return model_.assignmentLocked() || model_.programState().status()->running;
+    return model_.assignmentLocked() || model_.program().status()->running;
 }
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,

@@ -19,7 +19,7 @@
 #include "model/OperatorSituation.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -38,7 +38,7 @@ class OperatorMessages {
         Executor& main;
         BroadcastState& broadcast;
         const OperatorNotices& notices;
-        const ProgramState& program;
+        const ProgramControl& program;
         const InputSettings& inputs;
         const ContentControls& content;
         const RecordingStorageState& storage;

@@ -13,7 +13,7 @@
 #include "model/FailureMessage.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/PublishTargetOf.hpp"
 #include "model/PublishedChange.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -200,7 +200,7 @@ Task<void> OutputControl::confirmYouTube(StartTicket ticket) {
 }
 
 Task<bool> OutputControl::startArchive(StartTicket ticket) {
-    const ProgramState& program = deps_.program;
+    const ProgramControl& program = deps_.program;
     if (!program.status()->recording) {
         co_await deps_.storage.requireRecordingSpace();
         requireCurrent(ticket);

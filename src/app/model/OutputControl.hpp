@@ -26,7 +26,7 @@ class EngineControl;
 class Executor;
 class LiveScoreLoop;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class PublishDestination;
 class PublisherControl;
 class RecordingStorageState;
@@ -65,7 +65,7 @@ class OutputControl {
         OperatorNotices::Slot notice;
         WindowRequests& window;
         // The parts below are made after this one and read only once all exist.
-        const ProgramState& program;
+        const ProgramControl& program;
         const ContentControls& content;
         RecordingStorageState& storage;
         const LiveScoreLoop& scores;

@@ -15,7 +15,7 @@
 #include "model/OperatorMessage.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
@@ -46,7 +46,7 @@ class PreflightChecks {
         Executor& main;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const InputSettings& inputs;
         const ContentControls& content;

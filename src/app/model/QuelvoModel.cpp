@@ -1,11 +1,9 @@
 #include "model/QuelvoModel.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 #include <utility>
 
-#include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
@@ -18,8 +16,6 @@
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/CaptureAuthorizations.hpp"
-#include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
@@ -39,7 +35,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/QuelvoModelParts.hpp"
@@ -49,7 +45,6 @@
 #include "model/RelayTest.hpp"
 #include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
-#include "model/ScopedFlag.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
@@ -61,41 +56,11 @@
 #include "outputs/PublisherControl.hpp"
 #include "platform/DefaultsStore.hpp"
 #include "platform/InfoDictionary.hpp"
-#include "platform/Outcome.hpp"
 #include "platform/PowerState.hpp"
-#include "platform/Task.hpp"
 #include "platform/UserFolders.hpp"
 #include "platform/WorkerPool.hpp"
 
 namespace quelvo {
-namespace {
-
-const std::string cameraPermissionOff =
-    "Camera permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::cameraPrivacy + ".";
-const std::string microphonePermissionOff =
-    "Microphone permission is off. Allow Zorvanta Quelvo in " + linuxPlaces::microphonePrivacy +
-    ".";
-
-// The chosen devices that need capture permission: a phone camera on the local network needs
-// none.
-std::vector<std::string> capturedCameras(const ProgramInputs& inputs) {
-    std::vector<std::string> cameras;
-    for (const std::string* id : {&inputs.video, &inputs.secondaryVideo, &inputs.thirdVideo}) {
-        if (!id->empty() && !isLocalCameraIdentifier(*id)) cameras.push_back(*id);
-    }
-    return cameras;
-}
-
-std::vector<std::string> capturedMicrophones(const ProgramInputs& inputs) {
-    std::vector<std::string> microphones;
-    for (const std::string* id : {&inputs.audio, &inputs.ambient}) {
-        if (!id->empty()) microphones.push_back(*id);
-    }
-    return microphones;
-}
-
-}  // namespace
-
 std::filesystem::path QuelvoModel::standardRecordingRoot() {
     return UserFolders::videosFolder() / "Zorvanta Quelvo";
 }
@@ -113,7 +78,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       broadcast_(parts_->broadcast),
       notices_(parts_->notices),
       window_(parts_->window),
-      programState_(parts_->programState),
+      program_(parts_->program),
       inputs_(parts_->inputs),
       content_(parts_->content),
       storage_(parts_->storage),
@@ -134,7 +99,6 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       diagnostics_(parts_->diagnostics),
       freezeMarks_(parts_->freezeMarks),
       power_(parts_->power),
-      captureAuthorizations_(parts_->captureAuthorizations),
       healthHistory_(parts_->healthHistory),
       modelDiagnostics_(parts_->modelDiagnostics),
       localScoring_(parts_->localScoring),
@@ -147,16 +111,14 @@ QuelvoModel::~QuelvoModel() {
     deviceWatch_.reset();
     healthSampleTimer_.cancel();
     deps_.pregame->onIssue = nullptr;
-    tasks_.request_stop();
-    deps_.engine->setOnStatus(nullptr);
+    parts_->tasks.request_stop();
 }
 
 void QuelvoModel::start() {
     Executor& main = deps_.main;
-    deps_.engine->setOnStatus([weak = weak_from_this(), &main](EngineStatus status) {
-        main.post([weak, status = std::move(status)]() mutable {
-            if (auto model = weak.lock()) model->acceptStatus(std::move(status));
-        });
+    program_.listenToEngine([weak = weak_from_this()] {
+        if (auto model = weak.lock())
+            model->modelDiagnostics_.appendSample(model->wallClock().now());
     });
     deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
         if (auto model = weak.lock()) model->notices_.post(NoticeSource::waitingScreen, issue);
@@ -189,165 +151,6 @@ void QuelvoModel::start() {
             });
     }
     recordings_.refreshRecordings();
-}
-
-// Engine reports come at most five times a second: what only a change calls for is done on
-// the transition alone.
-void QuelvoModel::acceptStatus(EngineStatus status) {
-    const EngineStatus& previous = programState_.status().get();
-    const bool finalizingEnded = previous.finalizing && !status.finalizing;
-    const bool recordingStarted = !previous.recording && status.recording;
-    const bool replayChanged = previous.replay.clipURL != status.replay.clipURL;
-    const bool recording = status.recording;
-    programState_.acceptEngineStatus(std::move(status));
-    if (recordingStarted) localScoring_.archiveLocalScore();
-    modelDiagnostics_.appendSample(deps_.wallClock->now());
-    if (replayChanged) recordings_.refreshRecordings();
-    if (recording) programState_.noteRecording();
-    if (finalizingEnded) recordings_.refreshRecordings();
-}
-
-void QuelvoModel::spawnTask(Task<void> task) {
-    spawn(
-        deps_.main, std::move(task),
-        [weak = weak_from_this()](Outcome<void> outcome) {
-            auto model = weak.lock();
-            if (!model || outcome.ok() || outcome.cancelled()) return;
-            const std::string message = messageOf(outcome.error(), "");
-            if (!message.empty()) model->notices_.post(NoticeSource::program, message);
-        },
-        tasks_.get_token());
-}
-
-std::optional<std::string> QuelvoModel::inputConflict() const {
-    std::vector<std::string> chosen;
-    for (CameraSlot slot : CameraSlots::allCases) {
-        if (!inputs_.cameraID(slot).empty()) chosen.push_back(inputs_.cameraID(slot));
-    }
-    std::sort(chosen.begin(), chosen.end());
-    if (std::adjacent_find(chosen.begin(), chosen.end()) != chosen.end()) {
-        return "Choose a different device for each camera slot.";
-    }
-    if (programState_.status()->running) {
-        for (CameraSlot slot : CameraSlots::allCases) {
-            const std::string& id = inputs_.cameraID(slot);
-            for (CameraSlot other : CameraSlots::allCases) {
-                if (other == slot || id.empty()) continue;
-                if (inputs_.appliedCameraID(other) == id) {
-                    return "Stop the program before moving devices between camera slots. Use "
-                           "camera buttons for live cuts.";
-                }
-            }
-        }
-    }
-    const std::string& ambient = inputs_.ambientID().get();
-    if (!ambient.empty() && ambient == inputs_.audioID().get()) {
-        return "Choose different devices for Ambient and Commentator 1.";
-    }
-    return std::nullopt;
-}
-
-void QuelvoModel::connect() {
-    if (broadcast_.updateSessionActive().get()) {
-        notices_.post(NoticeSource::program,
-                      "Finish or dismiss the update before starting the program.");
-        return;
-    }
-    if (programState_.busy().get() || output_.outputStarting().get() ||
-        checks_.checksRunning().get()) {
-        return;
-    }
-    if (auto conflict = inputConflict()) {
-        notices_.post(NoticeSource::program, *std::move(conflict));
-        return;
-    }
-    programState_.setBusy(true);
-    programState_.setApplyingInputs(true);
-    notices_.clear(NoticeSource::program);
-    checks_.reset(PreflightChecks::checksPending);
-    spawnTask(applyInputs(inputs_.programInputs()));
-}
-
-Task<bool> QuelvoModel::authorized(CaptureMediaType type, std::vector<std::string> devices) {
-    std::shared_ptr<CapturePermission> permission = deps_.permission;
-    const bool allowed = co_await permission->authorize(type, std::move(devices));
-    captureAuthorizations_.note(type, allowed);
-    co_return allowed;
-}
-
-void QuelvoModel::requestCaptureAccess(std::function<void()> done) {
-    spawnTask(askCaptureAccess(std::move(done)));
-}
-
-Task<void> QuelvoModel::askCaptureAccess(std::function<void()> done) {
-    const ProgramInputs chosen = inputs_.programInputs();
-    if (!captureAuthorizations_.camera) {
-        co_await authorized(CaptureMediaType::video, capturedCameras(chosen));
-    }
-    if (!captureAuthorizations_.microphone) {
-        co_await authorized(CaptureMediaType::audio, capturedMicrophones(chosen));
-    }
-    done();
-}
-
-// Past each await the model is still there: its going stops the task first.
-Task<void> QuelvoModel::applyInputs(ProgramInputs chosen) {
-    ScopedFlag<QuelvoModel> busy(weak_from_this(),
-                                 [](QuelvoModel& model) { model.programState_.setBusy(false); });
-    ScopedFlag<QuelvoModel> applying(
-        weak_from_this(), [](QuelvoModel& model) { model.programState_.setApplyingInputs(false); });
-    std::vector<std::string> cameras = capturedCameras(chosen);
-    if (!cameras.empty() && !co_await authorized(CaptureMediaType::video, std::move(cameras))) {
-        notices_.post(NoticeSource::program, cameraPermissionOff);
-        co_return;
-    }
-    std::vector<std::string> microphones = capturedMicrophones(chosen);
-    if (!microphones.empty() &&
-        !co_await authorized(CaptureMediaType::audio, std::move(microphones))) {
-        notices_.post(NoticeSource::program, microphonePermissionOff);
-        co_return;
-    }
-    inputs_.refreshDevices();
-    deps_.engine->start(chosen);
-    inputs_.appliedInputs = InputSettings::selectionOf(chosen);
-    inputs_.updateAudio();
-    inputs_.updatePiP();
-    content_.sendScoreboard();
-}
-
-void QuelvoModel::record() {
-    if (programState_.status()->recording) {
-        deps_.engine->stopRecording(nullptr);
-        return;
-    }
-    if (broadcast_.updateSessionActive().get()) return;
-    if (content_.highlightLoading().get()) {
-        notices_.post(NoticeSource::program,
-                      "Finish loading highlights, or cancel loading, before recording.");
-        return;
-    }
-    spawnTask(startRecording());
-}
-
-Task<void> QuelvoModel::startRecording() {
-    co_await storage_.requireRecordingSpace();
-    deps_.engine->startRecording(storage_.recordingRoot());
-}
-
-void QuelvoModel::stop() {
-    if (output_.publisherStatus()->active() || output_.outputStarting().get()) {
-        notices_.post(NoticeSource::program, "Stop publishing before stopping the program.");
-        return;
-    }
-    content_.cancelWaitingRequest();
-    deps_.pregame->stop();
-    programState_.setBusy(true);
-    Executor& main = deps_.main;
-    deps_.engine->stop([weak = weak_from_this(), &main] {
-        main.post([weak] {
-            if (auto model = weak.lock()) model->programState_.setBusy(false);
-        });
-    });
 }
 
 void QuelvoModel::cleanup() {
@@ -394,7 +197,7 @@ void QuelvoModel::cleanup() {
 
     output_.forgetBroadcast();
     youtube_.forgetEnd();
-    programState_.forgetArchive();
+    program_.forgetArchive();
     inputs_.setPipVisibility(false);
 
     checks_.reset(PreflightChecks::checksPending);
@@ -518,7 +321,7 @@ bool QuelvoModel::canShowScorekeeper() const {
 }
 
 bool QuelvoModel::canResetBroadcast() const {
-    return !programState_.status()->running && !assignmentLocked() && !programState_.busy().get();
+    return !program_.status()->running && !assignmentLocked() && !program_.busy().get();
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
@@ -528,39 +331,8 @@ void QuelvoModel::confirmReadiness(bool manualEnding) {
     checks_.confirm();
 }
 
-bool QuelvoModel::canApplyInputs() const {
-    const EngineStatus& status = programState_.status().get();
-    if (!status.running) return false;
-    if (programState_.busy().get() || status.finalizing || output_.outputStarting().get() ||
-        checks_.checksRunning().get() || broadcast_.updateSessionActive().get()) {
-        return false;
-    }
-    const InputApplicationState application = inputs_.inputApplication();
-    if (!application.running) return false;
-    if (application.selected != application.applied) return true;
-    // Applying the same inputs again is how a failing input recovers.
-    return !application.applying && !application.healthy;
-}
-
-std::optional<std::string> QuelvoModel::inputChecklistHint() const {
-    if (inputs_.inputsReady()) return std::nullopt;
-    const EngineStatus& status = programState_.status().get();
-    const bool noVideo = inputs_.videoID()->empty();
-    const bool noAudio = inputs_.audioID()->empty();
-    if (noVideo && noAudio) return "Select inputs";
-    if (noAudio) return "Select audio";
-    if (noVideo) return "Select camera";
-    if (!status.running) return "Start Program";
-    if (inputs_.inputSelection() != inputs_.appliedInputs) return "Apply Inputs";
-    if (!status.cameraHealthy) return "No video";
-    if (!status.audioHealthy) return "No audio";
-    if (!inputs_.pipReadyForChecks()) return "Check PiP";
-    return std::nullopt;
-}
-
 BroadcastChecklistSnapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklistSnapshot s =
-        BroadcastChecklist::of(youtube_, checks_, programState_, output_);
+    BroadcastChecklistSnapshot s = BroadcastChecklist::of(youtube_, checks_, program_, output_);
     s.unappliedInputs = inputs_.inputApplication().unapplied();
     s.nextAction = nextAction();
     return s;
@@ -585,7 +357,7 @@ QuelvoModel::NextAction QuelvoModel::checklistAction() const {
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const OutputControl& output = output_;
-    const EngineStatus& status = programState_.status().get();
+    const EngineStatus& status = program_.status().get();
     if (checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = youtube_.youtubeState().get();
@@ -608,7 +380,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         if (!status.running) return NextAction::startProgram;
         if (!inputs_.inputsReady()) return NextAction::selectInputs;
         if (!checks_.checksPassed().get()) return NextAction::runChecks;
-        if (!programState_.archiveWasStarted().get() && !status.recording)
+        if (!program_.archiveWasStarted().get() && !status.recording)
             return NextAction::startRecording;
         if (!checks_.preflightConfirmed().get() || youtube_.needsSchoolEndingChoice()) {
             return NextAction::confirmReadiness;
@@ -619,7 +391,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
         }
         return checks_.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
     }
-    if (status.recording || programState_.archiveWasStarted().get()) return finish();
+    if (status.recording || program_.archiveWasStarted().get()) return finish();
     return status.running ? NextAction::startRecording : NextAction::startProgram;
 }
 

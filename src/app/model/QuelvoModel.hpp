@@ -4,9 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <vector>
 
 #include "model/BroadcastChecklistSnapshot.hpp"
 #include "model/NextAction.hpp"
@@ -37,7 +35,7 @@ class OperatorNotices;
 class OutputControl;
 class PowerState;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class QuelvoModelDiagnostics;
 class RecordingList;
 class RecordingStorageState;
@@ -50,17 +48,11 @@ class Url;
 class WebPregameSource;
 class WindowRequests;
 class YouTubeControl;
-enum class CaptureMediaType;
-struct CaptureAuthorizations;
-struct EngineStatus;
 struct GameLoaders;
 struct LiveGame;
-struct ProgramInputs;
 struct RelayTestSetup;
 class ScoringRehearsals;
 struct StoredBroadcast;
-template <typename T>
-class Task;
 
 // The application's one model: what every view reads and calls. Its state is kept in parts
 // (broadcast state, inputs and audio, content controls, recording storage); the operations that
@@ -83,8 +75,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // The operator's notices, one slot a source.
     OperatorNotices& notices() { return notices_; }
     const OperatorNotices& notices() const { return notices_; }
-    ProgramState& programState() { return programState_; }
-    const ProgramState& programState() const { return programState_; }
+    ProgramControl& program() { return program_; }
+    const ProgramControl& program() const { return program_; }
     InputSettings& inputs() { return inputs_; }
     const InputSettings& inputs() const { return inputs_; }
     ContentControls& content() { return content_; }
@@ -139,12 +131,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
 
     void acceptScoringRehearsalScore(LiveGame game);
     void clearScoringRehearsal();
-    // Applies the chosen inputs and starts the program; finishes in a task.
-    void connect();
-    // Starts the local recording after the space check, or stops the one that runs.
-    void record();
-    // Stops the program, and with it the recording, while nothing is being sent.
-    void stop();
     // Clears the loaded broadcast and everything derived from it.
     void cleanup();
     void openWatch();
@@ -177,14 +163,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // operator ends it by hand, and without that choice readiness is not taken.
     void confirmReadiness(bool manualEnding);
 
-    // How the last capture asked for went, in the support report's words.
-    const CaptureAuthorizations& captureAuthorizations() const { return captureAuthorizations_; }
-    // Asks to capture from the chosen devices of each kind not asked about yet, then calls
-    // `done`; a kind already answered is not asked again.
-    void requestCaptureAccess(std::function<void()> done);
-
-    bool canApplyInputs() const;
-    std::optional<std::string> inputChecklistHint() const;
     NextAction nextAction() const;
     bool checklistFinished() const;
     bool checklistBusy() const;
@@ -203,16 +181,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
   private:
     explicit QuelvoModel(Dependencies dependencies);
     void start();
-    void acceptStatus(EngineStatus status);
-    std::optional<std::string> inputConflict() const;
-    Task<void> applyInputs(ProgramInputs inputs);
-    // Asks for capture from `devices`, keeping the answer for the support report.
-    Task<bool> authorized(CaptureMediaType type, std::vector<std::string> devices);
-    Task<void> startRecording();
-    Task<void> askCaptureAccess(std::function<void()> done);
-    // Runs the task on the main executor until it ends or the model goes; a failure other than
-    // cancellation becomes the notice.
-    void spawnTask(Task<void> task);
 
     struct Parts;
 
@@ -223,7 +191,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     BroadcastState& broadcast_;
     OperatorNotices& notices_;
     WindowRequests& window_;
-    ProgramState& programState_;
+    ProgramControl& program_;
     InputSettings& inputs_;
     ContentControls& content_;
     RecordingStorageState& storage_;
@@ -245,7 +213,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ScoreboardFreezeMarks& freezeMarks_;
     // Read through a cache that refreshes itself.
     PowerState& power_;
-    CaptureAuthorizations& captureAuthorizations_;
     BroadcastHealthHistory& healthHistory_;
     QuelvoModelDiagnostics& modelDiagnostics_;
     LocalScoring& localScoring_;
@@ -255,8 +222,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     RelayTest& relay_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
-    // Stopped when the model goes, so that no task of it resumes afterwards.
-    std::stop_source tasks_;
 };
 
 }  // namespace quelvo

@@ -16,7 +16,7 @@
 #include "model/HealthReporting.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "platform/InfoDictionary.hpp"

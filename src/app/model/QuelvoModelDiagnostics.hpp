@@ -23,7 +23,7 @@ class InfoDictionary;
 class LiveScoreLoop;
 class OutputControl;
 class PowerState;
-class ProgramState;
+class ProgramControl;
 class RecordingStorageState;
 class ScoreboardFreezeMarks;
 struct CaptureAuthorizations;
@@ -53,7 +53,7 @@ class QuelvoModelDiagnostics {
         const WallClock& wallClock;
         const InfoDictionary& info;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const LiveScoreLoop& scores;
         const GameClockSources& clocks;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include "base/LinuxPlaces.hpp"
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
@@ -13,7 +15,6 @@
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
-#include "model/CaptureAuthorizations.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
@@ -34,7 +35,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingList.hpp"
@@ -78,7 +79,9 @@ struct QuelvoModel::Parts {
     BroadcastState broadcast;
     OperatorNotices notices;
     WindowRequests window;
-    ProgramState programState;
+    // The model's tasks, stopped when it goes and before any part does.
+    std::stop_source tasks;
+    ProgramControl program;
     OutputControl output;
     InputSettings inputs;
     ContentControls content;
@@ -98,7 +101,6 @@ struct QuelvoModel::Parts {
     DiagnosticRing diagnostics;
     ScoreboardFreezeMarks freezeMarks;
     PowerState power;
-    CaptureAuthorizations captureAuthorizations;
     BroadcastHealthHistory healthHistory;
     QuelvoModelDiagnostics modelDiagnostics;
     StorageCleanup cleanup;

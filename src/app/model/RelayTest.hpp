@@ -17,7 +17,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RelayTestClient.hpp"
@@ -78,7 +78,7 @@ class RelayTest {
         PublisherControl& publisher;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         const InputSettings& inputs;
         ContentControls& content;
         RecordingStorageState& storage;

@@ -13,7 +13,7 @@
 #include "model/FileChooser.hpp"
 #include "model/ItemRevealer.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "platform/Executor.hpp"
 #include "platform/Task.hpp"
@@ -45,7 +45,7 @@ class ReplayControls {
         EngineControl& engine;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
-        const ProgramState& program;
+        const ProgramControl& program;
         // Either may be unset: then no panel opens, or no file is revealed.
         std::shared_ptr<FileChooser> fileChooser;
         std::shared_ptr<ItemRevealer> revealer;

@@ -12,7 +12,7 @@
 #include "model/ContentControls.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
@@ -35,7 +35,7 @@ class StorageCleanup {
         WorkerPool& workers;
         RecordingStorageState& space;
         const BroadcastState& broadcast;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const PreflightChecks& checks;
         const BroadcastHealthHistory& healthHistory;

@@ -4,7 +4,7 @@
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/WindowRequests.hpp"
@@ -15,13 +15,13 @@ namespace quelvo {
 namespace {
 
 bool replayUnderWay(const QuelvoModel& model) {
-    const ReplayStatus& replay = model.programState().status()->replay;
+    const ReplayStatus& replay = model.program().status()->replay;
     return model.replays().replayImportRequested().get() || replay.importing || replay.preparing ||
            replay.playing || replay.capturing || replay.saving;
 }
 
 bool operationsUnderWay(const QuelvoModel& model) {
-    return model.programState().busy().get() || model.loading().gameLoading().get() ||
+    return model.program().busy().get() || model.loading().gameLoading().get() ||
            model.checks().checksRunning().get() || model.youtube().youtubeBusy().get() ||
            model.content().highlightLoading().get() || model.healthHistory().saving().get() ||
            model.pregame().loading().get() || !model.clips().clipImports()->empty() ||
@@ -32,7 +32,7 @@ bool operationsUnderWay(const QuelvoModel& model) {
 
 UpdateSafety UpdateSafety::of(const QuelvoModel& model) {
     const OutputControl& output = model.output();
-    const EngineStatus& status = model.programState().status().get();
+    const EngineStatus& status = model.program().status().get();
     return {status.running,
             output.publisherStatus()->state != "idle" || output.outputStarting().get(),
             status.recording,

@@ -14,7 +14,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -56,7 +56,7 @@ struct CancelScene {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    ProgramState& programState() { return model().programState(); }
+    ProgramControl& program() { return model().program(); }
     OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
@@ -85,7 +85,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         std::function<void(CancelScene&)> arrange;
     };
     const Case cases[] = {
-        {"busy", [](CancelScene& t) { t.programState().setBusy(true); }},
+        {"busy", [](CancelScene& t) { setForTest(t.program().busy(), true); }},
         {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
         {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
@@ -118,13 +118,13 @@ TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHold
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.engine->callsStartingWith("stop"), std::vector<std::string>{"stop"});
-    EXPECT_TRUE(programState().busy().get());
+    EXPECT_TRUE(program().busy().get());
     model().cancelBroadcast();
     EXPECT_EQ(harness.engine->callsStartingWith("stop").size(), 1u);
 
     // The publisher has not reported idle yet: the setup stays.
     engineStops();
-    EXPECT_FALSE(programState().busy().get());
+    EXPECT_FALSE(program().busy().get());
     EXPECT_EQ(notice(), "Waiting for output to stop. Try Cancel Broadcast again when it is idle.");
     EXPECT_TRUE(broadcast().gameSession()->has_value());
 }
@@ -301,7 +301,7 @@ TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) 
     harness.restart();
     completion();
     run();
-    EXPECT_FALSE(model().programState().busy().get());
+    EXPECT_FALSE(model().program().busy().get());
 }
 
 TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocBroadcast) {

@@ -12,7 +12,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -34,7 +34,7 @@ class BroadcastLifecycleTest : public ::testing::Test {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    ProgramState& programState() { return model().programState(); }
+    ProgramControl& program() { return model().program(); }
     OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     InputSettings& inputs() { return model().inputs(); }
@@ -56,7 +56,7 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
         {"update before all",
          [](ModelHarness& h) {
              h.model().broadcast().setUpdateSessionActive(true);
-             h.model().programState().setBusy(true);
+             setForTest(h.model().program().busy(), true);
              h.model().inputs().setSecondaryVideoID("cam-1");
              h.model().inputs().setVideoID("cam-1");
          },
@@ -98,12 +98,12 @@ TEST_F(BroadcastLifecycleTest, ConnectRefusesInTheOrderOfItsRules) {
     for (const Case& c : cases) {
         ModelHarness h;
         c.arrange(h);
-        const bool wasBusy = h.model().programState().busy().get();
-        h.model().connect();
+        const bool wasBusy = h.model().program().busy().get();
+        h.model().program().connect();
         h.main.runUntilIdle();
         EXPECT_EQ(h.model().notices().of(NoticeSource::program), c.notice) << c.name;
         EXPECT_TRUE(h.engine->starts.empty()) << c.name;
-        EXPECT_EQ(h.model().programState().busy().get(), wasBusy) << c.name;
+        EXPECT_EQ(h.model().program().busy().get(), wasBusy) << c.name;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(BroadcastLifecycleTest, ConnectAcceptsEmptySlotsAndADeviceNoSlotUses) {
     inputs().setVideoID("cam-1");
     harness.runWithAppliedInputs();
     inputs().setSecondaryVideoID("cam-2");
-    model().connect();
+    model().program().connect();
     harness.main.runUntilIdle();
     EXPECT_EQ(notice(), std::nullopt);
     ASSERT_EQ(harness.engine->starts.size(), 1u);
@@ -126,9 +126,9 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     setForTest(checks().checksPassed(), true);
     checks().setCheckResult("Checks passed.");
 
-    model().connect();
-    EXPECT_TRUE(programState().busy().get());
-    EXPECT_TRUE(programState().applyingInputs().get());
+    model().program().connect();
+    EXPECT_TRUE(program().busy().get());
+    EXPECT_TRUE(program().applyingInputs().get());
     EXPECT_FALSE(checks().checksPassed().get());
     EXPECT_EQ(checks().checkResult().get(), "Run checks after connecting your inputs.");
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
@@ -144,21 +144,21 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     EXPECT_EQ(inputs().appliedInputs,
               (std::vector<std::string>{"cam-1", "hd1080p50", "mic-1", "", "", "automatic", "cam-3",
                                         "automatic"}));
-    EXPECT_FALSE(programState().busy().get());
-    EXPECT_FALSE(programState().applyingInputs().get());
+    EXPECT_FALSE(program().busy().get());
+    EXPECT_FALSE(program().applyingInputs().get());
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyLocalDevicesAskForPermission) {
     inputs().setVideoID("lan:phone-1");
     inputs().setSecondaryVideoID("lan:phone-2");
-    model().connect();
+    model().program().connect();
     harness.main.runUntilIdle();
     EXPECT_TRUE(harness.permission->asked.empty());
     EXPECT_EQ(harness.engine->starts.size(), 1u);
 
     inputs().setThirdVideoID("/dev/video2");
     inputs().setAmbientID("crowd");
-    model().connect();
+    model().program().connect();
     harness.main.runUntilIdle();
     EXPECT_EQ(harness.permission->asked,
               (std::vector<CaptureMediaType>{CaptureMediaType::video, CaptureMediaType::audio}));
@@ -182,18 +182,18 @@ TEST_F(BroadcastLifecycleTest, ARefusedPermissionEndsConnectWithTheDesktopsPlace
         h.permission->answers[c.refused] = false;
         h.model().inputs().setVideoID("/dev/video0");
         h.model().inputs().setAudioID("mic-1");
-        h.model().connect();
+        h.model().program().connect();
         h.main.runUntilIdle();
         EXPECT_EQ(h.model().notices().of(NoticeSource::program), c.notice);
         EXPECT_TRUE(h.engine->starts.empty());
-        EXPECT_FALSE(h.model().programState().busy().get());
-        EXPECT_FALSE(h.model().programState().applyingInputs().get());
+        EXPECT_FALSE(h.model().program().busy().get());
+        EXPECT_FALSE(h.model().program().applyingInputs().get());
     }
 }
 
 TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAboveTheFloor) {
     harness.freeBytes = 10'000'000'000;
-    model().record();
+    model().program().record();
     ASSERT_TRUE(harness.settleUntil([&] { return notice().has_value(); }));
     EXPECT_EQ(*notice(),
               "Recording disk: 10 GB available. Free more than 10 GB before recording. Open "
@@ -202,7 +202,7 @@ TEST_F(BroadcastLifecycleTest, RecordChecksTheSpaceOnAWorkerAndStartsAtOneByteAb
     EXPECT_TRUE(model().storage().storageChecked().get());
 
     harness.freeBytes = 10'000'000'001;
-    model().record();
+    model().program().record();
     ASSERT_TRUE(harness.settleUntil(
         [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
     EXPECT_EQ(harness.engine->callsStartingWith("startRecording"),
@@ -214,15 +214,15 @@ TEST_F(BroadcastLifecycleTest, RecordStopsARunningRecordingAndWaitsForHighlights
     EngineStatus status = harness.healthyStatus();
     status.recording = true;
     harness.report(status);
-    model().record();
+    model().program().record();
     EXPECT_EQ(harness.engine->callsStartingWith("stopRecording").size(), 1u);
     EXPECT_TRUE(harness.readRoots().empty());
-    EXPECT_TRUE(programState().archiveWasStarted().get());
+    EXPECT_TRUE(program().archiveWasStarted().get());
 
     status.recording = false;
     harness.report(status);
     setForTest(model().content().highlightLoading(), true);
-    model().record();
+    model().program().record();
     EXPECT_EQ(notice(), "Finish loading highlights, or cancel loading, before recording.");
     EXPECT_TRUE(harness.readRoots().empty());
 }
@@ -231,18 +231,18 @@ TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTh
     PublisherStatus reconnecting;
     reconnecting.state = "reconnecting";
     setForTest(output().publisherStatus(), reconnecting);
-    model().stop();
+    model().program().stop();
     EXPECT_EQ(notice(), "Stop publishing before stopping the program.");
     EXPECT_TRUE(harness.engine->callsStartingWith("stop").empty());
 
     setForTest(output().publisherStatus(), PublisherStatus());
-    model().stop();
-    EXPECT_TRUE(programState().busy().get());
+    model().program().stop();
+    EXPECT_TRUE(program().busy().get());
     EXPECT_EQ(harness.web->calls.back(), "stop");
     std::thread([&] { harness.engine->stopCompletion(); }).join();
-    EXPECT_TRUE(programState().busy().get());
+    EXPECT_TRUE(program().busy().get());
     harness.main.runUntilIdle();
-    EXPECT_FALSE(programState().busy().get());
+    EXPECT_FALSE(program().busy().get());
 }
 
 TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
@@ -342,13 +342,13 @@ TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatP
     inputs().setAudioID("mic-1");
     harness.report(harness.healthyStatus());
     EXPECT_EQ(model().nextAction(), Action::selectInputs);
-    EXPECT_EQ(model().inputChecklistHint(), "Apply Inputs");
+    EXPECT_EQ(model().program().inputChecklistHint(), "Apply Inputs");
     harness.runWithAppliedInputs();
-    EXPECT_EQ(model().inputChecklistHint(), std::nullopt);
+    EXPECT_EQ(model().program().inputChecklistHint(), std::nullopt);
     EXPECT_EQ(model().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
     EXPECT_EQ(model().nextAction(), Action::startRecording);
-    programState().noteRecording();
+    setForTest(program().archiveWasStarted(), true);
     EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
     setForTest(checks().preflightConfirmed(), true);
     // A board shown without a fresh score still blocks sending.
@@ -469,36 +469,36 @@ TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {
 }
 
 TEST_F(BroadcastLifecycleTest, TheInputHintNamesWhatIsMissingFirst) {
-    EXPECT_EQ(model().inputChecklistHint(), "Select inputs");
+    EXPECT_EQ(model().program().inputChecklistHint(), "Select inputs");
     inputs().setVideoID("cam-1");
-    EXPECT_EQ(model().inputChecklistHint(), "Select audio");
+    EXPECT_EQ(model().program().inputChecklistHint(), "Select audio");
     inputs().setVideoID("");
     inputs().setAudioID("mic-1");
-    EXPECT_EQ(model().inputChecklistHint(), "Select camera");
+    EXPECT_EQ(model().program().inputChecklistHint(), "Select camera");
     inputs().setVideoID("cam-1");
-    EXPECT_EQ(model().inputChecklistHint(), "Start Program");
+    EXPECT_EQ(model().program().inputChecklistHint(), "Start Program");
     EngineStatus status = harness.healthyStatus();
     status.cameraHealthy = false;
     inputs().appliedInputs = inputs().inputSelection();
     harness.report(status);
-    EXPECT_EQ(model().inputChecklistHint(), "No video");
+    EXPECT_EQ(model().program().inputChecklistHint(), "No video");
 }
 
 TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingInput) {
     inputs().setVideoID("cam-1");
-    EXPECT_FALSE(model().canApplyInputs());
+    EXPECT_FALSE(model().program().canApplyInputs());
     harness.runWithAppliedInputs();
-    EXPECT_FALSE(model().canApplyInputs());
+    EXPECT_FALSE(model().program().canApplyInputs());
     inputs().setVideoMode(VideoInputMode::hd1080p60);
-    EXPECT_TRUE(model().canApplyInputs());
+    EXPECT_TRUE(model().program().canApplyInputs());
     setForTest(checks().checksRunning(), true);
-    EXPECT_FALSE(model().canApplyInputs());
+    EXPECT_FALSE(model().program().canApplyInputs());
     setForTest(checks().checksRunning(), false);
     inputs().appliedInputs = inputs().inputSelection();
     EngineStatus failing = harness.healthyStatus();
     failing.signal(CameraSlot::one).healthy = false;
     harness.report(failing);
-    EXPECT_TRUE(model().canApplyInputs());
+    EXPECT_TRUE(model().program().canApplyInputs());
 }
 
 TEST_F(BroadcastLifecycleTest, InRelayTestModeOnlyTheRelaySessionCounts) {

@@ -8,7 +8,7 @@
 #include "model/DeviceCapturePermission.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/RecordedV4l2Io.hpp"
 #include "platform/PulseAudioDirectory.hpp"
@@ -88,8 +88,8 @@ TEST_F(DeviceCapturePermissionTest, ARefusedCameraEndsTheProgramStartWithTheLinu
     harness.permission->answers[CaptureMediaType::video] = false;
     harness.model().inputs().setVideoID(webcam.device.id);
     harness.model().inputs().setAudioID("mic-1");
-    harness.model().connect();
-    ASSERT_TRUE(harness.settleUntil([&] { return !harness.model().programState().busy().get(); }));
+    harness.model().program().connect();
+    ASSERT_TRUE(harness.settleUntil([&] { return !harness.model().program().busy().get(); }));
     const std::string notice = harness.model().notices().of(NoticeSource::program).value_or("");
     EXPECT_EQ(notice.rfind("Camera permission is off. Allow Zorvanta Quelvo in ", 0), 0u);
     EXPECT_EQ(notice.find("System Settings"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "model/FileChooser.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -210,7 +211,7 @@ TEST(DiagnosticsReportPermissions, TheReportSaysWhetherTheLastInputsCouldBeCaptu
         h.permission->answers = c.answers;
         h.model().inputs().setVideoID("/dev/video0");
         h.model().inputs().setAudioID("mic-1");
-        h.model().connect();
+        h.model().program().connect();
         h.main.runUntilIdle();
         const BetaDiagnosticReport report = h.model().diagnostics().report();
         EXPECT_EQ(report.cameraPermission, c.camera);

@@ -6,6 +6,7 @@
 #include "model/FirstRunChecklist.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 
@@ -109,15 +110,15 @@ TEST(FirstRunAccessTest, AsksOnlyForTheKindsNotAnsweredYet) {
     h.permission->answers[CaptureMediaType::video] = false;
     h.model().inputs().setVideoID("cam-1");
     int done = 0;
-    h.model().requestCaptureAccess([&] { ++done; });
+    h.model().program().requestCaptureAccess([&] { ++done; });
     ASSERT_TRUE(h.settleUntil([&] { return done == 1; }));
     EXPECT_EQ(h.permission->asked,
               (std::vector<CaptureMediaType>{CaptureMediaType::video, CaptureMediaType::audio}));
     EXPECT_EQ(h.permission->devices.front(), std::vector<std::string>{"cam-1"});
-    EXPECT_EQ(h.model().captureAuthorizations().camera, false);
-    EXPECT_EQ(h.model().captureAuthorizations().microphone, true);
+    EXPECT_EQ(h.model().program().captureAuthorizations().camera, false);
+    EXPECT_EQ(h.model().program().captureAuthorizations().microphone, true);
 
-    h.model().requestCaptureAccess([&] { ++done; });
+    h.model().program().requestCaptureAccess([&] { ++done; });
     ASSERT_TRUE(h.settleUntil([&] { return done == 2; }));
     EXPECT_EQ(h.permission->asked.size(), 2u);
     EXPECT_EQ(h.model().diagnostics().report().cameraPermission, "denied");

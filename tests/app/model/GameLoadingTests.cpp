@@ -9,7 +9,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/InfoDictionary.hpp"
 
@@ -196,7 +196,7 @@ TEST_F(GameLoadingTest, ALoadDuringALoadIsRefusedAndTheFirstCompletes) {
 
 TEST_F(GameLoadingTest, RefusalsChangeNothingButTheNotice) {
     const std::function<void(QuelvoModel&)> arrangements[] = {
-        [](QuelvoModel& m) { m.programState().setBusy(true); },
+        [](QuelvoModel& m) { setForTest(m.program().busy(), true); },
         [](QuelvoModel& m) { m.broadcast().selectScoringRehearsal(); },
         [](QuelvoModel& m) { m.loading().createAdHoc(AdHocBroadcast::demo()); },
     };

@@ -20,7 +20,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeLifecycle.hpp"
@@ -124,7 +124,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    ProgramState& programState() { return model().programState(); }
+    ProgramControl& program() { return model().program(); }
     OutputControl& output() { return model().output(); }
     PreflightChecks& checks() { return model().checks(); }
     bool settle(const std::function<bool()>& done) { return harness.main.runUntil(done, 30s); }
@@ -139,7 +139,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     }
     std::string boardID() { return deviceIDNamed(audio.devices(), "board"); }
     bool segmentStarted() const {
-        const auto& folder = model_->programState().status()->recordingDirectory;
+        const auto& folder = model_->program().status()->recordingDirectory;
         if (!folder || !fs::is_directory(*folder)) return false;
         for (const auto& entry : fs::directory_iterator(*folder)) {
             const std::string name = entry.path().filename().string();
@@ -155,14 +155,14 @@ class GoLiveEndToEndTest : public ::testing::Test {
         const std::string board = boardID();
         ASSERT_FALSE(board.empty());
         model().inputs().setAudioID(board);
-        model().connect();
+        model().program().connect();
     }
     // Applies the inputs, waits for their signals and runs the checks.
     void applyAndRunChecks() {
         ASSERT_NO_FATAL_FAILURE(applyInputs());
         ASSERT_TRUE(settle([&] {
-            const EngineStatus& status = programState().status().get();
-            return !programState().busy().get() && status.running && status.cameraHealthy &&
+            const EngineStatus& status = program().status().get();
+            return !program().busy().get() && status.running && status.cameraHealthy &&
                    status.audioHealthy;
         }));
         model().checks().runChecks();
@@ -196,7 +196,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         peers::expectPublishedProgram(
             peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s)));
         ASSERT_TRUE(advanceUntil([&] { return !output().publisherStatus()->active(); }));
-        EXPECT_TRUE(programState().status()->recording);
+        EXPECT_TRUE(program().status()->recording);
     }
 
     peers::GameServiceStandIn standIn;
@@ -279,9 +279,8 @@ TEST_F(GoLiveEndToEndTest, ACheckedGameGoesLiveAfterItsRecordingAndPausesWithout
               "finish the event in YouTube Studio.");
     EXPECT_TRUE(checks().sendingPaused());
 
-    model().stop();
-    ASSERT_TRUE(
-        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
+    model().program().stop();
+    ASSERT_TRUE(settle([&] { return !program().busy().get() && !program().status()->running; }));
 }
 
 // The school's event under per-event control from approval to its end: YouTube's "complete"
@@ -343,15 +342,14 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_TRUE(advanceUntil([&] { return !output().publisherStatus()->active(); }));
     EXPECT_EQ(notices().of(NoticeSource::youtube), YouTubeLifecycle::endedText);
     EXPECT_TRUE(model().youtube().youtubeEndConfirmed().get());
-    EXPECT_TRUE(programState().status()->recording);
+    EXPECT_TRUE(program().status()->recording);
     EXPECT_EQ(model().checks().publishBlocker(),
               "This broadcast has ended. Save & finish, then create a new broadcast.");
     const peers::MediaProbe probe =
         peers::MediaProbe::ofFile(nginx.waitForRecording(streamKey, 20s));
     peers::expectPublishedProgram(probe);
-    model().stop();
-    ASSERT_TRUE(
-        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
+    model().program().stop();
+    ASSERT_TRUE(settle([&] { return !program().busy().get() && !program().status()->running; }));
 }
 
 TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDestinationIsFed) {
@@ -370,9 +368,8 @@ TEST_F(GoLiveEndToEndTest, AnAdHocBroadcastRecordsItsFirstSegmentBeforeItsOwnDes
     EXPECT_FALSE(output().outputStarting().get());
 
     pauseAndCheckWhatArrived();
-    model().stop();
-    ASSERT_TRUE(
-        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
+    model().program().stop();
+    ASSERT_TRUE(settle([&] { return !program().busy().get() && !program().status()->running; }));
 }
 
 // The sound server crashes under the running program and starts again: the commentary reads as
@@ -389,13 +386,12 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     ASSERT_NO_FATAL_FAILURE(applyInputs());
     const std::string board = model().inputs().audioID().get();
     ASSERT_TRUE(settle([&] {
-        return programState().status()->running &&
-               programState().status()->audio == "Receiving audio";
+        return program().status()->running && program().status()->audio == "Receiving audio";
     }));
     std::vector<std::string> texts;
-    sigc::connection watch = programState().status().changed().connect([&] {
-        if (texts.empty() || texts.back() != programState().status()->audio) {
-            texts.push_back(programState().status()->audio);
+    sigc::connection watch = program().status().changed().connect([&] {
+        if (texts.empty() || texts.back() != program().status()->audio) {
+            texts.push_back(program().status()->audio);
         }
     });
 
@@ -403,14 +399,13 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     // Past the interruption's own line: for 0.8 s the samples received before it still count as
     // live, and the tick says so.
     ASSERT_TRUE(settle([&] {
-        return !programState().status()->audioHealthy &&
-               programState().status()->audio != "Capture interrupted — reconnect source";
+        return !program().status()->audioHealthy &&
+               program().status()->audio != "Capture interrupted — reconnect source";
     }));
     pulse.loadPipeSource("board", 48000, 2);
     ASSERT_TRUE(settle([&] {
-        return programState().status()->audioHealthy &&
-               programState().status()->audio == "Receiving audio";
-    })) << programState().status()->audio;
+        return program().status()->audioHealthy && program().status()->audio == "Receiving audio";
+    })) << program().status()->audio;
     EXPECT_EQ(model().inputs().audioID().get(), board);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Disconnected — waiting for selected device"),
@@ -419,9 +414,8 @@ TEST_F(GoLiveEndToEndTest, TheCommentaryReturnsByItselfAfterTheSoundServerRestar
     EXPECT_EQ(texts.back(), "Receiving audio");
     watch.disconnect();
     RecordProperty("commentaryTexts", ::testing::PrintToString(texts));
-    model().stop();
-    ASSERT_TRUE(
-        settle([&] { return !programState().busy().get() && !programState().status()->running; }));
+    model().program().stop();
+    ASSERT_TRUE(settle([&] { return !program().busy().get() && !program().status()->running; }));
 }
 
 }  // namespace

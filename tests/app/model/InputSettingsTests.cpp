@@ -2,7 +2,7 @@
 
 #include "ModelHarness.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "platform/DefaultsStore.hpp"
 
 namespace quelvo::model_test {
@@ -143,11 +143,11 @@ TEST_F(InputSettingsTest, PictureInPictureShowsOnlyAReadyCamera) {
     EXPECT_FALSE(inputs().pipVisible().get());
 
     harness.runWithAppliedInputs();
-    harness.model().programState().setBusy(true);
+    setForTest(harness.model().program().busy(), true);
     inputs().setPiPVisible(true);
     EXPECT_FALSE(inputs().pipVisible().get());
 
-    harness.model().programState().setBusy(false);
+    setForTest(harness.model().program().busy(), false);
     inputs().setPipCamera(CameraSlot::three);
     const auto calls = callsOf([&] { inputs().setPiPVisible(true); });
     EXPECT_EQ(inputs().pipCamera().get(), CameraSlot::two);

@@ -13,7 +13,7 @@
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/PulseAudioServer.hpp"
 #include "peers/TemporaryFolder.hpp"
@@ -96,7 +96,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
     int listings = 0;
     model().recordings().recordings().changed().connect([&] { ++listings; });
     int archiveMarks = 0;
-    model().programState().archiveWasStarted().changed().connect([&] { ++archiveMarks; });
+    model().program().archiveWasStarted().changed().connect([&] { ++archiveMarks; });
 
     struct Step {
         const char* name;
@@ -131,7 +131,7 @@ TEST_F(ModelWiringTest, EachStatusActionHappensOncePerTransition) {
         EXPECT_EQ(listings, step.listings);
     }
     EXPECT_EQ(archiveMarks, 1);
-    EXPECT_TRUE(model().programState().archiveWasStarted().get());
+    EXPECT_TRUE(model().program().archiveWasStarted().get());
     EXPECT_EQ(harness.thumbnails.reads.arguments,
               (std::vector<std::string>{one.string(), two.string()}));
     // Samples are at most one per five seconds.

@@ -13,7 +13,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/YouTubeControl.hpp"
 
@@ -29,7 +29,7 @@ class OperatorMessagesTest : public ::testing::Test {
     QuelvoModel& model() { return harness.model(); }
     BroadcastState& broadcast() { return model().broadcast(); }
     OperatorNotices& notices() { return model().notices(); }
-    ProgramState& programState() { return model().programState(); }
+    ProgramControl& program() { return model().program(); }
     OutputControl& output() { return model().output(); }
     OperatorMessages& messages() { return model().messages(); }
     Messages visible() { return messages().visibleOperatorMessages(); }
@@ -125,7 +125,7 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
     model().loading().createAdHoc(AdHocBroadcast(setup));
     EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
     EXPECT_FALSE(model().checklistFinished());
-    programState().noteRecording();
+    setForTest(program().archiveWasStarted(), true);
     EngineStatus stillRunning = harness.healthyStatus();
     stillRunning.running = true;
     harness.report(stillRunning);
@@ -172,7 +172,7 @@ TEST(OperatorNoticesTest, ANoticeOutlivesAnotherSourcesNewAttempt) {
          [](ModelHarness& h) {
              h.model().inputs().setVideoID("cam-1");
              h.model().inputs().setSecondaryVideoID("cam-1");
-             h.model().connect();
+             h.model().program().connect();
          },
          "Choose a different device for each camera slot.",
          [](ModelHarness& h) { h.model().checks().runChecks(); }},
@@ -185,8 +185,8 @@ TEST(OperatorNoticesTest, ANoticeOutlivesAnotherSourcesNewAttempt) {
          },
          "Finish loading highlights, or cancel loading, before broadcasting.",
          [](ModelHarness& h) {
-             h.model().connect();
-             ASSERT_TRUE(h.model().programState().busy().get());
+             h.model().program().connect();
+             ASSERT_TRUE(h.model().program().busy().get());
          }},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/YouTubeControl.hpp"
 #include "platform/Task.hpp"
@@ -415,7 +416,7 @@ TEST_F(OutputControlTest, PublisherReportsKeepTheOnAirStretchAndTheReturnConfirm
     EXPECT_FALSE(output().returnConfirmed().get());
     EXPECT_FALSE(output().broadcastWasStarted().get());
     EXPECT_EQ(output().onAirStartedAt().get(), std::nullopt);
-    model().stop();
+    model().program().stop();
     EXPECT_EQ(notice(NoticeSource::program), "Stop publishing before stopping the program.");
 }
 

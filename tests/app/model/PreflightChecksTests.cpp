@@ -14,7 +14,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/YouTubeControl.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -480,7 +480,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
     clear.youtube->supports = true;
     clear.makeReadyToSend();
     hideScoreboard(clear);
-    clear.model().programState().noteRecording();
+    setForTest(clear.model().program().archiveWasStarted(), true);
     clear.model().youtube().acceptYouTubeState(youtubeState("testing"));
     clear.main.advance(YouTubeControl::freshness - 1ns);
     EXPECT_EQ(clear.model().checks().publishBlocker(), std::nullopt);

@@ -17,7 +17,7 @@
 #include "model/GameLoaders.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDependencies.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "peers/AbsentParts.hpp"
@@ -174,11 +174,9 @@ class RealEngineTest : public ::testing::Test {
 
 TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
     model().inputs().setTestTone(true);
-    model().connect();
+    model().program().connect();
     ASSERT_TRUE(harness.main.runUntil(
-        [&] {
-            return model().programState().status()->running && !model().programState().busy().get();
-        },
+        [&] { return model().program().status()->running && !model().program().busy().get(); },
         20s));
     EXPECT_TRUE(harness.permission->asked.empty());
     const InputApplicationState application = model().inputs().inputApplication();
@@ -186,10 +184,9 @@ TEST_F(RealEngineTest, ConnectWithNothingChosenRunsTheTestSlateAndTone) {
     EXPECT_EQ(application.symbol(), "checkmark.circle.fill");
     EXPECT_TRUE(model().inputs().canCutCamera(CameraSlot::one));
 
-    model().stop();
-    ASSERT_TRUE(harness.main.runUntil([&] { return !model().programState().busy().get(); }, 20s));
-    ASSERT_TRUE(
-        harness.main.runUntil([&] { return !model().programState().status()->running; }, 20s));
+    model().program().stop();
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().program().busy().get(); }, 20s));
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().program().status()->running; }, 20s));
 }
 
 TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummary) {
@@ -199,20 +196,18 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
         return RecordingStorageSpace(std::int64_t(50'000'000'000));
     };
     model().inputs().setTestTone(true);
-    model().connect();
+    model().program().connect();
     ASSERT_TRUE(harness.main.runUntil(
-        [&] {
-            return model().programState().status()->running && !model().programState().busy().get();
-        },
+        [&] { return model().program().status()->running && !model().program().busy().get(); },
         20s));
-    model().record();
+    model().program().record();
     ASSERT_TRUE(harness.main.runUntil([&] { return model().healthHistory().active().get(); }, 20s));
     const std::filesystem::path folder = *model().healthHistory().folder();
     runFor(20s);
-    model().record();
+    model().program().record();
     ASSERT_TRUE(harness.main.runUntil(
         [&] {
-            const EngineStatus& status = model().programState().status().get();
+            const EngineStatus& status = model().program().status().get();
             return !status.recording && !status.finalizing &&
                    !model().healthHistory().active().get() &&
                    !model().healthHistory().saving().get();
@@ -241,9 +236,8 @@ TEST_F(RealEngineTest, ARecordingOfTheTestSlateKeepsAJournalThatMatchesItsSummar
     EXPECT_EQ(summary["endedAt"], lines.back()["time"]);
     EXPECT_EQ(summary["lastSampleAt"], lines[lines.size() - 2]["time"]);
 
-    model().stop();
-    ASSERT_TRUE(
-        harness.main.runUntil([&] { return !model().programState().status()->running; }, 20s));
+    model().program().stop();
+    ASSERT_TRUE(harness.main.runUntil([&] { return !model().program().status()->running; }, 20s));
 }
 
 TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
@@ -257,7 +251,7 @@ TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
     setForTest(model.storage().storageSpace(), RecordingStorageSpace::read(harness.recordingRoot));
     ASSERT_TRUE(model.storage().storageSpace()->availableBytes.has_value());
     harness.freeBytes = model.storage().storageSpace()->availableBytes;
-    model.record();
+    model.program().record();
     ASSERT_TRUE(
         harness.settleUntil([&] { return model.notices().of(NoticeSource::program).has_value(); }));
     const std::string notice = *model.notices().of(NoticeSource::program);
@@ -271,7 +265,7 @@ TEST(RecordingSpaceTest, ASmallVolumeRefusesTheRecordingWithItsSize) {
 TEST(RecordingSpaceTest, AnUnreadableVolumeRefusesTheRecording) {
     ModelHarness harness;
     harness.freeBytes = std::nullopt;
-    harness.model().record();
+    harness.model().program().record();
     ASSERT_TRUE(harness.settleUntil(
         [&] { return harness.model().notices().of(NoticeSource::program).has_value(); }));
     EXPECT_EQ(harness.model().notices().of(NoticeSource::program),
@@ -285,7 +279,7 @@ TEST(RecordingSpaceTest, AHangingVolumeReadNeverHoldsUpTheMainExecutor) {
     ModelHarness harness;
     harness.beforeRead = [released] { released.wait(); };
     QuelvoModel& model = harness.model();
-    model.record();
+    model.program().record();
     model.storage().refreshStorage();
     model.storage().refreshStorage();
     bool ran = false;

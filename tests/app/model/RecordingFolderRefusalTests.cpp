@@ -7,6 +7,7 @@
 #include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/ProgramControl.hpp"
 #include "peers/ReadOnlyFolder.hpp"
 #include "peers/TemporaryFolder.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 class RecordingFolderRefusalTest : public ::testing::Test {
   protected:
     std::optional<std::string> refusalOfRecord() {
-        harness.model().record();
+        harness.model().program().record();
         EXPECT_TRUE(harness.settleUntil(
             [&] { return harness.model().notices().of(NoticeSource::program).has_value(); }));
         EXPECT_TRUE(harness.engine->callsStartingWith("startRecording").empty())
@@ -38,7 +39,7 @@ TEST_F(RecordingFolderRefusalTest, AReadOnlyRecordingsFolderRefusesTheRecording)
 
     // Writable again: the next recording starts.
     readOnly->end();
-    harness.model().record();
+    harness.model().program().record();
     EXPECT_TRUE(harness.settleUntil(
         [&] { return !harness.engine->callsStartingWith("startRecording").empty(); }));
 }

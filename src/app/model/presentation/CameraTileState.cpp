@@ -1,6 +1,6 @@
 #include "model/presentation/CameraTileState.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 
 namespace quelvo {
 
@@ -38,7 +38,7 @@ CameraTileState CameraTileState::of(const Input& input) {
     return state;
 }
 
-CameraTileState::Input CameraTileState::inputOf(const ProgramState& program,
+CameraTileState::Input CameraTileState::inputOf(const ProgramControl& program,
                                                 const InputSettings& inputs, CameraSlot slot) {
     const EngineStatus& status = program.status().get();
     Input input;

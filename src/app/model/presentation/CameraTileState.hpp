@@ -7,7 +7,7 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // What one camera tile of the preview row shows and says.
 struct CameraTileState {
@@ -34,7 +34,8 @@ struct CameraTileState {
     std::string help;
 
     static CameraTileState of(const Input& input);
-    static Input inputOf(const ProgramState& program, const InputSettings& inputs, CameraSlot slot);
+    static Input inputOf(const ProgramControl& program, const InputSettings& inputs,
+                         CameraSlot slot);
 };
 
 }  // namespace quelvo

@@ -2,7 +2,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 
 namespace quelvo {
 
@@ -27,7 +27,7 @@ struct ClipSlotSituation {
     std::optional<BroadcastClip> clip;
 };
 
-ClipSlotSituation situationOf(const ProgramState& program, const ClipSlots& slots, int slot) {
+ClipSlotSituation situationOf(const ProgramControl& program, const ClipSlots& slots, int slot) {
     const ClipPlayoutStatus& clips = program.status()->clips;
     ClipSlotSituation s;
     s.active = clips.isActive(slot);
@@ -70,7 +70,8 @@ bool MediaTileState::waitingDisplayed(const EngineStatus& status) {
     return status.pregame && !status.clips.visualSlot && !status.clips.preparingVisual;
 }
 
-MediaTileState MediaTileState::waiting(const ProgramState& program, const BroadcastState& broadcast,
+MediaTileState MediaTileState::waiting(const ProgramControl& program,
+                                       const BroadcastState& broadcast,
                                        const ContentControls& content) {
     const EngineStatus& status = program.status().get();
     const ReplayStatus& replay = status.replay;
@@ -88,7 +89,7 @@ MediaTileState MediaTileState::waiting(const ProgramState& program, const Broadc
     return state;
 }
 
-MediaTileState MediaTileState::clip(const ProgramState& program, const BroadcastState& broadcast,
+MediaTileState MediaTileState::clip(const ProgramControl& program, const BroadcastState& broadcast,
                                     const ClipSlots& clips, int slot) {
     const ClipSlotSituation s = situationOf(program, clips, slot);
     const bool updating = broadcast.updateSessionActive().get();

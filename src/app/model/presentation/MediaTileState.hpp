@@ -9,7 +9,7 @@ namespace quelvo {
 class BroadcastState;
 class ClipSlots;
 class ContentControls;
-class ProgramState;
+class ProgramControl;
 struct EngineStatus;
 
 // What one tile of the media row shows and says: the waiting-screen tile or a clip slot.
@@ -32,9 +32,9 @@ struct MediaTileState {
     bool canRemove = false;
     bool acceptsDrop = false;
 
-    static MediaTileState waiting(const ProgramState& program, const BroadcastState& broadcast,
+    static MediaTileState waiting(const ProgramControl& program, const BroadcastState& broadcast,
                                   const ContentControls& content);
-    static MediaTileState clip(const ProgramState& program, const BroadcastState& broadcast,
+    static MediaTileState clip(const ProgramControl& program, const BroadcastState& broadcast,
                                const ClipSlots& clips, int slot);
     // The waiting screen is on the picture: on program and no clip holds the picture.
     static bool waitingDisplayed(const EngineStatus& status);

@@ -2,14 +2,14 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/components/FileDrop.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/TileParts.hpp"
 
 namespace quelvo {
 
-MonitorClipTile::MonitorClipTile(const ProgramState& program, const BroadcastState& broadcast,
+MonitorClipTile::MonitorClipTile(const ProgramControl& program, const BroadcastState& broadcast,
                                  ClipSlots& clips, int slot, ClipThumbnails& thumbnails)
     : program_(program),
       broadcast_(broadcast),

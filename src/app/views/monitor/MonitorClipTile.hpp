@@ -9,15 +9,15 @@ namespace quelvo {
 
 class BroadcastState;
 class ClipSlots;
-class ProgramState;
+class ProgramControl;
 
 // One clip slot of the media row: a click plays or stops its clip, or opens the file panel while
 // it is empty; a right-click offers to load, replace or remove the clip; one local file dropped
 // on it is imported into it.
 class MonitorClipTile : public MonitorMediaTile {
   public:
-    MonitorClipTile(const ProgramState& program, const BroadcastState& broadcast, ClipSlots& clips,
-                    int slot, ClipThumbnails& thumbnails);
+    MonitorClipTile(const ProgramControl& program, const BroadcastState& broadcast,
+                    ClipSlots& clips, int slot, ClipThumbnails& thumbnails);
     ~MonitorClipTile() override;
 
     // Opens the file panel for this slot.
@@ -39,7 +39,7 @@ class MonitorClipTile : public MonitorMediaTile {
     void showTargeted(bool on);
     void requestImage();
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     const BroadcastState& broadcast_;
     ClipSlots& clips_;
     int slot_;

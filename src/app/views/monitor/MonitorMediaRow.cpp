@@ -3,12 +3,12 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
 
-MonitorMediaRow::MonitorMediaRow(const ProgramState& program, const BroadcastState& broadcast,
+MonitorMediaRow::MonitorMediaRow(const ProgramControl& program, const BroadcastState& broadcast,
                                  ContentControls& content, ClipSlots& clips)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       program_(program),

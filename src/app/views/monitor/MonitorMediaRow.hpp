@@ -14,13 +14,13 @@ namespace quelvo {
 class BroadcastState;
 class ClipSlots;
 class ContentControls;
-class ProgramState;
+class ProgramControl;
 
 // The last row of the monitor's left column: the waiting-screen tile, which puts the waiting
 // screen on program and takes it off, and the four clip slots.
 class MonitorMediaRow : public Gtk::Box {
   public:
-    MonitorMediaRow(const ProgramState& program, const BroadcastState& broadcast,
+    MonitorMediaRow(const ProgramControl& program, const BroadcastState& broadcast,
                     ContentControls& content, ClipSlots& clips);
 
     MonitorMediaTile& waiting() { return waiting_; }
@@ -30,7 +30,7 @@ class MonitorMediaRow : public Gtk::Box {
   private:
     void refreshWaiting();
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     const BroadcastState& broadcast_;
     ContentControls& content_;
     ClipThumbnails thumbnails_;

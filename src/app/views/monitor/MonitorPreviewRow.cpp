@@ -2,12 +2,12 @@
 
 #include "model/ContentControls.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
 
-MonitorPreviewRow::MonitorPreviewRow(const ProgramState& program, InputSettings& inputs,
+MonitorPreviewRow::MonitorPreviewRow(const ProgramControl& program, InputSettings& inputs,
                                      ContentControls& content, const ProgramFeeds& feeds)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6),
       program_(program),

@@ -14,14 +14,14 @@ namespace quelvo {
 
 class ContentControls;
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // The five equal tiles under the program picture: the three cameras, which cut the program,
 // then "Mixing" and "Ambient", which mute their channel.
 class MonitorPreviewRow : public Gtk::Box {
   public:
-    MonitorPreviewRow(const ProgramState& program, InputSettings& inputs, ContentControls& content,
-                      const ProgramFeeds& feeds);
+    MonitorPreviewRow(const ProgramControl& program, InputSettings& inputs,
+                      ContentControls& content, const ProgramFeeds& feeds);
 
     CameraPreviewTile& camera(CameraSlot slot) { return *cameras_[CameraSlots::index(slot)]; }
     AudioPreviewTile& mixing() { return mixing_; }
@@ -33,7 +33,7 @@ class MonitorPreviewRow : public Gtk::Box {
     void toggleMixing();
     void toggleAmbient();
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     InputSettings& inputs_;
     ContentControls& content_;
     const ProgramFeeds& feeds_;

@@ -1,13 +1,13 @@
 #include "views/monitor/ProgramMonitor.hpp"
 
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 
 namespace quelvo {
 
-ProgramMonitor::ProgramMonitor(const ProgramState& program, InputSettings& inputs,
+ProgramMonitor::ProgramMonitor(const ProgramControl& program, InputSettings& inputs,
                                ContentControls& content, const ProgramFeeds& feeds,
                                std::function<void()> selectInputs)
     : QuelvoCard(14),

@@ -15,14 +15,14 @@ namespace quelvo {
 
 class ContentControls;
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // The first card of the workspace: the program as composed for air, the preview row under it,
 // and the narrow column of replay and overlay controls. While the program is stopped a button
 // over the picture leads to the sources.
 class ProgramMonitor : public QuelvoCard {
   public:
-    ProgramMonitor(const ProgramState& program, InputSettings& inputs, ContentControls& content,
+    ProgramMonitor(const ProgramControl& program, InputSettings& inputs, ContentControls& content,
                    const ProgramFeeds& feeds, std::function<void()> selectInputs);
 
     static constexpr int rightColumnWidth = 210;
@@ -48,7 +48,7 @@ class ProgramMonitor : public QuelvoCard {
     void makeConnectButton();
     void refresh();
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     std::function<void()> selectInputs_;
     Gtk::Overlay picture_;
     PictureArea area_;

@@ -1,13 +1,14 @@
 #include "views/overlays/PictureInPictureSection.hpp"
 
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
 
-PictureInPictureSection::PictureInPictureSection(InputSettings& inputs, const ProgramState& program,
+PictureInPictureSection::PictureInPictureSection(InputSettings& inputs,
+                                                 const ProgramControl& program,
                                                  WorkspaceViewState& view)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       inputs_(inputs),

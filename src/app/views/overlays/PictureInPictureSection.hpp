@@ -14,13 +14,13 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // The picture-in-picture row of the overlay controls: where the inset is on air and, while its
 // editor is open, the corner picker and the choice of the inset's camera.
 class PictureInPictureSection : public Gtk::Box {
   public:
-    PictureInPictureSection(InputSettings& inputs, const ProgramState& program,
+    PictureInPictureSection(InputSettings& inputs, const ProgramControl& program,
                             WorkspaceViewState& view);
 
     OverlayDisclosureRow& row() { return row_; }
@@ -33,7 +33,7 @@ class PictureInPictureSection : public Gtk::Box {
     bool expanded() const;
 
     InputSettings& inputs_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     WorkspaceViewState& view_;
     OverlayDisclosureRow row_;
     PiPPlacementPicker picker_;

@@ -5,7 +5,7 @@
 #include "model/GameClockSources.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -13,7 +13,7 @@
 namespace quelvo {
 
 ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastState& broadcast,
-                                     const ProgramState& program, const GameLoading& loading,
+                                     const ProgramControl& program, const GameLoading& loading,
                                      LiveScoreLoop& scores, GameClockSources& clocks,
                                      const ScoreboardFreezeMarks& freezeMarks, Executor& main,
                                      Diagnostics diagnostics, WorkspaceViewState& view,

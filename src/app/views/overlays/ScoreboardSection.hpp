@@ -19,7 +19,7 @@ class ContentControls;
 class GameClockSources;
 class GameLoading;
 class LiveScoreLoop;
-class ProgramState;
+class ProgramControl;
 class ScoreboardFreezeMarks;
 
 // The scoreboard group of the overlay controls: where the board is on air and, while its editor
@@ -39,7 +39,7 @@ class ScoreboardSection : public Gtk::Box {
     };
 
     ScoreboardSection(ContentControls& content, const BroadcastState& broadcast,
-                      const ProgramState& program, const GameLoading& loading,
+                      const ProgramControl& program, const GameLoading& loading,
                       LiveScoreLoop& scores, GameClockSources& clocks,
                       const ScoreboardFreezeMarks& freezeMarks, Executor& main,
                       Diagnostics diagnostics, WorkspaceViewState& view,
@@ -64,7 +64,7 @@ class ScoreboardSection : public Gtk::Box {
 
     ContentControls& content_;
     const BroadcastState& broadcast_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     LiveScoreLoop& scores_;
     GameClockSources& clocks_;
     const ScoreboardFreezeMarks& freezeMarks_;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/ReplayControls.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/FileDrop.hpp"
@@ -28,7 +28,7 @@ std::optional<ReplayPreview::Clip> clipOf(const ReplayStatus& replay) {
 
 }  // namespace
 
-ReplayPanel::ReplayPanel(const ProgramState& program, ReplayControls& replays,
+ReplayPanel::ReplayPanel(const ProgramControl& program, ReplayControls& replays,
                          WorkspaceViewState& view, const ProgramFeeds& feeds,
                          ReplayPlayerView::Playback playback)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),

@@ -13,7 +13,7 @@
 
 namespace quelvo {
 
-class ProgramState;
+class ProgramControl;
 class ReplayControls;
 
 // The "REPLAY" section of the monitor card: capture, play, return to live and reset of the
@@ -22,7 +22,7 @@ class ReplayControls;
 // goes through the model. The panel holds nothing but the window's three replay flags.
 class ReplayPanel : public Gtk::Box {
   public:
-    ReplayPanel(const ProgramState& program, ReplayControls& replays, WorkspaceViewState& view,
+    ReplayPanel(const ProgramControl& program, ReplayControls& replays, WorkspaceViewState& view,
                 const ProgramFeeds& feeds, ReplayPlayerView::Playback playback);
     ~ReplayPanel() override;
 
@@ -58,7 +58,7 @@ class ReplayPanel : public Gtk::Box {
     void actPrimary();
     bool acceptDrop(const Glib::ValueBase& value);
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     ReplayControls& replays_;
     WorkspaceViewState& view_;
     const ProgramFeeds& feeds_;

@@ -6,7 +6,7 @@ class BroadcastState;
 class GameLoading;
 class OutputControl;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class YouTubeControl;
 
 // What a sheet about the loaded broadcast reads: the broadcast itself, the program and its
@@ -14,7 +14,7 @@ class YouTubeControl;
 // as any of them may change what it offers.
 struct BroadcastSheetParts {
     const BroadcastState& broadcast;
-    const ProgramState& program;
+    const ProgramControl& program;
     const OutputControl& output;
     const GameLoading& loading;
     const PreflightChecks& checks;

@@ -2,7 +2,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/WebPregameSource.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -15,7 +15,7 @@ constexpr int pickerWidth = 180;
 }  // namespace
 
 PregameSettings::PregameSettings(ContentControls& content, WebPregameSource& source,
-                                 const ProgramState& program, const BroadcastState& broadcast)
+                                 const ProgramControl& program, const BroadcastState& broadcast)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 10),
       content_(content),
       source_(source),

@@ -11,7 +11,7 @@ namespace quelvo {
 
 class BroadcastState;
 class ContentControls;
-class ProgramState;
+class ProgramControl;
 
 // The broadcast settings' waiting-screen block: the kind (the default slate or a web page), the
 // page's address, "Preview page" and "Close preview", and the captured page once it is ready.
@@ -20,8 +20,8 @@ class PregameSettings : public Gtk::Box {
   public:
     // The program and the broadcast only lock the block, while the waiting screen is on the
     // program or the broadcast is being updated.
-    PregameSettings(ContentControls& content, WebPregameSource& source, const ProgramState& program,
-                    const BroadcastState& broadcast);
+    PregameSettings(ContentControls& content, WebPregameSource& source,
+                    const ProgramControl& program, const BroadcastState& broadcast);
 
     Gtk::DropDown& picker() { return picker_; }
     Gtk::Entry& address() { return address_; }
@@ -37,7 +37,7 @@ class PregameSettings : public Gtk::Box {
 
     ContentControls& content_;
     WebPregameSource& source_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     const BroadcastState& broadcast_;
     bool updating_ = false;
     Gtk::Box kindRow_{Gtk::Orientation::HORIZONTAL, 6};

@@ -12,7 +12,7 @@ namespace quelvo {
 class BroadcastState;
 class InputSettings;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class YouTubeControl;
 
 // The operator's word that event, picture, sound and sync were checked, with how the event will
@@ -23,7 +23,7 @@ class ReadinessConfirmationSheet : public Gtk::Box {
     struct Shown {
         const BroadcastState& broadcast;
         const InputSettings& inputs;
-        const ProgramState& program;
+        const ProgramControl& program;
         const PreflightChecks& checks;
         const YouTubeControl& youtube;
     };

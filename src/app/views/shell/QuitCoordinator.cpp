@@ -4,7 +4,7 @@
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 
 namespace quelvo {
 

@@ -14,7 +14,7 @@ namespace quelvo {
 class BroadcastHealthHistory;
 class BroadcastState;
 class OutputControl;
-class ProgramState;
+class ProgramControl;
 
 // The one place that answers a request to quit, whoever makes it: the window's close button,
 // the quit action, a termination signal or the end of the session. A quit never cuts a stream,
@@ -45,7 +45,7 @@ class QuitCoordinator {
         // Locks only while the model lives, and with it the parts below.
         std::weak_ptr<const void> alive;
         const BroadcastState& broadcast;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const BroadcastHealthHistory& healthHistory;
         // Something an update must not cut short is under way.

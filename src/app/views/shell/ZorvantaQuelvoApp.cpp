@@ -7,7 +7,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/MenuCommands.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
@@ -131,9 +131,9 @@ void ZorvantaQuelvoApp::onContentShown() {
     }
     QuelvoModel& model = *parts_->model();
     firstRun_.decide(model);
-    if (demo_ && !model.programState().status()->running) {
+    if (demo_ && !model.program().status()->running) {
         model.inputs().setTestTone(true);
-        model.connect();
+        model.program().connect();
     }
 }
 
@@ -176,7 +176,7 @@ QuitCoordinator::Model ZorvantaQuelvoApp::quitModel(const std::shared_ptr<Quelvo
     return {
         model,
         m.broadcast(),
-        m.programState(),
+        m.program(),
         m.output(),
         m.healthHistory(),
         [&m] { return UpdateSafety::of(m).any(); },

@@ -1,13 +1,13 @@
 #include "views/sources/AmbientAudioCard.hpp"
 
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/AudioReadout.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
 
-AmbientAudioCard::AmbientAudioCard(InputSettings& inputs, const ProgramState& program)
+AmbientAudioCard::AmbientAudioCard(InputSettings& inputs, const ProgramControl& program)
     : AudioChannelCard({"AMBIENT",
                         "speaker.wave.2",
                         "Ambient gain",

@@ -7,13 +7,13 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // The "AMBIENT" card: the venue sound's input, with the 5% gain preset; it can be muted only
 // while an input is chosen.
 class AmbientAudioCard : public AudioChannelCard {
   public:
-    AmbientAudioCard(InputSettings& inputs, const ProgramState& program);
+    AmbientAudioCard(InputSettings& inputs, const ProgramControl& program);
 
     Gtk::Button& fivePercent() { return preset_; }
 
@@ -22,7 +22,7 @@ class AmbientAudioCard : public AudioChannelCard {
     void refreshLevels();
 
     InputSettings& inputs_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
 };
 
 }  // namespace quelvo

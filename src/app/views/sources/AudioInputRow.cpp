@@ -1,7 +1,7 @@
 #include "views/sources/AudioInputRow.hpp"
 
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/sources/SourceRowParts.hpp"
 
@@ -15,7 +15,7 @@ constexpr int ambientPosition = 3;
 
 }  // namespace
 
-AudioInputRow::AudioInputRow(InputSettings& inputs, const ProgramState& program, Channel channel)
+AudioInputRow::AudioInputRow(InputSettings& inputs, const ProgramControl& program, Channel channel)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       inputs_(inputs),
       program_(program),

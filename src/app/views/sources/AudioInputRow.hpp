@@ -11,7 +11,7 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // One audio input in the sources card: its heading with whether the program hears it, and
 // the choice of its device.
@@ -19,7 +19,7 @@ class AudioInputRow : public Gtk::Box {
   public:
     enum class Channel { commentary, ambient };
 
-    AudioInputRow(InputSettings& inputs, const ProgramState& program, Channel channel);
+    AudioInputRow(InputSettings& inputs, const ProgramControl& program, Channel channel);
 
     void refresh();
     const Gtk::Label& status() const { return status_; }
@@ -30,7 +30,7 @@ class AudioInputRow : public Gtk::Box {
     std::vector<CaptureDevice> offeredDevices() const;
 
     InputSettings& inputs_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     Channel channel_;
     Gtk::Label status_;
     SourceChips chips_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/QuelvoSymbols.hpp"
@@ -23,7 +23,7 @@ Glib::RefPtr<Gtk::StringList> formatTitles() {
 
 }  // namespace
 
-CameraSourceRow::CameraSourceRow(InputSettings& inputs, const ProgramState& program,
+CameraSourceRow::CameraSourceRow(InputSettings& inputs, const ProgramControl& program,
                                  CameraSlot slot)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       inputs_(inputs),

@@ -8,14 +8,14 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // One camera slot in the sources card: its title and, while the program runs, how it is doing;
 // the choice of its device among those no other slot holds; and, for a wired camera, its
 // capture format.
 class CameraSourceRow : public Gtk::Box {
   public:
-    CameraSourceRow(InputSettings& inputs, const ProgramState& program, CameraSlot slot);
+    CameraSourceRow(InputSettings& inputs, const ProgramControl& program, CameraSlot slot);
 
     void refresh();
     const Gtk::Label& status() const { return status_; }
@@ -31,7 +31,7 @@ class CameraSourceRow : public Gtk::Box {
     void chooseFormat();
 
     InputSettings& inputs_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     CameraSlot slot_;
     Gtk::Label status_;
     SourceChips chips_;

@@ -1,14 +1,14 @@
 #include "views/sources/CommentaryAudioCard.hpp"
 
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/AudioReadout.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
 
 namespace quelvo {
 
-CommentaryAudioCard::CommentaryAudioCard(InputSettings& inputs, const ProgramState& program)
+CommentaryAudioCard::CommentaryAudioCard(InputSettings& inputs, const ProgramControl& program)
     : AudioChannelCard({"COMMENTATOR 1",
                         "waveform",
                         "Audio gain",

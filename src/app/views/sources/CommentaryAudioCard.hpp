@@ -7,13 +7,13 @@
 namespace quelvo {
 
 class InputSettings;
-class ProgramState;
+class ProgramControl;
 
 // The "COMMENTATOR 1" card: the commentary input with its gain reset, and the recorded test
 // pulse that stands in while no input is chosen.
 class CommentaryAudioCard : public AudioChannelCard {
   public:
-    CommentaryAudioCard(InputSettings& inputs, const ProgramState& program);
+    CommentaryAudioCard(InputSettings& inputs, const ProgramControl& program);
 
     Gtk::Button& resetGain() { return preset_; }
     Gtk::Switch& testPulse() { return testPulse_; }
@@ -23,7 +23,7 @@ class CommentaryAudioCard : public AudioChannelCard {
     void refreshLevels();
 
     InputSettings& inputs_;
-    const ProgramState& program_;
+    const ProgramControl& program_;
     Gtk::Switch testPulse_;
     sigc::connection testPulseChanges_;
 };

@@ -4,7 +4,7 @@
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -55,7 +55,7 @@ SourcesPanel::SourcesPanel(InputSettings& inputs, Blockers blockers, Applying ap
     rows.append(waiting_);
     append(rows);
 
-    const ProgramState& program = blockers.program;
+    const ProgramControl& program = blockers.program;
     refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), program.status(),
               program.applyingInputs(), program.busy(), blockers.output.outputStarting(),
               blockers.checks.checksRunning(), blockers.broadcast.updateSessionActive(),

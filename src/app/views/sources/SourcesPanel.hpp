@@ -18,7 +18,7 @@ class BroadcastState;
 class InputSettings;
 class OutputControl;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 
 // The "SOURCES" card: the choice of the three cameras and the two audio inputs, how far the
 // running program uses that choice, and the button that applies it. Choosing changes only the
@@ -35,7 +35,7 @@ class SourcesPanel : public QuelvoCard {
     // What the panel watches besides the inputs: whatever may hold back applying them.
     struct Blockers {
         const BroadcastState& broadcast;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const PreflightChecks& checks;
     };

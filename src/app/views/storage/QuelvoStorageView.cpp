@@ -7,7 +7,7 @@
 #include "model/ContentControls.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
 #include "platform/Clock.hpp"
@@ -187,7 +187,7 @@ void QuelvoStorageView::buildFooter() {
 }
 
 void QuelvoStorageView::watchModel(const Blockers& blockers) {
-    const ProgramState& program = blockers.program;
+    const ProgramControl& program = blockers.program;
     const OutputControl& output = blockers.output;
     for (auto* changed :
          {&storage_.storageSpace().changed(), &storage_.storageChecked().changed(),

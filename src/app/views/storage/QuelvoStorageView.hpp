@@ -17,7 +17,7 @@ class ClipSlots;
 class ContentControls;
 class OutputControl;
 class PreflightChecks;
-class ProgramState;
+class ProgramControl;
 class RecordingStorageState;
 class StorageCleanup;
 class WallClock;
@@ -30,7 +30,7 @@ class QuelvoStorageView final : public Gtk::Box {
     // The parts whose changes may set or lift the block on cleaning up.
     struct Blockers {
         const BroadcastState& broadcast;
-        const ProgramState& program;
+        const ProgramControl& program;
         const OutputControl& output;
         const PreflightChecks& checks;
         const ClipSlots& clips;

@@ -1,7 +1,7 @@
 #include "views/storage/RecordingArchivePanel.hpp"
 
 #include "base/LinuxPlaces.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/AudioTileState.hpp"
 #include "model/presentation/SecondCount.hpp"
 #include "views/components/Accessibility.hpp"
@@ -23,7 +23,7 @@ Gtk::Label& note(const char* text) {
 
 }  // namespace
 
-RecordingArchivePanel::RecordingArchivePanel(const ProgramState& program,
+RecordingArchivePanel::RecordingArchivePanel(const ProgramControl& program,
                                              const RecordingStorageState& storage,
                                              std::function<void()> openFolder,
                                              WorkspaceViewState& view)

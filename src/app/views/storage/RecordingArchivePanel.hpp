@@ -11,7 +11,7 @@
 
 namespace quelvo {
 
-class ProgramState;
+class ProgramControl;
 class RecordingStorageState;
 
 // The "LOCAL ARCHIVE" card: how long the recording runs, the recording disk's space, the level
@@ -20,7 +20,7 @@ class RecordingStorageState;
 class RecordingArchivePanel : public QuelvoCard {
   public:
     // `openFolder` opens the recordings folder, creating it first.
-    RecordingArchivePanel(const ProgramState& program, const RecordingStorageState& storage,
+    RecordingArchivePanel(const ProgramControl& program, const RecordingStorageState& storage,
                           std::function<void()> openFolder, WorkspaceViewState& view);
 
     const Gtk::Label& clock() const { return clock_; }
@@ -34,7 +34,7 @@ class RecordingArchivePanel : public QuelvoCard {
     Gtk::Box& buttonRow();
     void refresh();
 
-    const ProgramState& program_;
+    const ProgramControl& program_;
     std::function<void()> openFolder_;
     WorkspaceViewState& view_;
     Gtk::Label clock_;

@@ -8,7 +8,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
@@ -50,24 +50,26 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       header_(model.broadcast(), model.output(), model.youtube(), model.isLayoutPreview(), view_,
               clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
-      monitor_(model.programState(), model.inputs(), model.content(), feeds_,
+      monitor_(model.program(), model.inputs(), model.content(), feeds_,
                [this] { selectInputs(); }),
       audioClip_(audioColumn_, [this](TopClip& audio) { return bandBelowColumn(audio); }),
-      scoreboard_(model.content(), model.broadcast(), model.programState(), model.loading(),
+      scoreboard_(model.content(), model.broadcast(), model.program(), model.loading(),
                   model.scores(), model.clocks(), model.freezeMarks(), model.main(),
                   scoreboardDiagnostics(model), view_),
-      pictureInPicture_(model.inputs(), model.programState(), view_),
+      pictureInPicture_(model.inputs(), model.program(), view_),
       banners_(model.banner(), model.content(), model.broadcast(), view_),
-      sourcesPanel_(
-          model.inputs(), {model.broadcast(), model.programState(), model.output(), model.checks()},
-          {[&model] { return model.canApplyInputs(); }, [&model] { model.connect(); }}, view_),
-      mediaRow_(model.programState(), model.broadcast(), model.content(), model.clips()),
+      sourcesPanel_(model.inputs(),
+                    {model.broadcast(), model.program(), model.output(), model.checks()},
+                    {[&model] { return model.program().canApplyInputs(); },
+                     [&model] { model.program().connect(); }},
+                    view_),
+      mediaRow_(model.program(), model.broadcast(), model.content(), model.clips()),
       waitingControls_(model.broadcast(), model.content()),
-      commentaryAudio_(model.inputs(), model.programState()),
-      ambientAudio_(model.inputs(), model.programState()),
-      replayPanel_(model.programState(), model.replays(), view_, feeds_, std::move(replays)),
+      commentaryAudio_(model.inputs(), model.program()),
+      ambientAudio_(model.inputs(), model.program()),
+      replayPanel_(model.program(), model.replays(), view_, feeds_, std::move(replays)),
       archivePanel_(
-          model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
+          model.program(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
       footer_(model.broadcast()),
       checklist_(checklistShown(model), actions_, youtube),
       gameID_(gameIdentifier(model)) {
@@ -96,7 +98,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
     view_.follow(model.window());
     view_.inputsWanted.connect(sigc::mem_fun(*this, &QuelvoWorkspace::selectInputs));
     const BroadcastState& b = model.broadcast();
-    const ProgramState& program = model.programState();
+    const ProgramControl& program = model.program();
     const OutputControl& output = model.output();
     refreshOn(sigc::mem_fun(*this, &QuelvoWorkspace::refreshSensitivity), b.updateSessionActive(),
               program.status(), output.publisherStatus(), program.busy(), output.outputStarting(),

@@ -3,6 +3,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "views/components/ConfirmationDialog.hpp"
@@ -28,8 +29,8 @@ SheetPresenter::Open emptySheet() {
 }
 
 BroadcastSheetParts broadcastSheetParts(const QuelvoModel& model) {
-    return {model.broadcast(), model.programState(), model.output(),
-            model.loading(),   model.checks(),       model.youtube()};
+    return {model.broadcast(), model.program(), model.output(),
+            model.loading(),   model.checks(),  model.youtube()};
 }
 
 template <typename Make>
@@ -70,9 +71,9 @@ void WorkspaceSheets::addSheets() {
         view_.showStorage, sheetOf([this](std::function<void()> dismiss) {
             return std::make_unique<QuelvoStorageView>(
                 model_.storage(), model_.storageCleanup(), model_.wallClock(),
-                QuelvoStorageView::Blockers{model_.broadcast(), model_.programState(),
-                                            model_.output(), model_.checks(), model_.clips(),
-                                            model_.content(), model_.healthHistory()},
+                QuelvoStorageView::Blockers{model_.broadcast(), model_.program(), model_.output(),
+                                            model_.checks(), model_.clips(), model_.content(),
+                                            model_.healthHistory()},
                 QuelvoStorageView::Folders{[this] { model_.openRecordingFolder(); },
                                            [this](const StoredBroadcast& broadcast) {
                                                model_.showStoredBroadcastFiles(broadcast);
@@ -83,10 +84,10 @@ void WorkspaceSheets::addSheets() {
         view_.showFirstRun, sheetOf([this](std::function<void()>) {
             return std::make_unique<FirstRunView>(
                 model_.defaults(), model_.window(), model_.storage(),
-                model_.captureAuthorizations(),
+                model_.program().captureAuthorizations(),
                 FirstRunView::Operations{[this] { return model_.storage().freeRecordingDiskGB(); },
                                          [this](std::function<void()> done) {
-                                             model_.requestCaptureAccess(std::move(done));
+                                             model_.program().requestCaptureAccess(std::move(done));
                                          }},
                 installed_);
         }));
@@ -120,7 +121,7 @@ void WorkspaceSheets::addSheets() {
     presenter_.add(view_.showReadinessConfirmation, sheetOf([this](std::function<void()>) {
                        return std::make_unique<ReadinessConfirmationSheet>(
                            ReadinessConfirmationSheet::Shown{model_.broadcast(), model_.inputs(),
-                                                             model_.programState(), model_.checks(),
+                                                             model_.program(), model_.checks(),
                                                              model_.youtube()},
                            [this](bool manualEnding) { model_.confirmReadiness(manualEnding); },
                            youtube_, view_);

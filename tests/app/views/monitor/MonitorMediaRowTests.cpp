@@ -33,8 +33,8 @@ class MonitorMediaRowTest : public ::testing::Test {
         fs::remove_all(scratch);
         fs::create_directories(scratch);
         QuelvoModel& model = harness.model();
-        row = std::make_unique<MonitorMediaRow>(model.programState(), model.broadcast(),
-                                                model.content(), model.clips());
+        row = std::make_unique<MonitorMediaRow>(model.program(), model.broadcast(), model.content(),
+                                                model.clips());
         window.set_child(*row);
         window.set_default_size(700, 160);
         window.present();

@@ -19,8 +19,8 @@ class MonitorPreviewRowTest : public ::testing::Test {
         ProgramFeeds programFeeds = feeds.feeds();
         feedsHeld = std::make_unique<ProgramFeeds>(programFeeds);
         QuelvoModel& model = harness.model();
-        row = std::make_unique<MonitorPreviewRow>(model.programState(), model.inputs(),
-                                                  model.content(), *feedsHeld);
+        row = std::make_unique<MonitorPreviewRow>(model.program(), model.inputs(), model.content(),
+                                                  *feedsHeld);
         window.set_child(*row);
         window.set_default_size(800, 200);
         window.present();

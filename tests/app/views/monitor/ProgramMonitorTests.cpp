@@ -15,9 +15,8 @@ class ProgramMonitorTest : public ::testing::Test {
     void SetUp() override {
         programFeeds = std::make_unique<ProgramFeeds>(feeds.feeds());
         QuelvoModel& model = harness.model();
-        monitor =
-            std::make_unique<ProgramMonitor>(model.programState(), model.inputs(), model.content(),
-                                             *programFeeds, [this] { ++selectInputs; });
+        monitor = std::make_unique<ProgramMonitor>(model.program(), model.inputs(), model.content(),
+                                                   *programFeeds, [this] { ++selectInputs; });
         window.set_child(*monitor);
         window.set_default_size(790, 600);
         window.present();

@@ -9,7 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/NewBroadcastFlow.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "platform/InfoDictionary.hpp"
 #include "scoring/LocalScoringStore.hpp"
 
@@ -39,7 +39,7 @@ class NewBroadcastFlowTest : public ::testing::Test {
         return *flow;
     }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
-    ProgramState& programState() { return harness.model().programState(); }
+    ProgramControl& program() { return harness.model().program(); }
     void edit(const std::function<void(BroadcastSetupDraft&)>& change) { flow->editDraft(change); }
     // A draft that passes every step, published with a YouTube stream key.
     void fillDraft() {
@@ -269,11 +269,11 @@ TEST_F(NewBroadcastFlowTest, NothingIsPreparedWhileTheModelIsBusyOrTheProgramRun
     open().choose(Route::create);
     fillDraft();
     continueTo(Step::review);
-    programState().setBusy(true);
+    setForTest(program().busy(), true);
     EXPECT_FALSE(flow->forwardEnabled());
     flow->forward();
     EXPECT_FALSE(broadcast().adHocSession().get());
-    programState().setBusy(false);
+    setForTest(program().busy(), false);
     harness.runWithAppliedInputs();
     EXPECT_FALSE(flow->forwardEnabled());
     EXPECT_FALSE(flow->createCardEnabled());

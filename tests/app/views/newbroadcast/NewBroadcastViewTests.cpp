@@ -23,7 +23,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/LogoFetcher.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "peers/GameServiceStandIn.hpp"
 #include "peers/PrivateUserFolders.hpp"
@@ -146,7 +146,7 @@ class NewBroadcastViewTest : public ::testing::Test {
 
     NewBroadcastFlow& flow() { return sheet->flow(); }
     BroadcastState& broadcast() { return harness.model().broadcast(); }
-    ProgramState& programState() { return harness.model().programState(); }
+    ProgramControl& program() { return harness.model().program(); }
 
     // The first control of kind W named `name`, in tree order.
     template <typename W = Gtk::Widget>
@@ -375,17 +375,16 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     view_test::drainEvents();
     view_test::screenshot(workspace, "LocalScoringBeforeScorekeeper");
 
-    const EngineStatus& status = programState().status().get();
+    const EngineStatus& status = program().status().get();
     harness.model().inputs().setTestTone(true);
-    harness.model().connect();
+    harness.model().program().connect();
     ProgramPreview& monitor = workspace.monitor().preview();
     // The engine works in real time and the monitor draws on the window's frames.
     const auto live = [&](const std::function<bool()>& done) {
         return window_test::settleWith(harness.main, done, 120);
     };
-    ASSERT_TRUE(live([&] {
-        return status.running && !programState().busy().get() && monitor.framesShown() > 0;
-    }));
+    ASSERT_TRUE(live(
+        [&] { return status.running && !program().busy().get() && monitor.framesShown() > 0; }));
 
     view.showScorekeeper.assign(true);
     WebKitWebView* page = local->web().get();
@@ -427,7 +426,7 @@ TEST_F(NewBroadcastViewTest, ALocalGameFromTheSheetIsScoredInTheMainWindowAndRea
     EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_TRUE(workspace.checklist().get_visible());
     EXPECT_EQ(local->web().get(), page);
-    harness.model().stop();
+    harness.model().program().stop();
     ASSERT_TRUE(live([&] { return !status.running; }));
     window->unset_child();
 }

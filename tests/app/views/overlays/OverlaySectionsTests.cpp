@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 struct OverlayColumn : Gtk::Box {
     OverlayColumn(QuelvoModel& model, WorkspaceViewState& view)
         : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
-          scoreboard(model.content(), model.broadcast(), model.programState(), model.loading(),
+          scoreboard(model.content(), model.broadcast(), model.program(), model.loading(),
                      model.scores(), model.clocks(), model.freezeMarks(), model.main(),
                      {.markFreeze = [&model] { model.diagnostics().markScoreboardFreeze(); },
                       .save = [&model] { model.diagnostics().exportReport(); },
@@ -33,7 +33,7 @@ struct OverlayColumn : Gtk::Box {
                                   .scoreboardTrace;
                           }},
                      view),
-          pip(model.inputs(), model.programState(), view),
+          pip(model.inputs(), model.program(), view),
           banners(model.banner(), model.content(), model.broadcast(), view) {
         set_size_request(260, -1);
         append(scoreboard);

@@ -4,7 +4,7 @@
 #include "../../model/ScriptedEngine.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/overlays/PictureInPictureSection.hpp"
 
 namespace quelvo::window_test {
@@ -18,7 +18,7 @@ class PictureInPictureSectionTest : public ::testing::Test {
     void SetUp() override {
         harness.devices->video = {{"usb-1", "Desk camera"}, {"usb-2", "Gym camera"}};
         section = std::make_unique<PictureInPictureSection>(harness.model().inputs(),
-                                                            harness.model().programState(), view);
+                                                            harness.model().program(), view);
         window.set_child(*section);
         window.set_default_size(240, 200);
         window.present();
@@ -91,13 +91,13 @@ TEST_F(PictureInPictureSectionTest, ACornerShowsTheInsetThereAndClosesTheEditor)
 TEST_F(PictureInPictureSectionTest, WhileBusyTheInsetCanBeHiddenButNotShown) {
     runTwoCameras();
     open();
-    harness.model().programState().setBusy(true);
+    setForTest(harness.model().program().busy(), true);
     EXPECT_FALSE(section->picker().cell(PiPCorner::topLeft).is_sensitive());
-    harness.model().programState().setBusy(false);
+    setForTest(harness.model().program().busy(), false);
     click(section->picker().cell(PiPCorner::topRight));
     ASSERT_TRUE(harness.model().inputs().pipVisible().get());
     open();
-    harness.model().programState().setBusy(true);
+    setForTest(harness.model().program().busy(), true);
     ASSERT_TRUE(section->picker().cell(PiPCorner::topRight).is_sensitive());
     click(section->picker().cell(PiPCorner::topRight));
     EXPECT_FALSE(harness.model().inputs().pipVisible().get());

@@ -5,7 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/FfmpegCommand.hpp"
@@ -39,8 +39,8 @@ class ReplayPanelEngineTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         harness.realThumbnails = true;
         model_ = harness.sharedModel();
-        panel = std::make_unique<ReplayPanel>(model_->programState(), model_->replays(), view,
-                                              *feeds, replayPlayback());
+        panel = std::make_unique<ReplayPanel>(model_->program(), model_->replays(), view, *feeds,
+                                              replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();
@@ -50,21 +50,20 @@ class ReplayPanelEngineTest : public ::testing::Test {
         panel.reset();
         window.destroy();
         if (status().running) {
-            model_->stop();
+            model_->program().stop();
             settle([&] { return !status().running; });
         }
         model_.reset();
     }
-    const EngineStatus& status() { return model_->programState().status().get(); }
+    const EngineStatus& status() { return model_->program().status().get(); }
     const ReplayStatus& replay() { return status().replay; }
     // Runs the GTK loop and the model's executor until `done` holds; the engine works in real
     // time, so the bound is generous.
     bool settle(const std::function<bool()>& done) { return settleWith(harness.main, done, 120); }
     void start() {
         model_->inputs().setTestTone(true);
-        model_->connect();
-        ASSERT_TRUE(
-            settle([&] { return status().running && !model_->programState().busy().get(); }));
+        model_->program().connect();
+        ASSERT_TRUE(settle([&] { return status().running && !model_->program().busy().get(); }));
     }
     bool drop(const std::filesystem::path& file) {
         return dropFiles(*panel->dropTarget(), {Glib::filename_to_uri(file.string())});
@@ -167,11 +166,10 @@ TEST_F(ReplayPanelEngineTest, DroppedMoviesAndStillsBecomeTheClipAndALongMovieIs
 
 TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     start();
-    model_->record();
+    model_->program().record();
     ASSERT_TRUE(settle([&] { return status().recordingSeconds >= 1; }));
-    model_->record();
-    ASSERT_TRUE(
-        settle([&] { return !status().recording && !model_->programState().busy().get(); }));
+    model_->program().record();
+    ASSERT_TRUE(settle([&] { return !status().recording && !model_->program().busy().get(); }));
     ReviewPanel review(model_->recordings(), [this](const std::filesystem::path& item) {
         model_->revealInFileManager(item);
     });

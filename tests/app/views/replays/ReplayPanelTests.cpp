@@ -5,7 +5,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/ReplayControls.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/replays/ReplayPanel.hpp"
@@ -32,9 +32,8 @@ class ReplayPanelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startGtk(); }
     void SetUp() override {
-        panel =
-            std::make_unique<ReplayPanel>(harness.model().programState(), harness.model().replays(),
-                                          view, programFeeds, replayPlayback());
+        panel = std::make_unique<ReplayPanel>(harness.model().program(), harness.model().replays(),
+                                              view, programFeeds, replayPlayback());
         window.set_child(*panel);
         window.set_default_size(230, 260);
         window.present();

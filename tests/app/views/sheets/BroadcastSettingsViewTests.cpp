@@ -32,8 +32,8 @@ class BroadcastSettingsViewTest : public ::testing::Test {
     std::unique_ptr<BroadcastSettingsView> settings(std::function<void()> manageAccess) {
         QuelvoModel& model = harness.model();
         return std::make_unique<BroadcastSettingsView>(
-            BroadcastSheetParts{model.broadcast(), model.programState(), model.output(),
-                                model.loading(), model.checks(), model.youtube()},
+            BroadcastSheetParts{model.broadcast(), model.program(), model.output(), model.loading(),
+                                model.checks(), model.youtube()},
             model.content(), model.storage(), model.pregame(),
             BroadcastSettingsView::Operations{[&model] { model.openRecordingFolder(); },
                                               [&model] { model.openYouTubeStudio(); },

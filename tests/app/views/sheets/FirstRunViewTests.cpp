@@ -5,6 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "model/InputSettings.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "views/sheets/FirstRunView.hpp"
 
@@ -22,10 +23,12 @@ class FirstRunViewTest : public ::testing::Test {
         close();
         QuelvoModel& model = harness.model();
         view = std::make_unique<FirstRunView>(
-            model.defaults(), model.window(), model.storage(), model.captureAuthorizations(),
-            FirstRunView::Operations{
-                [&model] { return model.storage().freeRecordingDiskGB(); },
-                [&model](std::function<void()> done) { model.requestCaptureAccess(done); }},
+            model.defaults(), model.window(), model.storage(),
+            model.program().captureAuthorizations(),
+            FirstRunView::Operations{[&model] { return model.storage().freeRecordingDiskGB(); },
+                                     [&model](std::function<void()> done) {
+                                         model.program().requestCaptureAccess(done);
+                                     }},
             [this] { return installed; });
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(660, 620);
@@ -48,7 +51,7 @@ class FirstRunViewTest : public ::testing::Test {
     void readyEverythingButSpace() {
         harness.model().inputs().setVideoID("cam-1");
         int done = 0;
-        harness.model().requestCaptureAccess([&] { ++done; });
+        harness.model().program().requestCaptureAccess([&] { ++done; });
         ASSERT_TRUE(harness.settleUntil([&] { return done == 1; }));
     }
 

@@ -13,8 +13,7 @@ class PregameSettingsTest : public OverlayViewTest<PregameSettings> {
   protected:
     PregameSettings& present() {
         QuelvoModel& model = harness.model();
-        return presentOver(model.content(), model.pregame(), model.programState(),
-                           model.broadcast());
+        return presentOver(model.content(), model.pregame(), model.program(), model.broadcast());
     }
     void chooseWebpage() { harness.model().content().setPregameScreen(PregameScreen::webpage); }
     // Sensitivity of the picker, the field, "Preview page" and "Close preview".

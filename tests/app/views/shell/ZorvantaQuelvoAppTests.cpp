@@ -17,7 +17,7 @@
 #include "model/ContentControls.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "peers/PrivateUserFolders.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -57,7 +57,7 @@ class ApplicationRun {
 
     int run(std::function<void(ZorvantaQuelvoApp&)> onChange) {
         application->modelReady().connect([this, onChange] {
-            application->model()->programState().status().changed().connect(
+            application->model()->program().status().changed().connect(
                 [this, onChange] { onChange(*application); });
             onChange(*application);
         });
@@ -89,7 +89,7 @@ WorkspaceViewState& viewStateOf(ZorvantaQuelvoApp& application) {
 }
 
 bool demoOnAir(const QuelvoModel& model) {
-    const EngineStatus& status = model.programState().status().get();
+    const EngineStatus& status = model.program().status().get();
     return status.running && model.inputs().testTone().get() && status.mixLevel.outputDB() > -60;
 }
 
@@ -152,7 +152,7 @@ TEST(ZorvantaQuelvoAppTest, WithoutDemoNothingStartsAndQuitEndsAtOnce) {
             // By then the window's content was shown, where a demo turns its tone on.
             Glib::signal_idle().connect_once([&] {
                 tone = application.model()->inputs().testTone().get();
-                running = application.model()->programState().status()->running;
+                running = application.model()->program().status()->running;
                 application.activate_action("quit");
             });
         });
@@ -462,7 +462,7 @@ TEST(ZorvantaQuelvoAppTest, TheWaitingTilePutsTheSlateOnTheProgramAndTakesItOff)
         started = true;
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
         QuelvoWorkspace& workspace = *window->workspace();
-        const auto& status = application.model()->programState().status();
+        const auto& status = application.model()->program().status();
         MonitorMediaTile& waiting = workspace.mediaRow().waiting();
         window_test::iterateUntil([&] { return waiting.get_sensitive(); });
         auto before = window_test::screenshot(workspace.monitor().preview(), "demo-before-slate");

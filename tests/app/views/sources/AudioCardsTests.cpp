@@ -20,8 +20,8 @@ class AudioCardsTest : public ::testing::Test {
     void SetUp() override {
         harness.devices->audio = {{"mic-1", "USB mixer"}, {"mic-2", "HDMI audio"}};
         QuelvoModel& model = harness.model();
-        commentary = std::make_unique<CommentaryAudioCard>(model.inputs(), model.programState());
-        ambient = std::make_unique<AmbientAudioCard>(model.inputs(), model.programState());
+        commentary = std::make_unique<CommentaryAudioCard>(model.inputs(), model.program());
+        ambient = std::make_unique<AmbientAudioCard>(model.inputs(), model.program());
         auto& column = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 16);
         column.append(*commentary);
         column.append(*ambient);

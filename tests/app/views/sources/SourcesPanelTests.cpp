@@ -5,7 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "views/sources/SourcesPanel.hpp"
 
 namespace quelvo::window_test {
@@ -23,10 +23,10 @@ class SourcesPanelTest : public ::testing::Test {
         QuelvoModel& model = harness.model();
         panel = std::make_unique<SourcesPanel>(
             model.inputs(),
-            SourcesPanel::Blockers{model.broadcast(), model.programState(), model.output(),
+            SourcesPanel::Blockers{model.broadcast(), model.program(), model.output(),
                                    model.checks()},
-            SourcesPanel::Applying{[&model] { return model.canApplyInputs(); },
-                                   [&model] { model.connect(); }},
+            SourcesPanel::Applying{[&model] { return model.program().canApplyInputs(); },
+                                   [&model] { model.program().connect(); }},
             view);
         window.set_child(*panel);
         window.set_default_size(820, 900);
@@ -110,8 +110,8 @@ TEST_F(SourcesPanelTest, AChangedCameraWaitsToBeAppliedAndThenRuns) {
     ASSERT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
     EXPECT_EQ(harness.engine->starts.back().secondaryVideo, "usb-2");
     harness.report(harness.healthyStatus());
-    ASSERT_TRUE(harness.settleUntil(
-        [&] { return !harness.model().programState().applyingInputs().get(); }));
+    ASSERT_TRUE(
+        harness.settleUntil([&] { return !harness.model().program().applyingInputs().get(); }));
     EXPECT_EQ(panel->applyLabel().get_text(), "Inputs active");
     EXPECT_FALSE(panel->pendingLine().get_visible());
     EXPECT_EQ(panel->camera(CameraSlot::two).status().get_text(), "Ready");

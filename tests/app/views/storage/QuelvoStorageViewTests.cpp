@@ -8,7 +8,7 @@
 #include "app/model/ModelHarness.hpp"
 #include "app/views/ViewProbe.hpp"
 #include "assembly/DesktopRecordingTrash.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/StorageCleanup.hpp"
 #include "outputs/RecordingStorageSpace.hpp"
@@ -50,7 +50,7 @@ class QuelvoStorageViewTest : public ::testing::Test {
         QuelvoModel& m = model();
         sheet = std::make_unique<QuelvoStorageView>(
             m.storage(), m.storageCleanup(), m.wallClock(),
-            QuelvoStorageView::Blockers{m.broadcast(), m.programState(), m.output(), m.checks(),
+            QuelvoStorageView::Blockers{m.broadcast(), m.program(), m.output(), m.checks(),
                                         m.clips(), m.content(), m.healthHistory()},
             QuelvoStorageView::Folders{
                 [&m] { m.openRecordingFolder(); },
@@ -206,7 +206,7 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     sessions.whole("Quelvo-kept", wholeManifest(christmas, "Eagles vs Hawks"));
     EngineStatus running;
     running.running = true;
-    model().programState().acceptEngineStatus(running);
+    setForTest(model().program().status(), running);
     present();
 
     EXPECT_TRUE(view_test::shows(*sheet, blockedNotice, "quelvo-attention"));
@@ -224,7 +224,7 @@ TEST_F(QuelvoStorageViewTest, WhileTheProgramRunsCleanupIsOffButReviewingWorks) 
     click("Done");
     EXPECT_TRUE(dismissed);
 
-    model().programState().acceptEngineStatus(EngineStatus());
+    setForTest(model().program().status(), EngineStatus());
     view_test::drainEvents();
     EXPECT_FALSE(view_test::shows(*sheet, blockedNotice));
     EXPECT_TRUE(tick("Eagles vs Hawks").is_sensitive());

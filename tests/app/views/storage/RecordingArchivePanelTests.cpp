@@ -22,7 +22,7 @@ class RecordingArchivePanelTest : public ::testing::Test {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         QuelvoModel& model = harness.model();
         panel = std::make_unique<RecordingArchivePanel>(
-            model.programState(), model.storage(), [&model] { model.openRecordingFolder(); }, view);
+            model.program(), model.storage(), [&model] { model.openRecordingFolder(); }, view);
         window.set_child(*panel);
         window.set_default_size(320, 300);
         window.present();

@@ -14,7 +14,7 @@
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/RecordingTrash.hpp"
 #include "model/StorageCleanup.hpp"
@@ -81,9 +81,9 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
     using Start = std::function<void(QuelvoModel&)>;
     auto withStatus = [](std::function<void(EngineStatus&)> change) {
         return Start([change](QuelvoModel& model) {
-            EngineStatus status = model.programState().status().get();
+            EngineStatus status = model.program().status().get();
             change(status);
-            model.programState().acceptEngineStatus(status);
+            setForTest(model.program().status(), status);
         });
     };
     const std::pair<const char*, Start> activities[] = {
@@ -98,7 +98,7 @@ TEST_F(StorageCleanupTest, EachActivityBlocksCleanup) {
          }},
         {"checks running", [](QuelvoModel& m) { setForTest(m.checks().checksRunning(), true); }},
         {"output starting", [](QuelvoModel& m) { setForTest(m.output().outputStarting(), true); }},
-        {"busy", [](QuelvoModel& m) { m.programState().setBusy(true); }},
+        {"busy", [](QuelvoModel& m) { setForTest(m.program().busy(), true); }},
         {"update session", [](QuelvoModel& m) { m.broadcast().setUpdateSessionActive(true); }},
         {"replay importing", withStatus([](auto& s) { s.replay.importing = true; })},
         {"clip import pending", [](QuelvoModel& m) { m.clips().loadClip("/clips/goal.mov", 1); }},
@@ -218,7 +218,7 @@ TEST_F(StorageCleanupTest, ActivityStartingMidCleanupStopsItBeforeTheNextFolder)
     const auto broadcasts = listed();
     ASSERT_EQ(broadcasts.size(), 3u);
     trash->afterMove = [this](int moved) {
-        if (moved == 2) harness.main.post([this] { model().programState().setBusy(true); });
+        if (moved == 2) harness.main.post([this] { setForTest(model().program().busy(), true); });
     };
     EXPECT_EQ(cleanUp(broadcasts),
               "Moved 2 folder(s). Cleanup stopped: Cleanup stopped because Quelvo became active.");
@@ -237,9 +237,9 @@ TEST_F(StorageCleanupTest, ARequestWhileBlockedListingOrEmptyIsIgnored) {
         {"empty list", [&] { cleanup().trashStoredBroadcasts({}); }},
         {"blocked",
          [&] {
-             model().programState().setBusy(true);
+             setForTest(model().program().busy(), true);
              cleanup().trashStoredBroadcasts(broadcasts);
-             model().programState().setBusy(false);
+             setForTest(model().program().busy(), false);
          }},
         {"listing",
          [&] {

@@ -7,7 +7,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/WindowRequests.hpp"
 #include "views/workspace/CompactBroadcastChecklist.hpp"
 #include "views/workspace/QuelvoWorkspace.hpp"
@@ -99,7 +99,7 @@ TEST_F(CompactBroadcastChecklistTest, TheOfflineSampleWalksItsLocalSteps) {
 TEST_F(CompactBroadcastChecklistTest, SendingShowsTheEndButtonAndTheViewerStep) {
     harness.makeReadyToSend();
     EXPECT_EQ(checklist->primary().get_label(), "Start recording");
-    harness.model().programState().noteRecording();
+    setForTest(harness.model().program().archiveWasStarted(), true);
     EXPECT_TRUE(showsText("READY"));
     EXPECT_EQ(checklist->primary().get_label(), "Start sending broadcast");
     click(checklist->primary());
@@ -148,7 +148,7 @@ TEST_F(CompactBroadcastChecklistTest, ARecordingThatFailedIsIncompleteWithWhatEn
         "Recording file program-0001.mov could not be written: No space left on device.";
     harness.model().loading().createAdHoc(AdHocBroadcast::demo());
     harness.runWithAppliedInputs();
-    EngineStatus status = harness.model().programState().status().get();
+    EngineStatus status = harness.model().program().status().get();
     status.recording = true;
     harness.report(status);
     EXPECT_TRUE(showsText("Recording on"));

@@ -17,7 +17,7 @@
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/OutputControl.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -582,7 +582,7 @@ TEST_F(QuelvoWorkspaceTest, ThePrimaryButtonCarriesOutTheNextStep) {
 // for the same confirmation.
 TEST_F(QuelvoWorkspaceTest, ThePrimaryStepAndItsMenuItemAreOneWindowAction) {
     harness.makeReadyToSend();
-    harness.model().programState().noteRecording();
+    setForTest(harness.model().program().archiveWasStarted(), true);
     harness.reportPublisher(PublisherStatus{.state = "sending"});
     harness.model().output().noteBroadcastStarted();
     harness.reportPublisher(PublisherStatus{});

@@ -11,7 +11,7 @@
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
-#include "model/ProgramState.hpp"
+#include "model/ProgramControl.hpp"
 #include "model/presentation/BroadcastConfirmation.hpp"
 #include "views/components/ConfirmationDialog.hpp"
 #include "views/components/ModalSheet.hpp"
@@ -378,8 +378,8 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
         QuelvoModel& model = h.model();
         ManualBroadcastEndSheet sheet(
             model.output(),
-            {model.broadcast(), model.programState(), model.output(), model.loading(),
-             model.checks(), model.youtube()},
+            {model.broadcast(), model.program(), model.output(), model.loading(), model.checks(),
+             model.youtube()},
             [&model] { model.openYouTubeStudio(); }, nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
         EXPECT_EQ(std::string(sheet.instruction().get_text()), c.instruction) << c.name;
@@ -418,12 +418,12 @@ TEST_F(WorkspaceSheetsTest, ReadinessClosesOnlyOnceTheModelTookIt) {
     ASSERT_TRUE(iterateUntil([&] { return shown()->get_width() > 0; }));
     screenshot(*shown(), "sheet-readiness");
     // While the model is busy it does not take the confirmation: the sheet stays.
-    harness.model().programState().setBusy(true);
+    setForTest(harness.model().program().busy(), true);
     click(sheet->confirm());
     EXPECT_FALSE(checks.preflightConfirmed().get());
     EXPECT_TRUE(view.showReadinessConfirmation.get());
     EXPECT_EQ(content<ReadinessConfirmationSheet>(), sheet);
-    harness.model().programState().setBusy(false);
+    setForTest(harness.model().program().busy(), false);
     click(sheet->confirm());
     EXPECT_TRUE(checks.preflightConfirmed().get());
     EXPECT_FALSE(view.showReadinessConfirmation.get());
@@ -434,7 +434,7 @@ TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
     harness.model().broadcast().selectScoringRehearsal();
     QuelvoModel& model = harness.model();
     ReadinessConfirmationSheet sheet(
-        {model.broadcast(), model.inputs(), model.programState(), model.checks(), model.youtube()},
+        {model.broadcast(), model.inputs(), model.program(), model.checks(), model.youtube()},
         [&model](bool manualEnding) { model.confirmReadiness(manualEnding); }, nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
