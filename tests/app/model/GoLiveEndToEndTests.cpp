@@ -57,6 +57,12 @@ const std::string ingestHost = "a.rtmps.youtube.com";
 const VideoDeviceNode camera{{"v4l2:serial:HDMI_3060:0", "HDMI Capture 30/60"}, "/dev/video4"};
 constexpr std::size_t yuyv1080 = 1920 * 1080 * 2;
 
+// The recordings go to the test's folder, but how full the machine's disk is must not decide the
+// checks: the volume reads as roomy.
+RecordingStorageSpace ampleDisk(const fs::path&) {
+    return RecordingStorageSpace(RecordingStorageSpace::recommendedBytes * 2);
+}
+
 double monotonicSeconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -113,8 +119,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
         model_ = QuelvoModel::create(
             {harness.main, harness.workers, engine, publisher,
              std::make_shared<CaptureDeviceCatalogue>(video, audio), harness.defaults,
-             InfoDictionary(), &RecordingStorageSpace::read, harness.permission, harness.urls,
-             harness.web,
+             InfoDictionary(), ampleDisk, harness.permission, harness.urls, harness.web,
              GameLoaders::over(
                  service, std::make_shared<LogoFetcher>(transport, harness.workers, harness.main),
                  harness.main),
