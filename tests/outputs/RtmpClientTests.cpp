@@ -9,6 +9,7 @@
 #include "peers/TestCertificateAuthority.hpp"
 #include "peers/ThrottlingProxy.hpp"
 
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,12 +175,15 @@ TEST(RtmpClient, RtmpsVerifiesTheServerThroughTheConfiguredAuthority) {
     peers::NginxRtmpServer server({.rtmps = true});
     const auto log = std::make_shared<PrivateTransportLog>();
     {
-        RtmpClient client({.caFile = server.caCertificatePath()}, log);
+        // The end passes through the test's TLS proxy before the RTMP server answers it, which
+        // a loaded machine may hold up past the usual drain; the drain's bound has its own test.
+        RtmpClient client({.caFile = server.caCertificatePath(), .drainTimeout = 20s}, log);
         ASSERT_FALSE(connect(client, server.rtmpsURL())) << server.errorLog();
-        ASSERT_FALSE(publish(client, "tls-key"));
+        ASSERT_FALSE(publish(client, "tls-key")) << server.errorLog();
         sendFixture(client);
         finish(client);
     }
+    SCOPED_TRACE("the client's log: " + fmt::format("{}", fmt::join(log->lines(), " | ")));
     expectFixtureRecorded(server, "tls-key");
 }
 
