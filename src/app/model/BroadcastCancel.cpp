@@ -69,8 +69,7 @@ void BroadcastCancel::clearSetup() {
     inputs.setAmbientMuted(true);
     inputs.appliedInputs.clear();
     deps_.messages.forgetDismissedOperatorMessages();
-    deps_.checks.setCheckFeedback(
-        OperatorMessage{setupCleared, OperatorMessage::Severity::info, false});
+    deps_.checks.inform(setupCleared);
 }
 
 std::optional<Url> BroadcastCancel::studioPage() const {

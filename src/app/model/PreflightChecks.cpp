@@ -316,6 +316,11 @@ void PreflightChecks::pass(std::string text) {
     setCheckResult(std::move(text));
 }
 
+void PreflightChecks::fail(std::string reason) {
+    checksPassed_.assign(false);
+    setCheckResult(std::move(reason));
+}
+
 void PreflightChecks::withdraw() {
     checksPassed_.assign(false);
     preflightConfirmed_.assign(false);

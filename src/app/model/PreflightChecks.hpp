@@ -94,11 +94,14 @@ class PreflightChecks {
     const Published<std::optional<OperatorMessage>>& checkFeedback() const {
         return checkFeedback_;
     }
-    // Takes the feedback's severity from `checksPassed` as it stands now.
-    void setCheckResult(std::string text);
-    void setCheckFeedback(OperatorMessage message) { checkFeedback_.assign(std::move(message)); }
     // The checks passed, saying so in `text`.
     void pass(std::string text);
+    // The checks failed, saying why in `reason`.
+    void fail(std::string reason);
+    // Tells the operator `text` in the checks' row as information (the setup was cleared, say).
+    void inform(std::string text) {
+        checkFeedback_.assign(OperatorMessage{std::move(text), OperatorMessage::Severity::info});
+    }
     // Whatever passed or was confirmed no longer holds.
     void withdraw();
     // As `withdraw`, and the checks wait to be run again, saying `pending`.
@@ -107,6 +110,8 @@ class PreflightChecks {
     void confirm() { preflightConfirmed_.assign(true); }
 
   private:
+    // Takes the feedback's severity from `checksPassed` as it stands now.
+    void setCheckResult(std::string text);
     void runAdHocChecks();
     void runRelayChecks();
     Task<void> checkGame(GameSession starting, std::stop_token stop);

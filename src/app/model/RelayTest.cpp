@@ -140,7 +140,7 @@ Task<void> RelayTest::check(RelayResolvedSession session, Uuid revision) {
     const std::exception_ptr& failure = checked.error();
     if (!current(revision)) co_return;
     if (failure) {
-        deps_.checks.setCheckResult(relayFailure(failure));
+        deps_.checks.fail(relayFailure(failure));
         co_return;
     }
     deps_.checks.pass(checksPassed);

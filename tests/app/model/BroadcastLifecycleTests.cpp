@@ -123,8 +123,7 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     inputs().setVideoMode(VideoInputMode::hd1080p50);
     inputs().setAudioID("mic-1");
     inputs().setThirdVideoID("cam-3");
-    setForTest(checks().checksPassed(), true);
-    checks().setCheckResult("Checks passed.");
+    checks().pass("Checks passed.");
 
     model().program().connect();
     EXPECT_TRUE(program().busy().get());
@@ -261,8 +260,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     broadcast().setGameSession(youtubeGame());
     output().noteBroadcastStarted();
     model().youtube().confirmEnded();
-    setForTest(checks().checksPassed(), true);
-    checks().setCheckResult("Checks passed.");
+    checks().pass("Checks passed.");
     notices().post(NoticeSource::program, "Something to say.");
     model().content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
     HighlightPlaylist playlist;
@@ -295,7 +293,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
 TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
     const std::pair<const char*, std::function<void()>> sayings[] = {
         {"notice", [&] { notices().post(NoticeSource::program, "Disk is full."); }},
-        {"check result", [&] { checks().setCheckResult("Disk is full."); }},
+        {"check result", [&] { checks().fail("Disk is full."); }},
     };
     for (const auto& [name, say] : sayings) {
         SCOPED_TRACE(name);
@@ -310,13 +308,13 @@ TEST_F(BroadcastLifecycleTest, ANoticeTheOperatorDismissedShowsAgain) {
 }
 
 TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) {
-    checks().setCheckResult("Inputs changed.");
+    checks().fail("Inputs changed.");
     EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
     setForTest(checks().checksPassed(), true);
     EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::warning);
-    checks().setCheckResult("Ready.");
+    checks().pass("Ready.");
     EXPECT_EQ(checks().checkFeedback()->value().severity, OperatorMessage::Severity::info);
-    checks().setCheckResult("Load the isolated test, apply inputs, then run checks.");
+    checks().reset(PreflightChecks::relayChecksPending);
     EXPECT_EQ(checks().checkFeedback().get(), std::nullopt);
 }
 

@@ -122,11 +122,7 @@ TEST_F(OperatorMessageBarTest, TheFirstMessageAloneSetsIconAndTint) {
         const char* tone;
     };
     const Case cases[] = {
-        {"info alone",
-         [&] {
-             checks().setCheckFeedback({"Checks passed.", Severity::info, false});
-         },
-         "info.circle", "tone-secondary"},
+        {"info alone", [&] { checks().inform("Checks passed."); }, "info.circle", "tone-secondary"},
         {"an error ahead of a warning",
          [&] {
              notices().post(NoticeSource::program, "Disk is slow.");
@@ -162,7 +158,7 @@ TEST_F(OperatorMessageBarTest, ThreeMessagesOneClearedCopyAsTheyAreListed) {
     reconcile();
     notices().clear(NoticeSource::program);
     setForTest(harness.model().clocks().controllerClockWarning(), "Clock lost.");
-    checks().setCheckFeedback({"Checks passed.", Severity::info, false});
+    checks().inform("Checks passed.");
     reconcile();
     EXPECT_EQ(bar->detailsButton().get_label(), "Details (3)");
     EXPECT_TRUE(view_test::shows(bar->detailsList(), "Cleared \u2014 no longer detected."));
