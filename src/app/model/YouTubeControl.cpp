@@ -41,7 +41,7 @@ bool YouTubeControl::youtubeFresh() const {
 }
 
 bool YouTubeControl::actionable(const YouTubeControlState* state) const {
-    return state && supportsYouTubeControl() && !youtubeBusy_.get() && youtubeFresh();
+    return state && supportsYouTubeControl() && !youtubeBusy().get() && youtubeFresh();
 }
 
 bool YouTubeControl::canStartYouTube() const {
@@ -106,7 +106,6 @@ void YouTubeControl::chooseEnding(bool manualEnding) {
 void YouTubeControl::resetYouTubeControl() {
     manualYouTubeEndingAccepted_.assign(false);
     deps_.window.close(Sheet::youtubeLaptopApproval);
-    youtubeStatusChecking_.assign(false);
     youtubeState_.assign(std::nullopt);
     youtubeCheckedAt_.assign(std::nullopt);
     checkedUptime_.reset();

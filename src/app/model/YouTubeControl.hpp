@@ -19,10 +19,10 @@ namespace quelvo {
 class GameLoading;
 class OperatorMessages;
 
-// The model's view of YouTube event control for the loaded broadcast: the event's state and the
-// control's own flags, which lifecycle applies, whether the operator still owes the ending
-// choice, how fresh the event's state is, and what a state the endpoint reported does to the
-// broadcast. Only this part stores its flags; the event control sets them through it.
+// The model's view of YouTube event control for the loaded broadcast: the event's state, which
+// lifecycle applies, whether the operator still owes the ending choice, how fresh the event's
+// state is, and what a state the endpoint reported does to the broadcast. Whether an action or a
+// status check runs is the event control's own to say.
 class YouTubeControl {
   public:
     // A status read this long ago or more is stale.
@@ -64,12 +64,10 @@ class YouTubeControl {
     bool hasClient() const { return deps_.control.hasClient(); }
     Task<YouTubeControlState> status() { return deps_.control.status(); }
 
-    // An approval request, start or end runs: nothing else may start meanwhile.
-    const Published<bool>& youtubeBusy() const { return youtubeBusy_; }
-    void setYouTubeBusy(bool busy) { youtubeBusy_.assign(busy); }
-    // A status check runs.
-    const Published<bool>& youtubeStatusChecking() const { return youtubeStatusChecking_; }
-    void setYouTubeStatusChecking(bool checking) { youtubeStatusChecking_.assign(checking); }
+    // The event control's own flags: an approval request, start or end runs; a status check
+    // runs.
+    const Published<bool>& youtubeBusy() const { return deps_.control.busy(); }
+    const Published<bool>& youtubeStatusChecking() const { return deps_.control.statusChecking(); }
     // The endpoint's last report on the event.
     const Published<std::optional<YouTubeControlState>>& youtubeState() const {
         return youtubeState_;
@@ -133,8 +131,6 @@ class YouTubeControl {
 
     Dependencies deps_;
     TimerHandle freshnessEnd_;
-    Published<bool, YouTubeControl> youtubeBusy_;
-    Published<bool, YouTubeControl> youtubeStatusChecking_;
     Published<std::optional<YouTubeControlState>, YouTubeControl> youtubeState_;
     Published<std::optional<WallTime>, YouTubeControl> youtubeCheckedAt_;
     // The same read on the main executor's monotonic clock, which ages it.

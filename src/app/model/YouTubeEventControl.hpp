@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Published.hpp"
 #include "platform/Task.hpp"
 #include "youtube/YouTubeControlState.hpp"
 
@@ -19,6 +20,10 @@ class YouTubeEventControl {
     virtual bool hasClient() const = 0;
     // Resumes on the caller's executor; throws when the endpoint cannot tell.
     virtual Task<YouTubeControlState> status() = 0;
+    // An approval request, start or end runs: nothing else may start meanwhile.
+    virtual const Published<bool>& busy() const = 0;
+    // A status check runs.
+    virtual const Published<bool>& statusChecking() const = 0;
 
     // The model's part, once, before anything else is asked; it outlives this object's use.
     virtual void attach(YouTubeControl&) {}

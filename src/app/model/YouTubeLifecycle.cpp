@@ -178,12 +178,12 @@ void YouTubeLifecycle::keepNotice(const std::string& text) {
 
 void YouTubeLifecycle::requestYouTubeControl() {
     if (!control_ || !supportsYouTubeControl()) return;
-    if (control_->youtubeBusy().get() || !control_->broadcast().gameSession().get()) return;
+    if (busy_.get() || !control_->broadcast().gameSession().get()) return;
     std::optional<std::string> event = eventID();
     if (!event) return;
     if (durableYouTubeEndingAvailable()) return requestRememberedYouTubeEnding();
     resetYouTubeControl();
-    control_->setYouTubeBusy(true);
+    busy_.assign(true);
     control_->notice().clear();
     const GameSession& session = *control_->broadcast().gameSession().get();
     spawnTask(requestApproval(weak_from_this(), operation_, session.game.id, std::move(*event),
@@ -217,14 +217,14 @@ Task<void> YouTubeLifecycle::requestApproval(Weak weak, Uuid operation, Uuid gam
         co_return;
     }
     if (!outcome.ok()) {
-        self->control_->setYouTubeBusy(false);
+        self->busy_.assign(false);
         self->control_->notice().post(
             quelvoErrorText(outcome.error()).value_or(approvalCouldNotStartText));
         co_return;
     }
     self->client_ = std::move(client);
     self->approval_.assign(outcome.value());
-    self->control_->setYouTubeBusy(false);
+    self->busy_.assign(false);
     self->deps_.urls->open(outcome.value().approvalURL);
     self->startYouTubePolling();
 }
@@ -256,7 +256,8 @@ void YouTubeLifecycle::controlReset() {
     if (client_) spawnTask(client_->revoke());
     client_.reset();
     approval_.assign(std::nullopt);
-    control_->setYouTubeBusy(false);
+    statusChecking_.assign(false);
+    busy_.assign(false);
     operation_ = Uuid::random();
     statusRevision_ = Uuid::random();
 }
@@ -274,8 +275,8 @@ void YouTubeLifecycle::transitionYouTube(bool start) {
     const bool gate = start ? control_->canStartYouTube() : control_->canEndYouTube();
     if (!gate || !client_) return control_->notice().post(changedWhileConfirmingText);
     statusRevision_ = Uuid::random();
-    control_->setYouTubeStatusChecking(false);
-    control_->setYouTubeBusy(true);
+    statusChecking_.assign(false);
+    busy_.assign(true);
     control_->notice().clear();
     spawnTask(transition(weak_from_this(), operation_, *client_, start, state()));
 }
@@ -296,7 +297,7 @@ Task<void> YouTubeLifecycle::transition(Weak weak, Uuid operation, YouTubeContro
     } else {
         self->handleYouTubeError(outcome.error(), false);
     }
-    if (self->current(operation)) self->control_->setYouTubeBusy(false);
+    if (self->current(operation)) self->busy_.assign(false);
 }
 
 void YouTubeLifecycle::stopPoll() {
@@ -324,7 +325,7 @@ Task<void> YouTubeLifecycle::poll(Weak weak, Uuid operation) {
         {
             auto self = weak.lock();
             if (!self || !self->current(operation) || !self->client_) co_return;
-            actionInFlight = self->control_->youtubeBusy().get();
+            actionInFlight = self->busy_.get();
         }
         if (!actionInFlight) {
             Task<void> checked = refresh(weak);
@@ -365,7 +366,7 @@ Task<void> YouTubeLifecycle::refresh(Weak weak) {
         client = self->client_;
         operation = self->operation_;
         revision = self->statusRevision_ = Uuid::random();
-        self->control_->setYouTubeStatusChecking(true);
+        self->statusChecking_.assign(true);
     }
     Outcome<YouTubeControlState> outcome(std::exception_ptr{});
     try {
@@ -389,7 +390,7 @@ Task<void> YouTubeLifecycle::refresh(Weak weak) {
 
 void YouTubeLifecycle::finishCheck(const Uuid& operation, const Uuid& revision) {
     if (currentCheck(operation, revision)) {
-        control_->setYouTubeStatusChecking(false);
+        statusChecking_.assign(false);
     }
 }
 
@@ -413,8 +414,8 @@ void YouTubeLifecycle::restoreFailed() {
 }
 
 void YouTubeLifecycle::restoreRememberedYouTubeControl() {
-    if (!control_ || !durableYouTubeEndingAvailable() || rememberedAccessDenied_ ||
-        control_->youtubeBusy().get() || client_) {
+    if (!control_ || !durableYouTubeEndingAvailable() || rememberedAccessDenied_ || busy_.get() ||
+        client_) {
         return;
     }
     const std::optional<Uuid> school = schoolID();
@@ -440,7 +441,7 @@ void YouTubeLifecycle::restoreRememberedYouTubeControl() {
 }
 
 void YouTubeLifecycle::requestRememberedYouTubeEnding() {
-    if (!control_ || !durableYouTubeEndingAvailable() || control_->youtubeBusy().get()) {
+    if (!control_ || !durableYouTubeEndingAvailable() || busy_.get()) {
         return;
     }
     const Uuid school = *schoolID();
@@ -455,7 +456,7 @@ void YouTubeLifecycle::requestRememberedYouTubeEnding() {
     }
     laptopApproval_.assign(model);
     control_->window().close(Sheet::broadcastSettings);
-    control_->setYouTubeBusy(true);
+    busy_.assign(true);
     spawnTask(laptopApproval(weak_from_this(), operation_, std::move(model), deps_.computerName));
 }
 
@@ -467,7 +468,7 @@ Task<void> YouTubeLifecycle::laptopApproval(Weak weak, Uuid operation,
     {
         auto self = weak.lock();
         if (!self || !self->current(operation) || self->laptopApproval_.get() != model) co_return;
-        self->control_->setYouTubeBusy(false);
+        self->busy_.assign(false);
         self->control_->window().show(Sheet::youtubeLaptopApproval);
     }
     Task<void> waited = model->waitForApproval();
@@ -577,7 +578,7 @@ std::string YouTubeLifecycle::youtubeConnectionTitle() const {
 }
 
 std::string YouTubeLifecycle::youtubeLabel() const {
-    if (control_->youtubeBusy().get()) return "YouTube \u00B7 Checking\u2026";
+    if (busy_.get()) return "YouTube \u00B7 Checking\u2026";
     if (approval_.get()) {
         return "Approve request " + approval_.get()->displayCode() + " in " +
                (schoolYouTubeEndControl() ? std::string("Keldmoor")

@@ -87,6 +87,8 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     bool schoolYouTubeEndControl() const override;
     bool hasClient() const override { return client_.has_value(); }
     Task<YouTubeControlState> status() override;
+    const Published<bool>& busy() const override { return busy_; }
+    const Published<bool>& statusChecking() const override { return statusChecking_; }
     void attach(YouTubeControl& control) override;
     void detach() override;
     void approvedStateAccepted() override;
@@ -173,6 +175,8 @@ class YouTubeLifecycle final : public YouTubeEventControl,
     YouTubeControl* control_ = nullptr;
     std::vector<sigc::connection> connections_;
 
+    Published<bool, YouTubeLifecycle> busy_;
+    Published<bool, YouTubeLifecycle> statusChecking_;
     Published<std::optional<YouTubeControlRequest>, YouTubeLifecycle> approval_;
     Published<std::shared_ptr<QuelvoOrganizationModel>, YouTubeLifecycle> laptopApproval_;
     Published<std::optional<Uuid>, YouTubeLifecycle> rememberedSchoolID_;

@@ -86,7 +86,8 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
     };
     const Case cases[] = {
         {"busy", [](CancelScene& t) { setForTest(t.program().busy(), true); }},
-        {"YouTube busy", [](CancelScene& t) { t.model().youtube().setYouTubeBusy(true); }},
+        {"YouTube busy",
+         [](CancelScene& t) { setForTest(t.model().youtube().youtubeBusy(), true); }},
         {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
         {"output starting", [](CancelScene& t) { setForTest(t.output().outputStarting(), true); }},

@@ -568,7 +568,7 @@ TEST_F(YouTubeLifecycleTest, TheStatusLineFollowsItsTable) {
         if (row.state) control().acceptYouTubeState(stateOf(*row.state));
         EXPECT_EQ(lifecycle->youtubeLabel(), row.text) << row.label;
     }
-    control().setYouTubeBusy(true);
+    setForTest(lifecycle->busy(), true);
     EXPECT_EQ(lifecycle->youtubeLabel(), "YouTube \u00B7 Checking\u2026");
 }
 
