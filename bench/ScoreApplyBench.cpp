@@ -109,8 +109,7 @@ void applyScore(benchmark::State& state) {
         GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
     scores.setLatestGame(game);
     if (withLogos) {
-        scores.homeLogo = LogoFile(Bytes(5 << 20, 0x42));
-        scores.awayLogo = LogoFile(Bytes(5 << 20, 0x43));
+        scores.showLogos(LogoFile(Bytes(5 << 20, 0x42)), LogoFile(Bytes(5 << 20, 0x43)));
     }
     std::size_t allocated = 0;
     const double cpuBefore = peers::ResourceUsage::of(RUSAGE_SELF).cpuSeconds;

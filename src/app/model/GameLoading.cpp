@@ -89,7 +89,7 @@ void GameLoading::cancel() {
 }
 
 void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> scope) {
-    deps_.scores.privateBroadcastScope = scope;
+    deps_.scores.scopeTo(scope);
     cancel();
     const Uuid revision = deps_.broadcast.sessionRevision();
     resetForLoad();
@@ -102,7 +102,7 @@ void GameLoading::load(std::string code, std::optional<QuelvoOrganizationScope> 
 void GameLoading::openOrganizationGame(const QuelvoOrganizationScope& scope,
                                        const QuelvoOrganizationGame& game) {
     if (QuelvoPrivateBroadcast::accepts(scope, game, deps_.info)) {
-        deps_.scores.privateBroadcastGameID = *game.liveGameId;
+        deps_.scores.choosePrivateGame(*game.liveGameId);
         loadGame(scope);
     } else if (auto fixture = QuelvoScoringRehearsal::privateFixture(scope, game, deps_.info)) {
         openScoringRehearsal(std::move(fixture));
@@ -211,9 +211,7 @@ void GameLoading::forgetGame() {
     deps_.broadcast.setGameSession(std::nullopt);
     deps_.scores.setLatestGame(std::nullopt);
     deps_.scores.forgetLastScore();
-    deps_.scores.homeLogo.reset();
-    deps_.scores.awayLogo.reset();
-    deps_.scores.schoolBroadcastBranding.reset();
+    deps_.scores.forgetBranding();
 }
 
 void GameLoading::resetForLoad() {
@@ -224,7 +222,6 @@ void GameLoading::resetForLoad() {
     deps_.program.forgetArchive();
     forgetGame();
     deps_.content.loadScoreboardColors(ScoreboardColors());
-    deps_.scores.opponentBranding.reset();
     brandingStatus_.assign("Loading opponent branding\u2026");
     deps_.engine.setRecordingGame(std::nullopt);
     Scoreboard hidden = deps_.content.scoreboard().get();
@@ -240,7 +237,7 @@ void GameLoading::resetForLoad() {
 Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationScope> scope,
                             Uuid revision, std::stop_token stop) {
     Outcome<GameSession> resolved = co_await outcomeOf(GameLoaders::resolveBroadcast(
-        deps_.loaders, code, scope, deps_.scores.privateBroadcastGameID));
+        deps_.loaders, code, scope, deps_.scores.privateBroadcastGameID()));
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     if (!resolved.ok()) {
         failed(resolved.error(), scope.has_value());
@@ -280,7 +277,7 @@ void GameLoading::show(const GameSession& session, const std::string& code) {
 Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {
     auto branding = co_await outcomeOf(deps_.loaders.schoolBranding(schoolID));
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
-    if (branding.ok()) deps_.scores.schoolBroadcastBranding = std::move(branding).value();
+    if (branding.ok()) deps_.scores.brandSchool(std::move(branding).value());
     auto colors = co_await outcomeOf(deps_.loaders.schoolColors(schoolID));
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     deps_.content.loadScoreboardColors(colors.ok() ? scoreboardColorsOf(colors.value())
@@ -303,7 +300,7 @@ Task<void> GameLoading::brandOpponent(Uuid gameID, bool directory, Uuid revision
     brandingStatus_.assign(opponent ? "Directory: " + opponent->name + " \u00B7 v" +
                                           std::to_string(opponent->revision)
                                     : "Game branding \u00B7 no approved directory match");
-    deps_.scores.opponentBranding = std::move(opponent);
+    deps_.scores.brandOpponent(std::move(opponent));
 }
 
 Task<GameLoading::TeamLogos> GameLoading::fetchTeamLogos(
@@ -319,13 +316,13 @@ Task<GameLoading::TeamLogos> GameLoading::fetchTeamLogos(
 }
 
 Task<void> GameLoading::fetchLogos(LiveGame game, Uuid revision, std::stop_token stop) {
-    const auto& opponent = deps_.scores.opponentBranding;
-    TeamLogos logos = co_await fetchTeamLogos(deps_.main, deps_.loaders, game,
-                                              deps_.scores.schoolBroadcastBranding, opponent, stop);
+    const LiveScoreLoop::Branding& branding = deps_.scores.branding();
+    const auto& opponent = branding.opponent;
+    TeamLogos logos =
+        co_await fetchTeamLogos(deps_.main, deps_.loaders, game, branding.school, opponent, stop);
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
     const bool directoryLogoMissing = opponent && opponent->logoUrl && !logos.away;
-    deps_.scores.homeLogo = std::move(logos.home);
-    deps_.scores.awayLogo = std::move(logos.away);
+    deps_.scores.showLogos(std::move(logos.home), std::move(logos.away));
     if (directoryLogoMissing) {
         brandingStatus_.assign(brandingStatus_.get() + " \u00B7 logo unavailable, using avatar");
     }

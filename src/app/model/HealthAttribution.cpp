@@ -38,7 +38,7 @@ std::optional<QuelvoOrganizationScope> HealthAttribution::healthReportScope() co
     if (b.adHocSession()->has_value()) return std::nullopt;
     if (auto scope = rehearsalScope()) return scope;
     if (!b.gameSession()->has_value()) return std::nullopt;
-    if (deps_.scores.privateBroadcastScope) return deps_.scores.privateBroadcastScope;
+    if (deps_.scores.privateBroadcastScope()) return deps_.scores.privateBroadcastScope();
     return QuelvoOrganizationScope::select(configuredScopes(), *b.gameSession().get());
 }
 

@@ -42,7 +42,7 @@ Task<void> LiveScoreLoop::follow(GameSession session, std::optional<QuelvoOrgani
 Task<LiveGame> LiveScoreLoop::readScore(const GameSession& session,
                                         const std::optional<QuelvoOrganizationScope>& scope) const {
     if (!scope) return deps_.loaders.score(session.game.id);
-    return reresolve(deps_.loaders, session, *scope, privateBroadcastGameID);
+    return reresolve(deps_.loaders, session, *scope, privateBroadcastGameID_);
 }
 
 // Past each await only the frame's own values are read until `stop` says the owner still runs.
@@ -99,18 +99,18 @@ void LiveScoreLoop::accept(const GameSession& session, LiveGame game, Nanosecond
 
 Nanoseconds LiveScoreLoop::countReadStart(ScoreUpdateDiagnostics::Route route) {
     const Nanoseconds started = deps_.main.clock().now();
-    scoreReadStartedUptime = started;
+    scoreReadStartedUptime_ = started;
     ++diagnostics_.attempts;
     diagnostics_.route = route;
     return started;
 }
 
 void LiveScoreLoop::countSuccess(const Scoreboard& received, Nanoseconds started) {
-    if (deps_.scoreboardDiagnostics) receivedScoreboardValues = traceValuesOf(received);
+    if (deps_.scoreboardDiagnostics) receivedScoreboardValues_ = traceValuesOf(received);
     ++diagnostics_.successes;
     diagnostics_.consecutiveFailures = 0;
     diagnostics_.delayed = false;
-    scoreLastSuccessUptime = deps_.main.clock().now();
+    scoreLastSuccessUptime_ = deps_.main.clock().now();
     diagnostics_.lastSuccessAt = deps_.wallClock.now();
     diagnostics_.lastRequestMS = millisecondsSince(started);
 }
@@ -136,7 +136,7 @@ void LiveScoreLoop::finishRead(const Uuid& readID) {
     scoreReadTask_.reset();
     scoreReadID_.reset();
     refreshingScore_.assign(false);
-    scoreReadStartedUptime.reset();
+    scoreReadStartedUptime_.reset();
 }
 
 std::int64_t LiveScoreLoop::millisecondsSince(Nanoseconds started) const {
@@ -150,10 +150,10 @@ void LiveScoreLoop::applyLiveScore(bool stale) {
     if (!game || (!session && !deps_.broadcast.scoringRehearsalSelected().get())) return;
     const std::string label = session ? session->label() : game->sport + " \u00B7 TEST";
     Scoreboard board = scoreboardOf(*game, label, deps_.content.scoreboard()->enabled, stale);
-    if (opponentBranding) applyBranding(*opponentBranding, board);
-    if (schoolBroadcastBranding) board.home = schoolBroadcastBranding->displayName(board.home);
-    board.homeLogo = homeLogo;
-    board.awayLogo = awayLogo;
+    if (branding_.opponent) applyBranding(*branding_.opponent, board);
+    if (branding_.school) board.home = branding_.school->displayName(board.home);
+    board.homeLogo = branding_.homeLogo;
+    board.awayLogo = branding_.awayLogo;
     deps_.content.setScoreboard(std::move(board));
 }
 
@@ -172,21 +172,26 @@ std::string LiveScoreLoop::broadcastTitle() const {
 
 Task<GameSession> LiveScoreLoop::resolveAgain(const GameSession& session) const {
     return GameLoaders::resolveBroadcast(deps_.loaders, session.game.broadcastCode.value_or(""),
-                                         privateBroadcastScope, privateBroadcastGameID);
+                                         privateBroadcastScope_, privateBroadcastGameID_);
+}
+
+void LiveScoreLoop::showLogos(std::optional<LogoFile> home, std::optional<LogoFile> away) {
+    branding_.homeLogo = std::move(home);
+    branding_.awayLogo = std::move(away);
 }
 
 void LiveScoreLoop::markScoreApplied() {
-    lastScoreAt = deps_.wallClock.now();
-    lastScoreUptime = deps_.main.clock().now();
+    lastScoreAt_ = deps_.wallClock.now();
+    lastScoreUptime_ = deps_.main.clock().now();
 }
 
 void LiveScoreLoop::forgetLastScore() {
-    lastScoreAt.reset();
-    lastScoreUptime.reset();
+    lastScoreAt_.reset();
+    lastScoreUptime_.reset();
 }
 
 bool LiveScoreLoop::lastScoreFresh() const {
-    return lastScoreUptime && deps_.main.clock().now() - *lastScoreUptime < scoreFreshness;
+    return lastScoreUptime_ && deps_.main.clock().now() - *lastScoreUptime_ < scoreFreshness;
 }
 
 bool LiveScoreLoop::canRefreshScore() const {
@@ -199,7 +204,7 @@ void LiveScoreLoop::requestScoreRefresh() {
     const std::stop_token stop = manualRefreshes_.get_token();
     spawn(
         deps_.main,
-        manualRefresh(*deps_.broadcast.gameSession().get(), privateBroadcastScope,
+        manualRefresh(*deps_.broadcast.gameSession().get(), privateBroadcastScope_,
                       deps_.broadcast.sessionRevision(), stop),
         [](Outcome<void>) {}, stop);
 }
@@ -216,9 +221,9 @@ void LiveScoreLoop::cancelScoreRefresh() {
     scoreReadTask_.reset();
     scoreReadID_.reset();
     refreshingScore_.assign(false);
-    scoreReadStartedUptime.reset();
-    scoreLastSuccessUptime.reset();
-    receivedScoreboardValues.reset();
+    scoreReadStartedUptime_.reset();
+    scoreLastSuccessUptime_.reset();
+    receivedScoreboardValues_.reset();
     diagnostics_ = ScoreUpdateDiagnostics();
 }
 

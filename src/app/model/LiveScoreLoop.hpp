@@ -59,27 +59,56 @@ class LiveScoreLoop {
     void setScoreStatus(std::string status) { scoreStatus_.assign(std::move(status)); }
     // The loaded broadcast's title; a rehearsal's names the teams of its last score.
     std::string broadcastTitle() const;
-    // When the last score was applied: the date for display, and the main executor's clock,
-    // which alone ages it.
-    std::optional<WallTime> lastScoreAt;
-    std::optional<Nanoseconds> lastScoreUptime;
+    // When the last score was applied, as a date for display.
+    const std::optional<WallTime>& lastScoreAt() const { return lastScoreAt_; }
     // On the main executor's clock.
-    std::optional<Nanoseconds> scoreReadStartedUptime;
-    std::optional<Nanoseconds> scoreLastSuccessUptime;
-    std::optional<ScoreboardTraceValues> receivedScoreboardValues;
+    const std::optional<Nanoseconds>& scoreReadStartedUptime() const {
+        return scoreReadStartedUptime_;
+    }
+    const std::optional<Nanoseconds>& scoreLastSuccessUptime() const {
+        return scoreLastSuccessUptime_;
+    }
+    const std::optional<ScoreboardTraceValues>& receivedScoreboardValues() const {
+        return receivedScoreboardValues_;
+    }
+
     // The loaded broadcast's branding, which every score keeps on the board.
-    std::optional<SchoolBroadcastBranding> schoolBroadcastBranding;
-    std::optional<OpponentBranding> opponentBranding;
-    std::optional<LogoFile> homeLogo;
-    std::optional<LogoFile> awayLogo;
-    // The organization of the loaded broadcast and its game; no scope for a code broadcast.
-    std::optional<QuelvoOrganizationScope> privateBroadcastScope;
-    Uuid privateBroadcastGameID = Uuid::random();
+    struct Branding {
+        std::optional<SchoolBroadcastBranding> school;
+        std::optional<OpponentBranding> opponent;
+        std::optional<LogoFile> homeLogo;
+        std::optional<LogoFile> awayLogo;
+    };
+    const Branding& branding() const { return branding_; }
+    // The branding as the loading broadcast learns it; the board takes it with the next score.
+    void brandSchool(std::optional<SchoolBroadcastBranding> school) {
+        branding_.school = std::move(school);
+    }
+    void brandOpponent(std::optional<OpponentBranding> opponent) {
+        branding_.opponent = std::move(opponent);
+    }
+    void showLogos(std::optional<LogoFile> home, std::optional<LogoFile> away);
+    // The next broadcast starts without the last one's branding.
+    void forgetBranding() { branding_ = Branding(); }
+
+    // The organization of the loaded broadcast; none for a code broadcast.
+    const std::optional<QuelvoOrganizationScope>& privateBroadcastScope() const {
+        return privateBroadcastScope_;
+    }
+    // The broadcast about to load is read under `scope`.
+    void scopeTo(std::optional<QuelvoOrganizationScope> scope) {
+        privateBroadcastScope_ = std::move(scope);
+    }
+    // The organization's game the broadcast about to load is resolved to.
+    const Uuid& privateBroadcastGameID() const { return privateBroadcastGameID_; }
+    void choosePrivateGame(Uuid gameID) { privateBroadcastGameID_ = gameID; }
 
     const ScoreUpdateDiagnostics& diagnostics() const { return diagnostics_; }
     // The counters of one read, from its start to its success or failure; `started` is the
     // main clock's reading that `countReadStart` returned.
     Nanoseconds countReadStart(ScoreUpdateDiagnostics::Route route);
+    // The read came back: none is in flight.
+    void countReadEnd() { scoreReadStartedUptime_.reset(); }
     void countSuccess(const Scoreboard& received, Nanoseconds started);
     void countFailure(ScoreUpdateIssue issue, Nanoseconds started);
 
@@ -114,6 +143,16 @@ class LiveScoreLoop {
     void finishRead(const Uuid& readID);
     std::int64_t millisecondsSince(Nanoseconds started) const;
 
+    // When the last score was applied: the date, and the main executor's clock, which alone ages
+    // it.
+    std::optional<WallTime> lastScoreAt_;
+    std::optional<Nanoseconds> lastScoreUptime_;
+    std::optional<Nanoseconds> scoreReadStartedUptime_;
+    std::optional<Nanoseconds> scoreLastSuccessUptime_;
+    std::optional<ScoreboardTraceValues> receivedScoreboardValues_;
+    Branding branding_;
+    std::optional<QuelvoOrganizationScope> privateBroadcastScope_;
+    Uuid privateBroadcastGameID_ = Uuid::random();
     Published<bool, LiveScoreLoop> refreshingScore_;
     Published<std::optional<LiveGame>, LiveScoreLoop> latestGame_;
     Published<std::string, LiveScoreLoop> scoreStatus_{"No game loaded"};

@@ -90,8 +90,8 @@ QuelvoHealthOperations QuelvoModelDiagnostics::healthOperations(double at) const
     snapshot.recording = status.recording;
     snapshot.finalizing = status.finalizing;
     snapshot.targetVideoBitrate = deps_.output.publisherStatus()->targetVideoBitrate;
-    snapshot.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime);
-    snapshot.scoreLastSuccessUptime = secondsOf(deps_.scores.scoreLastSuccessUptime);
+    snapshot.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime());
+    snapshot.scoreLastSuccessUptime = secondsOf(deps_.scores.scoreLastSuccessUptime());
     snapshot.scoreRoute = deps_.scores.diagnostics().route;
     snapshot.scoreDelayed = deps_.scores.diagnostics().delayed;
     snapshot.healthReportGameID = deps_.health.healthReportGameID();
@@ -113,10 +113,10 @@ std::optional<ScoreboardDiagnosticSnapshot> QuelvoModelDiagnostics::scoreboardSn
     WallTime now) const {
     if (!deps_.content.diagnosticsEnabled()) return std::nullopt;
     ScoreboardDiagnosticSnapshot::Source source;
-    source.receivedScoreboardValues = deps_.scores.receivedScoreboardValues;
+    source.receivedScoreboardValues = deps_.scores.receivedScoreboardValues();
     source.submittedScoreboardTrace = deps_.content.submittedTrace();
     source.status = &deps_.program.status().get();
-    source.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime);
+    source.scoreReadStartedUptime = secondsOf(deps_.scores.scoreReadStartedUptime());
     source.lastSuccessAt = deps_.scores.diagnostics().lastSuccessAt;
     source.controllerClockPath = deps_.clocks.controllerClockPath().get();
     source.scoreboardFreezeMarks = deps_.freezeMarks.scoreboardFreezeMarks().get();

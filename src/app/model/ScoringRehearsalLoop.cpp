@@ -46,7 +46,7 @@ void ScoringRehearsalLoop::open(const QuelvoScoringRehearsal& rehearsal, bool is
     } else {
         deps_.rehearsals.forgetPrivate();
     }
-    deps_.scores.opponentBranding.reset();
+    deps_.scores.brandOpponent(std::nullopt);
     deps_.broadcast.selectScoringRehearsal();
     deps_.window.show(Sheet::scorekeeper);
     deps_.loading.setGameLoading(true);
@@ -121,14 +121,13 @@ Task<void> ScoringRehearsalLoop::brand(QuelvoScoringRehearsal rehearsal, LiveGam
         if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
         if (reply.ok()) school = std::move(reply).value();
     }
-    deps_.scores.schoolBroadcastBranding = school;
+    deps_.scores.brandSchool(school);
     const std::optional<OpponentBranding> noDirectory;
     Task<GameLoading::TeamLogos> fetching =
         GameLoading::fetchTeamLogos(deps_.main, deps_.loaders, game, school, noDirectory, stop);
     GameLoading::TeamLogos logos = co_await std::move(fetching);
     if (!deps_.broadcast.isCurrent(revision, stop)) co_return;
-    deps_.scores.homeLogo = std::move(logos.home);
-    deps_.scores.awayLogo = std::move(logos.away);
+    deps_.scores.showLogos(std::move(logos.home), std::move(logos.away));
     deps_.scores.applyLiveScore(false);
 }
 
@@ -157,7 +156,7 @@ Task<LiveGame> ScoringRehearsalLoop::loadScore(QuelvoScoringRehearsal rehearsal,
                                      : ScoreUpdateDiagnostics::Route::publicScore);
     Outcome<LiveGame> read = co_await outcomeOf(readScore(rehearsal));
     if (deps_.broadcast.sessionRevision() != revision) throw TaskCancelled();
-    deps_.scores.scoreReadStartedUptime.reset();
+    deps_.scores.countReadEnd();
     if (stop.stop_requested()) throw TaskCancelled();
     if (read.ok() && !matches(read.value(), rehearsal)) {
         read = Outcome<LiveGame>(

@@ -104,7 +104,7 @@ TEST_F(HealthAttributionTest, ABroadcastIsAttributedToItsOrganizationAndGame) {
         model.broadcast().setGameSession(sessionOf());
         if (c.adHoc) model.broadcast().setAdHocSession(youtubeAdHoc());
         if (c.privateScope) {
-            model.scores().privateBroadcastScope = scopeOf("Private High", otherSchool);
+            model.scores().scopeTo(scopeOf("Private High", otherSchool));
         }
         const auto scope = model.health().healthReportScope();
         const auto game = model.health().healthReportGameID();

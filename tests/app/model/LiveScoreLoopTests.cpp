@@ -88,9 +88,9 @@ TEST_F(LiveScoreLoopTest, ASuccessfulReadPutsTheScoreOnTheBoard) {
     EXPECT_EQ(counted.successes, 1);
     EXPECT_EQ(counted.failures, 0);
     EXPECT_FALSE(counted.delayed);
-    EXPECT_EQ(counted.lastSuccessAt, scores().lastScoreAt);
+    EXPECT_EQ(counted.lastSuccessAt, scores().lastScoreAt());
     // Diagnostics are off in this build: the received values are not kept.
-    EXPECT_FALSE(scores().receivedScoreboardValues.has_value());
+    EXPECT_FALSE(scores().receivedScoreboardValues().has_value());
 }
 
 TEST_F(LiveScoreLoopTest, AFailedReadKeepsTheLastScoreStaleAndSaysWhy) {
@@ -189,7 +189,7 @@ TEST(LiveScoreDiagnosticsTest, KeepsTheReceivedValuesWhenOn) {
     harness.main.advance(3s);
     harness.games.scores.reply(scored(45, 40));
     harness.main.runUntilIdle();
-    const auto& values = harness.model().scores().receivedScoreboardValues;
+    const auto& values = harness.model().scores().receivedScoreboardValues();
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->home, 45);
     EXPECT_EQ(values->away, 40);

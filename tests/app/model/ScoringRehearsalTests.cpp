@@ -138,7 +138,7 @@ TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     EXPECT_FALSE(board.awayLogo);
     EXPECT_EQ(counters().successes, 1);
     EXPECT_EQ(counters().consecutiveFailures, 0);
-    EXPECT_FALSE(model().scores().scoreReadStartedUptime);
+    EXPECT_FALSE(model().scores().scoreReadStartedUptime());
 }
 
 TEST_F(ScoringRehearsalTest, LaterReadsEveryThreeSecondsGoStaleOnAFailureAndRecover) {
