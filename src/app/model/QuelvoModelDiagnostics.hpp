@@ -89,8 +89,11 @@ class QuelvoModelDiagnostics {
     QuelvoHealthOperations healthOperations(double uptime) const;
     // The model's state at `at`, with the operations snapshot of this moment.
     DiagnosticSample takeSample(WallTime at) const;
-    // The scoreboard's trace at `now`; none without scoreboard diagnostics.
+    // The scoreboard's trace at `now`, or of this moment; none without scoreboard diagnostics.
     std::optional<ScoreboardDiagnosticSnapshot> scoreboardSnapshot(WallTime now) const;
+    std::optional<ScoreboardDiagnosticSnapshot> scoreboardSnapshot() const {
+        return scoreboardSnapshot(deps_.wallClock.now());
+    }
     // The support report's header at `now`, without samples.
     BetaDiagnosticReport header(WallTime now) const;
     // The support report of this moment: the newest 119 samples of the ring and a fresh one.

@@ -6,6 +6,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/ProgramControl.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "views/components/ModelWatch.hpp"
 #include "views/components/WidgetUpdates.hpp"
@@ -16,7 +17,7 @@ ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastSt
                                      const ProgramControl& program, const GameLoading& loading,
                                      LiveScoreLoop& scores, GameClockSources& clocks,
                                      const ScoreboardFreezeMarks& freezeMarks, Executor& main,
-                                     Diagnostics diagnostics, WorkspaceViewState& view,
+                                     QuelvoModelDiagnostics& diagnostics, WorkspaceViewState& view,
                                      SerialDeviceListing devices)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8),
       content_(content),
@@ -25,7 +26,7 @@ ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastSt
       scores_(scores),
       clocks_(clocks),
       freezeMarks_(freezeMarks),
-      diagnostics_(std::move(diagnostics)),
+      diagnostics_(diagnostics),
       view_(view),
       row_("Scoreboard", [this] { toggleOverlayEditor(view_, OverlayEditor::scoreboard); }),
       style_(content),
@@ -62,8 +63,8 @@ ScoreboardSection::ScoreboardSection(ContentControls& content, const BroadcastSt
 // The popover reads the model while it shows; a closed one costs nothing on a status update.
 void ScoreboardSection::watchDiagnostics() {
     ScoreboardDiagnosticsView& view = clock_.diagnostics();
-    view.signalMarkFreeze().connect([this] { diagnostics_.markFreeze(); });
-    view.signalSaveDiagnostics().connect([this] { diagnostics_.save(); });
+    view.signalMarkFreeze().connect([this] { diagnostics_.markScoreboardFreeze(); });
+    view.signalSaveDiagnostics().connect([this] { diagnostics_.exportReport(); });
     clock_.diagnosticsPopover().signal_show().connect(
         sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics));
     refreshOn(sigc::mem_fun(*this, &ScoreboardSection::refreshDiagnostics), program_.status(),
@@ -73,7 +74,7 @@ void ScoreboardSection::watchDiagnostics() {
 
 void ScoreboardSection::refreshDiagnostics() {
     if (!clock_.diagnosticsPopover().get_visible()) return;
-    const auto snapshot = diagnostics_.trace();
+    const auto snapshot = diagnostics_.scoreboardSnapshot();
     clock_.diagnostics().show(ScoreboardDiagnosticsLines::of(
         snapshot ? std::optional(ScoreboardDiagnosticsLines::Snapshot::of(*snapshot))
                  : std::nullopt,
@@ -88,7 +89,7 @@ ControllerClockControls::Actions ScoreboardSection::clockActions() {
         .setSimulatedRunning = [this](bool on) { clocks_.setSimulatedClockRunning(on); },
         .setSimulatedInterrupted = [this](bool on) { clocks_.setSimulatedClockInterrupted(on); },
         .configureSimulatedClock = [this](bool reset) { clocks_.configureSimulatedClock(reset); },
-        .markFreeze = [this] { diagnostics_.markFreeze(); },
+        .markFreeze = [this] { diagnostics_.markScoreboardFreeze(); },
     };
 }
 

@@ -2,9 +2,6 @@
 
 #include <gtkmm.h>
 
-#include <functional>
-#include <optional>
-
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/overlays/ControllerClockControls.hpp"
 #include "views/overlays/OverlayDisclosureRow.hpp"
@@ -20,6 +17,7 @@ class GameClockSources;
 class GameLoading;
 class LiveScoreLoop;
 class ProgramControl;
+class QuelvoModelDiagnostics;
 class ScoreboardFreezeMarks;
 
 // The scoreboard group of the overlay controls: where the board is on air and, while its editor
@@ -30,19 +28,11 @@ class ScoreboardSection : public Gtk::Box {
     static constexpr const char* refreshTitle = "Refresh scores";
     static constexpr const char* refreshingTitle = "Refreshing scores…";
 
-    // The model's operations over several parts that the freeze mark and the diagnostics use.
-    struct Diagnostics {
-        std::function<void()> markFreeze;
-        std::function<void()> save;
-        // The scoreboard's trace of this moment; none without scoreboard diagnostics.
-        std::function<std::optional<ScoreboardDiagnosticSnapshot>()> trace;
-    };
-
     ScoreboardSection(ContentControls& content, const BroadcastState& broadcast,
                       const ProgramControl& program, const GameLoading& loading,
                       LiveScoreLoop& scores, GameClockSources& clocks,
                       const ScoreboardFreezeMarks& freezeMarks, Executor& main,
-                      Diagnostics diagnostics, WorkspaceViewState& view,
+                      QuelvoModelDiagnostics& diagnostics, WorkspaceViewState& view,
                       SerialDeviceListing devices = {});
 
     OverlayDisclosureRow& row() { return row_; }
@@ -68,7 +58,7 @@ class ScoreboardSection : public Gtk::Box {
     LiveScoreLoop& scores_;
     GameClockSources& clocks_;
     const ScoreboardFreezeMarks& freezeMarks_;
-    Diagnostics diagnostics_;
+    QuelvoModelDiagnostics& diagnostics_;
     WorkspaceViewState& view_;
     OverlayDisclosureRow row_;
     Gtk::Box editor_{Gtk::Orientation::VERTICAL, 8};

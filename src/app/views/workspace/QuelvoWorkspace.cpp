@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "diagnostics/DiagnosticSample.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
@@ -19,17 +18,6 @@
 namespace quelvo {
 
 namespace {
-
-ScoreboardSection::Diagnostics scoreboardDiagnostics(QuelvoModel& model) {
-    return {
-        .markFreeze = [&model] { model.diagnostics().markScoreboardFreeze(); },
-        .save = [&model] { model.diagnostics().exportReport(); },
-        .trace =
-            [&model] {
-                return model.diagnostics().takeSample(model.wallClock().now()).scoreboardTrace;
-            },
-    };
-}
 
 std::optional<Uuid> gameIdentifier(const QuelvoModel& model) {
     const auto& session = model.broadcast().gameSession().get();
@@ -55,7 +43,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       audioClip_(audioColumn_, [this](TopClip& audio) { return bandBelowColumn(audio); }),
       scoreboard_(model.content(), model.broadcast(), model.program(), model.loading(),
                   model.scores(), model.clocks(), model.freezeMarks(), model.main(),
-                  scoreboardDiagnostics(model), view_),
+                  model.diagnostics(), view_),
       pictureInPicture_(model.inputs(), model.program(), view_),
       banners_(model.banner(), model.content(), model.broadcast(), view_),
       sourcesPanel_(model.inputs(),

@@ -24,15 +24,7 @@ struct OverlayColumn : Gtk::Box {
         : Gtk::Box(Gtk::Orientation::VERTICAL, 12),
           scoreboard(model.content(), model.broadcast(), model.program(), model.loading(),
                      model.scores(), model.clocks(), model.freezeMarks(), model.main(),
-                     {.markFreeze = [&model] { model.diagnostics().markScoreboardFreeze(); },
-                      .save = [&model] { model.diagnostics().exportReport(); },
-                      .trace =
-                          [&model] {
-                              return model.diagnostics()
-                                  .takeSample(model.wallClock().now())
-                                  .scoreboardTrace;
-                          }},
-                     view),
+                     model.diagnostics(), view),
           pip(model.inputs(), model.program(), view),
           banners(model.banner(), model.content(), model.broadcast(), view) {
         set_size_request(260, -1);
