@@ -3,8 +3,12 @@
 #include "engine/EngineControl.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/HealthAttribution.hpp"
 #include "model/OutputControl.hpp"
 #include "model/ProgramControl.hpp"
+#include "model/QuelvoModel.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
+#include "model/UpdateSafety.hpp"
 
 namespace quelvo {
 
@@ -14,11 +18,12 @@ bool outputLive(const OutputControl& output) {
     return output.publisherStatus()->state != "idle" || output.outputStarting().get();
 }
 
-bool anythingUnderWay(const QuitCoordinator::Model& model) {
-    const EngineStatus& status = model.program.status().get();
-    return status.running || status.recording || status.finalizing || outputLive(model.output) ||
-           model.healthHistory.active().get() || model.healthHistory.saving().get() ||
-           model.healthReportsPendingWrites() > 0;
+bool anythingUnderWay(const QuelvoModel& model) {
+    const EngineStatus& status = model.program().status().get();
+    const BroadcastHealthHistory& history = model.healthHistory();
+    return status.running || status.recording || status.finalizing || outputLive(model.output()) ||
+           history.active().get() || history.saving().get() ||
+           model.health().reportsPendingWrites() > 0;
 }
 
 }  // namespace
@@ -26,25 +31,19 @@ bool anythingUnderWay(const QuitCoordinator::Model& model) {
 QuitCoordinator::QuitCoordinator(Executor& main, Hooks hooks)
     : main_(main), hooks_(std::move(hooks)) {}
 
-void QuitCoordinator::attach(Model model, std::shared_ptr<EngineControl> engine) {
-    model_.emplace(std::move(model));
+void QuitCoordinator::attach(std::weak_ptr<QuelvoModel> model,
+                             std::shared_ptr<EngineControl> engine) {
+    model_ = std::move(model);
     engine_ = std::move(engine);
 }
 
-const QuitCoordinator::Model* QuitCoordinator::living(std::shared_ptr<const void>& lock) const {
-    if (!model_) return nullptr;
-    lock = model_->alive.lock();
-    return lock ? &*model_ : nullptr;
-}
-
 QuitCoordinator::Reply QuitCoordinator::request() {
-    std::shared_ptr<const void> lock;
-    const Model* model = living(lock);
-    const Reply reply = decide(model);
+    const std::shared_ptr<QuelvoModel> model = model_.lock();
+    const Reply reply = decide(model.get());
     if (reply == Reply::now) hooks_.quit();
     if (reply == Reply::asking) {
         asking_ = true;
-        hooks_.confirm(alert(model->broadcast), [this](bool stop) {
+        hooks_.confirm(alert(model->broadcast()), [this](bool stop) {
             asking_ = false;
             if (stop) beginStop();
         });
@@ -53,15 +52,16 @@ QuitCoordinator::Reply QuitCoordinator::request() {
     return reply;
 }
 
-QuitCoordinator::Reply QuitCoordinator::decide(const Model* model) {
-    if (model && model->broadcast.updateSessionActive().get() && model->updateUnsafe()) {
+QuitCoordinator::Reply QuitCoordinator::decide(const QuelvoModel* model) {
+    // Something an update must not cut short is under way.
+    if (model && model->broadcast().updateSessionActive().get() && UpdateSafety::of(*model).any()) {
         return Reply::cancel;
     }
     if (!model || !anythingUnderWay(*model)) return Reply::now;
     if (terminating_) return Reply::later;
     // The alert already asks this question.
     if (asking_) return Reply::cancel;
-    return outputLive(model->output) ? Reply::asking : Reply::later;
+    return outputLive(model->output()) ? Reply::asking : Reply::later;
 }
 
 QuitCoordinator::QuitAlert QuitCoordinator::alert(const BroadcastState& broadcast) {
@@ -89,10 +89,9 @@ void QuitCoordinator::beginStop() {
 }
 
 void QuitCoordinator::flushHealthThenQuit() {
-    std::shared_ptr<const void> lock;
-    const Model* model = living(lock);
+    const std::shared_ptr<QuelvoModel> model = model_.lock();
     if (!model) return hooks_.quit();
-    model->flushHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
+    model->diagnostics().flushHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
 }
 
 }  // namespace quelvo

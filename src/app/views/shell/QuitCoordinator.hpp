@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/EngineControl.hpp"
@@ -11,10 +9,8 @@
 
 namespace quelvo {
 
-class BroadcastHealthHistory;
 class BroadcastState;
-class OutputControl;
-class ProgramControl;
+class QuelvoModel;
 
 // The one place that answers a request to quit, whoever makes it: the window's close button,
 // the quit action, a termination signal or the end of the session. A quit never cuts a stream,
@@ -39,43 +35,28 @@ class QuitCoordinator {
         std::function<void()> quit;
     };
 
-    // What a quit reads and calls of the model; the composer binds the operations that weigh
-    // several parts together.
-    struct Model {
-        // Locks only while the model lives, and with it the parts below.
-        std::weak_ptr<const void> alive;
-        const BroadcastState& broadcast;
-        const ProgramControl& program;
-        const OutputControl& output;
-        const BroadcastHealthHistory& healthHistory;
-        // Something an update must not cut short is under way.
-        std::function<bool()> updateUnsafe;
-        std::function<std::int64_t()> healthReportsPendingWrites;
-        std::function<void(std::function<void()>)> flushHealthForQuit;
-    };
-
     static constexpr const char* keepBroadcasting = "Keep Broadcasting";
     static constexpr const char* stopAndQuit = "Stop and Quit";
 
     QuitCoordinator(Executor& main, Hooks hooks);
 
-    // Known once the main window's content shows; before that a quit ends at once.
-    void attach(Model model, std::shared_ptr<EngineControl> engine);
+    // Known once the main window's content shows; before that a quit ends at once. Neither is
+    // owned here: the application's parts end both.
+    void attach(std::weak_ptr<QuelvoModel> model, std::shared_ptr<EngineControl> engine);
     Reply request();
     bool terminating() const { return terminating_; }
 
     static QuitAlert alert(const BroadcastState& broadcast);
 
   private:
-    // The model while it lives; null before it is attached and after it went.
-    const Model* living(std::shared_ptr<const void>& lock) const;
-    Reply decide(const Model* model);
+    Reply decide(const QuelvoModel* model);
     void beginStop();
     void flushHealthThenQuit();
 
     Executor& main_;
     Hooks hooks_;
-    std::optional<Model> model_;
+    // Null before it is attached and after it went.
+    std::weak_ptr<QuelvoModel> model_;
     // Not an owner: the application's parts release the engine, and wait for it, at the end.
     std::weak_ptr<EngineControl> engine_;
     bool terminating_ = false;

@@ -8,8 +8,6 @@
 #include "model/InputSettings.hpp"
 #include "model/MenuCommands.hpp"
 #include "model/ProgramControl.hpp"
-#include "model/QuelvoModelDiagnostics.hpp"
-#include "model/UpdateSafety.hpp"
 #include "model/YouTubeControl.hpp"
 #include "packaging/LaunchSwitches.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -119,7 +117,7 @@ void ZorvantaQuelvoApp::onContentShown() {
             main_, info_, std::make_shared<NativeFileChooser>([this] { return window_.get(); }));
         makeScorekeeping();
         TimingLog::mark("parts");
-        quit_.attach(quitModel(parts_->model()), parts_->engine());
+        quit_.attach(parts_->model(), parts_->engine());
         attachUpdater();
         showWorkspace();
         TimingLog::mark("workspace");
@@ -169,19 +167,6 @@ void ZorvantaQuelvoApp::showWorkspace() {
 void ZorvantaQuelvoApp::openDeviceApproval() {
     add_window(DeviceApprovalWindow::open(deviceApproval_, main_, parts_->relayPairing(),
                                           parts_->computerName()));
-}
-
-QuitCoordinator::Model ZorvantaQuelvoApp::quitModel(const std::shared_ptr<QuelvoModel>& model) {
-    QuelvoModel& m = *model;
-    return {
-        model,
-        m.broadcast(),
-        m.program(),
-        m.output(),
-        m.healthHistory(),
-        [&m] { return UpdateSafety::of(m).any(); },
-        [&m] { return m.health().reportsPendingWrites(); },
-        [&m](std::function<void()> done) { m.diagnostics().flushHealthForQuit(std::move(done)); }};
 }
 
 void ZorvantaQuelvoApp::attachUpdater() {

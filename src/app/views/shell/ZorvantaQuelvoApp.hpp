@@ -41,8 +41,6 @@ class ZorvantaQuelvoApp final : public Gtk::Application {
     const std::shared_ptr<QuelvoModel>& model() const;
     sigc::signal<void()>& modelReady() { return modelReady_; }
     QuitCoordinator& quitCoordinator() { return quit_; }
-    // What the quit coordinator is handed of the model.
-    static QuitCoordinator::Model quitModel(const std::shared_ptr<QuelvoModel>& model);
     // Empty until the model is ready.
     QuelvoUpdater* updater() const { return updater_.get(); }
     // Shown while the window's `showAbout` is set; empty before it first was.

@@ -10,7 +10,6 @@
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/shell/QuitCoordinator.hpp"
-#include "views/shell/ZorvantaQuelvoApp.hpp"
 
 namespace quelvo::shell_test {
 namespace {
@@ -22,7 +21,7 @@ class QuitTest : public ::testing::Test {
   protected:
     QuitTest() {
         harness.model();
-        coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
+        coordinator.attach(harness.sharedModel(), harness.engine);
     }
 
     void report(bool running, bool recording, bool finalizing) {
@@ -80,7 +79,7 @@ TEST_F(QuitTest, EachKindOfWorkUnderWayGetsItsAnswer) {
         QuitCoordinator::Hooks hooks{
             [](const QuitCoordinator::QuitAlert&, std::function<void(bool)>) {}, [] {}, [] {}};
         QuitCoordinator subject(fresh.main, hooks);
-        subject.attach(ZorvantaQuelvoApp::quitModel(fresh.sharedModel()), fresh.engine);
+        subject.attach(fresh.sharedModel(), fresh.engine);
         EngineStatus status;
         status.running = c.running;
         status.recording = c.recording;
@@ -164,7 +163,7 @@ TEST_F(QuitTest, AModelGoneBeforeTheEngineAnsweredEndsTheQuitWithoutIt) {
     auto going = std::make_unique<model_test::ModelHarness>();
     const auto engine = going->engine;
     QuitCoordinator subject(harness.main, {nullptr, [] {}, [this] { ++quits; }});
-    subject.attach(ZorvantaQuelvoApp::quitModel(going->sharedModel()), engine);
+    subject.attach(going->sharedModel(), engine);
     EngineStatus status;
     status.running = true;
     going->report(status);
@@ -208,7 +207,7 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
                            }
                            atQuit = seen;
                        }});
-    coordinator.attach(ZorvantaQuelvoApp::quitModel(harness.sharedModel()), harness.engine);
+    coordinator.attach(harness.sharedModel(), harness.engine);
 
     EngineStatus status = harness.healthyStatus();
     status.recording = true;
