@@ -5,6 +5,7 @@
 
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
@@ -287,7 +288,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
             lifecycle_->resetYouTubeControl();
             return true;
         case Action::openViewer:
-            model_.openWatch();
+            model_.desktop().openWatch();
             return true;
         case Action::finishManually:
             model_.output().offerManualBroadcastEnd();
@@ -302,7 +303,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
             if (lifecycle_) {
                 lifecycle_->openProviderConsole();
             } else {
-                model_.openYouTubeStudio();
+                model_.desktop().openYouTubeStudio();
             }
             return true;
         case Action::reportProblem:

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "games/GameService.hpp"
-
 namespace quelvo {
 
 BroadcastCancel::BroadcastCancel(Dependencies dependencies)
@@ -70,26 +68,6 @@ void BroadcastCancel::clearSetup() {
     inputs.appliedInputs.clear();
     deps_.messages.forgetDismissedOperatorMessages();
     deps_.checks.inform(setupCleared);
-}
-
-std::optional<Url> BroadcastCancel::studioPage() const {
-    const std::optional<Url> watch = deps_.broadcast.watchURL();
-    if (!watch) return std::nullopt;
-    const std::optional<std::string> id = GameService::youtubeVideoID(*watch, deps_.endpoints);
-    // The identifier is 11 characters of [A-Za-z0-9_-], nothing else reaches the address.
-    if (!id) return std::nullopt;
-    return Url::parse(deps_.endpoints.youtubeStudioURL + "/video/" + *id + "/livestreaming");
-}
-
-void BroadcastCancel::openYouTubeStudio() {
-    if (const std::optional<Url> page = studioPage()) {
-        deps_.urlOpener.open(*page);
-        return;
-    }
-    if (!deps_.broadcast.adHocSession().get()) return;
-    if (const auto console = Url::parse(deps_.endpoints.youtubeStudioURL)) {
-        deps_.urlOpener.open(*console);
-    }
 }
 
 }  // namespace quelvo

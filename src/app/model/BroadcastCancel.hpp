@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "base/Url.hpp"
-#include "games/StreamingEndpoints.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
@@ -14,15 +12,13 @@
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
-#include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
 
 namespace quelvo {
 
 // Cancelling the loaded broadcast: the waiting page, sending and the program stop, and the setup
-// is cleared unless the broadcast went out to an event that has not been ended yet. Also the
-// link to the video service's studio console, where such an event is finished.
+// is cleared unless the broadcast went out to an event that has not been ended yet.
 class BroadcastCancel {
   public:
     static constexpr const char* setupCleared =
@@ -38,8 +34,6 @@ class BroadcastCancel {
         PreflightChecks& checks;
         const YouTubeControl& youtube;
         OperatorMessages& messages;
-        UrlOpener& urlOpener;
-        const StreamingEndpoints endpoints;
         // Forgets the loaded broadcast.
         std::function<void()> cleanup;
         // Lists the saved broadcasts again: the stop finished the last one.
@@ -51,9 +45,6 @@ class BroadcastCancel {
     BroadcastCancel& operator=(const BroadcastCancel&) = delete;
 
     void cancelBroadcast();
-    void openYouTubeStudio();
-    // The studio's page of the video, when the broadcast's watch address names one.
-    std::optional<Url> studioPage() const;
 
   private:
     void engineStopped();

@@ -1,6 +1,7 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
 #include "model/QuelvoModel.hpp"
@@ -71,7 +72,7 @@ bool MenuCommands::perform(MenuCommand command) {
             window.show(Sheet::broadcastSettings);
             return true;
         case MenuCommand::help:
-            return model_.openLink(QuelvoLinks(model_.info()).help());
+            return model_.desktop().openLink(QuelvoLinks(model_.info()).help());
         case MenuCommand::firstRun:
             window.show(Sheet::firstRun);
             return true;
@@ -86,7 +87,7 @@ bool MenuCommands::perform(MenuCommand command) {
         case MenuCommand::toggleScorekeeper:
             return broadcast_.perform(BroadcastAction::toggleScorekeeper);
         case MenuCommand::showRecordings:
-            model_.openRecordingFolder();
+            model_.desktop().openRecordingFolder();
             return true;
         case MenuCommand::checkForUpdates:
             updater_->check();

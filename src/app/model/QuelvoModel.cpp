@@ -82,6 +82,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       inputs_(parts_->inputs),
       content_(parts_->content),
       storage_(parts_->storage),
+      desktop_(parts_->desktop),
       cleanup_(parts_->cleanup),
       banner_(parts_->banner),
       scores_(parts_->scores),
@@ -211,35 +212,6 @@ void QuelvoModel::cleanup() {
     deps_.engine->setRecordingGame(std::nullopt);
 }
 
-void QuelvoModel::openWatch() {
-    if (const auto url = broadcast_.watchURL()) deps_.urlOpener->open(*url);
-}
-
-void QuelvoModel::openRecordingFolder() {
-    const std::filesystem::path& root = storage_.recordingRoot();
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    if (error) {
-        notices_.post(NoticeSource::files, error.message());
-        return;
-    }
-    deps_.urlOpener->openFolder(root);
-}
-
-void QuelvoModel::showStoredBroadcastFiles(const StoredBroadcast& broadcast) {
-    revealInFileManager(broadcast.folder);
-}
-
-void QuelvoModel::revealInFileManager(const std::filesystem::path& item) {
-    if (deps_.revealer) deps_.revealer->reveal(item);
-}
-
-bool QuelvoModel::openLink(const std::optional<Url>& page) {
-    if (!page) return false;
-    deps_.urlOpener->open(*page);
-    return true;
-}
-
 bool QuelvoModel::adHocEnabled() const {
     return Parts::adHocOffered(deps_.info);
 }
@@ -254,10 +226,6 @@ bool QuelvoModel::isLayoutPreview() const {
 
 void QuelvoModel::cancelBroadcast() {
     cancel_.cancelBroadcast();
-}
-
-void QuelvoModel::openYouTubeStudio() {
-    cancel_.openYouTubeStudio();
 }
 
 void QuelvoModel::acceptScoringRehearsalScore(LiveGame game) {

@@ -21,6 +21,7 @@ class BroadcastState;
 class ClipSlots;
 class ContentControls;
 class DefaultsStore;
+class DesktopOpening;
 class DeviceWatch;
 class DiagnosticRing;
 class GameClockSources;
@@ -44,7 +45,6 @@ class ReplayControls;
 class ScoreboardFreezeMarks;
 class ScoringRehearsalLoop;
 class StorageCleanup;
-class Url;
 class WebPregameSource;
 class WindowRequests;
 class YouTubeControl;
@@ -52,7 +52,6 @@ struct GameLoaders;
 struct LiveGame;
 struct RelayTestSetup;
 class ScoringRehearsals;
-struct StoredBroadcast;
 
 // The application's one model: what every view reads and calls. Its state is kept in parts
 // (broadcast state, inputs and audio, content controls, recording storage); the operations that
@@ -118,6 +117,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const LocalScoring& localScoring() const { return localScoring_; }
     OperatorMessages& messages() { return messages_; }
     const OperatorMessages& messages() const { return messages_; }
+    // What the model hands to the browser and the file manager.
+    DesktopOpening& desktop() { return desktop_; }
     // What the model asks of the main window.
     WindowRequests& window() { return window_; }
     const WindowRequests& window() const { return window_; }
@@ -127,21 +128,11 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
 
     // Stops the program for good and clears the setup when it is safe to forget the broadcast.
     void cancelBroadcast();
-    void openYouTubeStudio();
 
     void acceptScoringRehearsalScore(LiveGame game);
     void clearScoringRehearsal();
     // Clears the loaded broadcast and everything derived from it.
     void cleanup();
-    void openWatch();
-    // Creates the recordings folder when missing and opens it in the file manager.
-    void openRecordingFolder();
-    // Shows the saved broadcast's folder selected in the file manager.
-    void showStoredBroadcastFiles(const StoredBroadcast& broadcast);
-    // Shows the file or folder selected in the file manager; nothing without a revealer.
-    void revealInFileManager(const std::filesystem::path& item);
-    // Opens one of the maker's pages in the default browser; nothing without the address.
-    bool openLink(const std::optional<Url>& page);
 
     bool embeddedScoringEnabled() const;
     // Locally set-up broadcasts are offered ("QuelvoAdHocEnabled", on unless switched off).
@@ -195,6 +186,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     InputSettings& inputs_;
     ContentControls& content_;
     RecordingStorageState& storage_;
+    DesktopOpening& desktop_;
     StorageCleanup& cleanup_;
     BannerState& banner_;
     LiveScoreLoop& scores_;

@@ -19,6 +19,7 @@
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/DeviceNotifications.hpp"
 #include "model/FileChooser.hpp"
@@ -86,6 +87,7 @@ struct QuelvoModel::Parts {
     InputSettings inputs;
     ContentControls content;
     RecordingStorageState storage;
+    DesktopOpening desktop;
     BannerState banner;
     GameLoading loading;
     LiveScoreLoop scores;

@@ -5,6 +5,7 @@
 
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorNotices.hpp"
@@ -173,7 +174,7 @@ bool ScorekeeperPreparation::stillWanted(const Presentation& presentation) const
 
 void ScorekeeperPreparation::openInBrowser() {
     if (const std::optional<QuelvoScoringRehearsal> rehearsal = chosenRehearsal()) {
-        model_.openLink(
+        model_.desktop().openLink(
             ScorekeeperNavigation::gameURL(rehearsal->gameID, ScorekeeperNavigation::liveHost));
         return;
     }

@@ -9,6 +9,7 @@
 #include "ScriptedPublisher.hpp"
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
@@ -340,7 +341,7 @@ TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocB
         } else if (c.watch) {
             h.model().broadcast().setGameSession(youtubeGame(c.watch->c_str()));
         }
-        h.model().openYouTubeStudio();
+        h.model().desktop().openYouTubeStudio();
         EXPECT_EQ(h.urls->opened, c.opened) << c.name;
     }
 }
@@ -349,7 +350,7 @@ TEST_F(BroadcastCancelTest, TheStudioAddressComesFromTheBuildsSettings) {
     harness.info = InfoDictionary(nlohmann::json{
         {"QuelvoStreamingEndpoints", {{"youtubeStudioURL", "https://studio.example.test"}}}});
     broadcast().setGameSession(youtubeGame());
-    model().openYouTubeStudio();
+    model().desktop().openYouTubeStudio();
     EXPECT_EQ(
         harness.urls->opened,
         std::vector<std::string>{"https://studio.example.test/video/dQw4w9WgXcQ/livestreaming"});

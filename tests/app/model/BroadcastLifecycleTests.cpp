@@ -8,6 +8,7 @@
 #include "ScriptedEngine.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OperatorNotices.hpp"
@@ -509,10 +510,10 @@ TEST_F(BroadcastLifecycleTest, InRelayTestModeOnlyTheRelaySessionCounts) {
 }
 
 TEST_F(BroadcastLifecycleTest, OpenWatchOpensTheLoadedBroadcastsPage) {
-    model().openWatch();
+    model().desktop().openWatch();
     EXPECT_TRUE(harness.urls->opened.empty());
     broadcast().setGameSession(youtubeGame());
-    model().openWatch();
+    model().desktop().openWatch();
     EXPECT_EQ(harness.urls->opened,
               std::vector<std::string>{"https://www.youtube.com/watch?v=dQw4w9WgXcQ"});
 }

@@ -4,6 +4,7 @@
 
 #include "ModelHarness.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/FileChooser.hpp"
 #include "model/FirstRunDecision.hpp"
 #include "model/HealthAttribution.hpp"
@@ -232,7 +233,7 @@ TEST_F(RecordingFolderTest, ShowRecordingsCreatesTheMissingFolderAndOpensIt) {
 TEST_F(RecordingFolderTest, AFolderThatCannotBeMadeSaysWhyAndOpensNothing) {
     const auto blocked = folder.write("Videos", "a file where the folder should be");
     harness.recordingRoot = blocked / "Zorvanta Quelvo";
-    harness.model().openRecordingFolder();
+    harness.model().desktop().openRecordingFolder();
     EXPECT_EQ(harness.model().notices().of(NoticeSource::files), "Not a directory");
     EXPECT_TRUE(harness.urls->openedFolders.empty());
 }

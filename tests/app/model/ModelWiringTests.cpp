@@ -10,6 +10,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/CaptureDeviceNotifications.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
@@ -70,7 +71,7 @@ TEST_F(ModelWiringTest, AnUnreadableRootListsNothingAndSaysNothing) {
     EXPECT_EQ(model().recordings().recordings().get(), Paths{});
     EXPECT_EQ(model().notices().of(NoticeSource::waitingScreen), std::nullopt);
 
-    model().openRecordingFolder();
+    model().desktop().openRecordingFolder();
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "missing"));
     EXPECT_EQ(harness.urls->openedFolders, Paths{folder.path() / "missing"});
 }

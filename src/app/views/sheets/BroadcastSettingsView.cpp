@@ -4,10 +4,12 @@
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
+#include "model/QuelvoModelDiagnostics.hpp"
 #include "model/YouTubeControl.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -32,17 +34,16 @@ Gtk::Button& link(Gtk::Button& button) {
 
 }  // namespace
 
-BroadcastSettingsView::BroadcastSettingsView(const BroadcastSheetParts& shown,
-                                             ContentControls& content,
-                                             const RecordingStorageState& storage,
-                                             WebPregameSource& pregame, Operations operations,
-                                             WorkspaceViewState& view, YouTubeLifecycle* youtube,
-                                             std::function<void()> manageAccess,
-                                             std::function<void()> showStorage)
+BroadcastSettingsView::BroadcastSettingsView(
+    const BroadcastSheetParts& shown, ContentControls& content,
+    const RecordingStorageState& storage, WebPregameSource& pregame, DesktopOpening& desktop,
+    QuelvoModelDiagnostics& diagnostics, WorkspaceViewState& view, YouTubeLifecycle* youtube,
+    std::function<void()> manageAccess, std::function<void()> showStorage)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
       shown_(shown),
       content_(content),
-      operations_(std::move(operations)),
+      desktop_(desktop),
+      diagnostics_(diagnostics),
       view_(view),
       youtube_(youtube),
       manageAccess_(std::move(manageAccess)),
@@ -102,13 +103,13 @@ BroadcastSettingsView::BroadcastSettingsView(const BroadcastSheetParts& shown,
 
     auto& actions = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     auto& recordings = *Gtk::make_managed<Gtk::Button>("Open recordings");
-    recordings.signal_clicked().connect([this] { operations_.openRecordings(); });
+    recordings.signal_clicked().connect([this] { desktop_.openRecordingFolder(); });
     actions.append(recordings);
     provider_.signal_clicked().connect([this] {
         if (youtube_) {
             youtube_->openProviderConsole();
         } else {
-            operations_.openYouTubeStudio();
+            desktop_.openYouTubeStudio();
         }
     });
     actions.append(provider_);
@@ -151,7 +152,7 @@ void BroadcastSettingsView::buildHelp() {
     helpContent_.set_margin_top(12);
     helpContent_.append(link(setupGuide_));
     auto& report = *Gtk::make_managed<Gtk::Button>("Save support report…");
-    report.signal_clicked().connect([this] { operations_.exportDiagnostics(); });
+    report.signal_clicked().connect([this] { diagnostics_.exportReport(); });
     helpContent_.append(link(report));
     auto& access = *Gtk::make_managed<Gtk::Button>("Manage access…");
     access.signal_clicked().connect([this] { manageAccess_(); });

@@ -15,6 +15,8 @@
 namespace quelvo {
 
 class ContentControls;
+class DesktopOpening;
+class QuelvoModelDiagnostics;
 class RecordingStorageState;
 class WebPregameSource;
 
@@ -23,22 +25,14 @@ class WebPregameSource;
 // section.
 class BroadcastSettingsView final : public Gtk::Box {
   public:
-    // The model's own operations the sheet calls; the composer binds them.
-    struct Operations {
-        // Creates the recordings folder when missing and opens it.
-        std::function<void()> openRecordings;
-        std::function<void()> openYouTubeStudio;
-        std::function<void()> exportDiagnostics;
-    };
-
     // `content`, `storage` and `pregame` feed the sheet's rows and the waiting-screen block.
     // Without a lifecycle there is no YouTube control to authorize; without `manageAccess` no
     // access to manage.
     BroadcastSettingsView(const BroadcastSheetParts& shown, ContentControls& content,
                           const RecordingStorageState& storage, WebPregameSource& pregame,
-                          Operations operations, WorkspaceViewState& view,
-                          YouTubeLifecycle* youtube, std::function<void()> manageAccess,
-                          std::function<void()> showStorage);
+                          DesktopOpening& desktop, QuelvoModelDiagnostics& diagnostics,
+                          WorkspaceViewState& view, YouTubeLifecycle* youtube,
+                          std::function<void()> manageAccess, std::function<void()> showStorage);
 
     Gtk::Switch& uppercaseNames() { return uppercase_; }
     PregameSettings& pregame() { return pregame_; }
@@ -52,7 +46,8 @@ class BroadcastSettingsView final : public Gtk::Box {
 
     BroadcastSheetParts shown_;
     ContentControls& content_;
-    Operations operations_;
+    DesktopOpening& desktop_;
+    QuelvoModelDiagnostics& diagnostics_;
     WorkspaceViewState& view_;
     YouTubeLifecycle* youtube_;
     std::function<void()> manageAccess_;

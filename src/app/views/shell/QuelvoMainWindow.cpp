@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "model/DesktopOpening.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "packaging/BetaConfiguration.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -30,7 +31,7 @@ OrganizationSetupFactory organizationSetup(QuelvoModel& model,
         return std::make_unique<QuelvoOrganizationSetupView>(
             std::move(request), *organizations,
             QuelvoOrganizationSetupView::Environment{
-                model.info(), [&model](const Url& page) { model.openLink(page); }});
+                model.info(), [&model](const Url& page) { model.desktop().openLink(page); }});
     };
 }
 
@@ -91,7 +92,7 @@ ScorekeeperHosting::Operations QuelvoMainWindow::scorekeeperOperations(
                                                                 scoring.coordinator(),
                                                                 scoring.main(), std::move(local));
             },
-            [&model](const Url& page) { model.openLink(page); },
+            [&model](const Url& page) { model.desktop().openLink(page); },
             [&model](std::shared_ptr<const ScoreQueueHealth> health) {
                 model.diagnostics().attachScoreQueueHealth(std::move(health));
             }};

@@ -5,6 +5,7 @@
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
@@ -74,13 +75,13 @@ void asSheetButton(Gtk::Button& button) {
 
 QuelvoStorageView::QuelvoStorageView(const RecordingStorageState& storage, StorageCleanup& cleanup,
                                      const WallClock& clock, const Blockers& blockers,
-                                     Folders folders, bool scanOnAppear,
+                                     DesktopOpening& desktop, bool scanOnAppear,
                                      std::function<void()> dismiss)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 14),
       storage_(storage),
       cleanup_(cleanup),
       clock_(clock),
-      folders_(std::move(folders)),
+      desktop_(desktop),
       scanOnAppear_(scanOnAppear),
       dismiss_(std::move(dismiss)),
       openFolder_("Open recordings in " + linuxPlaces::fileManager) {
@@ -134,7 +135,7 @@ void QuelvoStorageView::buildSpaceRows() {
 void QuelvoStorageView::buildLinks() {
     Gtk::Box& links = addRow(*this);
     asLink(openFolder_);
-    openFolder_.signal_clicked().connect([this] { folders_.openRecordings(); });
+    openFolder_.signal_clicked().connect([this] { desktop_.openRecordingFolder(); });
     links.append(openFolder_);
     addFlexibleSpace(links);
     asLink(selectOld_);
@@ -216,12 +217,12 @@ void QuelvoStorageView::rebuildRows() {
     for (const StoredBroadcast& broadcast : cleanup_.storedBroadcasts().get()) {
         const std::filesystem::path folder = broadcast.folder;
         rows_.push_back(std::make_unique<StoredBroadcastRow>(
-            broadcast,
-            StoredBroadcastRow::Actions{[this, folder](bool on) {
-                                            selected_.set(folder, on);
-                                            refresh();
-                                        },
-                                        [this, broadcast] { folders_.showBroadcast(broadcast); }}));
+            broadcast, StoredBroadcastRow::Actions{
+                           [this, folder](bool on) {
+                               selected_.set(folder, on);
+                               refresh();
+                           },
+                           [this, broadcast] { desktop_.showStoredBroadcastFiles(broadcast); }}));
         list_.append(*rows_.back());
     }
     refresh();

@@ -15,6 +15,7 @@ class BroadcastHealthHistory;
 class BroadcastState;
 class ClipSlots;
 class ContentControls;
+class DesktopOpening;
 class OutputControl;
 class PreflightChecks;
 class ProgramControl;
@@ -39,15 +40,9 @@ class QuelvoStorageView final : public Gtk::Box {
     };
 
     // The file manager, which the model opens.
-    struct Folders {
-        // Creates the recordings folder when missing and opens it.
-        std::function<void()> openRecordings;
-        std::function<void(const StoredBroadcast&)> showBroadcast;
-    };
-
     // `clock` dates "older than 30 days"; `dismiss` closes the sheet; the presenter supplies it.
     QuelvoStorageView(const RecordingStorageState& storage, StorageCleanup& cleanup,
-                      const WallClock& clock, const Blockers& blockers, Folders folders,
+                      const WallClock& clock, const Blockers& blockers, DesktopOpening& desktop,
                       bool scanOnAppear, std::function<void()> dismiss);
     ~QuelvoStorageView() override;
 
@@ -70,7 +65,7 @@ class QuelvoStorageView final : public Gtk::Box {
     const RecordingStorageState& storage_;
     StorageCleanup& cleanup_;
     const WallClock& clock_;
-    Folders folders_;
+    DesktopOpening& desktop_;
     bool scanOnAppear_;
     std::function<void()> dismiss_;
     StorageSelection selected_;

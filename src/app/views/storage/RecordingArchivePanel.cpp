@@ -1,6 +1,7 @@
 #include "views/storage/RecordingArchivePanel.hpp"
 
 #include "base/LinuxPlaces.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/ProgramControl.hpp"
 #include "model/presentation/AudioTileState.hpp"
 #include "model/presentation/SecondCount.hpp"
@@ -25,13 +26,10 @@ Gtk::Label& note(const char* text) {
 
 RecordingArchivePanel::RecordingArchivePanel(const ProgramControl& program,
                                              const RecordingStorageState& storage,
-                                             std::function<void()> openFolder,
-                                             WorkspaceViewState& view)
-    : QuelvoCard(12),
-      program_(program),
-      openFolder_(std::move(openFolder)),
-      view_(view),
-      storage_(storage, [this] { view_.showStorage.assign(true); }) {
+                                             DesktopOpening& desktop, WorkspaceViewState& view)
+    : QuelvoCard(12), program_(program), desktop_(desktop), view_(view), storage_(storage, [this] {
+          view_.showStorage.assign(true);
+      }) {
     append(titleRow());
     append(storage_);
     append(meter_);
@@ -66,7 +64,7 @@ Gtk::Box& RecordingArchivePanel::buttonRow() {
     review_.signal_clicked().connect([this] { view_.showFiles.assign(true); });
     folder_.set_label(linuxPlaces::fileManagerButton);
     folder_.add_css_class("quelvo-button");
-    folder_.signal_clicked().connect([this] { openFolder_(); });
+    folder_.signal_clicked().connect([this] { desktop_.openRecordingFolder(); });
     row.append(review_);
     row.append(folder_);
     return row;

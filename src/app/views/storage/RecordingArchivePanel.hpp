@@ -2,8 +2,6 @@
 
 #include <gtkmm.h>
 
-#include <functional>
-
 #include "model/presentation/WorkspaceViewState.hpp"
 #include "views/components/LevelMeter.hpp"
 #include "views/components/QuelvoCard.hpp"
@@ -11,6 +9,7 @@
 
 namespace quelvo {
 
+class DesktopOpening;
 class ProgramControl;
 class RecordingStorageState;
 
@@ -19,9 +18,8 @@ class RecordingStorageState;
 // the recordings folder. Recording itself starts and stops elsewhere.
 class RecordingArchivePanel : public QuelvoCard {
   public:
-    // `openFolder` opens the recordings folder, creating it first.
     RecordingArchivePanel(const ProgramControl& program, const RecordingStorageState& storage,
-                          std::function<void()> openFolder, WorkspaceViewState& view);
+                          DesktopOpening& desktop, WorkspaceViewState& view);
 
     const Gtk::Label& clock() const { return clock_; }
     const StorageSummaryRow& storageRow() const { return storage_; }
@@ -35,7 +33,7 @@ class RecordingArchivePanel : public QuelvoCard {
     void refresh();
 
     const ProgramControl& program_;
-    std::function<void()> openFolder_;
+    DesktopOpening& desktop_;
     WorkspaceViewState& view_;
     Gtk::Label clock_;
     StorageSummaryRow storage_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
@@ -56,8 +57,7 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       commentaryAudio_(model.inputs(), model.program()),
       ambientAudio_(model.inputs(), model.program()),
       replayPanel_(model.program(), model.replays(), view_, feeds_, std::move(replays)),
-      archivePanel_(
-          model.program(), model.storage(), [&model] { model.openRecordingFolder(); }, view_),
+      archivePanel_(model.program(), model.storage(), model.desktop(), view_),
       footer_(model.broadcast()),
       checklist_(checklistShown(model), actions_, youtube),
       gameID_(gameIdentifier(model)) {

@@ -1,6 +1,7 @@
 #include "views/workspace/WorkspaceSheets.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/ProgramControl.hpp"
@@ -74,11 +75,7 @@ void WorkspaceSheets::addSheets() {
                 QuelvoStorageView::Blockers{model_.broadcast(), model_.program(), model_.output(),
                                             model_.checks(), model_.clips(), model_.content(),
                                             model_.healthHistory()},
-                QuelvoStorageView::Folders{[this] { model_.openRecordingFolder(); },
-                                           [this](const StoredBroadcast& broadcast) {
-                                               model_.showStoredBroadcastFiles(broadcast);
-                                           }},
-                true, dismiss);
+                model_.desktop(), true, dismiss);
         }));
     presenter_.add(
         view_.showFirstRun, sheetOf([this](std::function<void()>) {
@@ -91,22 +88,19 @@ void WorkspaceSheets::addSheets() {
                                          }},
                 installed_);
         }));
-    presenter_.add(
-        view_.showBroadcastSettings, sheetOf([this](std::function<void()>) {
-            return std::make_unique<BroadcastSettingsView>(
-                broadcastSheetParts(model_), model_.content(), model_.storage(), model_.pregame(),
-                BroadcastSettingsView::Operations{[this] { model_.openRecordingFolder(); },
-                                                  [this] { model_.openYouTubeStudio(); },
-                                                  [this] { model_.diagnostics().exportReport(); }},
-                view_, youtube_, manageAccess_, [this] { view_.showStorage.assign(true); });
-        }));
+    presenter_.add(view_.showBroadcastSettings, sheetOf([this](std::function<void()>) {
+                       return std::make_unique<BroadcastSettingsView>(
+                           broadcastSheetParts(model_), model_.content(), model_.storage(),
+                           model_.pregame(), model_.desktop(), model_.diagnostics(), view_,
+                           youtube_, manageAccess_, [this] { view_.showStorage.assign(true); });
+                   }));
     presenter_.add(view_.showYouTubeLaptopApproval, laptopApprovalSheet(), [this] {
         if (youtube_) youtube_->cancelYouTubeLaptopApproval();
     });
     presenter_.add(view_.showManualBroadcastEnd, sheetOf([this](std::function<void()>) {
                        return std::make_unique<ManualBroadcastEndSheet>(
                            model_.output(), broadcastSheetParts(model_),
-                           [this] { model_.openYouTubeStudio(); }, youtube_);
+                           [this] { model_.desktop().openYouTubeStudio(); }, youtube_);
                    }),
                    [this] { model_.output().withdrawManualBroadcastEnd(); });
     presenter_.add(view_.confirmNextBroadcast,
@@ -126,13 +120,14 @@ void WorkspaceSheets::addSheets() {
                            [this](bool manualEnding) { model_.confirmReadiness(manualEnding); },
                            youtube_, view_);
                    }));
-    presenter_.add(
-        view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
-            return std::make_unique<GameFilesSheet>(
-                model_.recordings(),
-                [this](const std::filesystem::path& item) { model_.revealInFileManager(item); },
-                dismiss);
-        }));
+    presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
+                       return std::make_unique<GameFilesSheet>(
+                           model_.recordings(),
+                           [this](const std::filesystem::path& item) {
+                               model_.desktop().revealInFileManager(item);
+                           },
+                           dismiss);
+                   }));
 }
 
 // A new search and a new attempt for every presentation.

@@ -4,6 +4,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
 #include "model/ProgramControl.hpp"
 #include "model/RecordingList.hpp"
@@ -171,7 +172,7 @@ TEST_F(ReplayPanelEngineTest, TheReviewPanelListsTheSessionTheRecorderMade) {
     model_->program().record();
     ASSERT_TRUE(settle([&] { return !status().recording && !model_->program().busy().get(); }));
     ReviewPanel review(model_->recordings(), [this](const std::filesystem::path& item) {
-        model_->revealInFileManager(item);
+        model_->desktop().revealInFileManager(item);
     });
     window.set_child(review);
     click(review.refreshButton());

@@ -34,10 +34,7 @@ class BroadcastSettingsViewTest : public ::testing::Test {
         return std::make_unique<BroadcastSettingsView>(
             BroadcastSheetParts{model.broadcast(), model.program(), model.output(), model.loading(),
                                 model.checks(), model.youtube()},
-            model.content(), model.storage(), model.pregame(),
-            BroadcastSettingsView::Operations{[&model] { model.openRecordingFolder(); },
-                                              [&model] { model.openYouTubeStudio(); },
-                                              [&model] { model.diagnostics().exportReport(); }},
+            model.content(), model.storage(), model.pregame(), model.desktop(), model.diagnostics(),
             harness.window, nullptr, std::move(manageAccess), nullptr);
     }
 

@@ -5,6 +5,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "healthhistory/BroadcastHealthJournal.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/RecordingList.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "views/sheets/GameFilesSheet.hpp"
@@ -27,7 +28,9 @@ class ReviewPanelTest : public ::testing::Test {
         window.unset_child();
         sheet = std::make_unique<GameFilesSheet>(
             model.recordings(),
-            [&model](const std::filesystem::path& item) { model.revealInFileManager(item); },
+            [&model](const std::filesystem::path& item) {
+                model.desktop().revealInFileManager(item);
+            },
             [this] { ++dismissals; });
         window.set_child(*sheet);
     }

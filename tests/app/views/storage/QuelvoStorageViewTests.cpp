@@ -52,10 +52,7 @@ class QuelvoStorageViewTest : public ::testing::Test {
             m.storage(), m.storageCleanup(), m.wallClock(),
             QuelvoStorageView::Blockers{m.broadcast(), m.program(), m.output(), m.checks(),
                                         m.clips(), m.content(), m.healthHistory()},
-            QuelvoStorageView::Folders{
-                [&m] { m.openRecordingFolder(); },
-                [&m](const StoredBroadcast& broadcast) { m.showStoredBroadcastFiles(broadcast); }},
-            scanOnAppear, [this] { dismissed = true; });
+            m.desktop(), scanOnAppear, [this] { dismissed = true; });
         window->set_child(*sheet);
         window->present();
         settle();

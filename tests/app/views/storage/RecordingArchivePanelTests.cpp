@@ -21,8 +21,8 @@ class RecordingArchivePanelTest : public ::testing::Test {
     void SetUp() override {
         harness.recordingRoot = folder.path() / "Zorvanta Quelvo";
         QuelvoModel& model = harness.model();
-        panel = std::make_unique<RecordingArchivePanel>(
-            model.program(), model.storage(), [&model] { model.openRecordingFolder(); }, view);
+        panel = std::make_unique<RecordingArchivePanel>(model.program(), model.storage(),
+                                                        model.desktop(), view);
         window.set_child(*panel);
         window.set_default_size(320, 300);
         window.present();

@@ -7,6 +7,7 @@
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
+#include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OutputControl.hpp"
@@ -380,7 +381,7 @@ TEST_F(WorkspaceSheetsTest, TheYouTubeEndingOffersTheStudioAndTheConnectionWhere
             model.output(),
             {model.broadcast(), model.program(), model.output(), model.loading(), model.checks(),
              model.youtube()},
-            [&model] { model.openYouTubeStudio(); }, nullptr);
+            [&model] { model.desktop().openYouTubeStudio(); }, nullptr);
         EXPECT_EQ(sheet.heading().get_text(), "Finish manually") << c.name;
         EXPECT_EQ(std::string(sheet.instruction().get_text()), c.instruction) << c.name;
         EXPECT_EQ(sheet.openStudio().get_visible(), c.studio) << c.name;
