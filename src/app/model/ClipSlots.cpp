@@ -62,7 +62,7 @@ void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
     runOn(
         deps_.workers, [file] { return isLocalRegularFile(file); }, deps_.main,
         WeakOwner<ClipSlots>(self_).bind(
-            [file, slot, revision = clipSlotRevision](ClipSlots& slots, Outcome<bool> regular) {
+            [file, slot, revision = clipSlotRevision_](ClipSlots& slots, Outcome<bool> regular) {
                 if (regular.ok() && regular.value()) {
                     slots.importChecked(file, slot, revision);
                 } else {
@@ -72,7 +72,7 @@ void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
 }
 
 void ClipSlots::importChecked(std::filesystem::path file, int slot, Uuid revision) {
-    if (revision != clipSlotRevision) return;
+    if (revision != clipSlotRevision_) return;
     Executor& main = deps_.main;
     deps_.engine.importBroadcastClip(
         std::move(file), deps_.recordingRoot,
@@ -86,7 +86,7 @@ void ClipSlots::importChecked(std::filesystem::path file, int slot, Uuid revisio
 }
 
 void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip) {
-    if (revision != clipSlotRevision) return;
+    if (revision != clipSlotRevision_) return;
     std::set<int> imports = clipImports_.get();
     imports.erase(slot);
     clipImports_.assign(std::move(imports));
@@ -124,7 +124,7 @@ void ClipSlots::removeClip(int slot) {
 }
 
 void ClipSlots::reset() {
-    clipSlotRevision = Uuid::random();
+    clipSlotRevision_ = Uuid::random();
     clipImports_.assign({});
     clipSlots_.assign({});
     deps_.engine.clearClipPlayback();

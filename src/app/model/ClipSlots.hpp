@@ -50,7 +50,7 @@ class ClipSlots {
     // The slots whose import is under way.
     const Published<std::set<int>>& clipImports() const { return clipImports_; }
     // Names the current set of slots: an import that finds it renewed fills nothing.
-    Uuid clipSlotRevision = Uuid::random();
+    const Uuid& clipSlotRevision() const { return clipSlotRevision_; }
 
     bool canPlayClip(int slot) const;
     void toggleClip(int slot);
@@ -64,6 +64,8 @@ class ClipSlots {
     void reset();
 
   private:
+    Uuid clipSlotRevision_ = Uuid::random();
+
     static bool isSlot(int slot) { return slot >= 0 && slot < slotCount; }
     bool isBusy(int slot) const;
     bool replayActive() const;

@@ -21,13 +21,13 @@ constexpr const char* seedRemovedKey = "quelvo.breakURLSeedRemoved";
 }  // namespace
 
 ContentControls::ContentControls(Dependencies dependencies)
-    : scoreboardPreferences(dependencies.defaults, "quelvo"), deps_(dependencies) {
+    : scoreboardPreferences_(dependencies.defaults, "quelvo"), deps_(dependencies) {
     readStoredSettings();
 }
 
 ContentControls::~ContentControls() {
     waitingTask_.request_stop();
-    highlightTask.request_stop();
+    highlightTask_.request_stop();
 }
 
 void ContentControls::readStoredSettings() {
@@ -135,23 +135,23 @@ std::optional<std::string> ContentControls::sportKey() const {
 }
 
 ScoreboardStyle ContentControls::scoreboardStyle() const {
-    return quelvo::scoreboardStyle(scoreboardPreferences.style(sportKey()))
+    return quelvo::scoreboardStyle(scoreboardPreferences_.style(sportKey()))
         .value_or(ScoreboardStyle::classic);
 }
 
 void ContentControls::setScoreboardStyle(ScoreboardStyle style) {
-    scoreboardPreferences.setStyle(rawValue(style), sportKey());
+    scoreboardPreferences_.setStyle(rawValue(style), sportKey());
     sendScoreboard();
     scoreboardPreferencesChanged.emit();
 }
 
 ScoreboardPlacement ContentControls::scoreboardPlacement() const {
-    return quelvo::scoreboardPlacement(scoreboardPreferences.placement(sportKey()))
+    return quelvo::scoreboardPlacement(scoreboardPreferences_.placement(sportKey()))
         .value_or(ScoreboardPlacement::bottomLeft);
 }
 
 void ContentControls::setScoreboardPlacement(ScoreboardPlacement placement) {
-    scoreboardPreferences.setPlacement(rawValue(placement), sportKey());
+    scoreboardPreferences_.setPlacement(rawValue(placement), sportKey());
     deps_.engine.setScoreboardPlacement(scoreboardPlacement());
     scoreboardPreferencesChanged.emit();
 }
@@ -205,7 +205,7 @@ void ContentControls::applyInitialScoreboardVisibility() {
 }
 
 void ContentControls::useSportScoreboardDefaults() {
-    scoreboardPreferences.reset(sportKey());
+    scoreboardPreferences_.reset(sportKey());
     applyInitialScoreboardVisibility();
     scoreboardPreferencesChanged.emit();
 }
@@ -317,9 +317,9 @@ BreakScreenDetails ContentControls::breakScreenDetails() const {
 }
 
 void ContentControls::cancelHighlightLoad() {
-    highlightLoadRevision = Uuid::random();
-    highlightTask.request_stop();
-    highlightTask = std::stop_source();
+    highlightLoadRevision_ = Uuid::random();
+    highlightTask_.request_stop();
+    highlightTask_ = std::stop_source();
     highlightLoading_.assign(false);
     const auto& playlist = highlightPlaylist_.get();
     highlightLoadMessage_.assign(playlist ? std::to_string(playlist->clips.size()) + " clips ready"

@@ -74,7 +74,6 @@ class ContentControls {
     ContentControls(const ContentControls&) = delete;
     ContentControls& operator=(const ContentControls&) = delete;
 
-    ScoreboardPreferences scoreboardPreferences;
     const Published<ScoreboardColors>& teamScoreboardColors() const {
         return teamScoreboardColors_;
     }
@@ -92,8 +91,7 @@ class ContentControls {
     const Published<bool>& highlightLoading() const { return highlightLoading_; }
     const Published<std::string>& highlightLoadMessage() const { return highlightLoadMessage_; }
     // Names the highlight load under way; a load that finds it replaced is outdated.
-    Uuid highlightLoadRevision = Uuid::random();
-    std::stop_source highlightTask;
+    const Uuid& highlightLoadRevision() const { return highlightLoadRevision_; }
     // Emitted when the board turns on, so that its score is read again.
     sigc::signal<void()> scoreRefreshRequested;
     // Emitted after every write of the current sport's stored style or placement.
@@ -147,13 +145,14 @@ class ContentControls {
     void forgetHighlightPlaylist();
 
   private:
-    Published<std::optional<std::string>, ContentControls> controllerClockText_;
     std::optional<std::string> sportKey() const;
     void takePregameOff();
     void putPregameOn();
     Task<void> waitForPage();
     void readStoredSettings();
 
+    ScoreboardPreferences scoreboardPreferences_;
+    Published<std::optional<std::string>, ContentControls> controllerClockText_;
     Published<std::string, ContentControls> highlightLoadMessage_{noPlaylistMessage};
     Published<bool, ContentControls> highlightLoading_;
     Published<std::optional<HighlightPlaylist>, ContentControls> highlightPlaylist_;
@@ -169,6 +168,8 @@ class ContentControls {
     Published<std::string, ContentControls> pregameURL_;
     Published<BreakMessage, ContentControls> breakMessage_{BreakMessage::startingSoon};
     Published<std::string, ContentControls> highlightURL_;
+    Uuid highlightLoadRevision_ = Uuid::random();
+    std::stop_source highlightTask_;
     std::stop_source waitingTask_;
     std::uint64_t traceRevision_ = 0;
     std::optional<ScoreboardRenderTrace> submittedTrace_;

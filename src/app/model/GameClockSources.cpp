@@ -46,12 +46,12 @@ void GameClockSources::setControllerClockPath(std::string path) {
     simulatedClockInterrupted_.assign(false);
     deps_.content.showControllerClockText(std::nullopt);
     controllerClockWarning_.assign(std::nullopt);
-    clockReceivedUptime.reset();
+    clockReceivedUptime_.reset();
     controllerClockStatus_.assign(path.empty() ? off : waiting);
     // The session changes before the reader hears of the choice, so that its late updates of
     // the old one fail the session check.
-    controllerClockSession = Uuid::random();
-    if (ControllerClockReader* clock = reader()) clock->select(path, controllerClockSession);
+    controllerClockSession_ = Uuid::random();
+    if (ControllerClockReader* clock = reader()) clock->select(path, controllerClockSession_);
     if (simulatedClockChosen()) configureSimulatedClock(true);
     deps_.content.sendScoreboard();
 }
@@ -69,8 +69,8 @@ void GameClockSources::configureSimulatedClock(bool reset) {
 }
 
 void GameClockSources::receive(const ControllerClockUpdate& update) {
-    if (update.session != controllerClockSession || controllerClockPath_->empty()) return;
-    clockReceivedUptime = update.receivedUptime;
+    if (update.session != controllerClockSession_ || controllerClockPath_->empty()) return;
+    clockReceivedUptime_ = update.receivedUptime;
     ContentControls& content = deps_.content;
     if (content.controllerClockText().get() == update.text &&
         controllerClockStatus_.get() == update.status &&

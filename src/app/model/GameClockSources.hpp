@@ -56,10 +56,14 @@ class GameClockSources {
     const Published<int>& simulatedClockStartSeconds() const { return simulatedClockStartSeconds_; }
     void setSimulatedClockStartSeconds(int value) { simulatedClockStartSeconds_.assign(value); }
     // Names the current choice; updates of an earlier one are dropped.
-    Uuid controllerClockSession = Uuid::random();
-    std::optional<double> clockReceivedUptime;
+    const Uuid& controllerClockSession() const { return controllerClockSession_; }
+    // When the chosen clock's last update arrived, on the reader's clock.
+    const std::optional<double>& clockReceivedUptime() const { return clockReceivedUptime_; }
 
   private:
+    Uuid controllerClockSession_ = Uuid::random();
+    std::optional<double> clockReceivedUptime_;
+
     bool acceptsPath(const std::string& path);
     bool simulatedClockChosen() const;
     // Made on first use; none without a factory.

@@ -76,7 +76,7 @@ SchoolHealthReporter* HealthAttribution::schoolHealthReporter() {
 
 void HealthAttribution::beginHistory() {
     healthHistoryIssue_.assign(std::nullopt);
-    healthIncidentSequence = 0;
+    healthIncidentSequence_ = 0;
     problemReportStatus_.assign(std::nullopt);
 }
 

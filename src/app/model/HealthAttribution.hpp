@@ -58,7 +58,9 @@ class HealthAttribution {
     // A new broadcast health history begins: no issue, no problem report, incidents from zero.
     void beginHistory();
     // Problem reports made in the current broadcast health history.
-    std::int64_t healthIncidentSequence = 0;
+    std::int64_t healthIncidentSequence() const { return healthIncidentSequence_; }
+    // Counts a problem report; its number in the history.
+    std::int64_t countIncident() { return ++healthIncidentSequence_; }
 
     std::optional<QuelvoOrganizationScope> healthReportScope() const;
     std::optional<Uuid> healthReportGameID() const;
@@ -71,6 +73,7 @@ class HealthAttribution {
     BroadcastHealthJournal* healthJournal();
 
   private:
+    std::int64_t healthIncidentSequence_ = 0;
     Published<std::optional<std::string>, HealthAttribution> problemReportStatus_;
     Published<std::optional<std::string>, HealthAttribution> healthHistoryIssue_;
     std::optional<QuelvoOrganizationScope> rehearsalScope() const;

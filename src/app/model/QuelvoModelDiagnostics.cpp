@@ -51,7 +51,7 @@ void QuelvoModelDiagnostics::appendSample(WallTime now) {
 
 void QuelvoModelDiagnostics::reportProblem() {
     if (!deps_.healthHistory.active().get()) return exportReport();
-    const std::int64_t incident = ++deps_.health.healthIncidentSequence;
+    const std::int64_t incident = deps_.health.countIncident();
     const Nanoseconds at = uptime();
     QuelvoHealthOperations operations = healthOperations(toSeconds(at));
     operations.incidentSequence = incident;
@@ -97,7 +97,7 @@ QuelvoHealthOperations QuelvoModelDiagnostics::healthOperations(double at) const
     snapshot.healthReportGameID = deps_.health.healthReportGameID();
     snapshot.controllerClockPath = deps_.clocks.controllerClockPath().get();
     snapshot.scoreboardDiagnosticsEnabled = deps_.content.diagnosticsEnabled();
-    snapshot.clockReceivedUptime = deps_.clocks.clockReceivedUptime;
+    snapshot.clockReceivedUptime = deps_.clocks.clockReceivedUptime();
     snapshot.lowPowerMode = deps_.power.current().lowPowerMode;
     snapshot.scoreQueueHealth = scoreQueueHealth_.get();
     return snapshot.operations(at);

@@ -72,7 +72,7 @@ TEST_F(ControllerClockInputReaderTest, TheConsolesBytesBecomeTheModelsClockUntil
     ASSERT_TRUE(statusShows("Connected · 7:59"));
     EXPECT_EQ(clockText(), "7:59");
     EXPECT_EQ(clocks().controllerClockWarning().get(), std::nullopt);
-    EXPECT_TRUE(clocks().clockReceivedUptime.has_value());
+    EXPECT_TRUE(clocks().clockReceivedUptime().has_value());
 
     folder.unplug();
     ASSERT_TRUE(statusShows("USB disconnected"));

@@ -201,7 +201,7 @@ TEST_F(BroadcastHealthHistoryTest, ProblemReportsAreNumberedPerHistoryAndStoredA
 TEST_F(BroadcastHealthHistoryTest, AProblemReportWithoutAHistoryOnlyOpensTheExport) {
     model().diagnostics().reportProblem();
     EXPECT_EQ(harness.chooser->requests.size(), 1u);
-    EXPECT_EQ(model().health().healthIncidentSequence, 0);
+    EXPECT_EQ(model().health().healthIncidentSequence(), 0);
     EXPECT_TRUE(model().diagnosticSamples().samples().empty());
     EXPECT_EQ(model().health().problemReportStatus().get(), std::nullopt);
 }

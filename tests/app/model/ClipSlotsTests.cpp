@@ -141,10 +141,10 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
     fill(3, clipOf(Kind::video, "Old.mov"));
     startImport(3);
     startImport(2);
-    const Uuid revision = clips().clipSlotRevision;
+    const Uuid revision = clips().clipSlotRevision();
     const auto calls = harness.engineCallsOf([&] { harness.model().cleanup(); });
     EXPECT_NE(std::find(calls.begin(), calls.end(), "clearClipPlayback"), calls.end());
-    EXPECT_NE(clips().clipSlotRevision, revision);
+    EXPECT_NE(clips().clipSlotRevision(), revision);
     EXPECT_TRUE(clips().clipImports()->empty());
     EXPECT_EQ(clips().clipSlots().get(), ClipSlots::Slots{});
 

@@ -370,10 +370,10 @@ TEST_F(ContentControlsTest, CancellingAHighlightLoadKeepsThePlaylistsCount) {
     playlist.clips.resize(4);
     setForTest(content().highlightPlaylist(), playlist);
     setForTest(content().highlightLoading(), true);
-    const Uuid revision = content().highlightLoadRevision;
+    const Uuid revision = content().highlightLoadRevision();
     content().cancelHighlightLoad();
     EXPECT_FALSE(content().highlightLoading().get());
-    EXPECT_NE(content().highlightLoadRevision, revision);
+    EXPECT_NE(content().highlightLoadRevision(), revision);
     EXPECT_EQ(content().highlightLoadMessage().get(), "4 clips ready");
 }
 

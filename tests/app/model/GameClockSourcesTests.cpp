@@ -130,19 +130,19 @@ TEST_F(GameClockSourcesTest, OnlyTheNewSessionsUpdatesReachTheModelAroundAChange
         [&] { statuses.push_back(clocks().controllerClockStatus().get()); });
 
     clocks().setControllerClockPath("/dev/ttyUSB0");
-    const Uuid first = clocks().controllerClockSession;
+    const Uuid first = clocks().controllerClockSession();
     reader->report("8:00", "Connected \u00b7 8:00", std::nullopt, 12.5);
     reader->drain();  // the old session's update now waits on the main executor
     clocks().setControllerClockPath("/dev/ttyACM1");
     reader->report(std::nullopt, "USB disconnected", unavailable, std::nullopt);
     deliver();
 
-    EXPECT_NE(clocks().controllerClockSession, first);
+    EXPECT_NE(clocks().controllerClockSession(), first);
     EXPECT_EQ(reader->selections(), (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyACM1"}));
     EXPECT_EQ(statuses, (std::vector<std::string>{"Waiting for controller",
                                                   "Waiting for controller", "USB disconnected"}));
     EXPECT_EQ(clocks().controllerClockWarning().get(), unavailable);
-    EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
+    EXPECT_EQ(clocks().clockReceivedUptime(), std::nullopt);
     EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, std::nullopt);
     EXPECT_EQ(simulatorAllowed, false);
@@ -154,14 +154,14 @@ TEST_F(GameClockSourcesTest, AChangedClockResendsTheStyledScoreboardAndARepeatOn
     deliver();
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Connected \u00b7 8:00");
     EXPECT_EQ(harness.engine->lastBoard->controllerClock, "8:00");
-    EXPECT_EQ(clocks().clockReceivedUptime, 12.5);
+    EXPECT_EQ(clocks().clockReceivedUptime(), 12.5);
 
     const std::size_t sent = boardsSent();
     int statusChanges = 0;
     clocks().controllerClockStatus().changed().connect([&] { ++statusChanges; });
     reader->report("8:00", "Connected \u00b7 8:00", std::nullopt, 13.0);
     deliver();
-    EXPECT_EQ(clocks().clockReceivedUptime, 13.0);
+    EXPECT_EQ(clocks().clockReceivedUptime(), 13.0);
     EXPECT_EQ(boardsSent(), sent);
     EXPECT_EQ(statusChanges, 0);
 
@@ -175,10 +175,10 @@ TEST_F(GameClockSourcesTest, TheSamePathTwiceChangesNothing) {
     clocks().setControllerClockPath("/dev/ttyUSB0");
     reader->report("8:00", "Connected \u00b7 8:00", std::nullopt, 12.5);
     deliver();
-    const Uuid session = clocks().controllerClockSession;
+    const Uuid session = clocks().controllerClockSession();
 
     clocks().setControllerClockPath("/dev/ttyUSB0");
-    EXPECT_EQ(clocks().controllerClockSession, session);
+    EXPECT_EQ(clocks().controllerClockSession(), session);
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Connected \u00b7 8:00");
     EXPECT_EQ(reader->selections(), std::vector<std::string>{"/dev/ttyUSB0"});
 }
@@ -196,7 +196,7 @@ TEST_F(GameClockSourcesTest, TurningTheClockOffIsOffAtOnceAndStaysOff) {
     reader->report("7:58", "Connected \u00b7 7:58", std::nullopt, 14.5);
     deliver();
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
-    EXPECT_EQ(clocks().clockReceivedUptime, std::nullopt);
+    EXPECT_EQ(clocks().clockReceivedUptime(), std::nullopt);
     EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);
 }
 
