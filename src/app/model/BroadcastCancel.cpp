@@ -65,7 +65,7 @@ void BroadcastCancel::clearSetup() {
     inputs.setTestTone(false);
     inputs.setAmbientGain(InputSettings::defaultAmbientGain);
     inputs.setAmbientMuted(true);
-    inputs.appliedInputs.clear();
+    inputs.forgetApplied();
     deps_.messages.forgetDismissedOperatorMessages();
     deps_.checks.inform(setupCleared);
 }

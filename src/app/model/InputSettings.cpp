@@ -194,8 +194,8 @@ std::vector<std::string> InputSettings::selectionOf(const ProgramInputs& inputs)
 }
 
 std::optional<std::string> InputSettings::appliedCameraID(CameraSlot slot) const {
-    if (appliedInputs.size() != selectionSize) return std::nullopt;
-    return appliedInputs[cameraPosition(slot)];
+    if (appliedInputs_.size() != selectionSize) return std::nullopt;
+    return appliedInputs_[cameraPosition(slot)];
 }
 
 ProgramInputs InputSettings::programInputs() const {
@@ -234,13 +234,13 @@ VideoInputMode InputSettings::cameraMode(CameraSlot slot) const {
 }
 
 bool InputSettings::appliedEntryEquals(std::size_t position, const std::string& id) const {
-    return appliedInputs.size() == selectionSize && appliedInputs[position] == id;
+    return appliedInputs_.size() == selectionSize && appliedInputs_[position] == id;
 }
 
 bool InputSettings::cameraApplied(CameraSlot slot) const {
     const std::size_t position = cameraPosition(slot);
     return program_.status()->running && appliedEntryEquals(position, cameraID(slot)) &&
-           appliedInputs[position + 1] == rawValue(cameraMode(slot));
+           appliedInputs_[position + 1] == rawValue(cameraMode(slot));
 }
 
 bool InputSettings::signalHealthy(CameraSlot slot) const {
@@ -282,7 +282,7 @@ bool InputSettings::pipReadyForChecks() const {
 bool InputSettings::inputsReady() const {
     const EngineStatus& status = program_.status().get();
     return status.running && status.cameraHealthy && status.audioHealthy &&
-           inputSelection() == appliedInputs && pipReadyForChecks();
+           inputSelection() == appliedInputs_ && pipReadyForChecks();
 }
 
 bool InputSettings::audioInputReady() const {
@@ -298,13 +298,13 @@ bool InputSettings::ambientInputReady() const {
 }
 
 bool InputSettings::canToggleMixingMute() const {
-    return program_.status()->running && appliedInputs.size() == selectionSize &&
-           !appliedInputs[commentaryPosition].empty();
+    return program_.status()->running && appliedInputs_.size() == selectionSize &&
+           !appliedInputs_[commentaryPosition].empty();
 }
 
 bool InputSettings::canToggleAmbientMute() const {
-    return program_.status()->running && appliedInputs.size() == selectionSize &&
-           !appliedInputs[ambientPosition].empty();
+    return program_.status()->running && appliedInputs_.size() == selectionSize &&
+           !appliedInputs_[ambientPosition].empty();
 }
 
 InputApplicationState InputSettings::inputApplication() const {
@@ -314,7 +314,7 @@ InputApplicationState InputSettings::inputApplication() const {
         if (!cameraID(slot).empty() && !signalHealthy(slot)) healthy = false;
     }
     if (!audioID_->empty() && !status.audioHealthy) healthy = false;
-    return {inputSelection(), appliedInputs, status.running, program_.applyingInputs().get(),
+    return {inputSelection(), appliedInputs_, status.running, program_.applyingInputs().get(),
             healthy};
 }
 

@@ -32,7 +32,10 @@ class InputSettings {
     const Published<std::vector<CaptureDevice>>& videos() const { return videos_; }
     const Published<std::vector<CaptureDevice>>& audios() const { return audios_; }
     // What `connect` last handed to the engine, in the order of `inputSelection`.
-    std::vector<std::string> appliedInputs;
+    const std::vector<std::string>& appliedInputs() const { return appliedInputs_; }
+    void noteApplied(std::vector<std::string> selection) { appliedInputs_ = std::move(selection); }
+    // The engine runs none of the chosen inputs any more.
+    void forgetApplied() { appliedInputs_.clear(); }
 
     const Published<std::string>& videoID() const { return videoID_; }
     const Published<VideoInputMode>& videoMode() const { return videoMode_; }
@@ -106,6 +109,8 @@ class InputSettings {
     std::string commentaryNote() const;
 
   private:
+    std::vector<std::string> appliedInputs_;
+
     void cameraChoiceChanged();
     void storeDelay(const std::string& role, const std::string& input, std::int64_t value);
     std::int64_t defaultCommentaryDelay() const;

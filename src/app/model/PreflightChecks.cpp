@@ -208,7 +208,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
         {[](const PreflightChecks& c) { return !c.deps_.program.status()->running; },
          "Select your sources, then Start Program."},
         {[](const PreflightChecks& c) {
-             return c.deps_.inputs.inputSelection() != c.deps_.inputs.appliedInputs;
+             return c.deps_.inputs.inputSelection() != c.deps_.inputs.appliedInputs();
          },
          "Source selections changed. Click Apply Inputs."},
         {[](const PreflightChecks& c) { return !c.deps_.program.status()->cameraHealthy; },

@@ -184,7 +184,7 @@ Task<void> ProgramControl::applyInputs(ProgramInputs chosen) {
     InputSettings& inputs = deps_.inputs;
     inputs.refreshDevices();
     deps_.engine.start(chosen);
-    inputs.appliedInputs = InputSettings::selectionOf(chosen);
+    inputs.noteApplied(InputSettings::selectionOf(chosen));
     inputs.updateAudio();
     inputs.updatePiP();
     deps_.content.sendScoreboard();
@@ -256,7 +256,7 @@ std::optional<std::string> ProgramControl::inputChecklistHint() const {
     if (noAudio) return "Select audio";
     if (noVideo) return "Select camera";
     if (!status.running) return "Start Program";
-    if (inputs.inputSelection() != inputs.appliedInputs) return "Apply Inputs";
+    if (inputs.inputSelection() != inputs.appliedInputs()) return "Apply Inputs";
     if (!status.cameraHealthy) return "No video";
     if (!status.audioHealthy) return "No audio";
     if (!inputs.pipReadyForChecks()) return "Check PiP";

@@ -107,7 +107,7 @@ void RelayTest::requireRelayInputs() const {
     const bool ready =
         status.running && status.cameraHealthy && status.audioHealthy &&
         !inputs.videoID()->empty() && !inputs.audioID()->empty() && !inputs.testTone().get() &&
-        inputs.inputSelection() == inputs.appliedInputs && inputs.pipReadyForChecks();
+        inputs.inputSelection() == inputs.appliedInputs() && inputs.pipReadyForChecks();
     if (!ready) throw QuelvoError(inputsNotReady);
 }
 

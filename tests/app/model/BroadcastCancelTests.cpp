@@ -218,7 +218,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     inputs().setMuted(true);
     inputs().setTestTone(true);
     inputs().setAmbientGain(-10);
-    inputs().appliedInputs = inputs().inputSelection();
+    inputs().noteApplied(inputs().inputSelection());
     setForTest(model().messages().dismissedOperatorMessages(), {OperatorMessage{"Old", {}, false}});
     broadcast().setGameSession(youtubeGame());
     model().cancelBroadcast();
@@ -277,7 +277,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
         EXPECT_EQ(inputs().cameraID(slot), "");
         EXPECT_EQ(inputs().cameraMode(slot), VideoInputMode::automatic);
     }
-    EXPECT_TRUE(inputs().appliedInputs.empty());
+    EXPECT_TRUE(inputs().appliedInputs().empty());
     EXPECT_TRUE(model().messages().dismissedOperatorMessages()->empty());
     EXPECT_EQ(
         checks().checkFeedback().get(),

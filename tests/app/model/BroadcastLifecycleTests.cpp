@@ -141,7 +141,7 @@ TEST_F(BroadcastLifecycleTest, ConnectStartsTheCopiedChoiceThenBringsTheEngineIn
     EXPECT_EQ(harness.engine->callNamesFrom(before + 1),
               (std::vector<std::string>{"setAudio", "setAmbient", "setPictureInPicture",
                                         "setScoreboard"}));
-    EXPECT_EQ(inputs().appliedInputs,
+    EXPECT_EQ(inputs().appliedInputs(),
               (std::vector<std::string>{"cam-1", "hd1080p50", "mic-1", "", "", "automatic", "cam-3",
                                         "automatic"}));
     EXPECT_FALSE(program().busy().get());
@@ -479,7 +479,7 @@ TEST_F(BroadcastLifecycleTest, TheInputHintNamesWhatIsMissingFirst) {
     EXPECT_EQ(model().program().inputChecklistHint(), "Start Program");
     EngineStatus status = harness.healthyStatus();
     status.cameraHealthy = false;
-    inputs().appliedInputs = inputs().inputSelection();
+    inputs().noteApplied(inputs().inputSelection());
     harness.report(status);
     EXPECT_EQ(model().program().inputChecklistHint(), "No video");
 }
@@ -494,7 +494,7 @@ TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingIn
     setForTest(checks().checksRunning(), true);
     EXPECT_FALSE(model().program().canApplyInputs());
     setForTest(checks().checksRunning(), false);
-    inputs().appliedInputs = inputs().inputSelection();
+    inputs().noteApplied(inputs().inputSelection());
     EngineStatus failing = harness.healthyStatus();
     failing.signal(CameraSlot::one).healthy = false;
     harness.report(failing);

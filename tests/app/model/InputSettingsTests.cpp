@@ -171,7 +171,7 @@ TEST_F(InputSettingsTest, InputsAreReadyOnlyWhileTheChoiceIsTheAppliedOne) {
 TEST_F(InputSettingsTest, AnEmptySlotOneCanBeCutToButEmptySlotsTwoAndThreeCannot) {
     EngineStatus status = harness.healthyStatus();
     for (CameraSignal& signal : status.cameras) signal.healthy = false;
-    inputs().appliedInputs = inputs().inputSelection();
+    inputs().noteApplied(inputs().inputSelection());
     harness.report(status);
     EXPECT_TRUE(inputs().canCutCamera(CameraSlot::one));
     EXPECT_FALSE(inputs().canCutCamera(CameraSlot::two));

@@ -478,7 +478,7 @@ void ModelHarness::reportPublisher(const PublisherStatus& status) {
 }
 
 void ModelHarness::runWithAppliedInputs() {
-    model().inputs().appliedInputs = model().inputs().inputSelection();
+    model().inputs().noteApplied(model().inputs().inputSelection());
     report(healthyStatus());
 }
 

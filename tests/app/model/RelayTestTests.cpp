@@ -246,7 +246,7 @@ TEST_F(RelayTestTest, ChecksRefuseInputsThatAreNotTheAppliedHealthyCameraAndMicr
         {"no audio input",
          [](RelayScene& s) {
              s.model().inputs().setAudioID("");
-             s.model().inputs().appliedInputs = s.model().inputs().inputSelection();
+             s.model().inputs().noteApplied(s.model().inputs().inputSelection());
          }},
         {"chosen but not applied", [](RelayScene& s) { s.model().inputs().setAudioID("mic-2"); }},
         {"camera without signal",

@@ -125,7 +125,7 @@ TEST_F(MonitorPreviewRowTest, TheCutRuleIsCheckedAgainAtTheClick) {
     CameraPreviewTile& three = row->camera(CameraSlot::three);
     ASSERT_TRUE(three.get_sensitive());
     // The applied inputs change without a notification: the tile still looks cuttable.
-    harness.model().inputs().appliedInputs.clear();
+    harness.model().inputs().forgetApplied();
     click(three);
     EXPECT_TRUE(feeds.cuts.empty());
 }
