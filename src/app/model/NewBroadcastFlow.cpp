@@ -21,6 +21,7 @@
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
 #include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
 #include "model/QuelvoModel.hpp"
 #include "model/RelayTest.hpp"
@@ -290,7 +291,7 @@ bool NewBroadcastFlow::codeValid() const {
 }
 
 bool NewBroadcastFlow::codeRowEnabled() const {
-    return !model_.assignmentLocked() && !model_.program().busy().get() &&
+    return !model_.checks().assignmentLocked() && !model_.program().busy().get() &&
            !model_.loading().gameLoading().get();
 }
 
@@ -316,7 +317,7 @@ std::vector<QuelvoOrganizationScope> NewBroadcastFlow::scopesOfChosenKind() cons
 }
 
 bool NewBroadcastFlow::switchingLocked() const {
-    return model_.assignmentLocked() || model_.program().status()->running;
+    return model_.checks().assignmentLocked() || model_.program().status()->running;
 }
 
 void NewBroadcastFlow::openGame(const QuelvoOrganizationScope& scope,

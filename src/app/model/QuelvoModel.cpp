@@ -264,22 +264,6 @@ DefaultsStore& QuelvoModel::defaults() {
     return *deps_.defaults;
 }
 
-bool QuelvoModel::checklistFinished() const {
-    return checks_.checklistFinished();
-}
-
-bool QuelvoModel::checklistBusy() const {
-    return checks_.checklistBusy();
-}
-
-bool QuelvoModel::assignmentLocked() const {
-    return checks_.assignmentLocked();
-}
-
-bool QuelvoModel::canStartYouTube() const {
-    return youtube_.canStartYouTube();
-}
-
 // A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
@@ -289,11 +273,11 @@ bool QuelvoModel::canShowScorekeeper() const {
 }
 
 bool QuelvoModel::canResetBroadcast() const {
-    return !program_.status()->running && !assignmentLocked() && !program_.busy().get();
+    return !program_.status()->running && !checks_.assignmentLocked() && !program_.busy().get();
 }
 
 void QuelvoModel::confirmReadiness(bool manualEnding) {
-    if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checklistBusy()) return;
+    if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checks_.checklistBusy()) return;
     if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
     youtube_.chooseEnding(manualEnding);
     checks_.confirm();
@@ -326,7 +310,7 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const OutputControl& output = output_;
     const EngineStatus& status = program_.status().get();
-    if (checklistBusy()) return NextAction::reviewSettings;
+    if (checks_.checklistBusy()) return NextAction::reviewSettings;
     if (!b.hasLoadedSession()) return NextAction::newBroadcast;
     const auto& youtube = youtube_.youtubeState().get();
     const auto finish = [&] {
@@ -336,7 +320,8 @@ QuelvoModel::NextAction QuelvoModel::nextAction() const {
     if (output.publisherStatus()->active()) {
         const bool live = youtube && youtube->approved && youtube->is("live");
         if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
-            return canStartYouTube() ? NextAction::startYouTube : NextAction::reviewSettings;
+            return youtube_.canStartYouTube() ? NextAction::startYouTube
+                                              : NextAction::reviewSettings;
         }
         return output.returnConfirmed().get() ? NextAction::reviewSettings : NextAction::openViewer;
     }

@@ -155,9 +155,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     void confirmReadiness(bool manualEnding);
 
     NextAction nextAction() const;
-    bool checklistFinished() const;
-    bool checklistBusy() const;
-    bool assignmentLocked() const;
     // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
     bool canResetBroadcast() const;
     BroadcastChecklistSnapshot checklistSnapshot() const;
@@ -166,8 +163,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     std::string checklistStatus() const;
     // The next action as the checklist offers it.
     NextAction checklistAction() const;
-
-    bool canStartYouTube() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);

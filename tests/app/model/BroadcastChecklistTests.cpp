@@ -394,7 +394,7 @@ TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     ModelHarness h;
     EXPECT_EQ(h.model().checklistPhase(), 0);
     EXPECT_EQ(h.model().checklistStatus(), "SETUP");
-    EXPECT_FALSE(h.model().checklistFinished());
+    EXPECT_FALSE(h.model().checks().checklistFinished());
     EXPECT_EQ(h.model().checklistAction(), NextAction::newBroadcast);
     setForTest(h.model().loading().gameLoading(), true);
     EXPECT_EQ(h.model().checklistAction(), NextAction::reviewSettings);

@@ -449,11 +449,11 @@ TEST(BroadcastReadiness, AFreshConfirmationReplacesTheEndingChoiceAndCleanupForg
 }
 
 TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecording) {
-    EXPECT_FALSE(model().checklistBusy());
+    EXPECT_FALSE(model().checks().checklistBusy());
     EngineStatus finishing;
     finishing.finalizing = true;
     harness.report(finishing);
-    EXPECT_TRUE(model().checklistBusy());
+    EXPECT_TRUE(model().checks().checklistBusy());
     EXPECT_EQ(model().nextAction(), Action::reviewSettings);
 }
 

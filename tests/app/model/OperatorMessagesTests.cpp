@@ -124,15 +124,15 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
     setup.localOnly = true;
     model().loading().createAdHoc(AdHocBroadcast(setup));
     EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
-    EXPECT_FALSE(model().checklistFinished());
+    EXPECT_FALSE(model().checks().checklistFinished());
     setForTest(program().archiveWasStarted(), true);
     EngineStatus stillRunning = harness.healthyStatus();
     stillRunning.running = true;
     harness.report(stillRunning);
-    EXPECT_FALSE(model().checklistFinished());
+    EXPECT_FALSE(model().checks().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
     harness.report(EngineStatus{});
-    EXPECT_TRUE(model().checklistFinished());
+    EXPECT_TRUE(model().checks().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "TEST SAVED");
     EXPECT_EQ(chip(0), "Test Saved");
 }
@@ -141,10 +141,10 @@ TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) 
     harness.loadCode("52817");
     model().youtube().confirmEnded();
     setForTest(output().outputStarting(), true);
-    EXPECT_FALSE(model().checklistFinished());
+    EXPECT_FALSE(model().checks().checklistFinished());
     EXPECT_EQ(model().checklistStatus(), "ENDED");
     setForTest(output().outputStarting(), false);
-    EXPECT_TRUE(model().checklistFinished());
+    EXPECT_TRUE(model().checks().checklistFinished());
 }
 
 // Each source keeps its own notice: another part's new attempt clears only what that part said.

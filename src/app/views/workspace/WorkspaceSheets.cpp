@@ -4,6 +4,7 @@
 #include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
@@ -154,7 +155,7 @@ SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
 // clearing really emptied the setup.
 void WorkspaceSheets::startNextBroadcast() {
     const BroadcastState& b = model_.broadcast();
-    if (!model_.checklistFinished() || !model_.canResetBroadcast()) return;
+    if (!model_.checks().checklistFinished() || !model_.canResetBroadcast()) return;
     model_.cleanup();
     if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
 }

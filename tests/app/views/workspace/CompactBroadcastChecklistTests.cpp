@@ -128,7 +128,7 @@ TEST_F(CompactBroadcastChecklistTest, AFinishedBroadcastShowsEveryRowDoneAndStar
     EXPECT_TRUE(find(*checklist, "Save & finish: Finish recording, then review your files"));
     EXPECT_FALSE(checklist->newBroadcastButton().get_visible());
     harness.report(EngineStatus{});
-    ASSERT_TRUE(harness.model().checklistFinished());
+    ASSERT_TRUE(harness.model().checks().checklistFinished());
     // Nothing runs any more: every row done.
     const auto all = texts();
     EXPECT_EQ(std::count(all.begin(), all.end(), "Done"), 4);

@@ -456,7 +456,7 @@ TEST_F(WorkspaceSheetsTest, ResetAndNewBroadcastChangesNothingWhileTheProgramRun
     EXPECT_FALSE(view.showNewBroadcast.get());
     // Stopped and finished, it clears the game and opens the new broadcast.
     harness.report(EngineStatus{});
-    ASSERT_TRUE(harness.model().checklistFinished());
+    ASSERT_TRUE(harness.model().checks().checklistFinished());
     view.confirmNextBroadcast.assign(true);
     click(dialog()->confirmButton());
     EXPECT_FALSE(b.hasLoadedSession());
