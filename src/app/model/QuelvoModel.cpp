@@ -224,10 +224,6 @@ bool QuelvoModel::isLayoutPreview() const {
     return Parts::layoutPreview(deps_.info);
 }
 
-void QuelvoModel::cancelBroadcast() {
-    cancel_.cancelBroadcast();
-}
-
 void QuelvoModel::acceptScoringRehearsalScore(LiveGame game) {
     rehearsal_.acceptScore(std::move(game));
 }

@@ -127,7 +127,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const RelayTestSetup& relaySetup() const { return relaySetup_; }
 
     // Stops the program for good and clears the setup when it is safe to forget the broadcast.
-    void cancelBroadcast();
+    BroadcastCancel& cancel() { return cancel_; }
 
     void acceptScoringRehearsalScore(LiveGame game);
     void clearScoringRehearsal();

@@ -71,7 +71,7 @@ struct CancelScene {
         run();
     }
     void cancelAndStop() {
-        model().cancelBroadcast();
+        model().cancel().cancelBroadcast();
         engineStops();
     }
 
@@ -104,7 +104,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         t.broadcast().setGameSession(youtubeGame());
         t.harness.reportPublisher(publisherIn("sending"));
         c.arrange(t);
-        t.model().cancelBroadcast();
+        t.model().cancel().cancelBroadcast();
         t.run();
         EXPECT_TRUE(t.harness.web->calls.empty()) << c.name;
         EXPECT_TRUE(t.harness.publisher->calls.empty()) << c.name;
@@ -116,12 +116,12 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
 TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHoldsUntilItsEnd) {
     broadcast().setGameSession(youtubeGame());
     harness.reportPublisher(publisherIn("sending"));
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.publisher->calls, std::vector<std::string>{"stop"});
     EXPECT_EQ(harness.engine->callsStartingWith("stop"), std::vector<std::string>{"stop"});
     EXPECT_TRUE(program().busy().get());
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     EXPECT_EQ(harness.engine->callsStartingWith("stop").size(), 1u);
 
     // The publisher has not reported idle yet: the setup stays.
@@ -133,7 +133,7 @@ TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHold
 
 TEST_F(BroadcastCancelTest, AnIdlePublisherIsNotStoppedAgain) {
     broadcast().setGameSession(youtubeGame());
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
 }
@@ -190,7 +190,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
 
 TEST_F(BroadcastCancelTest, AnEngineErrorKeepsASetupThatWouldOtherwiseBeCleared) {
     broadcast().setGameSession(youtubeGame());
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     EngineStatus failed;
     failed.lastError = "Recording failed: disk full";
     engineStops(failed);
@@ -221,7 +221,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     inputs().noteApplied(inputs().inputSelection());
     setForTest(model().messages().dismissedOperatorMessages(), {OperatorMessage{"Old", {}, false}});
     broadcast().setGameSession(youtubeGame());
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     engineStops();
 
     // Cleanup ends by clearing the recording's game; the clearing's own effects follow it.
@@ -298,7 +298,7 @@ TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsCo
 
 TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) {
     broadcast().setGameSession(youtubeGame());
-    model().cancelBroadcast();
+    model().cancel().cancelBroadcast();
     auto completion = harness.engine->stopCompletion;
     harness.restart();
     completion();

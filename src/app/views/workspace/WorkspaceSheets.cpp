@@ -1,5 +1,6 @@
 #include "views/workspace/WorkspaceSheets.hpp"
 
+#include "model/BroadcastCancel.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
@@ -63,7 +64,7 @@ WorkspaceSheets::WorkspaceSheets(QuelvoModel& model, YouTubeLifecycle* youtube,
                                                 return BroadcastConfirmation::of(kind, model_,
                                                                                  youtube_);
                                             },
-                                            [this] { model_.cancelBroadcast(); }},
+                                            [this] { model_.cancel().cancelBroadcast(); }},
                youtube, view, presenter_) {
     addSheets();
 }
