@@ -286,22 +286,6 @@ BroadcastChecklistSnapshot QuelvoModel::checklistSnapshot() const {
     return s;
 }
 
-int QuelvoModel::checklistPhase() const {
-    return BroadcastChecklist::phase(checklistSnapshot());
-}
-
-bool QuelvoModel::checklistViewerAvailable() const {
-    return BroadcastChecklist::viewerAvailable(checklistSnapshot());
-}
-
-std::string QuelvoModel::checklistStatus() const {
-    return BroadcastChecklist::status(checklistSnapshot());
-}
-
-QuelvoModel::NextAction QuelvoModel::checklistAction() const {
-    return BroadcastChecklist::action(checklistSnapshot());
-}
-
 QuelvoModel::NextAction QuelvoModel::nextAction() const {
     const BroadcastState& b = broadcast_;
     const OutputControl& output = output_;

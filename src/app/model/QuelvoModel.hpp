@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "model/BroadcastChecklistSnapshot.hpp"
 #include "model/NextAction.hpp"
@@ -158,11 +157,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
     bool canResetBroadcast() const;
     BroadcastChecklistSnapshot checklistSnapshot() const;
-    int checklistPhase() const;
-    bool checklistViewerAvailable() const;
-    std::string checklistStatus() const;
-    // The next action as the checklist offers it.
-    NextAction checklistAction() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);

@@ -380,32 +380,34 @@ TEST(BroadcastChecklistModel, OnAirTurnsToCheckStatusWhenTheYouTubeStateGoesStal
     h.makeReadyToSend();
     h.reportPublisher(PublisherStatus{.state = "sending"});
     h.model().youtube().acceptYouTubeState(youtubeIn("live"));
-    ASSERT_EQ(h.model().checklistStatus(), "ON AIR");
-    EXPECT_TRUE(h.model().checklistViewerAvailable());
+    ASSERT_EQ(BroadcastChecklist::status(h.model().checklistSnapshot()), "ON AIR");
+    EXPECT_TRUE(BroadcastChecklist::viewerAvailable(h.model().checklistSnapshot()));
     bool told = false;
-    h.model().youtube().youtubeCheckedAt().changed().connect(
-        [&] { told = h.model().checklistStatus() == "CHECK STATUS"; });
+    h.model().youtube().youtubeCheckedAt().changed().connect([&] {
+        told = BroadcastChecklist::status(h.model().checklistSnapshot()) == "CHECK STATUS";
+    });
     h.main.advance(YouTubeControl::freshness);
     EXPECT_TRUE(told);
-    EXPECT_FALSE(h.model().checklistViewerAvailable());
+    EXPECT_FALSE(BroadcastChecklist::viewerAvailable(h.model().checklistSnapshot()));
 }
 
 TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     ModelHarness h;
-    EXPECT_EQ(h.model().checklistPhase(), 0);
-    EXPECT_EQ(h.model().checklistStatus(), "SETUP");
+    EXPECT_EQ(BroadcastChecklist::phase(h.model().checklistSnapshot()), 0);
+    EXPECT_EQ(BroadcastChecklist::status(h.model().checklistSnapshot()), "SETUP");
     EXPECT_FALSE(h.model().checks().checklistFinished());
-    EXPECT_EQ(h.model().checklistAction(), NextAction::newBroadcast);
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::newBroadcast);
     setForTest(h.model().loading().gameLoading(), true);
-    EXPECT_EQ(h.model().checklistAction(), NextAction::reviewSettings);
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()),
+              NextAction::reviewSettings);
 }
 
 TEST(BroadcastChecklistModel, ChangedInputsOnARunningProgramAskToApplyThem) {
     ModelHarness h;
     h.makeReadyToSend();
-    ASSERT_NE(h.model().checklistAction(), NextAction::selectInputs);
+    ASSERT_NE(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::selectInputs);
     h.model().inputs().setAmbientID("ambient-2");
-    EXPECT_EQ(h.model().checklistAction(), NextAction::selectInputs);
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::selectInputs);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/GameLoading.hpp"
@@ -108,14 +109,14 @@ TEST_F(OperatorMessagesTest, AReconnectingPublishersTransportErrorNeverReachesTh
 }
 
 TEST_F(OperatorMessagesTest, TheBroadcastChipFollowsTheChecklist) {
-    EXPECT_EQ(model().checklistStatus(), "SETUP");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "SETUP");
     EXPECT_EQ(chip(0), "Setup");
     harness.loadCode("52817");
-    EXPECT_EQ(model().checklistStatus(), "READY");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "READY");
     PublisherStatus sending;
     sending.state = "sending";
     harness.reportPublisher(sending);
-    EXPECT_EQ(model().checklistStatus(), "SENDING");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "SENDING");
     EXPECT_EQ(chip(0), "Sending");
 }
 
@@ -123,17 +124,17 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
     AdHocBroadcast::Setup setup = scrimmage();
     setup.localOnly = true;
     model().loading().createAdHoc(AdHocBroadcast(setup));
-    EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "OFFLINE TEST");
     EXPECT_FALSE(model().checks().checklistFinished());
     setForTest(program().archiveWasStarted(), true);
     EngineStatus stillRunning = harness.healthyStatus();
     stillRunning.running = true;
     harness.report(stillRunning);
     EXPECT_FALSE(model().checks().checklistFinished());
-    EXPECT_EQ(model().checklistStatus(), "OFFLINE TEST");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "OFFLINE TEST");
     harness.report(EngineStatus{});
     EXPECT_TRUE(model().checks().checklistFinished());
-    EXPECT_EQ(model().checklistStatus(), "TEST SAVED");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "TEST SAVED");
     EXPECT_EQ(chip(0), "Test Saved");
 }
 
@@ -142,7 +143,7 @@ TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) 
     model().youtube().confirmEnded();
     setForTest(output().outputStarting(), true);
     EXPECT_FALSE(model().checks().checklistFinished());
-    EXPECT_EQ(model().checklistStatus(), "ENDED");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "ENDED");
     setForTest(output().outputStarting(), false);
     EXPECT_TRUE(model().checks().checklistFinished());
 }
