@@ -5,6 +5,7 @@
 
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
@@ -243,7 +244,7 @@ BroadcastSituation BroadcastActions::situation() const {
     s.hasYouTubeClient = youtube.hasClient();
     s.isNFHS = b.isNFHS();
     s.returnConfirmed = output.returnConfirmed().get();
-    s.embeddedScoring = model.embeddedScoringEnabled();
+    s.embeddedScoring = model.features().embeddedScoring;
     s.canShowScorekeeper = model.canShowScorekeeper();
     s.scorekeeperShown = scorekeeperShown_.get();
     s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();

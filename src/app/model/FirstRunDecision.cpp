@@ -1,5 +1,6 @@
 #include "model/FirstRunDecision.hpp"
 
+#include "model/BuildFeatures.hpp"
 #include "model/UpdateSafety.hpp"
 #include "model/WindowRequests.hpp"
 #include "platform/DefaultsStore.hpp"
@@ -8,7 +9,7 @@
 namespace quelvo {
 
 void FirstRunDecision::decide(QuelvoModel& model) {
-    if (decided_ || model.isLayoutPreview()) return;
+    if (decided_ || model.features().layoutPreview) return;
     decided_ = true;
     if (due(model)) model.window().show(Sheet::firstRun);
 }

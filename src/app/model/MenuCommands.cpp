@@ -1,6 +1,7 @@
 #include "model/MenuCommands.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/QuelvoLinks.hpp"
@@ -52,7 +53,7 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
             return {"Save Diagnostics\u2026"};
         case MenuCommand::toggleScorekeeper:
             return {scorekeeperShown_.get() ? "Show Broadcast Controls" : "Show Scorekeeper",
-                    model_.embeddedScoringEnabled(),
+                    model_.features().embeddedScoring,
                     broadcast_.enabled(BroadcastAction::toggleScorekeeper)};
         case MenuCommand::showRecordings:
             return {"Show Recordings"};

@@ -17,6 +17,7 @@
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
@@ -225,7 +226,7 @@ void NewBroadcastFlow::choose(Route route) {
 }
 
 bool NewBroadcastFlow::createCardShown() const {
-    return model_.adHocEnabled();
+    return model_.features().adHoc;
 }
 
 bool NewBroadcastFlow::createCardEnabled() const {

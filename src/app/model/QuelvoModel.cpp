@@ -16,6 +16,7 @@
 #include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
@@ -74,6 +75,7 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
 QuelvoModel::QuelvoModel(Dependencies dependencies)
     : parts_(std::make_unique<Parts>(std::move(dependencies), *this)),
       deps_(parts_->deps),
+      features_(parts_->features),
       relaySetup_(parts_->relaySetup),
       broadcast_(parts_->broadcast),
       notices_(parts_->notices),
@@ -212,26 +214,6 @@ void QuelvoModel::cleanup() {
     deps_.engine->setRecordingGame(std::nullopt);
 }
 
-bool QuelvoModel::adHocEnabled() const {
-    return Parts::adHocOffered(deps_.info);
-}
-
-bool QuelvoModel::embeddedScoringEnabled() const {
-    return Parts::embeddedScoring(deps_.info);
-}
-
-bool QuelvoModel::isLayoutPreview() const {
-    return Parts::layoutPreview(deps_.info);
-}
-
-void QuelvoModel::acceptScoringRehearsalScore(LiveGame game) {
-    rehearsal_.acceptScore(std::move(game));
-}
-
-void QuelvoModel::clearScoringRehearsal() {
-    rehearsal_.clear();
-}
-
 Executor& QuelvoModel::main() const {
     return deps_.main;
 }
@@ -263,7 +245,7 @@ DefaultsStore& QuelvoModel::defaults() {
 // A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a
 // locally scored game.
 bool QuelvoModel::canShowScorekeeper() const {
-    return embeddedScoringEnabled() &&
+    return features().embeddedScoring &&
            (broadcast_.gameSession()->has_value() || broadcast_.scoringRehearsalSelected().get() ||
             localScoring_.localScoringGameID()->has_value());
 }

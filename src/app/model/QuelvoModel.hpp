@@ -17,6 +17,7 @@ class BannerState;
 class BroadcastCancel;
 class BroadcastHealthHistory;
 class BroadcastState;
+struct BuildFeatures;
 class ClipSlots;
 class ContentControls;
 class DefaultsStore;
@@ -48,7 +49,6 @@ class WebPregameSource;
 class WindowRequests;
 class YouTubeControl;
 struct GameLoaders;
-struct LiveGame;
 struct RelayTestSetup;
 class ScoringRehearsals;
 
@@ -128,16 +128,12 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // Stops the program for good and clears the setup when it is safe to forget the broadcast.
     BroadcastCancel& cancel() { return cancel_; }
 
-    void acceptScoringRehearsalScore(LiveGame game);
-    void clearScoringRehearsal();
+    // The scoring rehearsal's own score loop.
+    ScoringRehearsalLoop& scoringRehearsal() { return rehearsal_; }
     // Clears the loaded broadcast and everything derived from it.
     void cleanup();
 
-    bool embeddedScoringEnabled() const;
-    // Locally set-up broadcasts are offered ("QuelvoAdHocEnabled", on unless switched off).
-    bool adHocEnabled() const;
-    // A build that only shows the window's layout.
-    bool isLayoutPreview() const;
+    const BuildFeatures& features() const { return features_; }
     bool canShowScorekeeper() const;
     // Where everything of the model runs; views hand results back through it.
     Executor& main() const;
@@ -167,6 +163,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // The parts live together, made and destroyed in one order; the names below are theirs.
     std::unique_ptr<Parts> parts_;
     Dependencies& deps_;
+    const BuildFeatures& features_;
     const RelayTestSetup& relaySetup_;
     BroadcastState& broadcast_;
     OperatorNotices& notices_;

@@ -44,6 +44,7 @@ PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& depe
 
 QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
     : deps(std::move(dependencies)),
+      features(BuildFeatures::of(deps.info)),
       relaySetup(RelayTestSetup::read(deps.relayPairing.get(), deps.info)),
       broadcast(relaySetup.testMode()),
       program({deps.main, *deps.engine, deps.permission, *deps.pregame, broadcast,
@@ -84,8 +85,8 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
                localScoring,
                relaySetup,
                relay,
-               Parts::adHocOffered(deps.info),
-               Parts::embeddedScoring(deps.info),
+               features.adHoc,
+               features.embeddedScoring,
                [&model] { return model.canResetBroadcast(); },
                [&model] { model.cleanup(); }}),
       scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
@@ -93,9 +94,9 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       youtube({deps.main, broadcast, notices.slot(NoticeSource::youtube), window, output,
                *deps.youtube, *deps.wallClock, *deps.publisher, messages, loading}),
       checks({deps.main, broadcast, notices.slot(NoticeSource::checks), program, output, inputs,
-              content, storage, scores, youtube, loading, Parts::layoutPreview(deps.info),
-              Parts::adHocOffered(deps.info), relaySetup.configuration.has_value(),
-              relaySetup.configurationInvalid, relayChecksOf(deps, relay)}),
+              content, storage, scores, youtube, loading, features.layoutPreview, features.adHoc,
+              relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
+              relayChecksOf(deps, relay)}),
       rehearsal({deps.main, *deps.engine, broadcast, notices.slot(NoticeSource::rehearsal), window,
                  content, scores, rehearsals, deps.loaders, loading}),
       clips({deps.main, deps.workers, *deps.engine, broadcast, notices.slot(NoticeSource::clips),
@@ -118,8 +119,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       localScoring({deps.main, broadcast, notices.slot(NoticeSource::localScoring), program,
                     content, scores, deps.info, *deps.urlOpener, *deps.wallClock,
                     deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
-                    deps.fileChooser, Parts::adHocOffered(deps.info),
-                    Parts::embeddedScoring(deps.info)}),
+                    deps.fileChooser, features.adHoc, features.embeddedScoring}),
       messages({deps.main, broadcast, notices, program, inputs, content, storage, clocks, health,
                 scores, localScoring, output, checks, youtube}),
       adHocStart({output, broadcast, notices.slot(NoticeSource::output), inputs, *deps.publisher}),
@@ -137,18 +137,6 @@ BroadcastHealthHistory::Readings QuelvoModel::Parts::readings() {
             [this] { return scores.diagnostics(); },
             [this] { return modelDiagnostics.scoreboardSnapshot(deps.wallClock->now()); },
             [this] { return power.current(); }};
-}
-
-bool QuelvoModel::Parts::adHocOffered(const InfoDictionary& info) {
-    return info.boolean("QuelvoAdHocEnabled").value_or(true);
-}
-
-bool QuelvoModel::Parts::embeddedScoring(const InfoDictionary& info) {
-    return info.boolean("QuelvoEmbeddedScoringEnabled").value_or(false);
-}
-
-bool QuelvoModel::Parts::layoutPreview(const InfoDictionary& info) {
-    return info.boolean("QuelvoLayoutPreviewOnly").value_or(false);
 }
 
 }  // namespace quelvo

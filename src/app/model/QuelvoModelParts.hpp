@@ -15,6 +15,7 @@
 #include "model/BroadcastCancel.hpp"
 #include "model/BroadcastHealthHistory.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/CapturePermission.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
@@ -76,6 +77,7 @@ struct QuelvoModel::Parts {
     Parts(Dependencies dependencies, QuelvoModel& model);
 
     Dependencies deps;
+    const BuildFeatures features;
     RelayTestSetup relaySetup;
     BroadcastState broadcast;
     OperatorNotices notices;
@@ -111,11 +113,6 @@ struct QuelvoModel::Parts {
     AdHocBroadcastStart adHocStart;
     BroadcastCancel cancel;
     RelayTest relay;
-
-    // What the program's info dictionary switches on.
-    static bool adHocOffered(const InfoDictionary& info);
-    static bool embeddedScoring(const InfoDictionary& info);
-    static bool layoutPreview(const InfoDictionary& info);
 
   private:
     BroadcastHealthHistory::Readings readings();

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/ContentControls.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/QuelvoModel.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/WindowRequests.hpp"
 #include "platform/Task.hpp"
@@ -58,7 +60,7 @@ void ScorekeeperPreparation::onGameChanged() {
     const std::optional<Uuid> game = loadedGameID();
     if (game == gameID_) return;
     gameID_ = game;
-    model_.clearScoringRehearsal();
+    model_.scoringRehearsal().clear();
     coordinator_.select(model_.broadcast().gameSession().get());
     model_.window().close(Sheet::scorekeeper);
 }
@@ -74,7 +76,7 @@ void ScorekeeperPreparation::onShowScorekeeper() {
     const bool shown = scorekeeperShown_.get();
     const bool turnedOn = !shown_ && shown;
     shown_ = shown;
-    if (turnedOn && model_.embeddedScoringEnabled()) prepare();
+    if (turnedOn && model_.features().embeddedScoring) prepare();
 }
 
 void ScorekeeperPreparation::onLocalGameChanged() {

@@ -1,6 +1,7 @@
 #include "updates/QuelvoUpdater.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/OperatorNotices.hpp"
 #include "model/UpdateSafety.hpp"
 #include "packaging/BetaConfiguration.hpp"
@@ -27,7 +28,7 @@ void QuelvoUpdater::attach(const std::shared_ptr<QuelvoModel>& model, const Info
     if (!model_.expired()) return;
     model_ = model;
     configuration_ = info;
-    if (model->isLayoutPreview()) return;
+    if (model->features().layoutPreview) return;
     if (!BetaConfiguration::validFeed(info.string(BetaConfiguration::feedKey)) || !validKey(info)) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "model/GameLoading.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "organization/QuelvoOrganizationGame.hpp"
 #include "platform/InfoDictionary.hpp"
@@ -284,7 +285,7 @@ TEST_F(ScoringRehearsalTest, AScoreOutsideTheRehearsalIsRefused) {
     EXPECT_THROW(
         {
             try {
-                model().acceptScoringRehearsalScore(gameOf(waterPolo, "water_polo"));
+                model().scoringRehearsal().acceptScore(gameOf(waterPolo, "water_polo"));
             } catch (const QuelvoError& error) {
                 EXPECT_EQ(error.message(), "The score does not belong to the approved rehearsal.");
                 throw;
@@ -294,7 +295,7 @@ TEST_F(ScoringRehearsalTest, AScoreOutsideTheRehearsalIsRefused) {
     EXPECT_FALSE(model().scores().latestGame().get());
     // Leaving outside a rehearsal changes nothing.
     harness.window.showScorekeeper.assign(true);
-    model().clearScoringRehearsal();
+    model().scoringRehearsal().clear();
     EXPECT_TRUE(harness.window.showScorekeeper.get());
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/GameLoading.hpp"
 #include "model/LocalScoring.hpp"
@@ -12,6 +13,7 @@
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "model/ReplayControls.hpp"
+#include "model/ScoringRehearsalLoop.hpp"
 #include "model/UpdateSafety.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
@@ -36,8 +38,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
       model_(model),
       feeds_(std::move(feeds)),
       actions_(model, youtube, view_.showScorekeeper),
-      header_(model.broadcast(), model.output(), model.youtube(), model.isLayoutPreview(), view_,
-              clock, logoCandidates),
+      header_(model.broadcast(), model.output(), model.youtube(), model.features().layoutPreview,
+              view_, clock, logoCandidates),
       messageBar_(model.messages(), std::move(clipboard)),
       monitor_(model.program(), model.inputs(), model.content(), feeds_,
                [this] { selectInputs(); }),
@@ -218,7 +220,7 @@ void QuelvoWorkspace::onGameChanged() {
     if (id == gameID_) return;
     gameID_ = std::move(id);
     // A rehearsal belongs to the game it was opened over.
-    model_.clearScoringRehearsal();
+    model_.scoringRehearsal().clear();
     view_.showScorekeeper.assign(false);
 }
 

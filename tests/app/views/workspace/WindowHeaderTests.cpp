@@ -6,6 +6,7 @@
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
 #include "model/BroadcastState.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/OutputControl.hpp"
 #include "views/workspace/WindowHeader.hpp"
 
@@ -48,7 +49,7 @@ class WindowHeaderTest : public ::testing::Test {
     void show(std::vector<std::filesystem::path> logos) {
         header = std::make_unique<WindowHeader>(
             harness.model().broadcast(), harness.model().output(), harness.model().youtube(),
-            harness.model().isLayoutPreview(), harness.window, *harness.wallClock, logos);
+            harness.model().features().layoutPreview, harness.window, *harness.wallClock, logos);
         window.set_child(*header);
         window.set_default_size(1240, 90);
         window.present();
