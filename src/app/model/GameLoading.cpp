@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/RelayTest.hpp"
 #include "model/ScoringRehearsalLoop.hpp"
@@ -112,7 +113,7 @@ void GameLoading::openOrganizationGame(const QuelvoOrganizationScope& scope,
 void GameLoading::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> rehearsal) {
     const bool isPrivate = rehearsal.has_value();
     if (!rehearsal) rehearsal = deps_.rehearsals.current();
-    if (!rehearsal || !deps_.embeddedScoring || deps_.relaySetup.testMode() ||
+    if (!rehearsal || !deps_.features.embeddedScoring || deps_.relaySetup.testMode() ||
         deps_.broadcast.hasLoadedSession() || !deps_.mayReset()) {
         return;
     }
@@ -155,7 +156,7 @@ void GameLoading::loadSample() {
 }
 
 void GameLoading::createAdHoc(const AdHocBroadcast& adHoc) {
-    if (!deps_.adHocOffered && !adHoc.isDemo()) {
+    if (!deps_.features.adHoc && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
     if (deps_.relaySetup.testMode() || !deps_.mayReset() || deps_.broadcast.hasLoadedSession()) {

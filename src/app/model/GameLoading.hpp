@@ -28,6 +28,7 @@
 namespace quelvo {
 
 class AdHocBroadcast;
+struct BuildFeatures;
 class InfoDictionary;
 class LocalScoring;
 class RelayTest;
@@ -71,8 +72,7 @@ class GameLoading {
         LocalScoring& localScoring;
         const RelayTestSetup& relaySetup;
         RelayTest& relay;
-        bool adHocOffered;
-        bool embeddedScoring;
+        const BuildFeatures& features;
         // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
         std::function<bool()> mayReset;
         // Clears the loaded broadcast and everything derived from it.

@@ -7,6 +7,7 @@
 #include "base/QuelvoError.hpp"
 #include "games/BroadcastSport.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BuildFeatures.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/UserFolders.hpp"
 #include "platform/WeakOwner.hpp"
@@ -38,7 +39,7 @@ LocalScoring::LocalScoring(Dependencies dependencies)
 LocalScoring::~LocalScoring() = default;
 
 bool LocalScoring::localScoringAvailable() const {
-    if (!deps_.adHocEnabled || !deps_.embeddedScoringEnabled) return false;
+    if (!deps_.features.adHoc || !deps_.features.embeddedScoring) return false;
     return deps_.store || deps_.scorekeeperResources.has_value();
 }
 

@@ -27,6 +27,8 @@
 
 namespace quelvo {
 
+struct BuildFeatures;
+
 // A locally set-up broadcast scored on this machine: the scores the local scorekeeper saves
 // become the scoreboard, are mirrored into the recording folder and can be exported. Also the
 // loaded game's page on the maker's live game site.
@@ -57,8 +59,7 @@ class LocalScoring {
         // The store the model was given; opened on first use when none.
         std::shared_ptr<LocalScoringStore> store;
         std::shared_ptr<FileChooser> fileChooser;
-        bool adHocEnabled = true;
-        bool embeddedScoringEnabled = false;
+        const BuildFeatures& features;
     };
 
     explicit LocalScoring(Dependencies dependencies);

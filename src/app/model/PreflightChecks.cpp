@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/QuelvoError.hpp"
+#include "model/BuildFeatures.hpp"
 #include "model/FailureMessage.hpp"
 #include "model/GameLoading.hpp"
 #include "model/ScopedFlag.hpp"
@@ -169,7 +170,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
     };
     // Tried in order: the first that applies names the reason.
     static const Rule rules[] = {
-        {[](const PreflightChecks& c) { return c.deps_.isLayoutPreview; },
+        {[](const PreflightChecks& c) { return c.deps_.features.layoutPreview; },
          "UI preview only. Use the regular Quelvo app to broadcast."},
         {[](const PreflightChecks& c) {
              return c.deps_.broadcast.scoringRehearsalSelected().get();
@@ -190,7 +191,7 @@ std::optional<std::string> PreflightChecks::publishBlocker() const {
         {[](const PreflightChecks& c) { return c.deps_.loading.gameLoading().get(); },
          "Wait for the game to load."},
         {[](const PreflightChecks& c) {
-             return !c.deps_.broadcast.hasLoadedSession() && c.deps_.adHocEnabled;
+             return !c.deps_.broadcast.hasLoadedSession() && c.deps_.features.adHoc;
          },
          "Choose New Broadcast to load a game code or create an ad-hoc setup."},
         {[](const PreflightChecks& c) { return !c.deps_.broadcast.hasLoadedSession(); },

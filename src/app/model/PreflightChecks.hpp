@@ -26,6 +26,7 @@
 namespace quelvo {
 
 class GameLoading;
+struct BuildFeatures;
 
 // The checks before a broadcast may be sent, and the one sentence that names why sending may
 // not start now. The checks of a code or organization broadcast resolve the assignment again
@@ -54,9 +55,7 @@ class PreflightChecks {
         const LiveScoreLoop& scores;
         const YouTubeControl& youtube;
         const GameLoading& loading;
-        // A build that only previews the layout.
-        bool isLayoutPreview = false;
-        bool adHocEnabled = true;
+        const BuildFeatures& features;
         // Relay test mode with a usable configuration, or with one found invalid.
         bool relayConfigured = false;
         bool relayConfigurationInvalid = false;

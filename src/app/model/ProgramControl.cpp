@@ -77,9 +77,9 @@ void ProgramControl::acceptStatus(EngineStatus status, const std::function<void(
     status_.assign(std::move(status));
     if (recordingStarted) deps_.localScoring.archiveLocalScore();
     reported();
-    if (replayChanged) deps_.recordings.refreshRecordings();
     if (recording && !archiveWasStarted_.get()) archiveWasStarted_.assign(true);
-    if (finalizingEnded) deps_.recordings.refreshRecordings();
+    // A new replay file and a finished recording both change the saved sessions: one listing.
+    if (replayChanged || finalizingEnded) deps_.recordings.refreshRecordings();
 }
 
 void ProgramControl::spawnTask(Task<void> task) {

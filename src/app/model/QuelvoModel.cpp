@@ -1,13 +1,9 @@
 #include "model/QuelvoModel.hpp"
 
-#include <exception>
 #include <functional>
 #include <utility>
 
-#include "base/QuelvoError.hpp"
-#include "diagnostics/BetaDiagnosticReport.hpp"
 #include "diagnostics/DiagnosticRing.hpp"
-#include "diagnostics/ScoreQueueHealth.hpp"
 #include "engine/EngineControl.hpp"
 #include "graphics/GameScoreboard.hpp"
 #include "model/AdHocBroadcastStart.hpp"
@@ -22,14 +18,12 @@
 #include "model/ControllerClockReader.hpp"
 #include "model/DeviceCatalogue.hpp"
 #include "model/DeviceNotifications.hpp"
-#include "model/FileChooser.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
 #include "model/HealthReporting.hpp"
 #include "model/InputSettings.hpp"
-#include "model/ItemRevealer.hpp"
 #include "model/LiveScoreLoop.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/OperatorMessages.hpp"
@@ -42,15 +36,12 @@
 #include "model/QuelvoModelParts.hpp"
 #include "model/RecordingList.hpp"
 #include "model/RecordingStorageState.hpp"
-#include "model/RecordingTrash.hpp"
 #include "model/RelayTest.hpp"
-#include "model/RelayTestPairing.hpp"
 #include "model/ReplayControls.hpp"
 #include "model/ScoreboardFreezeMarks.hpp"
 #include "model/ScoringRehearsalLoop.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/StorageCleanup.hpp"
-#include "model/UrlOpener.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
 #include "model/YouTubeEventControl.hpp"
@@ -117,19 +108,20 @@ QuelvoModel::~QuelvoModel() {
     parts_->tasks.request_stop();
 }
 
-void QuelvoModel::start() {
-    Executor& main = deps_.main;
-    program_.listenToEngine([weak = weak_from_this()] {
+std::function<void()> QuelvoModel::sampleWhileAlive() {
+    return [weak = weak_from_this()] {
         if (auto model = weak.lock())
             model->modelDiagnostics_.appendSample(model->wallClock().now());
-    });
+    };
+}
+
+void QuelvoModel::start() {
+    Executor& main = deps_.main;
+    program_.listenToEngine(sampleWhileAlive());
     deps_.pregame->onIssue = [weak = weak_from_this()](const std::string& issue) {
         if (auto model = weak.lock()) model->notices_.post(NoticeSource::waitingScreen, issue);
     };
-    output_.listenToPublisher([weak = weak_from_this()] {
-        if (auto model = weak.lock())
-            model->modelDiagnostics_.appendSample(model->wallClock().now());
-    });
+    output_.listenToPublisher(sampleWhileAlive());
     if (deps_.deviceNotifications) {
         deviceWatch_ =
             deps_.deviceNotifications->watch([weak = weak_from_this(), &main](const DeviceChange&) {
@@ -148,10 +140,7 @@ void QuelvoModel::start() {
         inputs_.refreshDevices();
         healthSampleTimer_ = main.repeat(
             main.clock().now() + QuelvoModelDiagnostics::healthSamplePeriod,
-            QuelvoModelDiagnostics::healthSamplePeriod, Nanoseconds(0), [weak = weak_from_this()] {
-                if (auto model = weak.lock())
-                    model->modelDiagnostics_.appendSample(model->wallClock().now());
-            });
+            QuelvoModelDiagnostics::healthSamplePeriod, Nanoseconds(0), sampleWhileAlive());
     }
     recordings_.refreshRecordings();
 }

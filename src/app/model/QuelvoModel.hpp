@@ -157,6 +157,8 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
   private:
     explicit QuelvoModel(Dependencies dependencies);
     void start();
+    // Takes a diagnostic sample now, unless the model is gone by then.
+    std::function<void()> sampleWhileAlive();
 
     struct Parts;
 

@@ -85,8 +85,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
                localScoring,
                relaySetup,
                relay,
-               features.adHoc,
-               features.embeddedScoring,
+               features,
                [&model] { return model.canResetBroadcast(); },
                [&model] { model.cleanup(); }}),
       scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
@@ -94,7 +93,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       youtube({deps.main, broadcast, notices.slot(NoticeSource::youtube), window, output,
                *deps.youtube, *deps.wallClock, *deps.publisher, messages, loading}),
       checks({deps.main, broadcast, notices.slot(NoticeSource::checks), program, output, inputs,
-              content, storage, scores, youtube, loading, features.layoutPreview, features.adHoc,
+              content, storage, scores, youtube, loading, features,
               relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
               relayChecksOf(deps, relay)}),
       rehearsal({deps.main, *deps.engine, broadcast, notices.slot(NoticeSource::rehearsal), window,
@@ -119,7 +118,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
       localScoring({deps.main, broadcast, notices.slot(NoticeSource::localScoring), program,
                     content, scores, deps.info, *deps.urlOpener, *deps.wallClock,
                     deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
-                    deps.fileChooser, features.adHoc, features.embeddedScoring}),
+                    deps.fileChooser, features}),
       messages({deps.main, broadcast, notices, program, inputs, content, storage, clocks, health,
                 scores, localScoring, output, checks, youtube}),
       adHocStart({output, broadcast, notices.slot(NoticeSource::output), inputs, *deps.publisher}),
@@ -135,7 +134,7 @@ BroadcastHealthHistory::Readings QuelvoModel::Parts::readings() {
     return {[this](WallTime now) { return modelDiagnostics.header(now); },
             [this](double at) { return modelDiagnostics.healthOperations(at); },
             [this] { return scores.diagnostics(); },
-            [this] { return modelDiagnostics.scoreboardSnapshot(deps.wallClock->now()); },
+            [this] { return modelDiagnostics.scoreboardSnapshot(); },
             [this] { return power.current(); }};
 }
 
