@@ -77,9 +77,13 @@ void drain(SerialQueue& queue) {
 
 class SequenceBoundTest : public ::testing::Test {
   protected:
-    // A handle that went as the test ended posted its object's deletion: it runs before the
-    // queue goes, which would drop it and leave the object undeleted.
-    void TearDown() override { drain(*queue); }
+    // A handle that went as the test ended posted the release of its object, and the release
+    // posts the deletion: two rounds of the queue, or the queue would drop the deletion as it
+    // goes and leave the object undeleted.
+    void TearDown() override {
+        drain(*queue);
+        drain(*queue);
+    }
 
     std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("quelvo.bound");
     std::shared_ptr<Trail> trail = std::make_shared<Trail>();
