@@ -105,9 +105,9 @@ void applyScore(benchmark::State& state) {
     LiveScoreLoop& scores = parts.scores;
 
     const LiveGame game = testing::decodeRow<LiveGame>(testing::liveGameRow());
-    parts.broadcast.setGameSession(
+    parts.broadcast.loadGame(
         GameService::session(game, {testing::decodeRow<SportsGame>(testing::sportsGameRow())}));
-    scores.setLatestGame(game);
+    scores.showGame(game);
     if (withLogos) {
         scores.showLogos(LogoFile(Bytes(5 << 20, 0x42)), LogoFile(Bytes(5 << 20, 0x43)));
     }

@@ -2,9 +2,38 @@
 
 #include <utility>
 
+#include "base/Text.hpp"
+#include "relay/RelayOperatorConfiguration.hpp"
+
 namespace quelvo {
 
-BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMode) {}
+BroadcastState::BroadcastState(bool relayTestMode) : relayTestMode_(relayTestMode) {
+    // The new-broadcast flow then offers the built-in relay test.
+    if (relayTestMode) gameCode_.assign(RelayOperatorConfiguration::builtInCode);
+}
+
+void BroadcastState::loadGame(GameSession session, std::optional<std::string> knownBy) {
+    gameSession_.assign(std::move(session));
+    if (knownBy) gameCode_.assign(std::move(*knownBy));
+}
+
+void BroadcastState::loadAdHoc(AdHocBroadcast session, std::optional<std::string> knownBy) {
+    adHocSession_.assign(std::move(session));
+    if (knownBy) gameCode_.assign(std::move(*knownBy));
+}
+
+void BroadcastState::forgetGame() {
+    gameSession_.assign(std::nullopt);
+}
+
+void BroadcastState::forgetLoadedBroadcast() {
+    forgetGame();
+    adHocSession_.assign(std::nullopt);
+}
+
+void BroadcastState::submitGameCode() {
+    gameCode_.assign(text::trimmed(gameCode_.get()));
+}
 
 bool BroadcastState::isLocalOnly() const {
     const auto& adHoc = adHocSession_.get();

@@ -31,22 +31,25 @@ class BroadcastState {
 
     // The loaded broadcast: a game loaded by its code, an ad-hoc one, or the relay test's.
     const Published<std::optional<GameSession>>& gameSession() const { return gameSession_; }
-    void setGameSession(std::optional<GameSession> session) {
-        gameSession_.assign(std::move(session));
-    }
     const Published<std::optional<AdHocBroadcast>>& adHocSession() const { return adHocSession_; }
-    void setAdHocSession(std::optional<AdHocBroadcast> session) {
-        adHocSession_.assign(std::move(session));
-    }
     const Published<std::optional<RelayResolvedSession>>& relaySession() const {
         return relaySession_;
     }
-    void setRelaySession(std::optional<RelayResolvedSession> session) {
-        relaySession_.assign(std::move(session));
-    }
-    // The game code typed or taken for the broadcast to load.
+    // `knownBy` replaces the game code when the broadcast was found another way than by the code
+    // typed: a private game the operator chose, or the sample.
+    void loadGame(GameSession session, std::optional<std::string> knownBy = std::nullopt);
+    void loadAdHoc(AdHocBroadcast session, std::optional<std::string> knownBy = std::nullopt);
+    void loadRelayTest(RelayResolvedSession session) { relaySession_.assign(std::move(session)); }
+    void forgetGame();
+    void forgetRelayTest() { relaySession_.assign(std::nullopt); }
+    // A reset drops the game and the ad-hoc broadcast together, and the code at a later step.
+    void forgetLoadedBroadcast();
+    void forgetGameCode() { gameCode_.assign(""); }
+
+    // The game code the operator types, and submits without the blanks around it.
     const Published<std::string>& gameCode() const { return gameCode_; }
     void setGameCode(std::string code) { gameCode_.assign(std::move(code)); }
+    void submitGameCode();
     // A scoring rehearsal is the loaded broadcast.
     const Published<bool>& scoringRehearsalSelected() const { return scoringRehearsalSelected_; }
     void selectScoringRehearsal() { scoringRehearsalSelected_.assign(true); }

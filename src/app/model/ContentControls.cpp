@@ -326,6 +326,11 @@ void ContentControls::cancelHighlightLoad() {
                                           : std::string(noPlaylistMessage));
 }
 
+void ContentControls::forgetHighlights() {
+    forgetHighlightPlaylist();
+    highlightURL_.assign("");
+}
+
 void ContentControls::forgetHighlightPlaylist() {
     cancelHighlightLoad();
     highlightPlaylist_.assign(std::nullopt);

@@ -141,10 +141,12 @@ class ContentControls {
     void previewPregame();
     BreakScreenDetails breakScreenDetails() const;
     void cancelHighlightLoad();
-    // Cancels any load and forgets the playlist, with the message that says none is ready.
-    void forgetHighlightPlaylist();
+    // The broadcast's highlights go: any load, the playlist and its address.
+    void forgetHighlights();
 
   private:
+    // Cancels any load and forgets the playlist, with the message that says none is ready.
+    void forgetHighlightPlaylist();
     std::optional<std::string> sportKey() const;
     void takePregameOff();
     void putPregameOn();

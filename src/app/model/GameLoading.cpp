@@ -147,7 +147,6 @@ void GameLoading::loadGame(std::optional<QuelvoOrganizationScope> privateScope) 
 void GameLoading::loadSample() {
     try {
         createAdHoc(AdHocBroadcast::demo());
-        deps_.broadcast.setGameCode(std::string(GameService::sampleBroadcastCode));
     } catch (const QuelvoError& error) {
         deps_.notice.post(error.message());
     } catch (const std::exception&) {
@@ -166,7 +165,9 @@ void GameLoading::createAdHoc(const AdHocBroadcast& adHoc) {
     }
     deps_.reset();
     const std::optional<std::string> localGame = deps_.localScoring.localGameOf(adHoc);
-    deps_.broadcast.setAdHocSession(adHoc);
+    std::optional<std::string> knownBy;
+    if (adHoc.isDemo()) knownBy = std::string(GameService::sampleBroadcastCode);
+    deps_.broadcast.loadAdHoc(adHoc, std::move(knownBy));
     deps_.content.loadScoreboardColors(scoreboardColorsOf(adHoc));
     deps_.content.setScoreboard(scoreboardOf(adHoc));
     if (adHoc.isSportsEvent()) deps_.content.applyInitialScoreboardVisibility();
@@ -209,10 +210,8 @@ void GameLoading::resumeLocalScoring(const Uuid& gameID, const LocalScoringDesti
 }
 
 void GameLoading::forgetGame() {
-    deps_.broadcast.setGameSession(std::nullopt);
-    deps_.scores.setLatestGame(std::nullopt);
-    deps_.scores.forgetLastScore();
-    deps_.scores.forgetBranding();
+    deps_.broadcast.forgetGame();
+    deps_.scores.forgetGame();
 }
 
 void GameLoading::resetForLoad() {
@@ -245,8 +244,7 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
         co_return;
     }
     GameSession session = std::move(resolved).value();
-    show(session, code);
-    if (scope) deps_.broadcast.setGameCode(session.game.broadcastCode.value_or(""));
+    show(session, code, scope.has_value());
     // Another organization's broadcast gets no directory, unless it publishes to NFHS.
     const bool directory = !scope || scope->binding.resourceId == organization::fixtureSchoolID ||
                            session.destination.provider() == BroadcastProvider::nfhs;
@@ -263,16 +261,16 @@ Task<void> GameLoading::run(std::string code, std::optional<QuelvoOrganizationSc
     co_await deps_.scores.follow(std::move(session), std::move(scope), stop);
 }
 
-void GameLoading::show(const GameSession& session, const std::string& code) {
-    deps_.broadcast.setGameSession(session);
-    deps_.scores.setLatestGame(session.game);
-    deps_.scores.markScoreApplied();
+void GameLoading::show(const GameSession& session, const std::string& code, bool privateGame) {
+    std::optional<std::string> knownBy;
+    if (privateGame) knownBy = session.game.broadcastCode.value_or("");
+    deps_.broadcast.loadGame(session, std::move(knownBy));
+    deps_.scores.showGame(session.game);
     deps_.engine.setRecordingGame(
         RecordingManifest::GameIdentity{session.game.id, session.game.broadcastCode.value_or(code),
                                         session.title(), session.watchURL.text()});
     deps_.content.setScoreboard(scoreboardOf(session.game, session.label(), true, false));
     deps_.content.applyInitialScoreboardVisibility();
-    deps_.scores.setScoreStatus(LiveScoreLoop::connected);
 }
 
 Task<void> GameLoading::brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop) {

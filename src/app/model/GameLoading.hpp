@@ -134,7 +134,7 @@ class GameLoading {
     void resetForLoad();
     Task<void> run(std::string code, std::optional<QuelvoOrganizationScope> scope, Uuid revision,
                    std::stop_token stop);
-    void show(const GameSession& session, const std::string& code);
+    void show(const GameSession& session, const std::string& code, bool privateGame);
     Task<void> brandSchool(Uuid schoolID, Uuid revision, std::stop_token stop);
     Task<void> brandOpponent(Uuid gameID, bool directory, Uuid revision, std::stop_token stop);
     Task<void> fetchLogos(LiveGame game, Uuid revision, std::stop_token stop);

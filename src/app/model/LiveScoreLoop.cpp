@@ -91,10 +91,20 @@ void LiveScoreLoop::settle(const GameSession& session, Outcome<LiveGame> outcome
 
 void LiveScoreLoop::accept(const GameSession& session, LiveGame game, Nanoseconds started) {
     countSuccess(scoreboardOf(game, session.label(), true, false), started);
+    showGame(std::move(game));
+    applyLiveScore(false);
+}
+
+void LiveScoreLoop::showGame(LiveGame game, std::string status) {
     latestGame_.assign(std::move(game));
     markScoreApplied();
-    scoreStatus_.assign(connected);
-    applyLiveScore(false);
+    scoreStatus_.assign(std::move(status));
+}
+
+void LiveScoreLoop::forgetGame() {
+    latestGame_.assign(std::nullopt);
+    forgetLastScore();
+    forgetBranding();
 }
 
 Nanoseconds LiveScoreLoop::countReadStart(ScoreUpdateDiagnostics::Route route) {

@@ -53,7 +53,11 @@ class LiveScoreLoop {
     const Published<bool>& refreshingScore() const { return refreshingScore_; }
     // The game of the last score read.
     const Published<std::optional<LiveGame>>& latestGame() const { return latestGame_; }
-    void setLatestGame(std::optional<LiveGame> game) { latestGame_.assign(std::move(game)); }
+    // A game read another way than by the loop (its load, a rehearsal's score) counts as a read;
+    // a rehearsal says so in its status.
+    void showGame(LiveGame game, std::string status = connected);
+    // The loaded broadcast went, and its game, its last score and its branding with it.
+    void forgetGame();
     // The operator's line about the score updates.
     const Published<std::string>& scoreStatus() const { return scoreStatus_; }
     void setScoreStatus(std::string status) { scoreStatus_.assign(std::move(status)); }
@@ -88,8 +92,6 @@ class LiveScoreLoop {
         branding_.opponent = std::move(opponent);
     }
     void showLogos(std::optional<LogoFile> home, std::optional<LogoFile> away);
-    // The next broadcast starts without the last one's branding.
-    void forgetBranding() { branding_ = Branding(); }
 
     // The organization of the loaded broadcast; none for a code broadcast.
     const std::optional<QuelvoOrganizationScope>& privateBroadcastScope() const {
@@ -141,6 +143,7 @@ class LiveScoreLoop {
     void accept(const GameSession& session, LiveGame game, Nanoseconds started);
     void fail(const GameSession& session, ScoreUpdateIssue issue, Nanoseconds started);
     void finishRead(const Uuid& readID);
+    void forgetBranding() { branding_ = Branding(); }
     std::int64_t millisecondsSince(Nanoseconds started) const;
 
     // When the last score was applied: the date, and the main executor's clock, which alone ages

@@ -298,8 +298,7 @@ bool NewBroadcastFlow::codeRowEnabled() const {
 
 void NewBroadcastFlow::loadCode() {
     if (!codeValid() || !codeRowEnabled()) return;
-    BroadcastState& state = model_.broadcast();
-    state.setGameCode(text::trimmed(state.gameCode().get()));
+    model_.broadcast().submitGameCode();
     model_.loading().loadGame();
 }
 

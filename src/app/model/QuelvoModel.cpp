@@ -134,8 +134,6 @@ void QuelvoModel::start() {
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     output_.sendingStopped.connect([this] { relay_.sendingStopped(); });
-    // The new-broadcast flow then offers the built-in relay test.
-    if (relaySetup_.testMode()) broadcast_.setGameCode(RelayOperatorConfiguration::builtInCode);
     if (deps_.discoverDevices) {
         inputs_.refreshDevices();
         healthSampleTimer_ = main.repeat(
@@ -165,23 +163,21 @@ void QuelvoModel::cleanup() {
 
     clips_.reset();
 
-    content_.forgetHighlightPlaylist();
-    content_.setHighlightURL("");
+    content_.forgetHighlights();
 
     loading_.cancel();
     rehearsal_.cancel();
     banner_.resetBanner();
 
-    broadcast_.setGameSession(std::nullopt);
-    broadcast_.setAdHocSession(std::nullopt);
-    scores_.setLatestGame(std::nullopt);
+    broadcast_.forgetLoadedBroadcast();
+    scores_.forgetGame();
 
     youtube_.resetYouTubeControl();
 
-    broadcast_.setRelaySession(std::nullopt);
+    broadcast_.forgetRelayTest();
     relay_.forget();
 
-    broadcast_.setGameCode("");
+    broadcast_.forgetGameCode();
     checks_.withdraw();
 
     content_.clearScoreboard();

@@ -57,7 +57,7 @@ void RelayTest::load(const std::string& code) {
     if (client_) client_->invalidate();
     deps_.loading.cancel();
     const Uuid revision = broadcast.sessionRevision();
-    broadcast.setRelaySession(std::nullopt);
+    broadcast.forgetRelayTest();
     deps_.loading.forgetGame();
     deps_.content.clearScoreboard();
     deps_.engine.setRecordingGame(std::nullopt);
@@ -86,7 +86,7 @@ Task<void> RelayTest::resolveTest(Uuid revision, RelayOperatorConfiguration conf
         std::shared_ptr<RelayTestClient> client = client_;
         RelayResolvedSession session = co_await client->resolve(configuration.code);
         if (!current(revision)) co_return;
-        broadcast.setRelaySession(session);
+        broadcast.loadRelayTest(session);
         deps_.engine.setRecordingGame(RecordingManifest::GameIdentity{
             session.sessionID, session.code, "RELAY TEST \u2014 " + session.title, ""});
         deps_.loading.setGameLoading(false);

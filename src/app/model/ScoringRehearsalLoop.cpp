@@ -65,14 +65,12 @@ void ScoringRehearsalLoop::acceptScore(LiveGame game) {
         throw QuelvoError(notThisGame);
     }
     const bool first = !deps_.scores.latestGame().get();
-    deps_.scores.setLatestGame(std::move(game));
-    deps_.scores.markScoreApplied();
+    deps_.scores.showGame(std::move(game), connected);
     if (first) {
         Scoreboard shown = deps_.content.scoreboard().get();
         shown.enabled = true;
         deps_.content.setScoreboard(std::move(shown));
     }
-    deps_.scores.setScoreStatus(connected);
     deps_.scores.applyLiveScore(false);
 }
 

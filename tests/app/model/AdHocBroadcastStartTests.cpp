@@ -119,10 +119,9 @@ TEST_F(AdHocBroadcastStartTest, WhatChangedDuringTheWaitDecidesTheOutcome) {
     };
     const Case cases[] = {
         {"another ad-hoc broadcast loaded",
-         [](AdHocScene& t) { t.broadcast().setAdHocSession(youtubeAdHoc()); },
+         [](AdHocScene& t) { t.broadcast().loadAdHoc(youtubeAdHoc()); },
          AdHocBroadcastStart::notReady},
-        {"no ad-hoc broadcast loaded",
-         [](AdHocScene& t) { t.broadcast().setAdHocSession(std::nullopt); },
+        {"no ad-hoc broadcast loaded", [](AdHocScene& t) { t.broadcast().forgetLoadedBroadcast(); },
          AdHocBroadcastStart::notReady},
         {"inputs chosen but not applied",
          [](AdHocScene& t) { t.model().inputs().setAudioID("mic-9"); },

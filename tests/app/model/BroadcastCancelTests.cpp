@@ -101,7 +101,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
     };
     for (const Case& c : cases) {
         CancelScene t;
-        t.broadcast().setGameSession(youtubeGame());
+        t.broadcast().loadGame(youtubeGame());
         t.harness.reportPublisher(publisherIn("sending"));
         c.arrange(t);
         t.model().cancel().cancelBroadcast();
@@ -114,7 +114,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
 }
 
 TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHoldsUntilItsEnd) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     harness.reportPublisher(publisherIn("sending"));
     model().cancel().cancelBroadcast();
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
@@ -132,7 +132,7 @@ TEST_F(BroadcastCancelTest, TheWebSourceAndSendingStopBeforeTheEngineAndBusyHold
 }
 
 TEST_F(BroadcastCancelTest, AnIdlePublisherIsNotStoppedAgain) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().cancel().cancelBroadcast();
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_EQ(harness.web->calls, std::vector<std::string>{"stop"});
@@ -148,15 +148,15 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
     };
     const auto published = [](GameSession session) {
         return [session](CancelScene& t) {
-            t.broadcast().setGameSession(session);
+            t.broadcast().loadGame(session);
             t.output().noteBroadcastStarted();
         };
     };
     const Case cases[] = {
         {"never published YouTube", false,
-         [](CancelScene& t) { t.broadcast().setGameSession(youtubeGame()); }, std::nullopt, true},
-        {"never published NFHS", false,
-         [](CancelScene& t) { t.broadcast().setGameSession(nfhsGame()); }, std::nullopt, true},
+         [](CancelScene& t) { t.broadcast().loadGame(youtubeGame()); }, std::nullopt, true},
+        {"never published NFHS", false, [](CancelScene& t) { t.broadcast().loadGame(nfhsGame()); },
+         std::nullopt, true},
         {"published YouTube", false, published(youtubeGame()), keptForYouTube, false},
         {"published NFHS", false, published(nfhsGame()),
          "Local output and recording stopped. Complete the event in NFHS Console, then use "
@@ -170,7 +170,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
          std::nullopt, true},
         {"published relay test", true,
          [](CancelScene& t) {
-             t.broadcast().setRelaySession(relayTestSession());
+             t.broadcast().loadRelayTest(relayTestSession());
              t.output().noteBroadcastStarted();
          },
          "Local output and recording stopped. End the cloud broadcast separately before "
@@ -189,7 +189,7 @@ TEST_F(BroadcastCancelTest, TheEngineStopDecidesWhetherTheSetupStaysAndWhatTheOp
 }
 
 TEST_F(BroadcastCancelTest, AnEngineErrorKeepsASetupThatWouldOtherwiseBeCleared) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().cancel().cancelBroadcast();
     EngineStatus failed;
     failed.lastError = "Recording failed: disk full";
@@ -220,7 +220,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
     inputs().setAmbientGain(-10);
     inputs().noteApplied(inputs().inputSelection());
     setForTest(model().messages().dismissedOperatorMessages(), {OperatorMessage{"Old", {}, false}});
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().cancel().cancelBroadcast();
     engineStops();
 
@@ -286,7 +286,7 @@ TEST_F(BroadcastCancelTest, ClearingPutsEveryInputAndMixBackInItsOwnOrderOfEffec
 }
 
 TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsConfirmed) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     output().noteBroadcastStarted();
     cancelAndStop();
     EXPECT_EQ(notice(), keptForYouTube);
@@ -297,7 +297,7 @@ TEST_F(BroadcastCancelTest, AKeptBroadcastIsClearedByTheNextCancelOnceItsEndIsCo
 }
 
 TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().cancel().cancelBroadcast();
     auto completion = harness.engine->stopCompletion;
     harness.restart();
@@ -337,9 +337,9 @@ TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocB
             if (c.watch) setup.watchLink = *c.watch;
             setup.server = "rtmp://a.rtmp.youtube.com/live2";
             setup.streamKey = Secret("abcd-efgh-ijkl-mnop");
-            h.model().broadcast().setAdHocSession(AdHocBroadcast(setup));
+            h.model().broadcast().loadAdHoc(AdHocBroadcast(setup));
         } else if (c.watch) {
-            h.model().broadcast().setGameSession(youtubeGame(c.watch->c_str()));
+            h.model().broadcast().loadGame(youtubeGame(c.watch->c_str()));
         }
         h.model().desktop().openYouTubeStudio();
         EXPECT_EQ(h.urls->opened, c.opened) << c.name;
@@ -349,7 +349,7 @@ TEST_F(BroadcastCancelTest, TheStudioOpensOnlyForAPlainVideoIdentifierOrAnAdHocB
 TEST_F(BroadcastCancelTest, TheStudioAddressComesFromTheBuildsSettings) {
     harness.info = InfoDictionary(nlohmann::json{
         {"QuelvoStreamingEndpoints", {{"youtubeStudioURL", "https://studio.example.test"}}}});
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().desktop().openYouTubeStudio();
     EXPECT_EQ(
         harness.urls->opened,

@@ -249,7 +249,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
     EngineStatus status;
     status.finalizing = true;
     harness.report(status);
-    broadcast().setAdHocSession(AdHocBroadcast::demo());
+    broadcast().loadAdHoc(AdHocBroadcast::demo());
     model().cleanup();
     EXPECT_EQ(notice(NoticeSource::reset),
               "Stop output, finalize the archive, and stop the program before clearing the "
@@ -258,7 +258,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
 }
 
 TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRecordingGame) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     output().noteBroadcastStarted();
     model().youtube().confirmEnded();
     checks().pass("Checks passed.");
@@ -320,7 +320,7 @@ TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) 
 }
 
 TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
-    broadcast().setAdHocSession(AdHocBroadcast::demo());
+    broadcast().loadAdHoc(AdHocBroadcast::demo());
     EXPECT_TRUE(broadcast().isLocalOnly());
     EXPECT_EQ(model().nextAction(), Action::startProgram);
     harness.report(harness.healthyStatus());
@@ -335,7 +335,7 @@ TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
 
 TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatPublishes) {
     EXPECT_EQ(model().nextAction(), Action::newBroadcast);
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     EXPECT_EQ(model().nextAction(), Action::startProgram);
     inputs().setVideoID("cam-1");
     inputs().setAudioID("mic-1");
@@ -458,13 +458,13 @@ TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecordin
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     EXPECT_FALSE(broadcast().isNFHS());
     GameSession nfhs = youtubeGame();
     nfhs.destination =
         PublishDestination::validated("rtmp://video.nfhsnetwork.com/manual", Secret("nfhs_key-1"),
                                       false, BroadcastProvider::nfhs);
-    broadcast().setGameSession(nfhs);
+    broadcast().loadGame(nfhs);
     EXPECT_TRUE(broadcast().isNFHS());
 }
 
@@ -503,16 +503,16 @@ TEST_F(BroadcastLifecycleTest, ApplyingIsOfferedForChangesAndToRecoverAFailingIn
 
 TEST_F(BroadcastLifecycleTest, InRelayTestModeOnlyTheRelaySessionCounts) {
     harness.relayTestMode = true;
-    broadcast().setAdHocSession(AdHocBroadcast::demo());
+    broadcast().loadAdHoc(AdHocBroadcast::demo());
     EXPECT_FALSE(broadcast().hasLoadedSession());
-    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "in"});
+    broadcast().loadRelayTest(RelayResolvedSession{Uuid::random(), "40619", "Relay", "in"});
     EXPECT_TRUE(broadcast().hasLoadedSession());
 }
 
 TEST_F(BroadcastLifecycleTest, OpenWatchOpensTheLoadedBroadcastsPage) {
     model().desktop().openWatch();
     EXPECT_TRUE(harness.urls->opened.empty());
-    broadcast().setGameSession(youtubeGame());
+    broadcast().loadGame(youtubeGame());
     model().desktop().openWatch();
     EXPECT_EQ(harness.urls->opened,
               std::vector<std::string>{"https://www.youtube.com/watch?v=dQw4w9WgXcQ"});

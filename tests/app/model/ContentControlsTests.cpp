@@ -52,8 +52,10 @@ TEST_F(ContentControlsTest, TheFormerSeededWaitingPageIsRemovedOnce) {
 }
 
 TEST_F(ContentControlsTest, AnAddressThatOnlyResemblesTheSeedStays) {
-    for (const std::string& stored : {std::string(PregameURL::formerKiosk) + "/",
-                                      std::string("HTTPS://KIOSK.ZORVANTA.TV/quelvo/break")}) {
+    std::string withSlash(PregameURL::formerKiosk);
+    withSlash += '/';
+    for (const std::string& stored :
+         {withSlash, std::string("HTTPS://KIOSK.ZORVANTA.TV/quelvo/break")}) {
         ModelHarness h;
         h.defaults->setString("quelvo.pregameURL", stored);
         EXPECT_EQ(h.model().content().pregameURL().get(), stored);
@@ -196,7 +198,7 @@ TEST_F(ContentControlsTest, TurningTheBoardOnAsksForAScoreOnceAndNonSportsEvents
     concert.away = "Band";
     concert.isSportsEvent = false;
     concert.localOnly = true;
-    broadcast().setAdHocSession(AdHocBroadcast(concert));
+    broadcast().loadAdHoc(AdHocBroadcast(concert));
     content().applyInitialScoreboardVisibility();
     EXPECT_FALSE(content().scoreboard()->enabled);
 }
@@ -208,7 +210,7 @@ TEST_F(ContentControlsTest, TeamColoursDecideTheChoicesOffered) {
     content().loadScoreboardColors(ScoreboardColors("#112233", std::nullopt));
     EXPECT_EQ(content().scoreboardColorChoice().get(), C::teamOne);
     EXPECT_FALSE(content().scoreboardColorAvailable(C::teamTwo));
-    broadcast().setAdHocSession(AdHocBroadcast::demo());
+    broadcast().loadAdHoc(AdHocBroadcast::demo());
     EXPECT_EQ(content().scoreboardColorChoices(),
               (std::vector<C>{C::teamOne, C::teamTwo, C::quelvo}));
     content().loadScoreboardColors(ScoreboardColors());
@@ -219,7 +221,7 @@ TEST_F(ContentControlsTest, TeamColoursDecideTheChoicesOffered) {
 
 TEST_F(ContentControlsTest, BreakDetailsDescribeTheLoadedBroadcast) {
     EXPECT_EQ(content().breakScreenDetails(), BreakScreenDetails());
-    broadcast().setAdHocSession(AdHocBroadcast::demo());
+    broadcast().loadAdHoc(AdHocBroadcast::demo());
     Scoreboard board = content().scoreboard().get();
     board.homeLogo = LogoFile({1, 2, 3});
     content().setScoreboard(board);

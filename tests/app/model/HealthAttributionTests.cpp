@@ -101,8 +101,8 @@ TEST_F(HealthAttributionTest, ABroadcastIsAttributedToItsOrganizationAndGame) {
         ModelHarness h;
         h.info = withScopes(c.scopes);
         QuelvoModel& model = h.model();
-        model.broadcast().setGameSession(sessionOf());
-        if (c.adHoc) model.broadcast().setAdHocSession(youtubeAdHoc());
+        model.broadcast().loadGame(sessionOf());
+        if (c.adHoc) model.broadcast().loadAdHoc(youtubeAdHoc());
         if (c.privateScope) {
             model.scores().scopeTo(scopeOf("Private High", otherSchool));
         }
@@ -122,22 +122,22 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
         rehearsalOf(rehearsalGame, scopeOf("Configured High", otherSchool));
     broadcast().selectScoringRehearsal();
     setForTest(harness.model().loading().gameLoading(), true);
-    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
+    harness.model().scores().showGame(gameWithID(rehearsalGame));
     EXPECT_EQ(scopeName(), std::nullopt);
     EXPECT_EQ(gameName(), std::nullopt);
 
     setForTest(harness.model().loading().gameLoading(), false);
-    harness.model().scores().setLatestGame(gameWithID(gameID));
+    harness.model().scores().showGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), std::nullopt);
 
-    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
+    harness.model().scores().showGame(gameWithID(rehearsalGame));
     EXPECT_EQ(scopeName(), "Configured High");
     EXPECT_EQ(gameName(), rehearsalGame);
 
     // The private fixture's rehearsal goes before the configured one.
     rehearsals.choosePrivate(rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
     EXPECT_EQ(scopeName(), std::nullopt);
-    harness.model().scores().setLatestGame(gameWithID(gameID));
+    harness.model().scores().showGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), "Fixture High");
     EXPECT_EQ(gameName(), gameID);
 }
@@ -147,7 +147,7 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     rehearsals.choosePrivate(rehearsalOf(rehearsalGame, scopeOf("Fixture High", schoolOfTheEvent)));
     broadcast().selectScoringRehearsal();
     harness.window.showScorekeeper.assign(true);
-    harness.model().scores().setLatestGame(gameWithID(rehearsalGame));
+    harness.model().scores().showGame(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
     harness.model().cleanup();

@@ -185,7 +185,7 @@ TEST_F(LocalScoringTest, PayloadsOfAnotherGameOrWithoutOneAreIgnoredSilently) {
         EXPECT_NO_THROW(accept(scoring(), payload));
         EXPECT_EQ(board().homeScore, 3);
     }
-    harness.model().broadcast().setAdHocSession(std::nullopt);
+    harness.model().broadcast().forgetLoadedBroadcast();
     accept(scoring(), payloadOf(savedGame(7, 7)));
     EXPECT_EQ(board().homeScore, 3);
 }
@@ -383,7 +383,7 @@ TEST_F(LocalScoringTest, TheStoreOpensOnFirstUseFromTheScorekeepersRules) {
 
 TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingElse) {
     EXPECT_EQ(scoring().zorvantaURL(), std::nullopt);  // no game loaded
-    harness.model().broadcast().setGameSession(sessionOf());
+    harness.model().broadcast().loadGame(sessionOf());
     ASSERT_TRUE(scoring().zorvantaURL());
     EXPECT_EQ(scoring().zorvantaURL()->text(),
               std::string("https://live.zorvanta.invalid/game/") + gameID);
@@ -396,7 +396,7 @@ TEST_F(LocalScoringTest, TheLiveGamePageTakesItsHostFromTheSettingsAndNothingEls
         SCOPED_TRACE(host);
         ModelHarness h;
         h.info = InfoDictionary(json{{"QuelvoLiveGameHost", host}});
-        h.model().broadcast().setGameSession(sessionOf());
+        h.model().broadcast().loadGame(sessionOf());
         EXPECT_EQ(h.model().localScoring().zorvantaURL(), std::nullopt);
         h.model().localScoring().openZorvantaBrowser();
         EXPECT_TRUE(h.urls->opened.empty());

@@ -467,7 +467,7 @@ void ModelHarness::makeReadyToSend(const GameSession& session) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void ModelHarness::clearGameSession() {
-    model().broadcast().setGameSession(std::nullopt);
+    model().broadcast().forgetGame();
 }
 #pragma GCC diagnostic pop
 

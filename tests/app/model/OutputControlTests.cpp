@@ -356,7 +356,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
                                       false, BroadcastProvider::nfhs);
     const Case cases[] = {
         {"YouTube", false, [](ModelHarness&) {}, pausedOnYouTube},
-        {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().setGameSession(nfhs); },
+        {"NFHS", false, [nfhs](ModelHarness& h) { h.model().broadcast().loadGame(nfhs); },
          "Sending paused. Local recording continues. Choose Resume sending to reconnect, or "
          "finish the event in NFHS Console."},
         {"ended", false, [](ModelHarness& h) { h.model().youtube().confirmEnded(); },
@@ -368,7 +368,7 @@ TEST_F(OutputControlTest, StopPublishingNamesWhereTheEventEnds) {
     for (const Case& c : cases) {
         ModelHarness h;
         h.relayTestMode = c.relay;
-        h.model().broadcast().setGameSession(sessionOf());
+        h.model().broadcast().loadGame(sessionOf());
         c.arrange(h);
         setForTest(h.model().checks().checksPassed(), true);
         h.model().output().noteBroadcastStarted();
@@ -473,18 +473,18 @@ TEST_F(OutputControlTest, AManualEndingNeedsAStartedBroadcastItsSheetAndAnIdleNF
          false},
         {"busy", [](ModelHarness& h) { setForTest(h.model().checks().checksRunning(), true); },
          false},
-        {"NFHS while sending",
-         [nfhs](ModelHarness& h) { h.model().broadcast().setGameSession(nfhs); }, false},
+        {"NFHS while sending", [nfhs](ModelHarness& h) { h.model().broadcast().loadGame(nfhs); },
+         false},
         {"NFHS once idle",
          [nfhs](ModelHarness& h) {
-             h.model().broadcast().setGameSession(nfhs);
+             h.model().broadcast().loadGame(nfhs);
              h.reportPublisher(publisherIn("idle"));
          },
          true},
     };
     for (const Case& c : cases) {
         ModelHarness h;
-        h.model().broadcast().setGameSession(sessionOf());
+        h.model().broadcast().loadGame(sessionOf());
         h.reportPublisher(publisherIn("sending"));
         h.model().output().offerManualBroadcastEnd();
         ASSERT_TRUE(h.window.showManualBroadcastEnd.get()) << c.name;
@@ -559,7 +559,7 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
             co_await bodyWait.call("body");
         };
     };
-    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().loadRelayTest(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     setForTest(model().loading().gameLoading(), true);
     model().checks().runChecks();
     EXPECT_TRUE(checked.empty());
@@ -590,7 +590,7 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
             co_await bodyWait.call("body");
         };
     };
-    broadcast().setRelaySession(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
+    broadcast().loadRelayTest(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     model().inputs().setVideoID("cam-1");
     model().inputs().setAudioID("mic-1");
     harness.runWithAppliedInputs();

@@ -330,7 +330,7 @@ YouTubeControlState youtubeState(const char* state, std::optional<bool> autoStar
 // A broadcast of the harness's mode that nothing blocks but what a test then sets.
 void makeReady(ModelHarness& h) {
     if (!h.relayTestMode) return h.makeReadyToSend();
-    h.model().broadcast().setRelaySession(
+    h.model().broadcast().loadRelayTest(
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     h.runWithAppliedInputs();
     setForTest(h.model().checks().checksPassed(), true);
@@ -365,12 +365,12 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {"Scoring rehearsal · local recording only. No streaming destination.", nothing,
          [](ModelHarness& h) { h.model().broadcast().selectScoringRehearsal(); }},
         {"Sample game · local preview and recording only. No YouTube destination.", nothing,
-         [](ModelHarness& h) { h.model().broadcast().setAdHocSession(AdHocBroadcast::demo()); }},
+         [](ModelHarness& h) { h.model().broadcast().loadAdHoc(AdHocBroadcast::demo()); }},
         {"Local rehearsal · no streaming destination.", nothing,
          [](ModelHarness& h) {
              AdHocBroadcast::Setup setup = scrimmage();
              setup.localOnly = true;
-             h.model().broadcast().setAdHocSession(AdHocBroadcast(setup));
+             h.model().broadcast().loadAdHoc(AdHocBroadcast(setup));
          }},
         {"Relay configuration unavailable.",
          [](ModelHarness& h) {

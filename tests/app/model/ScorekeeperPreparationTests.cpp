@@ -122,7 +122,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
         prepareOver(deviceInfo());
         setForTest(harness.model().content().teamScoreboardColors(),
                    ScoreboardColors(c.teamColour, std::nullopt));
-        broadcast().setGameSession(schoolSession(game));
+        broadcast().loadGame(schoolSession(game));
         browser.calls.clear();
         show();
         ASSERT_EQ(games().scorekeeperBrandings.pending(), 1u);
@@ -148,7 +148,7 @@ TEST_F(ScorekeeperPreparationTest, ALoadedGameIsPresentedInTheTeamsColourAndAsks
 
 TEST_F(ScorekeeperPreparationTest, AFailedBrandingRequestPresentsTheCapturedValues) {
     prepareOver(deviceInfo());
-    broadcast().setGameSession(schoolSession(game));
+    broadcast().loadGame(schoolSession(game));
     show();
     games().scorekeeperBrandings.fail(QuelvoError("The school could not be read."));
     harness.main.runUntilIdle();
@@ -166,7 +166,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         {"the scorekeeper hidden", [](ModelHarness& h) { h.window.showScorekeeper.assign(false); }},
         {"another game loaded",
          [](ModelHarness& h) {
-             h.model().broadcast().setGameSession(schoolSession(secondGame));
+             h.model().broadcast().loadGame(schoolSession(secondGame));
              h.window.showScorekeeper.assign(true);
          }},
         {"a rehearsal chosen",
@@ -175,7 +175,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         prepareOver(deviceInfo());
-        broadcast().setGameSession(schoolSession(game));
+        broadcast().loadGame(schoolSession(game));
         show();
         ASSERT_GE(games().scorekeeperBrandings.pending(), 1u);
         c.move(harness);
@@ -192,7 +192,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
         preparation.reset();
         harness.window.showScorekeeper.assign(false);
         broadcast().leaveScoringRehearsal();
-        broadcast().setGameSession(std::nullopt);
+        broadcast().forgetGame();
         coordinator->approvalClosed();
         browser.calls.clear();
     }
@@ -201,7 +201,7 @@ TEST_F(ScorekeeperPreparationTest, AnOutstandingBrandingIsDroppedWhenTheSituatio
 TEST_F(ScorekeeperPreparationTest, TheSameGameWithItsPageLoadedOpensAtOnceWithoutPresentation) {
     saveDeviceApproval();
     prepareOver(deviceInfo());
-    broadcast().setGameSession(sessionOf(game, team));
+    broadcast().loadGame(sessionOf(game, team));
     ASSERT_TRUE(checked(DeviceKind::approved));
     ASSERT_TRUE(settles([&] { return coordinator->ready().get(); }));
     show();
@@ -244,7 +244,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 // The page itself opens over the real store in the main window's tests.
 TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreFailureIsANotice) {
     prepareOver(deviceInfo());
-    broadcast().setGameSession(schoolSession(game));
+    broadcast().loadGame(schoolSession(game));
     setForTest(harness.model().localScoring().localScoringGameID(), localGame);
     browser.calls.clear();
     show();
@@ -264,10 +264,10 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
 
 TEST_F(ScorekeeperPreparationTest, AnotherGameClosesTheScorekeeperAndRetargetsTheCoordinator) {
     prepareOver(deviceInfo());
-    broadcast().setGameSession(schoolSession(game));
+    broadcast().loadGame(schoolSession(game));
     EXPECT_EQ(browser.gameID().get(), game);
     harness.window.showScorekeeper.assign(true);
-    broadcast().setGameSession(schoolSession(secondGame));
+    broadcast().loadGame(schoolSession(secondGame));
     EXPECT_EQ(browser.gameID().get(), secondGame);
     EXPECT_FALSE(harness.window.showScorekeeper.get());
 
@@ -284,7 +284,7 @@ TEST_F(ScorekeeperPreparationTest, TheBrowserActionOpensTheRehearsalsPageOrTheLo
     broadcast().selectScoringRehearsal();
     preparation->openInBrowser();
     broadcast().leaveScoringRehearsal();
-    broadcast().setGameSession(schoolSession(secondGame));
+    broadcast().loadGame(schoolSession(secondGame));
     preparation->openInBrowser();
     EXPECT_EQ(
         harness.urls->opened,

@@ -142,6 +142,37 @@ TEST_F(ScoringRehearsalTest, TheConfiguredRehearsalShowsItsScoreOnTheBoard) {
     EXPECT_FALSE(model().scores().scoreReadStartedUptime());
 }
 
+// A reset forgets the last game's school and logos: the rehearsal's first score, read before its
+// own branding arrives, carries none of them onto the program.
+TEST_F(ScoringRehearsalTest, AfterAResetTheFirstScoreCarriesNoneOfTheLastGamesBranding) {
+    broadcast().setGameCode("52817");
+    model().loading().loadGame();
+    run();
+    games().resolves.reply(sessionOf());
+    run();
+    games().schoolBrandings.reply(
+        SchoolBroadcastBranding{"NORTH", "https://school.example/north.png"});
+    run();
+    games().schoolColors.reply(SchoolColors{"#112233", "#445566"});
+    run();
+    games().brandings.reply(matchedBranding());
+    run();
+    games().logos.reply(LogoFile{{4, 5, 6}});
+    games().logos.reply(std::nullopt);
+    run();
+    ASSERT_EQ(model().content().scoreboard()->home, "NORTH");
+    ASSERT_TRUE(model().content().scoreboard()->homeLogo);
+    model().cleanup();
+    model().loading().openScoringRehearsal();
+    run();
+    games().scores.reply(gameOf(waterPolo, "water_polo"));
+    run();
+
+    const Scoreboard& board = *harness.engine->lastBoard;
+    EXPECT_EQ(board.home, "TIGERS");
+    EXPECT_FALSE(board.homeLogo);
+}
+
 TEST_F(ScoringRehearsalTest, LaterReadsEveryThreeSecondsGoStaleOnAFailureAndRecover) {
     openWithFirstScore();
     advance(2900ms);

@@ -151,7 +151,7 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
     OperatorNotices& notices() { return h.model().notices(); }
     OutputControl& output() { return h.model().output(); }
     YouTubeControl& control() { return h.model().youtube(); }
-    void load(const GameSession& session) { broadcast().setGameSession(session); }
+    void load(const GameSession& session) { broadcast().loadGame(session); }
     // Runs the main executor until the `count`th exchange has come back.
     bool awaitReplies(int count) {
         return h.main.runUntil([&] { return replies.load() >= count; }, 30s);
@@ -242,7 +242,11 @@ TEST_F(YouTubeLifecycleTest, ControlAppliesToSchoolGamesAndTheRehearsalOnly) {
         {"school game to NFHS", nfhs, false, false, false, false},
     };
     for (const Row& row : rows) {
-        broadcast().setGameSession(row.session);
+        if (row.session) {
+            broadcast().loadGame(*row.session);
+        } else {
+            broadcast().forgetGame();
+        }
         EXPECT_EQ(lifecycle->supportsYouTubeControl(), row.supports) << row.label;
         EXPECT_EQ(lifecycle->schoolYouTubeEndControl(), row.schoolEnds) << row.label;
         EXPECT_EQ(control().usesVerifiedYouTubeLifecycle(), row.verified) << row.label;
@@ -744,7 +748,11 @@ TEST_F(YouTubeLifecycleTest, TheProviderConsoleIsNFHSConsoleOnlyWithItsPage) {
         {"no broadcast", std::nullopt, "https://studio.youtube.com/"},
     };
     for (const Row& row : rows) {
-        broadcast().setGameSession(row.session);
+        if (row.session) {
+            broadcast().loadGame(*row.session);
+        } else {
+            broadcast().forgetGame();
+        }
         lifecycle->openProviderConsole();
         EXPECT_EQ(h.urls->opened.back(), row.opened) << row.label;
     }
@@ -912,7 +920,7 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         h.youtubeControl = lifecycle;
         BroadcastState& broadcast = h.model().broadcast();
         const auto loadSchoolGame = [&] {
-            broadcast.setGameSession(schoolSession());
+            broadcast.loadGame(schoolSession());
             setForTest(h.model().loading().gameLoading(), true);
             setForTest(h.model().loading().gameLoading(), false);
             h.main.runUntilIdle();

@@ -65,7 +65,7 @@ class ScorekeeperHostingTest : public view_test::ScoringAccessFixture {
 };
 
 TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGamesPage) {
-    broadcast().setGameSession(testing::teamGameSession(game, team));
+    broadcast().loadGame(testing::teamGameSession(game, team));
     EXPECT_TRUE(hosting->devicePanel().get_parent());
     EXPECT_FALSE(hosting->localPanel().get_parent());
     // The model reads the embedded page's queue reports.
@@ -97,7 +97,7 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
     view_test::click(view_test::button(hosting->devicePanel(), "Back to Broadcast"));
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     const Uuid second = Uuid::random();
-    broadcast().setGameSession(testing::teamGameSession(second, team));
+    broadcast().loadGame(testing::teamGameSession(second, team));
     EXPECT_EQ(scoring->browser().gameID().get(), second);
 }
 

@@ -59,7 +59,7 @@ class SchoolEndingSheetTest : public peers::SecretStoreTest {
         GameSession session = model_test::sessionOf();
         session.sports->schoolId = youtube::durableSchoolID;
         session.watchURL = *Url::parse("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
-        h.model().broadcast().setGameSession(session);
+        h.model().broadcast().loadGame(session);
         parent.set_default_size(400, 300);
         parent.present();
         view.follow(h.model().window());

@@ -511,12 +511,12 @@ TEST_F(QuelvoWorkspaceTest, AnotherGameClosesTheScorekeeperAndTheRehearsalButThe
     WorkspaceViewState& view = workspace->viewState();
     view.showScorekeeper.assign(true);
     b.selectScoringRehearsal();
-    b.setGameSession(b.gameSession().get());
+    b.loadGame(*b.gameSession().get());
     EXPECT_TRUE(view.showScorekeeper.get());
     EXPECT_TRUE(b.scoringRehearsalSelected().get());
     auto other = model_test::sessionOf();
     other.game.id = Uuid::random();
-    b.setGameSession(other);
+    b.loadGame(other);
     EXPECT_FALSE(view.showScorekeeper.get());
     EXPECT_FALSE(b.scoringRehearsalSelected().get());
 }
