@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/BuildFeatures.hpp"
 #include "model/DesktopOpening.hpp"
@@ -224,7 +225,7 @@ BroadcastSituation BroadcastActions::situation() const {
     const EngineStatus& status = program.status().get();
     const auto& adHoc = b.adHocSession().get();
     Situation s;
-    s.checklist = model.checklistSnapshot();
+    s.checklist = model.checklist().snapshot();
     s.offlineSample = adHoc && adHoc->isDemo();
     s.hasAdHoc = adHoc.has_value();
     s.engineFinalizing = status.finalizing;
@@ -237,7 +238,7 @@ BroadcastSituation BroadcastActions::situation() const {
     s.canApplyInputs = model.program().canApplyInputs();
     s.canStartYouTube = youtube.canStartYouTube();
     s.canEndYouTube = youtube.canEndYouTube();
-    s.canResetBroadcast = model.canResetBroadcast();
+    s.canResetBroadcast = model.reset().allowed();
     s.publishBlocked = checks.publishBlocker().has_value();
     s.hasWatchURL = b.watchURL().has_value();
     s.youtubeStatusChecking = youtube.youtubeStatusChecking().get();
@@ -245,7 +246,7 @@ BroadcastSituation BroadcastActions::situation() const {
     s.isNFHS = b.isNFHS();
     s.returnConfirmed = output.returnConfirmed().get();
     s.embeddedScoring = model.features().embeddedScoring;
-    s.canShowScorekeeper = model.canShowScorekeeper();
+    s.canShowScorekeeper = model.localScoring().canShowScorekeeper();
     s.scorekeeperShown = scorekeeperShown_.get();
     s.commandsLocked = b.updateSessionActive().get() && !UpdateSafety::of(model).any();
     s.problemReportStatus = model.health().problemReportStatus().get();

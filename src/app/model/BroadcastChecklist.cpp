@@ -1,6 +1,7 @@
 #include "model/BroadcastChecklist.hpp"
 
 #include "model/BroadcastState.hpp"
+#include "model/InputSettings.hpp"
 #include "model/OutputControl.hpp"
 #include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
@@ -8,11 +9,12 @@
 
 namespace quelvo {
 
-BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtube,
-                                                    const PreflightChecks& checks,
-                                                    const ProgramControl& program,
-                                                    const OutputControl& output) {
-    const BroadcastState& b = youtube.broadcast();
+BroadcastChecklist::Snapshot BroadcastChecklist::snapshot() const {
+    const BroadcastState& b = deps_.broadcast;
+    const YouTubeControl& youtube = deps_.youtube;
+    const PreflightChecks& checks = deps_.checks;
+    const ProgramControl& program = deps_.program;
+    const OutputControl& output = deps_.output;
     Snapshot s;
     s.loaded = b.hasLoadedSession();
     s.localOnly = b.isLocalOnly();
@@ -35,7 +37,66 @@ BroadcastChecklist::Snapshot BroadcastChecklist::of(const YouTubeControl& youtub
     s.supportsYouTubeControl = youtube.supportsYouTubeControl();
     s.schoolYouTubeEndControl = youtube.schoolYouTubeEndControl();
     s.youtubeFresh = youtube.youtubeFresh();
+    s.unappliedInputs = deps_.inputs.inputApplication().unapplied();
+    s.nextAction = nextAction();
     return s;
+}
+
+NextAction BroadcastChecklist::nextAction() const {
+    const BroadcastState& b = deps_.broadcast;
+    const OutputControl& output = deps_.output;
+    const YouTubeControl& control = deps_.youtube;
+    const PreflightChecks& checks = deps_.checks;
+    const ProgramControl& program = deps_.program;
+    const InputSettings& inputs = deps_.inputs;
+    const EngineStatus& status = program.status().get();
+    if (checks.checklistBusy()) return NextAction::reviewSettings;
+    if (!b.hasLoadedSession()) return NextAction::newBroadcast;
+    const auto& youtube = control.youtubeState().get();
+    const auto finish = [&] {
+        return status.running || status.recording ? NextAction::saveAndFinish
+                                                  : NextAction::reviewFiles;
+    };
+    if (output.publisherStatus()->active()) {
+        const bool live = youtube && youtube->approved && youtube->is("live");
+        if (control.usesVerifiedYouTubeLifecycle() && !live) {
+            return control.canStartYouTube() ? NextAction::startYouTube
+                                             : NextAction::reviewSettings;
+        }
+        return output.returnConfirmed().get() ? NextAction::reviewSettings : NextAction::openViewer;
+    }
+    if (output.broadcastWasStarted().get()) {
+        if (control.youtubeEndConfirmed().get()) return finish();
+        if (b.isLocalOnly() || control.youtubeEventComplete()) return NextAction::finishBroadcast;
+    }
+    if (!b.isLocalOnly()) {
+        if (!status.running) return NextAction::startProgram;
+        if (!inputs.inputsReady()) return NextAction::selectInputs;
+        if (!checks.checksPassed().get()) return NextAction::runChecks;
+        if (!program.archiveWasStarted().get() && !status.recording)
+            return NextAction::startRecording;
+        if (!checks.preflightConfirmed().get() || control.needsSchoolEndingChoice()) {
+            return NextAction::confirmReadiness;
+        }
+        if (control.supportsYouTubeControl() && !control.schoolYouTubeEndControl() &&
+            !(youtube && youtube->approved)) {
+            return NextAction::connectYouTube;
+        }
+        return checks.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
+    }
+    if (status.recording || program.archiveWasStarted().get()) return finish();
+    return status.running ? NextAction::startRecording : NextAction::startProgram;
+}
+
+void BroadcastChecklist::confirmReadiness(bool manualEnding) {
+    PreflightChecks& checks = deps_.checks;
+    YouTubeControl& youtube = deps_.youtube;
+    if (!checks.checksPassed().get() || !deps_.inputs.inputsReady() || checks.checklistBusy()) {
+        return;
+    }
+    if (youtube.needsSchoolEndingChoice() && !manualEnding) return;
+    youtube.chooseEnding(manualEnding);
+    checks.confirm();
 }
 
 int BroadcastChecklist::phase(const Snapshot& s) {

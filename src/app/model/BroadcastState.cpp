@@ -26,6 +26,10 @@ void BroadcastState::forgetGame() {
     gameSession_.assign(std::nullopt);
 }
 
+void BroadcastState::forgetRelayTest() {
+    relaySession_.assign(std::nullopt);
+}
+
 void BroadcastState::forgetLoadedBroadcast() {
     forgetGame();
     adHocSession_.assign(std::nullopt);

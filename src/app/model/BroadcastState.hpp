@@ -41,7 +41,7 @@ class BroadcastState {
     void loadAdHoc(AdHocBroadcast session, std::optional<std::string> knownBy = std::nullopt);
     void loadRelayTest(RelayResolvedSession session) { relaySession_.assign(std::move(session)); }
     void forgetGame();
-    void forgetRelayTest() { relaySession_.assign(std::nullopt); }
+    void forgetRelayTest();
     // A reset drops the game and the ad-hoc broadcast together, and the code at a later step.
     void forgetLoadedBroadcast();
     void forgetGameCode() { gameCode_.assign(""); }

@@ -7,6 +7,7 @@
 #include "base/QuelvoError.hpp"
 #include "games/BroadcastSport.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastState.hpp"
 #include "model/BuildFeatures.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/UserFolders.hpp"
@@ -164,6 +165,13 @@ std::optional<Url> LocalScoring::zorvantaURL() const {
 
 void LocalScoring::openZorvantaBrowser() {
     if (const std::optional<Url> page = livePage("/scorekeeper")) deps_.urlOpener.open(*page);
+}
+
+bool LocalScoring::canShowScorekeeper() const {
+    const BroadcastState& b = deps_.broadcast;
+    return deps_.features.embeddedScoring &&
+           (b.gameSession()->has_value() || b.scoringRehearsalSelected().get() ||
+            localScoringGameID_->has_value());
 }
 
 }  // namespace quelvo

@@ -71,6 +71,9 @@ class LocalScoring {
     const Published<std::optional<Uuid>>& localScoringGameID() const { return localScoringGameID_; }
     void scoreLocally(const Uuid& gameID) { localScoringGameID_.assign(gameID); }
     void stopScoringLocally() { localScoringGameID_.assign(std::nullopt); }
+    // A scorekeeper page exists for the loaded broadcast: a game-code or organization game, a
+    // rehearsal, or a locally scored game.
+    bool canShowScorekeeper() const;
 
     bool localScoringAvailable() const;
     // The document of an ad-hoc sports broadcast's local game, when local scoring is available

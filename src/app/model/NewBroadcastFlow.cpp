@@ -16,6 +16,7 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "games/BroadcastSport.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/BuildFeatures.hpp"
 #include "model/GameLoading.hpp"
@@ -230,7 +231,7 @@ bool NewBroadcastFlow::createCardShown() const {
 }
 
 bool NewBroadcastFlow::createCardEnabled() const {
-    return offlineSampleShown() && model_.canResetBroadcast();
+    return offlineSampleShown() && model_.reset().allowed();
 }
 
 bool NewBroadcastFlow::offlineSampleShown() const {
@@ -437,7 +438,7 @@ std::optional<std::string> NewBroadcastFlow::forwardTitle() const {
 }
 
 bool NewBroadcastFlow::forwardEnabled() const {
-    if (!forwardTitle() || !model_.canResetBroadcast() || model_.loading().gameLoading().get())
+    if (!forwardTitle() || !model_.reset().allowed() || model_.loading().gameLoading().get())
         return false;
     return route_ != Route::saved || savedID_.has_value();
 }
@@ -508,7 +509,7 @@ void NewBroadcastFlow::prepareSavedGame() {
 }
 
 bool NewBroadcastFlow::resetEnabled() const {
-    return model_.canResetBroadcast();
+    return model_.reset().allowed();
 }
 
 void NewBroadcastFlow::askReset() {
@@ -519,7 +520,7 @@ void NewBroadcastFlow::askReset() {
 
 void NewBroadcastFlow::answerReset(bool reset) {
     confirmReset_ = false;
-    if (reset) model_.cleanup();
+    if (reset) model_.reset().clear();
     notify();
 }
 

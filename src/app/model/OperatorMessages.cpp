@@ -106,8 +106,7 @@ OperatorSituation OperatorMessages::situation() const {
         .destinationServer =
             destination ? std::optional<std::string>(destination->server()) : std::nullopt,
         .isNFHS = b.isNFHS(),
-        .checklistStatus = BroadcastChecklist::status(
-            BroadcastChecklist::of(deps_.youtube, deps_.checks, deps_.program, deps_.output)),
+        .checklistStatus = BroadcastChecklist::status(deps_.checklist.snapshot()),
         .broadcastNote = deps_.output.broadcastNote(),
         .commentaryNote = i.commentaryNote(),
     };

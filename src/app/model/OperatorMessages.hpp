@@ -30,6 +30,8 @@ namespace quelvo {
 // The model side of the main window's status bar: the six status chips and the operator
 // messages, derived from the model whenever they are read, and the memory of held and
 // dismissed messages, kept up to date on the main executor's monotonic clock (system uptime).
+class BroadcastChecklist;
+
 class OperatorMessages {
   public:
     static constexpr Nanoseconds reconcilePeriod = std::chrono::milliseconds(500);
@@ -49,6 +51,7 @@ class OperatorMessages {
         const OutputControl& output;
         const PreflightChecks& checks;
         const YouTubeControl& youtube;
+        const BroadcastChecklist& checklist;
     };
 
     // Keeps the memory up to date while it lives: at once, every half second and on every

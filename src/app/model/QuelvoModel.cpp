@@ -64,7 +64,7 @@ std::shared_ptr<QuelvoModel> QuelvoModel::create(Dependencies dependencies) {
 }
 
 QuelvoModel::QuelvoModel(Dependencies dependencies)
-    : parts_(std::make_unique<Parts>(std::move(dependencies), *this)),
+    : parts_(std::make_unique<Parts>(std::move(dependencies))),
       deps_(parts_->deps),
       features_(parts_->features),
       relaySetup_(parts_->relaySetup),
@@ -83,6 +83,7 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       rehearsal_(parts_->rehearsal),
       youtube_(parts_->youtube),
       checks_(parts_->checks),
+      checklist_(parts_->checklist),
       output_(parts_->output),
       clips_(parts_->clips),
       replays_(parts_->replays),
@@ -99,7 +100,8 @@ QuelvoModel::QuelvoModel(Dependencies dependencies)
       messages_(parts_->messages),
       adHocStart_(parts_->adHocStart),
       cancel_(parts_->cancel),
-      relay_(parts_->relay) {}
+      relay_(parts_->relay),
+      reset_(parts_->reset) {}
 
 QuelvoModel::~QuelvoModel() {
     deviceWatch_.reset();
@@ -143,62 +145,6 @@ void QuelvoModel::start() {
     recordings_.refreshRecordings();
 }
 
-void QuelvoModel::cleanup() {
-    if (!canResetBroadcast()) {
-        notices_.post(NoticeSource::reset,
-                      "Stop output, finalize the archive, and stop the program before clearing the "
-                      "session.");
-        return;
-    }
-    clocks_.setControllerClockPath("");
-    freezeMarks_.clear();
-    localScoring_.stopScoringLocally();
-    window_.close(Sheet::scorekeeper);
-    output_.renewStartToken();
-
-    rehearsal_.clear();
-    content_.cancelWaitingRequest();
-    deps_.pregame->stop();
-    deps_.engine->setPregame(false, nullptr, std::nullopt);
-
-    clips_.reset();
-
-    content_.forgetHighlights();
-
-    loading_.cancel();
-    rehearsal_.cancel();
-    banner_.resetBanner();
-
-    broadcast_.forgetLoadedBroadcast();
-    scores_.forgetGame();
-
-    youtube_.resetYouTubeControl();
-
-    broadcast_.forgetRelayTest();
-    relay_.forget();
-
-    broadcast_.forgetGameCode();
-    checks_.withdraw();
-
-    content_.clearScoreboard();
-    content_.loadScoreboardColors(ScoreboardColors());
-
-    output_.forgetBroadcast();
-    youtube_.forgetEnd();
-    program_.forgetArchive();
-    inputs_.setPipVisibility(false);
-
-    checks_.reset(PreflightChecks::checksPending);
-
-    scores_.setScoreStatus("No game loaded");
-    loading_.clearBrandingStatus();
-    notices_.clearBroadcastNotices();
-
-    messages_.clearOperatorMessageRetention();
-
-    deps_.engine->setRecordingGame(std::nullopt);
-}
-
 Executor& QuelvoModel::main() const {
     return deps_.main;
 }
@@ -225,74 +171,6 @@ const WallClock& QuelvoModel::wallClock() const {
 
 DefaultsStore& QuelvoModel::defaults() {
     return *deps_.defaults;
-}
-
-// A loaded game-code or organization game has a scorekeeper page; so have a rehearsal and a
-// locally scored game.
-bool QuelvoModel::canShowScorekeeper() const {
-    return features().embeddedScoring &&
-           (broadcast_.gameSession()->has_value() || broadcast_.scoringRehearsalSelected().get() ||
-            localScoring_.localScoringGameID()->has_value());
-}
-
-bool QuelvoModel::canResetBroadcast() const {
-    return !program_.status()->running && !checks_.assignmentLocked() && !program_.busy().get();
-}
-
-void QuelvoModel::confirmReadiness(bool manualEnding) {
-    if (!checks_.checksPassed().get() || !inputs_.inputsReady() || checks_.checklistBusy()) return;
-    if (youtube_.needsSchoolEndingChoice() && !manualEnding) return;
-    youtube_.chooseEnding(manualEnding);
-    checks_.confirm();
-}
-
-BroadcastChecklistSnapshot QuelvoModel::checklistSnapshot() const {
-    BroadcastChecklistSnapshot s = BroadcastChecklist::of(youtube_, checks_, program_, output_);
-    s.unappliedInputs = inputs_.inputApplication().unapplied();
-    s.nextAction = nextAction();
-    return s;
-}
-
-QuelvoModel::NextAction QuelvoModel::nextAction() const {
-    const BroadcastState& b = broadcast_;
-    const OutputControl& output = output_;
-    const EngineStatus& status = program_.status().get();
-    if (checks_.checklistBusy()) return NextAction::reviewSettings;
-    if (!b.hasLoadedSession()) return NextAction::newBroadcast;
-    const auto& youtube = youtube_.youtubeState().get();
-    const auto finish = [&] {
-        return status.running || status.recording ? NextAction::saveAndFinish
-                                                  : NextAction::reviewFiles;
-    };
-    if (output.publisherStatus()->active()) {
-        const bool live = youtube && youtube->approved && youtube->is("live");
-        if (youtube_.usesVerifiedYouTubeLifecycle() && !live) {
-            return youtube_.canStartYouTube() ? NextAction::startYouTube
-                                              : NextAction::reviewSettings;
-        }
-        return output.returnConfirmed().get() ? NextAction::reviewSettings : NextAction::openViewer;
-    }
-    if (output.broadcastWasStarted().get()) {
-        if (youtube_.youtubeEndConfirmed().get()) return finish();
-        if (b.isLocalOnly() || youtube_.youtubeEventComplete()) return NextAction::finishBroadcast;
-    }
-    if (!b.isLocalOnly()) {
-        if (!status.running) return NextAction::startProgram;
-        if (!inputs_.inputsReady()) return NextAction::selectInputs;
-        if (!checks_.checksPassed().get()) return NextAction::runChecks;
-        if (!program_.archiveWasStarted().get() && !status.recording)
-            return NextAction::startRecording;
-        if (!checks_.preflightConfirmed().get() || youtube_.needsSchoolEndingChoice()) {
-            return NextAction::confirmReadiness;
-        }
-        if (youtube_.supportsYouTubeControl() && !youtube_.schoolYouTubeEndControl() &&
-            !(youtube && youtube->approved)) {
-            return NextAction::connectYouTube;
-        }
-        return checks_.publishBlocker() ? NextAction::reviewSettings : NextAction::startSending;
-    }
-    if (status.recording || program_.archiveWasStarted().get()) return finish();
-    return status.running ? NextAction::startRecording : NextAction::startProgram;
 }
 
 }  // namespace quelvo

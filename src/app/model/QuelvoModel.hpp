@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "model/BroadcastChecklistSnapshot.hpp"
-#include "model/NextAction.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
 
@@ -15,6 +13,8 @@ namespace quelvo {
 class AdHocBroadcastStart;
 class BannerState;
 class BroadcastCancel;
+class BroadcastChecklist;
+class BroadcastReset;
 class BroadcastHealthHistory;
 class BroadcastState;
 struct BuildFeatures;
@@ -57,8 +57,6 @@ class ScoringRehearsals;
 // span them are here. Everything runs on the main executor.
 class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
   public:
-    using NextAction = quelvo::NextAction;
-
     struct Dependencies;
 
     static std::shared_ptr<QuelvoModel> create(Dependencies dependencies);
@@ -131,10 +129,13 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     // The scoring rehearsal's own score loop.
     ScoringRehearsalLoop& scoringRehearsal() { return rehearsal_; }
     // Clears the loaded broadcast and everything derived from it.
-    void cleanup();
+    BroadcastReset& reset() { return reset_; }
+    const BroadcastReset& reset() const { return reset_; }
+    // The checklist's reading of the broadcast, its next step and the operator's readiness.
+    BroadcastChecklist& checklist() { return checklist_; }
+    const BroadcastChecklist& checklist() const { return checklist_; }
 
     const BuildFeatures& features() const { return features_; }
-    bool canShowScorekeeper() const;
     // Where everything of the model runs; views hand results back through it.
     Executor& main() const;
     const InfoDictionary& info() const;
@@ -143,16 +144,6 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     const WebPregameSource& pregame() const;
     const WallClock& wallClock() const;
     DefaultsStore& defaults();
-
-    // The operator's readiness, once the checks have passed on ready inputs and nothing runs;
-    // where the school ends the event and no approval is known, `manualEnding` says whether the
-    // operator ends it by hand, and without that choice readiness is not taken.
-    void confirmReadiness(bool manualEnding);
-
-    NextAction nextAction() const;
-    // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
-    bool canResetBroadcast() const;
-    BroadcastChecklistSnapshot checklistSnapshot() const;
 
   private:
     explicit QuelvoModel(Dependencies dependencies);
@@ -182,6 +173,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     ScoringRehearsalLoop& rehearsal_;
     YouTubeControl& youtube_;
     PreflightChecks& checks_;
+    BroadcastChecklist& checklist_;
     OutputControl& output_;
     ClipSlots& clips_;
     ReplayControls& replays_;
@@ -200,6 +192,7 @@ class QuelvoModel : public std::enable_shared_from_this<QuelvoModel> {
     AdHocBroadcastStart& adHocStart_;
     BroadcastCancel& cancel_;
     RelayTest& relay_;
+    BroadcastReset& reset_;
     TimerHandle healthSampleTimer_;
     std::unique_ptr<DeviceWatch> deviceWatch_;
 };

@@ -42,7 +42,7 @@ PreflightChecks::RelayChecks relayChecksOf(const QuelvoModel::Dependencies& depe
 
 }  // namespace
 
-QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
+QuelvoModel::Parts::Parts(Dependencies dependencies)
     : deps(std::move(dependencies)),
       features(BuildFeatures::of(deps.info)),
       relaySetup(RelayTestSetup::read(deps.relayPairing.get(), deps.info)),
@@ -86,8 +86,8 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
                relaySetup,
                relay,
                features,
-               [&model] { return model.canResetBroadcast(); },
-               [&model] { model.cleanup(); }}),
+               [this] { return reset.allowed(); },
+               [this] { reset.clear(); }}),
       scores({deps.main, broadcast, content, deps.loaders, *deps.wallClock,
               content.diagnosticsEnabled(), loading.gameLoading()}),
       youtube({deps.main, broadcast, notices.slot(NoticeSource::youtube), window, output,
@@ -96,6 +96,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
               content, storage, scores, youtube, loading, features,
               relaySetup.configuration.has_value(), relaySetup.configurationInvalid,
               relayChecksOf(deps, relay)}),
+      checklist({broadcast, youtube, checks, program, output, inputs}),
       rehearsal({deps.main, *deps.engine, broadcast, notices.slot(NoticeSource::rehearsal), window,
                  content, scores, rehearsals, deps.loaders, loading}),
       clips({deps.main, deps.workers, *deps.engine, broadcast, notices.slot(NoticeSource::clips),
@@ -120,14 +121,17 @@ QuelvoModel::Parts::Parts(Dependencies dependencies, QuelvoModel& model)
                     deps.scorekeeperResources, deps.openScoringStore, deps.localScoringStore,
                     deps.fileChooser, features}),
       messages({deps.main, broadcast, notices, program, inputs, content, storage, clocks, health,
-                scores, localScoring, output, checks, youtube}),
+                scores, localScoring, output, checks, youtube, checklist}),
       adHocStart({output, broadcast, notices.slot(NoticeSource::output), inputs, *deps.publisher}),
       cancel({*deps.pregame, broadcast, notices.slot(NoticeSource::reset), program, inputs, output,
-              checks, youtube, messages, [&model] { model.cleanup(); },
+              checks, youtube, messages, [this] { reset.clear(); },
               [this] { recordings.refreshRecordings(); }}),
       relay({deps.main, *deps.engine, *deps.publisher, broadcast, notices.slot(NoticeSource::relay),
              program, inputs, content, storage, loading, scores, checks, output,
-             *deps.continuousClock, deps.relayPairing.get(), relaySetup}) {}
+             *deps.continuousClock, deps.relayPairing.get(), relaySetup}),
+      reset({*deps.engine, *deps.pregame, notices, broadcast, program,   checks,  clocks,
+             freezeMarks,  localScoring,  window,  output,    rehearsal, content, clips,
+             loading,      banner,        scores,  youtube,   relay,     inputs,  messages}) {}
 
 // Read only once the parts are made.
 BroadcastHealthHistory::Readings QuelvoModel::Parts::readings() {

@@ -13,7 +13,9 @@
 #include "model/AdHocBroadcastStart.hpp"
 #include "model/BannerState.hpp"
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastHealthHistory.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/BuildFeatures.hpp"
 #include "model/CapturePermission.hpp"
@@ -74,7 +76,7 @@ namespace quelvo {
 // Declared in the order they are made: each takes only parts made before it, or holds one it
 // calls later.
 struct QuelvoModel::Parts {
-    Parts(Dependencies dependencies, QuelvoModel& model);
+    explicit Parts(Dependencies dependencies);
 
     Dependencies deps;
     const BuildFeatures features;
@@ -95,6 +97,7 @@ struct QuelvoModel::Parts {
     LiveScoreLoop scores;
     YouTubeControl youtube;
     PreflightChecks checks;
+    BroadcastChecklist checklist;
     ScoringRehearsalLoop rehearsal;
     ClipSlots clips;
     ReplayControls replays;
@@ -113,6 +116,7 @@ struct QuelvoModel::Parts {
     AdHocBroadcastStart adHocStart;
     BroadcastCancel cancel;
     RelayTest relay;
+    BroadcastReset reset;
 
   private:
     BroadcastHealthHistory::Readings readings();

@@ -10,6 +10,7 @@
 #include "app/model/ModelHarness.hpp"
 #include "app/model/ScriptedEngine.hpp"
 #include "base/JsonWriter.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
@@ -134,7 +135,7 @@ class KeychainRelayTestPairingTest : public peers::SecretStoreTest {
         model().checks().runChecks();
         ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
         ASSERT_TRUE(checks().checksPassed().get()) << checks().checkResult().get();
-        model().confirmReadiness(false);
+        model().checklist().confirmReadiness(false);
         EngineStatus status = harness.healthyStatus();
         status.recording = true;
         harness.report(status);

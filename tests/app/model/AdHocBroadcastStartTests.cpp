@@ -6,6 +6,7 @@
 #include "ModelHarness.hpp"
 #include "ScriptedEngine.hpp"
 #include "model/AdHocBroadcastStart.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
@@ -37,7 +38,7 @@ struct AdHocScene {
         model().loading().createAdHoc(youtubeAdHoc());
         harness.runWithAppliedInputs();
         setForTest(checks().checksPassed(), true);
-        model().confirmReadiness(false);
+        model().checklist().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     void reportRecording(bool recording = true) {

@@ -380,34 +380,37 @@ TEST(BroadcastChecklistModel, OnAirTurnsToCheckStatusWhenTheYouTubeStateGoesStal
     h.makeReadyToSend();
     h.reportPublisher(PublisherStatus{.state = "sending"});
     h.model().youtube().acceptYouTubeState(youtubeIn("live"));
-    ASSERT_EQ(BroadcastChecklist::status(h.model().checklistSnapshot()), "ON AIR");
-    EXPECT_TRUE(BroadcastChecklist::viewerAvailable(h.model().checklistSnapshot()));
+    ASSERT_EQ(BroadcastChecklist::status(h.model().checklist().snapshot()), "ON AIR");
+    EXPECT_TRUE(BroadcastChecklist::viewerAvailable(h.model().checklist().snapshot()));
     bool told = false;
     h.model().youtube().youtubeCheckedAt().changed().connect([&] {
-        told = BroadcastChecklist::status(h.model().checklistSnapshot()) == "CHECK STATUS";
+        told = BroadcastChecklist::status(h.model().checklist().snapshot()) == "CHECK STATUS";
     });
     h.main.advance(YouTubeControl::freshness);
     EXPECT_TRUE(told);
-    EXPECT_FALSE(BroadcastChecklist::viewerAvailable(h.model().checklistSnapshot()));
+    EXPECT_FALSE(BroadcastChecklist::viewerAvailable(h.model().checklist().snapshot()));
 }
 
 TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     ModelHarness h;
-    EXPECT_EQ(BroadcastChecklist::phase(h.model().checklistSnapshot()), 0);
-    EXPECT_EQ(BroadcastChecklist::status(h.model().checklistSnapshot()), "SETUP");
+    EXPECT_EQ(BroadcastChecklist::phase(h.model().checklist().snapshot()), 0);
+    EXPECT_EQ(BroadcastChecklist::status(h.model().checklist().snapshot()), "SETUP");
     EXPECT_FALSE(h.model().checks().checklistFinished());
-    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::newBroadcast);
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklist().snapshot()),
+              NextAction::newBroadcast);
     setForTest(h.model().loading().gameLoading(), true);
-    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()),
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklist().snapshot()),
               NextAction::reviewSettings);
 }
 
 TEST(BroadcastChecklistModel, ChangedInputsOnARunningProgramAskToApplyThem) {
     ModelHarness h;
     h.makeReadyToSend();
-    ASSERT_NE(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::selectInputs);
+    ASSERT_NE(BroadcastChecklist::action(h.model().checklist().snapshot()),
+              NextAction::selectInputs);
     h.model().inputs().setAmbientID("ambient-2");
-    EXPECT_EQ(BroadcastChecklist::action(h.model().checklistSnapshot()), NextAction::selectInputs);
+    EXPECT_EQ(BroadcastChecklist::action(h.model().checklist().snapshot()),
+              NextAction::selectInputs);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "ModelHarness.hpp"
 #include "ScriptedEngine.hpp"
+#include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/DesktopOpening.hpp"
@@ -20,7 +22,7 @@
 namespace quelvo::model_test {
 namespace {
 
-using Action = QuelvoModel::NextAction;
+using Action = NextAction;
 
 GameSession youtubeGame() {
     return {
@@ -250,7 +252,7 @@ TEST_F(BroadcastLifecycleTest, CleanupIsRefusedWhileARecordingIsFinished) {
     status.finalizing = true;
     harness.report(status);
     broadcast().loadAdHoc(AdHocBroadcast::demo());
-    model().cleanup();
+    model().reset().clear();
     EXPECT_EQ(notice(NoticeSource::reset),
               "Stop output, finalize the archive, and stop the program before clearing the "
               "session.");
@@ -272,7 +274,7 @@ TEST_F(BroadcastLifecycleTest, CleanupClearsTheBroadcastAndEndsByForgettingTheRe
     const Uuid revision = broadcast().sessionRevision();
     const std::size_t before = harness.engine->calls.size();
 
-    model().cleanup();
+    model().reset().clear();
 
     EXPECT_FALSE(broadcast().hasLoadedSession());
     EXPECT_FALSE(output().broadcastWasStarted().get());
@@ -322,61 +324,61 @@ TEST_F(BroadcastLifecycleTest, CheckFeedbackTakesItsSeverityWhenTheResultIsSet) 
 TEST_F(BroadcastLifecycleTest, ALocalOnlyBroadcastNeverAsksForChecksOrSending) {
     broadcast().loadAdHoc(AdHocBroadcast::demo());
     EXPECT_TRUE(broadcast().isLocalOnly());
-    EXPECT_EQ(model().nextAction(), Action::startProgram);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startProgram);
     harness.report(harness.healthyStatus());
-    EXPECT_EQ(model().nextAction(), Action::startRecording);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startRecording);
     EngineStatus recording = harness.healthyStatus();
     recording.recording = true;
     harness.report(recording);
-    EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
+    EXPECT_EQ(model().checklist().nextAction(), Action::saveAndFinish);
     harness.report(EngineStatus());
-    EXPECT_EQ(model().nextAction(), Action::reviewFiles);
+    EXPECT_EQ(model().checklist().nextAction(), Action::reviewFiles);
 }
 
 TEST_F(BroadcastLifecycleTest, NextActionWalksTheReadinessStepsOfABroadcastThatPublishes) {
-    EXPECT_EQ(model().nextAction(), Action::newBroadcast);
+    EXPECT_EQ(model().checklist().nextAction(), Action::newBroadcast);
     broadcast().loadGame(youtubeGame());
-    EXPECT_EQ(model().nextAction(), Action::startProgram);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startProgram);
     inputs().setVideoID("cam-1");
     inputs().setAudioID("mic-1");
     harness.report(harness.healthyStatus());
-    EXPECT_EQ(model().nextAction(), Action::selectInputs);
+    EXPECT_EQ(model().checklist().nextAction(), Action::selectInputs);
     EXPECT_EQ(model().program().inputChecklistHint(), "Apply Inputs");
     harness.runWithAppliedInputs();
     EXPECT_EQ(model().program().inputChecklistHint(), std::nullopt);
-    EXPECT_EQ(model().nextAction(), Action::runChecks);
+    EXPECT_EQ(model().checklist().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
-    EXPECT_EQ(model().nextAction(), Action::startRecording);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startRecording);
     setForTest(program().archiveWasStarted(), true);
-    EXPECT_EQ(model().nextAction(), Action::confirmReadiness);
+    EXPECT_EQ(model().checklist().nextAction(), Action::confirmReadiness);
     setForTest(checks().preflightConfirmed(), true);
     // A board shown without a fresh score still blocks sending.
-    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
+    EXPECT_EQ(model().checklist().nextAction(), Action::reviewSettings);
     Scoreboard hidden = model().content().scoreboard().get();
     hidden.enabled = false;
     model().content().setScoreboard(hidden);
-    EXPECT_EQ(model().nextAction(), Action::startSending);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startSending);
 
     PublisherStatus sending;
     sending.state = "sending";
     setForTest(output().publisherStatus(), sending);
     output().noteBroadcastStarted();
-    EXPECT_EQ(model().nextAction(), Action::openViewer);
+    EXPECT_EQ(model().checklist().nextAction(), Action::openViewer);
     setForTest(output().returnConfirmed(), true);
-    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
+    EXPECT_EQ(model().checklist().nextAction(), Action::reviewSettings);
 
     setForTest(output().publisherStatus(), PublisherStatus());
     EXPECT_TRUE(model().checks().sendingPaused());
     setForTest(checks().checksPassed(), false);
-    EXPECT_EQ(model().nextAction(), Action::runChecks);
+    EXPECT_EQ(model().checklist().nextAction(), Action::runChecks);
     setForTest(checks().checksPassed(), true);
-    EXPECT_EQ(model().nextAction(), Action::startSending);
+    EXPECT_EQ(model().checklist().nextAction(), Action::startSending);
 
     model().youtube().confirmEnded();
     EXPECT_FALSE(model().checks().sendingPaused());
-    EXPECT_EQ(model().nextAction(), Action::saveAndFinish);
+    EXPECT_EQ(model().checklist().nextAction(), Action::saveAndFinish);
     setForTest(output().outputStarting(), true);
-    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
+    EXPECT_EQ(model().checklist().nextAction(), Action::reviewSettings);
 }
 
 TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingChosen) {
@@ -423,7 +425,7 @@ TEST(BroadcastReadiness, IsTakenOnlyOnPassedChecksAndReadyInputsWithTheEndingCho
         h.runWithAppliedInputs();
         setForTest(h.model().checks().checksPassed(), true);
         c.arrange(h);
-        h.model().confirmReadiness(c.manualEnding);
+        h.model().checklist().confirmReadiness(c.manualEnding);
         EXPECT_EQ(h.model().checks().preflightConfirmed().get(), c.confirmed);
         EXPECT_EQ(h.model().youtube().manualYouTubeEndingAccepted().get(), c.manualAccepted);
     }
@@ -435,15 +437,15 @@ TEST(BroadcastReadiness, AFreshConfirmationReplacesTheEndingChoiceAndCleanupForg
     h.youtube->schoolEnds = true;
     h.runWithAppliedInputs();
     setForTest(h.model().checks().checksPassed(), true);
-    h.model().confirmReadiness(true);
+    h.model().checklist().confirmReadiness(true);
     ASSERT_TRUE(h.model().youtube().manualYouTubeEndingAccepted().get());
     // Once chosen, a confirmation without the choice is taken and withdraws it.
-    h.model().confirmReadiness(false);
+    h.model().checklist().confirmReadiness(false);
     EXPECT_TRUE(h.model().checks().preflightConfirmed().get());
     EXPECT_FALSE(h.model().youtube().manualYouTubeEndingAccepted().get());
-    h.model().confirmReadiness(true);
+    h.model().checklist().confirmReadiness(true);
     h.report(EngineStatus());
-    h.model().cleanup();
+    h.model().reset().clear();
     EXPECT_FALSE(h.model().checks().preflightConfirmed().get());
     EXPECT_FALSE(h.model().youtube().manualYouTubeEndingAccepted().get());
 }
@@ -454,7 +456,7 @@ TEST_F(BroadcastLifecycleTest, TheChecklistIsBusyWhileTheEngineFinishesARecordin
     finishing.finalizing = true;
     harness.report(finishing);
     EXPECT_TRUE(model().checks().checklistBusy());
-    EXPECT_EQ(model().nextAction(), Action::reviewSettings);
+    EXPECT_EQ(model().checklist().nextAction(), Action::reviewSettings);
 }
 
 TEST_F(BroadcastLifecycleTest, OnlyAnNfhsDestinationIsNfhs) {

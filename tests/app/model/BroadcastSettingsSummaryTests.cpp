@@ -2,6 +2,7 @@
 
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastSettingsSummary.hpp"
 #include "model/GameLoading.hpp"
 
@@ -18,12 +19,12 @@ TEST(BroadcastSettingsSummaryTest, DestinationAndNoteFollowTheLoadedBroadcast) {
     EXPECT_EQ(Summary::destination(h.model().broadcast()), "Offline test");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
               "Practice locally. Nothing is sent to YouTube.");
-    h.model().cleanup();
+    h.model().reset().clear();
     h.model().loading().createAdHoc(youtubeAdHoc());
     EXPECT_EQ(Summary::destination(h.model().broadcast()), "YouTube");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()),
               "Using the destination you entered.");
-    h.model().cleanup();
+    h.model().reset().clear();
     h.loadCode("52817");
     EXPECT_EQ(Summary::destinationNote(h.model().broadcast()), "Destination set by your game.");
 }

@@ -6,6 +6,7 @@
 #include "ModelHarness.hpp"
 #include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ClipSlots.hpp"
 #include "model/ContentControls.hpp"
@@ -142,7 +143,7 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
     startImport(3);
     startImport(2);
     const Uuid revision = clips().clipSlotRevision();
-    const auto calls = harness.engineCallsOf([&] { harness.model().cleanup(); });
+    const auto calls = harness.engineCallsOf([&] { harness.model().reset().clear(); });
     EXPECT_NE(std::find(calls.begin(), calls.end(), "clearClipPlayback"), calls.end());
     EXPECT_NE(clips().clipSlotRevision(), revision);
     EXPECT_TRUE(clips().clipImports()->empty());
@@ -158,7 +159,7 @@ TEST_F(ClipSlotsTest, AnImportFinishingAfterCleanupFillsNoSlot) {
 // Cleared while the file is still being looked at, the import never reaches the engine.
 TEST_F(ClipSlotsTest, AFileCheckAnsweringAfterCleanupStartsNoImport) {
     clips().loadClip(clipFile, 0);
-    harness.model().cleanup();
+    harness.model().reset().clear();
     settleFileChecks();
     EXPECT_TRUE(importCalls().empty());
     EXPECT_TRUE(clips().clipImports()->empty());

@@ -5,6 +5,7 @@
 
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CompactChecklistState.hpp"
 #include "model/GameLoading.hpp"
@@ -427,10 +428,10 @@ TEST(CompactChecklistSource, TheFirstLineNamesWhereTheProgramGoes) {
     ModelHarness h;
     h.model().loading().createAdHoc(AdHocBroadcast::demo());
     EXPECT_EQ(State::sourceLine(h.model().broadcast()), "00000 · Offline test");
-    h.model().cleanup();
+    h.model().reset().clear();
     h.model().loading().createAdHoc(youtubeAdHoc());
     EXPECT_EQ(State::sourceLine(h.model().broadcast()), "Ad-hoc · Local → YouTube");
-    h.model().cleanup();
+    h.model().reset().clear();
     h.loadCode("52817");
     const auto& code = h.model().broadcast().gameSession().get()->game.broadcastCode;
     EXPECT_EQ(State::sourceLine(h.model().broadcast()), code.value_or("") + " · Local → YouTube");

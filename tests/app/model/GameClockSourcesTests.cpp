@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "ModelHarness.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/ContentControls.hpp"
 #include "model/ControllerClockReader.hpp"
 #include "model/GameClockSources.hpp"
@@ -254,7 +255,7 @@ TEST_F(GameClockSourcesTest, ClearingTheBroadcastTurnsTheClockOff) {
     clocks().setControllerClockPath("/dev/ttyACM1");
     reader->report("3:10", "Connected \u00b7 3:10", std::nullopt, 20.0);
     deliver();
-    harness.model().cleanup();
+    harness.model().reset().clear();
     EXPECT_EQ(clocks().controllerClockPath().get(), "");
     EXPECT_EQ(clocks().controllerClockStatus().get(), "Off");
     EXPECT_EQ(harness.model().content().controllerClockText().get(), std::nullopt);

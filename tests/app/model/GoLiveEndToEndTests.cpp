@@ -12,6 +12,7 @@
 #include "ModelHarness.hpp"
 #include "engine/EngineAssembly.hpp"
 #include "engine/QuelvoEngine.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/CaptureDeviceCatalogue.hpp"
 #include "model/GameLoaders.hpp"
@@ -177,7 +178,7 @@ class GoLiveEndToEndTest : public ::testing::Test {
     // The same, then confirms readiness: nothing blocks sending.
     void applyAndCheck() {
         ASSERT_NO_FATAL_FAILURE(applyAndRunChecks());
-        model().confirmReadiness(false);
+        model().checklist().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     // Goes live until frames flow; notes whether a segment existed when the publisher began.
@@ -327,7 +328,7 @@ TEST_F(GoLiveEndToEndTest, TheSchoolEndingTheEventThroughQuelvoStopsSending) {
     ASSERT_TRUE(advanceUntil([&] { return !lifecycle->youtubeApproval().get(); }))
         << notices().of(NoticeSource::output).value_or("");
     EXPECT_FALSE(model().youtube().needsSchoolEndingChoice());
-    model().confirmReadiness(false);
+    model().checklist().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     model().output().goLive();

@@ -5,6 +5,7 @@
 #include "GameServiceDoubles.hpp"
 #include "HealthDoubles.hpp"
 #include "ModelHarness.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/HealthAttribution.hpp"
@@ -150,7 +151,7 @@ TEST_F(HealthAttributionTest, ClearingTheBroadcastLeavesTheRehearsalAndItsAttrib
     harness.model().scores().showGame(gameWithID(rehearsalGame));
     ASSERT_EQ(scopeName(), "Fixture High");
 
-    harness.model().cleanup();
+    harness.model().reset().clear();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(rehearsals.privateScoringRehearsal().get(), std::nullopt);

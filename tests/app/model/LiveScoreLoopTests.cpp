@@ -8,6 +8,7 @@
 #include "base/JsonError.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/LiveScoreLoop.hpp"
@@ -156,7 +157,7 @@ TEST_F(LiveScoreLoopTest, AFirstFailureShowsTheAssignmentsOwnGameStale) {
 TEST_F(LiveScoreLoopTest, ClearingDuringAReadDropsItsResultAndEndsTheLoop) {
     advance(3s);
     ASSERT_EQ(reads().pending(), 1u);
-    model().cleanup();
+    model().reset().clear();
     reads().reply(scored(99, 99));
     harness.main.runUntilIdle();
     EXPECT_EQ(model().scores().scoreStatus().get(), "No game loaded");

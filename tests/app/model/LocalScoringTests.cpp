@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "games/GameRows.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
@@ -295,7 +296,7 @@ TEST_F(LocalScoringTest, AnAdHocGameOfASupportedSportIsScoredLocallyFromItsNewGa
     EXPECT_EQ(board().home, "North");
 
     // Loaded again, the game the store keeps is reopened, not made anew.
-    harness.model().cleanup();
+    harness.model().reset().clear();
     harness.model().loading().createAdHoc(broadcast);
     EXPECT_EQ(store->created.size(), 1u);
     EXPECT_EQ(store->reads, std::vector<std::string>{broadcast.id().lowerText()});
@@ -315,7 +316,7 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
         setup.localOnly = true;
         setup.sport = c.sport;
         setup.isSportsEvent = c.sportsEvent;
-        harness.model().cleanup();
+        harness.model().reset().clear();
         harness.model().loading().createAdHoc(AdHocBroadcast(setup));
         EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
         EXPECT_EQ(harness.model().scores().scoreStatus().get(),
@@ -326,12 +327,12 @@ TEST_F(LocalScoringTest, OtherBroadcastsGetNoLocalGame) {
 
 TEST_F(LocalScoringTest, ClearingTheBroadcastEndsLocalScoring) {
     loadLocalGame();
-    EXPECT_TRUE(harness.model().canShowScorekeeper());
+    EXPECT_TRUE(harness.model().localScoring().canShowScorekeeper());
     harness.window.showScorekeeper.assign(true);
-    harness.model().cleanup();
+    harness.model().reset().clear();
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     EXPECT_EQ(scoring().localScoringGameID().get(), std::nullopt);
-    EXPECT_FALSE(harness.model().canShowScorekeeper());
+    EXPECT_FALSE(harness.model().localScoring().canShowScorekeeper());
 }
 
 TEST_F(LocalScoringTest, TheStoreOpensOnFirstUseFromTheScorekeepersRules) {

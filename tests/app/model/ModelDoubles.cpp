@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/QuelvoEngine.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoaders.hpp"
 #include "model/GameLoading.hpp"
@@ -460,7 +461,7 @@ void ModelHarness::makeReadyToSend(const GameSession& session) {
     loadCode(session.game.broadcastCode.value_or(""), session);
     runWithAppliedInputs();
     setForTest(model().checks().checksPassed(), true);
-    model().confirmReadiness(false);
+    model().checklist().confirmReadiness(false);
 }
 
 // g++ 12 takes the empty optional's unused game for uninitialized here.

@@ -8,6 +8,7 @@
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "model/BroadcastChecklist.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameClockSources.hpp"
 #include "model/GameLoading.hpp"
@@ -91,7 +92,7 @@ TEST_F(OperatorMessagesTest, CleanupAndAWithdrawnYouTubeTextForgetTheirMessages)
     EXPECT_FALSE(dismissed.empty());
     EXPECT_TRUE(std::ranges::all_of(dismissed, [&](const auto& m) { return m == clock.front(); }));
 
-    model().cleanup();
+    model().reset().clear();
     EXPECT_TRUE(messages().heldOperatorMessages().get().empty());
     EXPECT_TRUE(messages().dismissedOperatorMessages().get().empty());
     EXPECT_EQ(messages().operatorMessageRetention(), OperatorMessageRetention{});
@@ -109,14 +110,14 @@ TEST_F(OperatorMessagesTest, AReconnectingPublishersTransportErrorNeverReachesTh
 }
 
 TEST_F(OperatorMessagesTest, TheBroadcastChipFollowsTheChecklist) {
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "SETUP");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "SETUP");
     EXPECT_EQ(chip(0), "Setup");
     harness.loadCode("52817");
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "READY");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "READY");
     PublisherStatus sending;
     sending.state = "sending";
     harness.reportPublisher(sending);
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "SENDING");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "SENDING");
     EXPECT_EQ(chip(0), "Sending");
 }
 
@@ -124,17 +125,17 @@ TEST_F(OperatorMessagesTest, ALocalTestIsFinishedOnceItsRecordingStoppedAndNothi
     AdHocBroadcast::Setup setup = scrimmage();
     setup.localOnly = true;
     model().loading().createAdHoc(AdHocBroadcast(setup));
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "OFFLINE TEST");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "OFFLINE TEST");
     EXPECT_FALSE(model().checks().checklistFinished());
     setForTest(program().archiveWasStarted(), true);
     EngineStatus stillRunning = harness.healthyStatus();
     stillRunning.running = true;
     harness.report(stillRunning);
     EXPECT_FALSE(model().checks().checklistFinished());
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "OFFLINE TEST");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "OFFLINE TEST");
     harness.report(EngineStatus{});
     EXPECT_TRUE(model().checks().checklistFinished());
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "TEST SAVED");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "TEST SAVED");
     EXPECT_EQ(chip(0), "Test Saved");
 }
 
@@ -143,7 +144,7 @@ TEST_F(OperatorMessagesTest, AnEndedEventIsFinishedOnlyWhenTheOutputHasStopped) 
     model().youtube().confirmEnded();
     setForTest(output().outputStarting(), true);
     EXPECT_FALSE(model().checks().checklistFinished());
-    EXPECT_EQ(BroadcastChecklist::status(model().checklistSnapshot()), "ENDED");
+    EXPECT_EQ(BroadcastChecklist::status(model().checklist().snapshot()), "ENDED");
     setForTest(output().outputStarting(), false);
     EXPECT_TRUE(model().checks().checklistFinished());
 }
@@ -223,7 +224,7 @@ TEST(OperatorNoticesTest, TheMessagesListEveryNoticeInTheOrderOfItsSources) {
     EXPECT_TRUE(texts().empty());
     notices.post(NoticeSource::diagnostics, "Diagnostics saved.");
     notices.post(NoticeSource::relay, "Relay unavailable.");
-    h.model().cleanup();
+    h.model().reset().clear();
     EXPECT_EQ(texts(), std::vector<std::string>{"Diagnostics saved."})
         << "the application's own notice outlives the broadcast";
 }

@@ -9,6 +9,7 @@
 #include "ScriptedEngine.hpp"
 #include "ScriptedPublisher.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
@@ -250,7 +251,7 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
         h.model().youtube().acceptYouTubeState(YouTubeControlState{
             .approved = true, .state = "ready", .autoStart = false, .autoStop = false});
         // Where the school ends the event, readiness waits for its approval.
-        h.model().confirmReadiness(false);
+        h.model().checklist().confirmReadiness(false);
         EngineStatus recording = h.healthyStatus();
         recording.recording = true;
         h.report(recording);
@@ -272,7 +273,7 @@ TEST_F(OutputControlTest, TheYouTubePathRefusesInTheOrderOfItsRules) {
 TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterTheRecording) {
     harness.youtube->schoolEnds = true;
     ready();
-    model().confirmReadiness(true);
+    model().checklist().confirmReadiness(true);
     sendResolving(sessionOf());
     awaitRecordingAsked();
     model().youtube().chooseEnding(false);
@@ -284,7 +285,7 @@ TEST_F(OutputControlTest, TheEndingChoiceIsAskedAgainAfterTheResolutionAndAfterT
     EXPECT_TRUE(harness.publisher->calls.empty());
     EXPECT_TRUE(harness.engine->callsStartingWith("stopRecording").empty());
 
-    model().confirmReadiness(true);
+    model().checklist().confirmReadiness(true);
     output().goLive();
     run();
     model().youtube().chooseEnding(false);
@@ -522,7 +523,7 @@ TEST_F(OutputControlTest, TheAdHocEntryRunsItsBodyUnderTheOutputStartFlagUntilAS
     model().loading().createAdHoc(youtubeAdHoc());
     harness.runWithAppliedInputs();
     setForTest(checks().checksPassed(), true);
-    model().confirmReadiness(false);
+    model().checklist().confirmReadiness(false);
 
     output().goLive();
     run();
@@ -595,7 +596,7 @@ TEST_F(OutputControlTest, TheRelayStartEntryNotesTheRevisionThatItsStopRenews) {
     model().inputs().setAudioID("mic-1");
     harness.runWithAppliedInputs();
     setForTest(checks().checksPassed(), true);
-    model().confirmReadiness(false);
+    model().checklist().confirmReadiness(false);
     ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
 
     const Uuid noted = broadcast().sessionRevision();

@@ -7,6 +7,7 @@
 #include "GameServiceDoubles.hpp"
 #include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoading.hpp"
@@ -266,7 +267,7 @@ TEST_F(PreflightChecksTest, AnAdHocBroadcastChecksInputsAndDiskButNeverScores) {
               "key belongs to the intended event in YouTube Studio, then check the box. No video "
               "sent.");
     EXPECT_TRUE(std::filesystem::is_directory(harness.recordingRoot));
-    model().confirmReadiness(false);
+    model().checklist().confirmReadiness(false);
     EXPECT_EQ(model().checks().publishBlocker(), std::nullopt);
 }
 
@@ -334,7 +335,7 @@ void makeReady(ModelHarness& h) {
         RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
     h.runWithAppliedInputs();
     setForTest(h.model().checks().checksPassed(), true);
-    h.model().confirmReadiness(false);
+    h.model().checklist().confirmReadiness(false);
 }
 
 void hideScoreboard(ModelHarness& h) {
@@ -430,7 +431,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {"Connect YouTube ending or explicitly choose to end manually in Confirm readiness.",
          [](ModelHarness& h) { h.youtube->schoolEnds = true; },
          [](ModelHarness& h) {
-             h.model().confirmReadiness(true);
+             h.model().checklist().confirmReadiness(true);
              h.model().youtube().chooseEnding(false);
          }},
         {"Approve YouTube control, then Check Status before sending.",
@@ -484,7 +485,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
     clear.model().youtube().acceptYouTubeState(youtubeState("testing"));
     clear.main.advance(YouTubeControl::freshness - 1ns);
     EXPECT_EQ(clear.model().checks().publishBlocker(), std::nullopt);
-    EXPECT_EQ(clear.model().nextAction(), QuelvoModel::NextAction::startSending);
+    EXPECT_EQ(clear.model().checklist().nextAction(), NextAction::startSending);
 }
 
 }  // namespace

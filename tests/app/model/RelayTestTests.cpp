@@ -8,6 +8,7 @@
 #include "RelayDoubles.hpp"
 #include "ScriptedEngine.hpp"
 #include "base/QuelvoError.hpp"
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/GameLoading.hpp"
 #include "model/InputSettings.hpp"
@@ -91,7 +92,7 @@ struct RelayScene {
         client().resolves.reply(relayTestSession());
         ASSERT_TRUE(harness.settleUntil([&] { return !checks().checksRunning().get(); }));
         ASSERT_TRUE(checks().checksPassed().get()) << checkResult();
-        model().confirmReadiness(false);
+        model().checklist().confirmReadiness(false);
         ASSERT_EQ(model().checks().publishBlocker(), std::nullopt);
     }
     // Loads, checks and goes live on inputs whose recording has not started: the start then asks

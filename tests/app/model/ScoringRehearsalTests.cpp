@@ -7,6 +7,7 @@
 #include "ModelHarness.hpp"
 #include "base/QuelvoError.hpp"
 #include "diagnostics/BetaDiagnosticReport.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/ContentControls.hpp"
 #include "model/GameLoaders.hpp"
@@ -162,7 +163,7 @@ TEST_F(ScoringRehearsalTest, AfterAResetTheFirstScoreCarriesNoneOfTheLastGamesBr
     run();
     ASSERT_EQ(model().content().scoreboard()->home, "NORTH");
     ASSERT_TRUE(model().content().scoreboard()->homeLogo);
-    model().cleanup();
+    model().reset().clear();
     model().loading().openScoringRehearsal();
     run();
     games().scores.reply(gameOf(waterPolo, "water_polo"));
@@ -287,7 +288,7 @@ TEST_F(ScoringRehearsalTest, ClearingTheBroadcastDropsTheReadInFlight) {
     openWithFirstScore();
     advance(3s);
     ASSERT_EQ(games().scores.pending(), 1u);
-    model().cleanup();
+    model().reset().clear();
     EXPECT_FALSE(broadcast().scoringRehearsalSelected().get());
     EXPECT_FALSE(harness.window.showScorekeeper.get());
     games().scores.reply(gameOf(waterPolo, "water_polo", 7));

@@ -1,5 +1,6 @@
 #include "views/sheets/ReadinessConfirmationSheet.hpp"
 
+#include "model/BroadcastChecklist.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/PreflightChecks.hpp"
@@ -11,12 +12,12 @@
 
 namespace quelvo {
 
-ReadinessConfirmationSheet::ReadinessConfirmationSheet(Shown shown, Confirm confirm,
+ReadinessConfirmationSheet::ReadinessConfirmationSheet(Shown shown, BroadcastChecklist& checklist,
                                                        YouTubeLifecycle* youtube,
                                                        WorkspaceViewState& view)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 16),
       shown_(shown),
-      confirmReadiness_(std::move(confirm)),
+      checklist_(checklist),
       youtube_(youtube),
       view_(view) {
     SheetParts::styleSheet(*this, 460);
@@ -81,7 +82,7 @@ void ReadinessConfirmationSheet::refresh() {
 }
 
 void ReadinessConfirmationSheet::confirmReadiness() {
-    confirmReadiness_(shown_.youtube.endingNotConnected());
+    checklist_.confirmReadiness(shown_.youtube.endingNotConnected());
     if (shown_.checks.preflightConfirmed().get()) view_.showReadinessConfirmation.assign(false);
 }
 

@@ -2,13 +2,12 @@
 
 #include <gtkmm.h>
 
-#include <functional>
-
 #include "model/YouTubeLifecycle.hpp"
 #include "model/presentation/WorkspaceViewState.hpp"
 
 namespace quelvo {
 
+class BroadcastChecklist;
 class BroadcastState;
 class InputSettings;
 class PreflightChecks;
@@ -28,11 +27,9 @@ class ReadinessConfirmationSheet : public Gtk::Box {
         const YouTubeControl& youtube;
     };
 
-    // The operator's readiness, with whether the event is ended by hand; the model takes it.
-    using Confirm = std::function<void(bool manualEnding)>;
-
-    ReadinessConfirmationSheet(Shown shown, Confirm confirm, YouTubeLifecycle* youtube,
-                               WorkspaceViewState& view);
+    // The checklist takes the operator's readiness, with whether the event is ended by hand.
+    ReadinessConfirmationSheet(Shown shown, BroadcastChecklist& checklist,
+                               YouTubeLifecycle* youtube, WorkspaceViewState& view);
 
     const Gtk::Box& endingMethod() const { return ending_; }
     const Gtk::Label& methodLabel() const { return methodLabel_; }
@@ -46,7 +43,7 @@ class ReadinessConfirmationSheet : public Gtk::Box {
     void confirmReadiness();
 
     Shown shown_;
-    Confirm confirmReadiness_;
+    BroadcastChecklist& checklist_;
     YouTubeLifecycle* youtube_;
     WorkspaceViewState& view_;
     Gtk::Label title_{"Confirm broadcast readiness"};

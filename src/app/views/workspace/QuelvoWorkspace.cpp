@@ -232,7 +232,7 @@ void QuelvoWorkspace::hostScorekeeper(Gtk::Widget& scorekeeper) {
 
 // The approved-computer scorekeeper is not hosted here yet: only a local game's shows.
 void QuelvoWorkspace::showColumn() {
-    const bool scorekeeper = scorekeeper_ && model_.canShowScorekeeper() &&
+    const bool scorekeeper = scorekeeper_ && model_.localScoring().canShowScorekeeper() &&
                              view_.showScorekeeper.get() &&
                              model_.localScoring().localScoringGameID().get();
     checklist_.set_visible(!scorekeeper);

@@ -1,6 +1,7 @@
 #include "views/workspace/WorkspaceSheets.hpp"
 
 #include "model/BroadcastCancel.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BroadcastState.hpp"
 #include "model/DesktopOpening.hpp"
 #include "model/InputSettings.hpp"
@@ -119,8 +120,7 @@ void WorkspaceSheets::addSheets() {
                            ReadinessConfirmationSheet::Shown{model_.broadcast(), model_.inputs(),
                                                              model_.program(), model_.checks(),
                                                              model_.youtube()},
-                           [this](bool manualEnding) { model_.confirmReadiness(manualEnding); },
-                           youtube_, view_);
+                           model_.checklist(), youtube_, view_);
                    }));
     presenter_.add(view_.showFiles, sheetOf([this](std::function<void()> dismiss) {
                        return std::make_unique<GameFilesSheet>(
@@ -156,8 +156,8 @@ SheetPresenter::Open WorkspaceSheets::laptopApprovalSheet() {
 // clearing really emptied the setup.
 void WorkspaceSheets::startNextBroadcast() {
     const BroadcastState& b = model_.broadcast();
-    if (!model_.checks().checklistFinished() || !model_.canResetBroadcast()) return;
-    model_.cleanup();
+    if (!model_.checks().checklistFinished() || !model_.reset().allowed()) return;
+    model_.reset().clear();
     if (!b.hasLoadedSession()) view_.showNewBroadcast.assign(true);
 }
 

@@ -1,4 +1,5 @@
 #include "../OverlayViewTest.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/ContentControls.hpp"
 #include "views/overlays/ScoreboardColorControls.hpp"
 
@@ -51,7 +52,7 @@ TEST_F(ScoreboardColorControlsTest, AGameWithoutASecondaryColourCannotUseIt) {
     EXPECT_EQ(view->swatch(Choice::teamTwo).fill(), view->swatch(Choice::quelvo).fill());
     EXPECT_EQ(view->swatch(Choice::teamOne).fill(), ScoreboardColors::color("#112233"));
     screenshot(*view, "scoreboard-colors-game-no-secondary");
-    harness.model().cleanup();
+    harness.model().reset().clear();
     harness.main.runUntilIdle();
     EXPECT_EQ(rows(), rowsOf({Choice::quelvo, Choice::neutralOne, Choice::neutralTwo}));
 }

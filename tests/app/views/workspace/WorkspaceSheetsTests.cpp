@@ -436,7 +436,7 @@ TEST_F(WorkspaceSheetsTest, ALocalRehearsalConfirmsWithoutAnEndingMethod) {
     QuelvoModel& model = harness.model();
     ReadinessConfirmationSheet sheet(
         {model.broadcast(), model.inputs(), model.program(), model.checks(), model.youtube()},
-        [&model](bool manualEnding) { model.confirmReadiness(manualEnding); }, nullptr, view);
+        model.checklist(), nullptr, view);
     EXPECT_FALSE(sheet.endingMethod().get_visible());
     EXPECT_EQ(sheet.confirm().get_label(), "Confirmed — ready");
 }
