@@ -72,7 +72,7 @@ void BroadcastReset::clear() {
     deps_.output.forgetBroadcast();
     deps_.youtube.forgetEnd();
     deps_.program.forgetArchive();
-    deps_.inputs.setPipVisibility(false);
+    deps_.inputs.setPiPVisible(false);
 
     deps_.checks.reset(PreflightChecks::checksPending);
 

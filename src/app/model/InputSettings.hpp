@@ -63,7 +63,6 @@ class InputSettings {
     void setThirdVideoID(std::string id);
     void setThirdVideoMode(VideoInputMode mode);
     void setPipCamera(CameraSlot slot);
-    void setPipVisibility(bool visible);
     void setPipCorner(PiPCorner corner);
     void setAudioID(std::string id);
     void setAmbientID(std::string id);
@@ -109,6 +108,8 @@ class InputSettings {
     std::string commentaryNote() const;
 
   private:
+    // The inset's visibility as such; the operator's button goes through setPiPVisible.
+    void setPipVisibility(bool visible);
     std::vector<std::string> appliedInputs_;
 
     void cameraChoiceChanged();

@@ -38,8 +38,11 @@ TEST_F(InputSettingsTest, ChangingSlotTwoOrThreeHidesThePictureInPicture) {
         [&] { inputs().setThirdVideoID("cam-3"); },
         [&] { inputs().setThirdVideoMode(VideoInputMode::hd1080p30); },
     };
+    inputs().setSecondaryVideoID("cam-2");
     for (const auto& change : changes) {
-        inputs().setPipVisibility(true);
+        harness.runWithAppliedInputs();
+        inputs().setPiPVisible(true);
+        ASSERT_TRUE(inputs().pipVisible().get());
         const auto calls = callsOf(change);
         EXPECT_FALSE(inputs().pipVisible().get());
         EXPECT_EQ(calls, std::vector<std::string>{"setPictureInPicture false topRight 1"});

@@ -416,7 +416,12 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
         {"Audio has no samples. Check the board connection.", nothing,
          [status](ModelHarness& h) { status(h, [](EngineStatus& s) { s.audioHealthy = false; }); }},
         {"Apply the PiP camera or turn PiP off.", nothing,
-         [](ModelHarness& h) { h.model().inputs().setPipVisibility(true); }},
+         [status](ModelHarness& h) {
+             h.model().inputs().setSecondaryVideoID("cam-2");
+             h.runWithAppliedInputs();
+             h.model().inputs().setPiPVisible(true);
+             status(h, [](EngineStatus& s) { s.signal(CameraSlot::two).healthy = false; });
+         }},
         {"Relay testing requires a camera and microphone, with test tone off.",
          [](ModelHarness& h) { h.relayTestMode = true; }, nothing},
         {staleScores, nothing,
