@@ -9,6 +9,7 @@
 #include "base/QuelvoError.hpp"
 #include "base/Text.hpp"
 #include "graphics/GameScoreboard.hpp"
+#include "model/BroadcastReset.hpp"
 #include "model/BuildFeatures.hpp"
 #include "model/LocalScoring.hpp"
 #include "model/RelayTest.hpp"
@@ -114,12 +115,12 @@ void GameLoading::openScoringRehearsal(std::optional<QuelvoScoringRehearsal> reh
     const bool isPrivate = rehearsal.has_value();
     if (!rehearsal) rehearsal = deps_.rehearsals.current();
     if (!rehearsal || !deps_.features.embeddedScoring || deps_.relaySetup.testMode() ||
-        deps_.broadcast.hasLoadedSession() || !deps_.mayReset()) {
+        deps_.broadcast.hasLoadedSession() || !deps_.reset.allowed()) {
         return;
     }
     const EngineStatus& engine = deps_.program.status().get();
     if (engine.running || engine.recording || deps_.output.publisherStatus()->active()) return;
-    deps_.reset();
+    deps_.reset.clear();
     deps_.rehearsal.open(*rehearsal, isPrivate);
 }
 
@@ -158,12 +159,13 @@ void GameLoading::createAdHoc(const AdHocBroadcast& adHoc) {
     if (!deps_.features.adHoc && !adHoc.isDemo()) {
         throw QuelvoError("Use a game code in this field release. Ad-hoc setup is not enabled.");
     }
-    if (deps_.relaySetup.testMode() || !deps_.mayReset() || deps_.broadcast.hasLoadedSession()) {
+    if (deps_.relaySetup.testMode() || !deps_.reset.allowed() ||
+        deps_.broadcast.hasLoadedSession()) {
         throw QuelvoError(
             "Reset the existing broadcast first. Stop output, recording and program before "
             "resetting.");
     }
-    deps_.reset();
+    deps_.reset.clear();
     const std::optional<std::string> localGame = deps_.localScoring.localGameOf(adHoc);
     std::optional<std::string> knownBy;
     if (adHoc.isDemo()) knownBy = std::string(GameService::sampleBroadcastCode);
@@ -188,7 +190,7 @@ void GameLoading::resumeLocalScoring(const Uuid& gameID, const LocalScoringDesti
                                      bool startFresh,
                                      std::optional<std::int64_t> expectedRevision) {
     if (!deps_.localScoring.localScoringAvailable() || deps_.relaySetup.testMode() ||
-        !deps_.mayReset() || deps_.broadcast.hasLoadedSession()) {
+        !deps_.reset.allowed() || deps_.broadcast.hasLoadedSession()) {
         throw QuelvoError("Finish the current broadcast before opening a saved local game.");
     }
     LocalScoringStore& store = deps_.localScoring.scoringStore();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -28,6 +27,7 @@
 namespace quelvo {
 
 class AdHocBroadcast;
+class BroadcastReset;
 struct BuildFeatures;
 class InfoDictionary;
 class LocalScoring;
@@ -73,10 +73,8 @@ class GameLoading {
         const RelayTestSetup& relaySetup;
         RelayTest& relay;
         const BuildFeatures& features;
-        // Nothing runs or holds the loaded broadcast, so it may be cleared or replaced.
-        std::function<bool()> mayReset;
-        // Clears the loaded broadcast and everything derived from it.
-        std::function<void()> reset;
+        // Made after this part: called only once both exist.
+        BroadcastReset& reset;
     };
 
     explicit GameLoading(Dependencies dependencies);
