@@ -132,7 +132,6 @@ void QuelvoModel::start() {
                 });
             });
     }
-    rehearsals_.configuredScoringRehearsal = QuelvoScoringRehearsal::read(deps_.info);
     deps_.engine->setScoreboardPlacement(content_.scoreboardPlacement());
     content_.scoreRefreshRequested.connect([this] { scores_.requestScoreRefresh(); });
     output_.sendingStopped.connect([this] { relay_.sendingStopped(); });

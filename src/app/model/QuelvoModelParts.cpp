@@ -105,6 +105,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies)
                thumbnailLoaderOf(deps), deps.recordingRoot}),
       clocks({deps.main, content, deps.clockReader, content.diagnosticsEnabled()}),
       recordings(deps.main, deps.workers, deps.recordingRoot),
+      rehearsals(QuelvoScoringRehearsal::read(deps.info)),
       health({deps.main, broadcast, notices.slot(NoticeSource::health), scores, loading, rehearsals,
               deps.info, deps.healthReporter, deps.healthJournal}),
       power(deps.workers, deps.main.clock()),

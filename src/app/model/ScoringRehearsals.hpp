@@ -11,7 +11,8 @@ namespace quelvo {
 // and the one the build configures.
 class ScoringRehearsals {
   public:
-    std::optional<QuelvoScoringRehearsal> configuredScoringRehearsal;
+    explicit ScoringRehearsals(std::optional<QuelvoScoringRehearsal> configured)
+        : configured_(std::move(configured)) {}
 
     const Published<std::optional<QuelvoScoringRehearsal>>& privateScoringRehearsal() const {
         return privateScoringRehearsal_;
@@ -25,11 +26,11 @@ class ScoringRehearsals {
 
     // The private rehearsal, else the configured one.
     const std::optional<QuelvoScoringRehearsal>& current() const {
-        return privateScoringRehearsal_->has_value() ? privateScoringRehearsal_.get()
-                                                     : configuredScoringRehearsal;
+        return privateScoringRehearsal_->has_value() ? privateScoringRehearsal_.get() : configured_;
     }
 
   private:
+    const std::optional<QuelvoScoringRehearsal> configured_;
     Published<std::optional<QuelvoScoringRehearsal>, ScoringRehearsals> privateScoringRehearsal_;
 };
 

@@ -13,6 +13,7 @@
 #include "model/OperatorNotices.hpp"
 #include "model/ScoringRehearsals.hpp"
 #include "model/UpdateSafety.hpp"
+#include "organization/OrganizationSettings.hpp"
 #include "platform/InfoDictionary.hpp"
 
 namespace quelvo::model_test {
@@ -118,12 +119,20 @@ TEST_F(HealthAttributionTest, ABroadcastIsAttributedToItsOrganizationAndGame) {
 }
 
 TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead) {
+    const std::string practiceGame(QuelvoScoringRehearsal::waterPoloGameID);
+    harness.info = InfoDictionary(json{
+        {"QuelvoReleaseChannel", "local-pilot"},
+        {"QuelvoEmbeddedScoringEnabled", true},
+        {"QuelvoOrganizationConnectionsEnabled", true},
+        {"QuelvoOrganizationScopes",
+         json::array({scopeEntry("Rehearsal High",
+                                 QuelvoScoringRehearsal::rehearsalSchoolID.lowerText())})},
+        {"QuelvoScoringRehearsal",
+         {{"gameID", practiceGame}, {"pageHost", "quelvo-score-a.preview.zorvanta.invalid"}}}});
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
-    rehearsals.configuredScoringRehearsal =
-        rehearsalOf(rehearsalGame, scopeOf("Configured High", otherSchool));
     broadcast().selectScoringRehearsal();
     setForTest(harness.model().loading().gameLoading(), true);
-    harness.model().scores().showGame(gameWithID(rehearsalGame));
+    harness.model().scores().showGame(gameWithID(practiceGame.c_str()));
     EXPECT_EQ(scopeName(), std::nullopt);
     EXPECT_EQ(gameName(), std::nullopt);
 
@@ -131,9 +140,10 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
     harness.model().scores().showGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), std::nullopt);
 
-    harness.model().scores().showGame(gameWithID(rehearsalGame));
-    EXPECT_EQ(scopeName(), "Configured High");
-    EXPECT_EQ(gameName(), rehearsalGame);
+    harness.model().scores().showGame(gameWithID(practiceGame.c_str()));
+    // The rehearsal school's scope goes by the fixture school's name.
+    EXPECT_EQ(scopeName(), std::string(organization::fixtureSchoolName));
+    EXPECT_EQ(gameName(), practiceGame);
 
     // The private fixture's rehearsal goes before the configured one.
     rehearsals.choosePrivate(rehearsalOf(gameID, scopeOf("Fixture High", schoolOfTheEvent)));
