@@ -88,6 +88,7 @@ constexpr Rule rules[] = {
      [](const Situation& s) { return !s.checklist.busy && s.checklist.idle(); }},
     {Action::reviewFiles, "review-files", [](const Situation&) { return true; }},
     {Action::broadcastSettings, "broadcast-settings", [](const Situation&) { return true; }},
+    {Action::settings, "settings", [](const Situation&) { return true; }},
     {Action::cancelBroadcast, "cancel-broadcast",
      [](const Situation& s) { return s.checklist.loaded && !s.checklist.busy; }},
     {Action::providerConsole, "provider-console",
@@ -117,10 +118,11 @@ const Rule& ruleOf(Action action) {
     return rules[std::size_t(action)];
 }
 
-// A problem report and where the scorekeeper shows are the application's, not the broadcast's:
-// an update session does not hold them back.
+// A problem report, the settings and where the scorekeeper shows are the application's, not the
+// broadcast's: an update session does not hold them back.
 bool heldByUpdate(Action action) {
-    return action != Action::reportProblem && action != Action::toggleScorekeeper;
+    return action != Action::reportProblem && action != Action::settings &&
+           action != Action::toggleScorekeeper;
 }
 
 // The step the main window takes for `action`, where it is the window's: a confirmation, a
@@ -299,6 +301,7 @@ bool BroadcastActions::perform(BroadcastAction action) {
             model_.program().stop();
             return true;
         case Action::broadcastSettings:
+        case Action::settings:
             window.show(Sheet::broadcastSettings);
             return true;
         case Action::providerConsole:

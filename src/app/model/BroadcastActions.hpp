@@ -16,8 +16,8 @@ namespace quelvo {
 class QuelvoModel;
 class YouTubeLifecycle;
 
-// What the operator does to the broadcast from the checklist's primary step, its other buttons
-// and the broadcast menus. Each is one action of the main window, whichever control names it.
+// What the operator does to the broadcast from the checklist's primary step, its other buttons,
+// the header and the menus. Each is one action of the main window, whichever control names it.
 enum class BroadcastAction {
     newBroadcast,
     startProgram,
@@ -38,6 +38,8 @@ enum class BroadcastAction {
     stopProgram,
     reviewFiles,
     broadcastSettings,
+    // The same sheet from the header and the application menu, which an update session leaves.
+    settings,
     cancelBroadcast,
     providerConsole,
     reportProblem,

@@ -37,14 +37,14 @@ MenuItemState MenuCommands::state(MenuCommand command) const {
         case MenuCommand::installUpdate:
             return {"Install Update & Restart", updater.restartPending, !busy};
         case MenuCommand::settings:
-            return {"Settings\u2026"};
+            return {"Settings\u2026", true, broadcast_.enabled(BroadcastAction::settings)};
         case MenuCommand::help:
             return {"Zorvanta Quelvo Help", true, QuelvoLinks(model_.info()).help().has_value()};
         case MenuCommand::firstRun:
             return {"First-run Checklist\u2026", true,
                     !busy && !broadcast.updateSessionActive().get()};
         case MenuCommand::reportProblem:
-            return {"Report a Problem"};
+            return {"Report a Problem", true, broadcast_.enabled(BroadcastAction::reportProblem)};
         case MenuCommand::problemReportStatus: {
             const auto& status = model_.health().problemReportStatus().get();
             return {status.value_or(""), status.has_value(), false};
@@ -70,16 +70,14 @@ bool MenuCommands::perform(MenuCommand command) {
             window.show(Sheet::about);
             return true;
         case MenuCommand::settings:
-            window.show(Sheet::broadcastSettings);
-            return true;
+            return broadcast_.perform(BroadcastAction::settings);
         case MenuCommand::help:
             return model_.desktop().openLink(QuelvoLinks(model_.info()).help());
         case MenuCommand::firstRun:
             window.show(Sheet::firstRun);
             return true;
         case MenuCommand::reportProblem:
-            model_.diagnostics().reportProblem();
-            return true;
+            return broadcast_.perform(BroadcastAction::reportProblem);
         case MenuCommand::saveDiagnostics:
             model_.diagnostics().exportReport();
             return true;

@@ -336,15 +336,18 @@ TEST(BroadcastActionsEnabled, EachActionFollowsItsOwnRule) {
     }
 }
 
-// The problem report and where the scorekeeper shows are not the broadcast's to hold back.
-TEST(BroadcastActionsEnabled, AnIdleUpdateSessionLeavesOnlyTheProblemReportAndTheScorekeeper) {
+// The problem report, the settings and where the scorekeeper shows are not the broadcast's to
+// hold back.
+TEST(BroadcastActionsEnabled,
+     AnIdleUpdateSessionLeavesOnlyTheProblemReportTheSettingsAndTheScorekeeper) {
     Situation s;
     game(s, NextAction::startSending);
     s.embeddedScoring = s.canShowScorekeeper = true;
     s.commandsLocked = true;
     for (Action action : BroadcastActions::all()) {
-        EXPECT_EQ(BroadcastActions::enabledOf(action, s),
-                  action == Action::reportProblem || action == Action::toggleScorekeeper)
+        EXPECT_EQ(BroadcastActions::enabledOf(action, s), action == Action::reportProblem ||
+                                                              action == Action::settings ||
+                                                              action == Action::toggleScorekeeper)
             << BroadcastActions::nameOf(action);
     }
     EXPECT_FALSE(BroadcastActions::primaryEnabled(s));
@@ -439,6 +442,13 @@ TEST_F(BroadcastActionsPerform, AnActionThatMayNotRunNowDoesNothing) {
     EXPECT_FALSE(harness.window.showBroadcastSettings.get());
     harness.model().broadcast().setUpdateSessionActive(false);
     EXPECT_TRUE(actions.perform(Action::broadcastSettings));
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
+}
+
+// The header's and the application menu's settings open the same sheet, through an update too.
+TEST_F(BroadcastActionsPerform, TheSettingsOpenWhileAnUpdateHoldsTheBroadcast) {
+    harness.model().broadcast().setUpdateSessionActive(true);
+    EXPECT_TRUE(actions.perform(Action::settings));
     EXPECT_TRUE(harness.window.showBroadcastSettings.get());
 }
 

@@ -9,6 +9,7 @@
 #include "views/components/ModelWatch.hpp"
 #include "views/components/QuelvoSymbols.hpp"
 #include "views/components/WidgetUpdates.hpp"
+#include "views/workspace/BroadcastWindowActions.hpp"
 
 namespace quelvo {
 
@@ -67,7 +68,7 @@ WindowHeader::WindowHeader(const BroadcastState& broadcast, const OutputControl&
     settings_.add_css_class("quelvo-button");
     settings_.set_valign(Gtk::Align::CENTER);
     Accessibility::label(settings_, "Broadcast settings");
-    settings_.signal_clicked().connect([this] { view_.showBroadcastSettings.assign(true); });
+    settings_.set_action_name(BroadcastWindowActions::detailedName(BroadcastAction::settings));
     append(settings_);
 
     refreshOn(sigc::mem_fun(*this, &WindowHeader::refresh), output.publisherStatus(),

@@ -17,8 +17,9 @@ class OutputControl;
 class YouTubeControl;
 
 // The window's top row: the logo (the about window), the title with the engine label, the
-// live-status chip with its counter while output is active, and the settings route. In the main
-// window it is the window's one bar: it holds the menus and the window buttons too.
+// live-status chip with its counter while output is active, and the settings route, which names
+// the window's settings action as the menu's item does. In the main window it is the window's one
+// bar: it holds the menus and the window buttons too.
 class WindowHeader : public Gtk::Box {
   public:
     // The first of `logoCandidates` that loads as an image is the logo; none shows no button.

@@ -184,6 +184,7 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     bool cancelEnabled = true, startEnabled = false;
     std::vector<Glib::ustring> recordingsKeys, scorekeeperKeys;
     std::map<std::string, std::string> actions;
+    Glib::ustring headerSettings;
     plain.run([&](ZorvantaQuelvoApp& application) {
         collectLabels(application.get_menubar(), labels);
         recordingsKeys = application.get_accels_for_action("app.show-recordings");
@@ -194,6 +195,9 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
         auto* window = dynamic_cast<QuelvoMainWindow*>(application.get_windows().front());
         cancelEnabled = window->get_action_enabled("cancel-broadcast");
         startEnabled = window->get_action_enabled("start-program");
+        auto* settings = dynamic_cast<Gtk::Button*>(
+            view_test::find(window->workspace()->header(), "Broadcast settings"));
+        if (settings) headerSettings = settings->get_action_name();
         application.model()->broadcast().setUpdateSessionActive(true);
         firstRunDuringUpdate = application.get_action_enabled("first-run");
         application.model()->broadcast().setUpdateSessionActive(false);
@@ -234,6 +238,10 @@ TEST(ZorvantaQuelvoAppTest, TheMenuBarFollowsTheModel) {
     EXPECT_EQ(actions["Start program"], "win.start-program");
     EXPECT_EQ(actions["Report a problem"], "win.report-problem");
     EXPECT_EQ(actions["Show Recordings"], "app.show-recordings");
+    // The application menu's items name the window's actions that its other controls name.
+    EXPECT_EQ(actions["Report a Problem"], "win.report-problem");
+    EXPECT_EQ(actions["Settings\u2026"], "win.settings");
+    EXPECT_EQ(headerSettings, "win.settings");
 }
 
 TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterIsOff) {
@@ -242,10 +250,10 @@ TEST(ZorvantaQuelvoAppTest, MenuShortcutsReachTheModelAndTheUnconfiguredUpdaterI
     bool checkEnabled = true;
     std::vector<Glib::ustring> settingsKeys, quitKeys;
     plain.run([&](ZorvantaQuelvoApp& application) {
-        settingsKeys = application.get_accels_for_action("app.settings");
+        settingsKeys = application.get_accels_for_action("win.settings");
         quitKeys = application.get_accels_for_action("app.quit");
         checkEnabled = application.get_action_enabled("check-updates");
-        application.activate_action("settings");
+        view_test::pressKey(*application.get_windows().front(), "<Control>comma");
         settingsShown = viewStateOf(application).showBroadcastSettings.get();
         application.activate_action("quit");
     });
@@ -334,8 +342,12 @@ TEST(ZorvantaQuelvoAppTest, TheHelpMenuReportsAProblemSavesDiagnosticsAndShowsTh
     bool statusChoosable = true;
     plain.run([&](ZorvantaQuelvoApp& application) {
         if (!labels.empty()) return;
-        for (const char* action : {"save-diagnostics", "report-problem"}) {
-            application.activate_action(action);
+        Gtk::Window& window = *application.get_windows().front();
+        const std::function<void()> commands[] = {
+            [&] { application.activate_action("save-diagnostics"); },
+            [&] { window.activate_action("win.report-problem"); }};
+        for (const std::function<void()>& command : commands) {
+            command();
             if (!view_test::iterateUntil([] { return view_test::shownFilePanel() != nullptr; }))
                 break;
             GtkWindow* panel = view_test::shownFilePanel();

@@ -58,6 +58,8 @@ class WindowHeaderTest : public ::testing::Test {
 
     ModelHarness harness;
     Gtk::Window window;
+    BroadcastActions actions{harness.model(), nullptr, harness.window.showScorekeeper};
+    TestWindowActions installed{window, actions};
     std::unique_ptr<WindowHeader> header;
 };
 
@@ -77,6 +79,24 @@ TEST_F(WindowHeaderTest, TheLogoIsTheFirstCandidateThatLoadsAndOpensAbout) {
     click(*settings);
     EXPECT_TRUE(harness.window.showBroadcastSettings.get());
     std::filesystem::remove(notImage);
+}
+
+// The settings button names the window's settings action, which the menu's item and its
+// shortcut name too: running it is pressing the button, and an update session holds neither
+// back, as it holds the broadcast menu's settings.
+TEST_F(WindowHeaderTest, TheSettingsButtonIsTheWindowsSettingsActionWhichAnUpdateLeaves) {
+    show({icon});
+    Gtk::Widget* settings = view_test::find(*header, "Broadcast settings");
+    ASSERT_NE(settings, nullptr);
+    header->activate_action("win.settings");
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
+    harness.window.showBroadcastSettings.assign(false);
+    harness.model().broadcast().setUpdateSessionActive(true);
+    EXPECT_FALSE(installed.group().get_action_enabled("broadcast-settings"));
+    EXPECT_TRUE(installed.group().get_action_enabled("settings"));
+    EXPECT_TRUE(settings->get_sensitive());
+    click(*settings);
+    EXPECT_TRUE(harness.window.showBroadcastSettings.get());
 }
 
 TEST_F(WindowHeaderTest, WithoutALoadableLogoTheRowStartsWithTheTitle) {
