@@ -1,9 +1,6 @@
 #include "views/sources/SourcesPanel.hpp"
 
-#include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
-#include "model/OutputControl.hpp"
-#include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
 #include "model/presentation/SourcesPanelState.hpp"
 #include "views/components/Accessibility.hpp"
@@ -27,16 +24,15 @@ void labelButton(Gtk::Button& button, const char* symbol, const std::string& tex
 
 }  // namespace
 
-SourcesPanel::SourcesPanel(InputSettings& inputs, Blockers blockers, Applying applying,
-                           WorkspaceViewState& view)
+SourcesPanel::SourcesPanel(InputSettings& inputs, const ProgramControl& program,
+                           const Glib::ustring& applyAction, WorkspaceViewState& view)
     : QuelvoCard(14),
       inputs_(inputs),
-      applying_(std::move(applying)),
       view_(view),
-      commentary_(inputs, blockers.program, AudioInputRow::Channel::commentary),
-      ambient_(inputs, blockers.program, AudioInputRow::Channel::ambient) {
+      commentary_(inputs, program, AudioInputRow::Channel::commentary),
+      ambient_(inputs, program, AudioInputRow::Channel::ambient) {
     append(header());
-    append(applyRow());
+    append(applyRow(applyAction));
     pending_.set_wrap(true);
     pending_.set_xalign(0);
     pending_.add_css_class("quelvo-caption-1");
@@ -46,7 +42,7 @@ SourcesPanel::SourcesPanel(InputSettings& inputs, Blockers blockers, Applying ap
     auto& rows = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
     for (CameraSlot slot : CameraSlots::allCases) {
         auto& row = cameras_[CameraSlots::index(slot)];
-        row = std::make_unique<CameraSourceRow>(inputs, blockers.program, slot);
+        row = std::make_unique<CameraSourceRow>(inputs, program, slot);
         rows.append(*row);
     }
     rows.append(commentary_);
@@ -55,13 +51,10 @@ SourcesPanel::SourcesPanel(InputSettings& inputs, Blockers blockers, Applying ap
     rows.append(waiting_);
     append(rows);
 
-    const ProgramControl& program = blockers.program;
     refreshOn(sigc::mem_fun(*this, &SourcesPanel::refresh), program.status(),
-              program.applyingInputs(), program.busy(), blockers.output.outputStarting(),
-              blockers.checks.checksRunning(), blockers.broadcast.updateSessionActive(),
-              inputs.videos(), inputs.audios(), inputs.videoID(), inputs.videoMode(),
-              inputs.secondaryVideoID(), inputs.secondaryVideoMode(), inputs.thirdVideoID(),
-              inputs.thirdVideoMode(), inputs.audioID(), inputs.ambientID());
+              program.applyingInputs(), inputs.videos(), inputs.audios(), inputs.videoID(),
+              inputs.videoMode(), inputs.secondaryVideoID(), inputs.secondaryVideoMode(),
+              inputs.thirdVideoID(), inputs.thirdVideoMode(), inputs.audioID(), inputs.ambientID());
     refresh();
 }
 
@@ -79,7 +72,7 @@ Gtk::Box& SourcesPanel::header() {
     return row;
 }
 
-Gtk::Box& SourcesPanel::applyRow() {
+Gtk::Box& SourcesPanel::applyRow(const Glib::ustring& applyAction) {
     auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     auto& state = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     state.set_hexpand(true);
@@ -88,10 +81,7 @@ Gtk::Box& SourcesPanel::applyRow() {
     state.append(applyLabel_);
     apply_.add_css_class("quelvo-button");
     apply_.add_css_class("primary");
-    // Pressing it is allowed only while the model says so, checked again at the press.
-    apply_.signal_clicked().connect([this] {
-        if (applying_.allowed()) applying_.apply();
-    });
+    apply_.set_action_name(applyAction);
     row.append(state);
     row.append(apply_);
     return row;
@@ -109,7 +99,6 @@ void SourcesPanel::refresh() {
         WidgetUpdates::label(apply_, *row.buttonTitle);
         Accessibility::label(apply_, *row.buttonTitle);
     }
-    apply_.set_sensitive(applying_.allowed());
     const bool pending = application.running && application.selected != application.applied;
     pending_.set_visible(pending);
     if (pending) pending_.set_text(application.changedNames() + SourcesPanelState::pendingSuffix);

@@ -3,7 +3,6 @@
 #include <gtkmm.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "engine/CameraSlot.hpp"
@@ -14,10 +13,7 @@
 
 namespace quelvo {
 
-class BroadcastState;
 class InputSettings;
-class OutputControl;
-class PreflightChecks;
 class ProgramControl;
 
 // The "SOURCES" card: the choice of the three cameras and the two audio inputs, how far the
@@ -25,23 +21,10 @@ class ProgramControl;
 // model's selection; the program keeps its inputs until they are applied.
 class SourcesPanel : public QuelvoCard {
   public:
-    // Applying the chosen inputs weighs the program, the output and the checks together, so it
-    // stays the model's; the composer binds it.
-    struct Applying {
-        std::function<bool()> allowed;
-        std::function<void()> apply;
-    };
-
-    // What the panel watches besides the inputs: whatever may hold back applying them.
-    struct Blockers {
-        const BroadcastState& broadcast;
-        const ProgramControl& program;
-        const OutputControl& output;
-        const PreflightChecks& checks;
-    };
-
-    SourcesPanel(InputSettings& inputs, Blockers blockers, Applying applying,
-                 WorkspaceViewState& view);
+    // The Apply button names the window's action `applyAction`: whether applying may run weighs
+    // the program, the output and the checks together, so it is the action's.
+    SourcesPanel(InputSettings& inputs, const ProgramControl& program,
+                 const Glib::ustring& applyAction, WorkspaceViewState& view);
 
     Gtk::Button& nearbyCameras() { return nearby_; }
     Gtk::Button& refreshDevices() { return refresh_; }
@@ -57,11 +40,10 @@ class SourcesPanel : public QuelvoCard {
 
   private:
     Gtk::Box& header();
-    Gtk::Box& applyRow();
+    Gtk::Box& applyRow(const Glib::ustring& applyAction);
     void refresh();
 
     InputSettings& inputs_;
-    Applying applying_;
     WorkspaceViewState& view_;
     Gtk::Button nearby_;
     Gtk::Button refresh_;

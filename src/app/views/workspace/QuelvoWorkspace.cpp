@@ -17,6 +17,7 @@
 #include "model/UpdateSafety.hpp"
 #include "views/components/Accessibility.hpp"
 #include "views/components/ModelWatch.hpp"
+#include "views/workspace/BroadcastWindowActions.hpp"
 
 namespace quelvo {
 
@@ -49,11 +50,8 @@ QuelvoWorkspace::QuelvoWorkspace(QuelvoModel& model, ProgramFeeds feeds,
                   model.diagnostics(), view_),
       pictureInPicture_(model.inputs(), model.program(), view_),
       banners_(model.banner(), model.content(), model.broadcast(), view_),
-      sourcesPanel_(model.inputs(),
-                    {model.broadcast(), model.program(), model.output(), model.checks()},
-                    {[&model] { return model.program().canApplyInputs(); },
-                     [&model] { model.program().connect(); }},
-                    view_),
+      sourcesPanel_(model.inputs(), model.program(),
+                    BroadcastWindowActions::detailedName(BroadcastAction::applyInputs), view_),
       mediaRow_(model.program(), model.broadcast(), model.content(), model.clips()),
       waitingControls_(model.broadcast(), model.content()),
       commentaryAudio_(model.inputs(), model.program()),

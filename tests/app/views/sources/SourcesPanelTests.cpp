@@ -5,6 +5,8 @@
 #include "model/BroadcastState.hpp"
 #include "model/InputSettings.hpp"
 #include "model/OperatorNotices.hpp"
+#include "model/OutputControl.hpp"
+#include "model/PreflightChecks.hpp"
 #include "model/ProgramControl.hpp"
 #include "views/sources/SourcesPanel.hpp"
 
@@ -21,13 +23,12 @@ class SourcesPanelTest : public ::testing::Test {
             {"usb-1", "Desk camera"}, {"usb-2", "Gym camera"}, {"usb-3", "Balcony camera"}};
         harness.devices->audio = {{"mic-1", "USB mixer"}, {"mic-2", "HDMI audio"}};
         QuelvoModel& model = harness.model();
+        actions =
+            std::make_unique<BroadcastActions>(model, nullptr, harness.window.showScorekeeper);
+        installed = std::make_unique<TestWindowActions>(window, *actions);
         panel = std::make_unique<SourcesPanel>(
-            model.inputs(),
-            SourcesPanel::Blockers{model.broadcast(), model.program(), model.output(),
-                                   model.checks()},
-            SourcesPanel::Applying{[&model] { return model.program().canApplyInputs(); },
-                                   [&model] { model.program().connect(); }},
-            view);
+            model.inputs(), model.program(),
+            BroadcastWindowActions::detailedName(BroadcastAction::applyInputs), view);
         window.set_child(*panel);
         window.set_default_size(820, 900);
         window.present();
@@ -52,9 +53,18 @@ class SourcesPanelTest : public ::testing::Test {
         return ids;
     }
 
+    // The apply-inputs action may run now, and the Apply button takes presses.
+    void expectApplyFollows(const char* situation, bool enabled) {
+        SCOPED_TRACE(situation);
+        EXPECT_EQ(installed->group().get_action_enabled("apply-inputs"), enabled);
+        EXPECT_EQ(panel->applyButton().get_sensitive(), enabled);
+    }
+
     ModelHarness harness;
     WorkspaceViewState view;
     Gtk::Window window;
+    std::unique_ptr<BroadcastActions> actions;
+    std::unique_ptr<TestWindowActions> installed;
     std::unique_ptr<SourcesPanel> panel;
 };
 
@@ -195,6 +205,56 @@ TEST_F(SourcesPanelTest, NothingChosenAndRunningReadsTestSlateActive) {
     EXPECT_EQ(panel->applyLabel().get_text(), "Test slate active");
     EXPECT_EQ(panel->applyButton().get_label(), "Applied");
     EXPECT_FALSE(panel->applyButton().get_sensitive());
+}
+
+// The Apply button names the window's apply-inputs action, which weighs what may hold applying
+// back: the button takes presses exactly while the action may run.
+TEST_F(SourcesPanelTest, TheApplyButtonTakesPressesExactlyWhileTheApplyInputsActionMayRun) {
+    inputs().setVideoID("usb-1");
+    expectApplyFollows("stopped", false);
+    harness.runWithAppliedInputs();
+    expectApplyFollows("applied and healthy", false);
+    EngineStatus failing = harness.healthyStatus();
+    failing.signal(CameraSlot::one).healthy = false;
+    harness.report(failing);
+    // Applying the same inputs again is how a failing camera recovers.
+    expectApplyFollows("applied, camera failing", true);
+    harness.report(harness.healthyStatus());
+
+    inputs().setSecondaryVideoID("usb-2");
+    QuelvoModel& model = harness.model();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> hold;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"changes waiting", [](bool) {}, true},
+        {"program busy", [&](bool on) { setForTest(model.program().busy(), on); }, false},
+        {"output starting", [&](bool on) { setForTest(model.output().outputStarting(), on); },
+         false},
+        {"checks running", [&](bool on) { setForTest(model.checks().checksRunning(), on); }, false},
+        {"update session", [&](bool on) { model.broadcast().setUpdateSessionActive(on); }, false},
+    };
+    for (const Case& c : cases) {
+        c.hold(true);
+        expectApplyFollows(c.name, c.enabled);
+        c.hold(false);
+    }
+}
+
+// Running the action is pressing the button, checked again when it runs.
+TEST_F(SourcesPanelTest, TheApplyInputsActionAppliesTheChoiceAsAPressDoes) {
+    harness.runWithAppliedInputs();
+    click(chipFor(panel->camera(CameraSlot::two).chips(), "usb-2"));
+    harness.model().broadcast().setUpdateSessionActive(true);
+    panel->activate_action("win.apply-inputs");
+    harness.main.runUntilIdle();
+    EXPECT_TRUE(harness.engine->starts.empty());
+    harness.model().broadcast().setUpdateSessionActive(false);
+    panel->activate_action("win.apply-inputs");
+    ASSERT_TRUE(harness.settleUntil([&] { return !harness.engine->starts.empty(); }));
+    EXPECT_EQ(harness.engine->starts.back().secondaryVideo, "usb-2");
 }
 
 TEST_F(SourcesPanelTest, TheHeaderButtonsAskForNearbyCamerasAndListDevicesAgain) {
