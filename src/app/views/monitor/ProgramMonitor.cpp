@@ -9,15 +9,14 @@ namespace quelvo {
 
 ProgramMonitor::ProgramMonitor(const ProgramControl& program, InputSettings& inputs,
                                ContentControls& content, const ProgramFeeds& feeds,
-                               std::function<void()> selectInputs)
+                               const Glib::ustring& selectInputsAction)
     : QuelvoCard(14),
       program_(program),
-      selectInputs_(std::move(selectInputs)),
       preview_(feeds.program),
       previewRow_(program, inputs, content, feeds) {
     append(header());
     auto& body = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 16);
-    body.append(leftColumn());
+    body.append(leftColumn(selectInputsAction));
     body.append(buildRightColumn());
     append(body);
     refreshOn(sigc::mem_fun(*this, &ProgramMonitor::refresh), program.status());
@@ -36,14 +35,14 @@ Gtk::Box& ProgramMonitor::header() {
     return row;
 }
 
-Gtk::Box& ProgramMonitor::leftColumn() {
+Gtk::Box& ProgramMonitor::leftColumn(const Glib::ustring& selectInputsAction) {
     auto& column = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
     column.set_hexpand(true);
     picture_.set_overflow(Gtk::Overflow::HIDDEN);
     picture_.add_css_class("quelvo-picture");
     picture_.set_child(area_);
     picture_.add_overlay(preview_);
-    makeConnectButton();
+    makeConnectButton(selectInputsAction);
     picture_.add_overlay(connect_);
     column.append(picture_);
     column.append(previewRow_);
@@ -62,7 +61,7 @@ Gtk::Widget& ProgramMonitor::buildRightColumn() {
     return rightColumn_;
 }
 
-void ProgramMonitor::makeConnectButton() {
+void ProgramMonitor::makeConnectButton(const Glib::ustring& selectInputsAction) {
     auto& label = *Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
     label.add_css_class("quelvo-connect-label");
     auto& symbol = QuelvoSymbols::image("play.rectangle");
@@ -77,7 +76,7 @@ void ProgramMonitor::makeConnectButton() {
     connect_.set_valign(Gtk::Align::CENTER);
     Accessibility::label(connect_, "Connect sources below");
     Accessibility::hint(connect_, "Scroll to camera and audio sources");
-    connect_.signal_clicked().connect([this] { selectInputs_(); });
+    connect_.set_action_name(selectInputsAction);
 }
 
 // The replay section is disabled while the waiting screen or a clip holds the picture.

@@ -2,8 +2,6 @@
 
 #include <gtkmm.h>
 
-#include <functional>
-
 #include "model/presentation/ProgramFeeds.hpp"
 #include "views/components/ProgramPreview.hpp"
 #include "views/components/QuelvoCard.hpp"
@@ -22,8 +20,9 @@ class ProgramControl;
 // over the picture leads to the sources.
 class ProgramMonitor : public QuelvoCard {
   public:
+    // The button over the picture names the window's action `selectInputsAction`.
     ProgramMonitor(const ProgramControl& program, InputSettings& inputs, ContentControls& content,
-                   const ProgramFeeds& feeds, std::function<void()> selectInputs);
+                   const ProgramFeeds& feeds, const Glib::ustring& selectInputsAction);
 
     static constexpr int rightColumnWidth = 210;
 
@@ -43,13 +42,12 @@ class ProgramMonitor : public QuelvoCard {
 
   private:
     Gtk::Box& header();
-    Gtk::Box& leftColumn();
+    Gtk::Box& leftColumn(const Glib::ustring& selectInputsAction);
     Gtk::Widget& buildRightColumn();
-    void makeConnectButton();
+    void makeConnectButton(const Glib::ustring& selectInputsAction);
     void refresh();
 
     const ProgramControl& program_;
-    std::function<void()> selectInputs_;
     Gtk::Overlay picture_;
     PictureArea area_;
     ProgramPreview preview_;

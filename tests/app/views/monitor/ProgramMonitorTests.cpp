@@ -2,6 +2,7 @@
 
 #include "../../model/ModelHarness.hpp"
 #include "../WindowDoubles.hpp"
+#include "model/BroadcastState.hpp"
 #include "views/monitor/ProgramMonitor.hpp"
 
 namespace quelvo::window_test {
@@ -15,8 +16,10 @@ class ProgramMonitorTest : public ::testing::Test {
     void SetUp() override {
         programFeeds = std::make_unique<ProgramFeeds>(feeds.feeds());
         QuelvoModel& model = harness.model();
-        monitor = std::make_unique<ProgramMonitor>(model.program(), model.inputs(), model.content(),
-                                                   *programFeeds, [this] { ++selectInputs; });
+        harness.window.inputsWanted.connect([this] { ++selectInputs; });
+        monitor = std::make_unique<ProgramMonitor>(
+            model.program(), model.inputs(), model.content(), *programFeeds,
+            BroadcastWindowActions::detailedName(BroadcastAction::selectInputs));
         window.set_child(*monitor);
         window.set_default_size(790, 600);
         window.present();
@@ -32,7 +35,10 @@ class ProgramMonitorTest : public ::testing::Test {
     FakeFeeds feeds;
     std::unique_ptr<ProgramFeeds> programFeeds;
     Gtk::Window window;
+    BroadcastActions actions{harness.model(), nullptr, harness.window.showScorekeeper};
+    TestWindowActions installed{window, actions};
     std::unique_ptr<ProgramMonitor> monitor;
+    // The sources the window was asked to bring into view.
     int selectInputs = 0;
 };
 
@@ -43,6 +49,21 @@ TEST_F(ProgramMonitorTest, ConnectSourcesLeadsToTheSourcesAndGoesWithTheFirstRun
     screenshot(*monitor, "program-monitor-stopped");
     harness.runWithAppliedInputs();
     EXPECT_FALSE(monitor->connectSources().get_visible());
+}
+
+// The link names the window's select-inputs action: running the action is pressing it, and
+// while an update holds the broadcast neither reaches the sources.
+TEST_F(ProgramMonitorTest, ConnectSourcesIsTheWindowsSelectInputsAction) {
+    monitor->activate_action("win.select-inputs");
+    EXPECT_EQ(selectInputs, 1);
+    harness.model().broadcast().setUpdateSessionActive(true);
+    EXPECT_FALSE(installed.group().get_action_enabled("select-inputs"));
+    EXPECT_FALSE(monitor->connectSources().get_sensitive());
+    monitor->activate_action("win.select-inputs");
+    click(monitor->connectSources());
+    EXPECT_EQ(selectInputs, 1);
+    harness.model().broadcast().setUpdateSessionActive(false);
+    EXPECT_TRUE(monitor->connectSources().get_sensitive());
 }
 
 TEST_F(ProgramMonitorTest, TheReplaySectionWaitsWhileTheWaitingScreenOrAClipHoldsThePicture) {
