@@ -360,5 +360,69 @@ TEST(Task, AnOperationThatDropsItsCompletionAtOnceFailsTheAwait) {
     EXPECT_THROW(outcomes.received[0].value(), std::logic_error);
 }
 
+TEST(Task, AStartedOperationAnswersItsTaskOnItsExecutorWhenEverItEnds) {
+    enum class End { beforeTheAwait, afterTheAwait, onAnotherThread };
+    for (const End end : {End::beforeTheAwait, End::afterTheAwait, End::onAnotherThread}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ManualExecutor executor;
+        Completion<int> complete;
+        int started = 0;
+        Task<int> task = startNow<int>([&](Completion<int> done) {
+            ++started;
+            complete = std::move(done);
+        });
+        EXPECT_EQ(started, 1) << "begun at the call, before anything awaits it";
+        if (end == End::beforeTheAwait) complete(Outcome<int>(7));
+
+        Outcomes<int> outcomes;
+        bool onItsExecutor = false;
+        spawn(executor, std::move(task), [&](Outcome<int> outcome) {
+            onItsExecutor = executor.isCurrent();
+            outcomes.received.push_back(std::move(outcome));
+        });
+        executor.runUntilIdle();
+        if (end == End::afterTheAwait) complete(Outcome<int>(7));
+        if (end == End::onAnotherThread) std::thread([&] { complete(Outcome<int>(7)); }).join();
+        complete(Outcome<int>(8));
+        executor.runUntilIdle();
+
+        EXPECT_EQ(started, 1);
+        ASSERT_EQ(outcomes.received.size(), 1u);
+        EXPECT_EQ(outcomes.received[0].value(), 7) << "the first outcome counts";
+        EXPECT_TRUE(onItsExecutor);
+    }
+}
+
+Task<void> awaitsStarted(Completion<void>& kept, bool& alive) {
+    FrameLife life(alive);
+    co_await startNow<void>([&](Completion<void> done) { kept = std::move(done); });
+}
+
+TEST(Task, AStartedOperationThatDropsItsCompletionEndsItsTaskAsADroppedWaitDoes) {
+    ManualExecutor executor;
+    Outcomes<int> early;
+    spawn(executor, startNow<int>([](Completion<int>) {}), early.receiver());
+    executor.runUntilIdle();
+    ASSERT_EQ(early.received.size(), 1u) << "dropped before the await: the await fails";
+    EXPECT_THROW(early.received[0].value(), std::logic_error);
+
+    Completion<void> kept;
+    bool alive = false;
+    Outcomes<void> waiting;
+    spawn(executor, awaitsStarted(kept, alive), waiting.receiver());
+    executor.runUntilIdle();
+    ASSERT_TRUE(alive);
+    kept = nullptr;
+    EXPECT_FALSE(alive) << "dropped while awaited: the task is freed";
+    executor.runUntilIdle();
+    EXPECT_TRUE(waiting.received.empty());
+
+    // Nobody awaits: the operation ends unobserved.
+    Completion<int> late;
+    static_cast<void>(startNow<int>([&](Completion<int> done) { late = std::move(done); }));
+    late(Outcome<int>(1));
+    EXPECT_EQ(executor.pendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace quelvo

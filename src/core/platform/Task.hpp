@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
@@ -220,17 +221,61 @@ class Rendezvous {
 };
 
 // The operation's side of a rendezvous, shared by every copy of its callback.
-template <typename T>
+template <typename T, typename State = Rendezvous<T>>
 class Completer {
   public:
-    explicit Completer(std::shared_ptr<Rendezvous<T>> state) : state_(std::move(state)) {}
+    explicit Completer(std::shared_ptr<State> state) : state_(std::move(state)) {}
     Completer(const Completer&) = delete;
     Completer& operator=(const Completer&) = delete;
     ~Completer() { state_->abandon(); }
     void operator()(Outcome<T> outcome) const { state_->settle(std::move(outcome)); }
 
   private:
-    std::shared_ptr<Rendezvous<T>> state_;
+    std::shared_ptr<State> state_;
+};
+
+// The outcome of an operation already under way, for the one task that awaits it: whichever
+// comes first, the outcome (kept until the task asks) or the task (whose completion waits for
+// it). The first outcome counts; once the operation drops its callback uncalled, the waiting
+// completion is dropped too.
+template <typename T>
+class EarlyOutcome {
+  public:
+    void settle(Outcome<T> outcome) {
+        std::unique_lock lock(mutex_);
+        if (std::exchange(ended_, true)) return;
+        Completion<T> waiting = std::exchange(waiting_, nullptr);
+        if (!waiting) {
+            outcome_.emplace(std::move(outcome));
+            return;
+        }
+        lock.unlock();
+        waiting(std::move(outcome));
+    }
+    void abandon() {
+        std::unique_lock lock(mutex_);
+        if (std::exchange(ended_, true)) return;
+        const Completion<T> dropped = std::exchange(waiting_, nullptr);
+        // Dropping it may free the waiting task, which lets go of this state: not under the lock.
+        lock.unlock();
+    }
+    void await(Completion<T> done) {
+        std::unique_lock lock(mutex_);
+        if (!outcome_) {
+            if (!ended_) waiting_ = std::move(done);
+            return;
+        }
+        Outcome<T> outcome = std::move(*outcome_);
+        outcome_.reset();
+        lock.unlock();
+        done(std::move(outcome));
+    }
+
+  private:
+    std::mutex mutex_;
+    bool ended_ = false;
+    std::optional<Outcome<T>> outcome_;
+    Completion<T> waiting_;
 };
 
 // An awaitable ended once by someone else: pool work, an operation's completion, a timer.
@@ -457,6 +502,32 @@ detail::OnPool<F> onPool(WorkerPool& pool, F work) {
 template <typename T, typename Start>
 detail::CompletionOf<T, Start> completionOf(Start start) {
     return detail::CompletionOf<T, Start>(std::move(start));
+}
+
+namespace detail {
+
+template <typename T>
+Task<T> awaitEarly(std::shared_ptr<EarlyOutcome<T>> state) {
+    auto await = [state](Completion<T> done) { state->await(std::move(done)); };
+    co_return co_await completionOf<T>(std::move(await));
+}
+
+}  // namespace detail
+
+// Begins an operation at once, on the caller's thread, for a task that may await its end later:
+// `start(complete)` begins it, `complete` may be called from any thread before or after the
+// returned task is awaited, and that task resumes on its executor with the first outcome. A
+// task that is never awaited leaves the operation running unobserved. An operation that drops
+// `complete` uncalled fails a later await with std::logic_error, and frees a task already waiting
+// without an outcome, as `completionOf` does.
+template <typename T, typename Start>
+Task<T> startNow(Start start) {
+    auto state = std::make_shared<detail::EarlyOutcome<T>>();
+    {
+        auto completer = std::make_shared<detail::Completer<T, detail::EarlyOutcome<T>>>(state);
+        start(Completion<T>([completer](Outcome<T> outcome) { (*completer)(std::move(outcome)); }));
+    }
+    return detail::awaitEarly(std::move(state));
 }
 
 // Resumes the task on its executor once `delay` has passed on that executor's clock.
