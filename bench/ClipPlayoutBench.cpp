@@ -24,6 +24,7 @@
 #include "peers/EngineStatusWatch.hpp"
 #include "peers/FfmpegCommand.hpp"
 #include "peers/ResourceUsage.hpp"
+#include "peers/RunToEnd.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/ManualExecutor.hpp"
 #include "platform/SerialQueue.hpp"
@@ -70,9 +71,8 @@ class ClipEngine {
         engine_->start({});
     }
     ~ClipEngine() {
-        std::promise<void> stopped;
-        engine_->stop([&] { stopped.set_value(); });
-        stopped.get_future().wait_for(30s);
+        ManualExecutor caller;
+        static_cast<void>(peers::runToEnd(caller, engine_->stop(), {}, 30s));
     }
 
     // Each clip prepared whole on the calling thread, into the session's clips folder.

@@ -31,7 +31,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,7 +50,9 @@
 #include "peers/ChildProcess.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/ResourceUsage.hpp"
+#include "peers/RunToEnd.hpp"
 #include "peers/TemporaryFolder.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "platform/SerialQueue.hpp"
 #include "replays/ReplayBuffer.hpp"
 
@@ -257,10 +258,10 @@ void keepOrdinaryPriority() {
     ::syscall(SYS_capset, &header, data);
 }
 
-void waitFor(const std::function<void(std::function<void()>)>& operation) {
-    auto done = std::make_shared<std::promise<void>>();
-    operation([done] { done->set_value(); });
-    done->get_future().wait();
+// Blocks until the engine answers the call, however long the machine takes.
+void waitFor(Task<void> call) {
+    ManualExecutor caller;
+    static_cast<void>(peers::runToEnd(caller, std::move(call), {}, std::chrono::hours(24)));
 }
 
 enum class SoakInput { testPattern, camera };
@@ -542,8 +543,8 @@ RunFigures soak(const Options& options, SoakInput input) {
         std::lock_guard lock(mutex);
         pipOnAir = latest.pipOnAir;
     }
-    waitFor([&](std::function<void()> done) { engine->stopRecording(std::move(done)); });
-    waitFor([&](std::function<void()> done) { engine->stop(std::move(done)); });
+    waitFor(engine->stopRecording());
+    waitFor(engine->stop());
     // The whole run's peak, the stop of the recording and of the encoders included.
     figures.programPeak = peak.programPeak();
     EngineStatus status;

@@ -26,7 +26,7 @@ class KeepingEngine final : public EngineControl {
   public:
     void setOnStatus(StatusCallback) override {}
     void start(ProgramInputs) override {}
-    void stop(std::function<void()>) override {}
+    Task<void> stop() override { co_return; }
     void select(ProgramInputs, bool) override {}
     void cutCamera(CameraSlot) override {}
     void setPictureInPicture(PictureInPicture, CameraSlot) override {}
@@ -38,12 +38,13 @@ class KeepingEngine final : public EngineControl {
     void setBreakMessage(BreakMessage) override {}
     void setBreakDetails(BreakScreenDetails) override {}
     void startRecording(std::filesystem::path) override {}
-    void stopRecording(std::function<void()>) override {}
+    Task<void> stopRecording() override { co_return; }
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity>) override {}
     void toggleClip(BroadcastClip, int) override {}
     void clearClipPlayback() override {}
-    void importBroadcastClip(std::filesystem::path, std::filesystem::path,
-                             BroadcastClipPreparer::Completion) override {}
+    Task<BroadcastClip> importBroadcastClip(std::filesystem::path, std::filesystem::path) override {
+        co_return BroadcastClip{};
+    }
     void setPregame(bool, std::shared_ptr<ProgramFrameStore>,
                     std::optional<HighlightPlaylist>) override {}
     void setHighlightGain(float) override {}

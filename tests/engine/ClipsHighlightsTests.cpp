@@ -226,30 +226,26 @@ TEST_F(ClipsHighlightsTest, ClipTogglesRespectTheProgramAndTheReplay) {
 }
 
 TEST_F(ClipsHighlightsTest, ClipImportGoesIntoTheSessionClipsFolder) {
-    std::exception_ptr error;
-    BroadcastClip prepared;
-    int calls = 0;
-    auto completion = [&](std::exception_ptr e, BroadcastClip clip) {
-        ++calls;
-        error = e;
-        prepared = clip;
+    std::vector<Outcome<BroadcastClip>> answers;
+    auto import = [&](const fs::path& into) {
+        spawn(*executor, engine->importBroadcastClip("/drop/intro.mov", into),
+              [&](Outcome<BroadcastClip> clip) { answers.push_back(std::move(clip)); });
+        executor->runUntilIdle();
     };
     const fs::path blocked = root->write("file", "x");
-    engine->importBroadcastClip("/drop/intro.mov", blocked / "under", completion);
-    executor->runUntilIdle();
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(error) << "no session folder: the folder's error";
+    import(blocked / "under");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].ok()) << "no session folder: the folder's error";
     EXPECT_TRUE(clipPreparer->requests.empty());
 
-    engine->importBroadcastClip("/drop/intro.mov", root->path(), completion);
-    executor->runUntilIdle();
-    EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(error);
+    import(root->path());
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_TRUE(answers[1].ok());
     ASSERT_EQ(clipPreparer->requests.size(), 1u);
     const fs::path folder = clipPreparer->requests[0].second;
     EXPECT_EQ(folder.filename(), "Clips");
     EXPECT_EQ(folder.parent_path().parent_path(), root->path());
-    EXPECT_EQ(prepared.url, folder / "intro.mov");
+    EXPECT_EQ(answers[1].value().url, folder / "intro.mov");
     EXPECT_TRUE(statuses.empty()) << "the engine keeps nothing of an import";
 }
 

@@ -86,7 +86,7 @@ void EngineFixture::start(ProgramInputs inputs) {
 
 void EngineFixture::stopAndWait() {
     bool stopped = false;
-    engine->stop([&] { stopped = true; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { stopped = true; });
     executor->runUntilIdle();
     ASSERT_TRUE(stopped);
 }

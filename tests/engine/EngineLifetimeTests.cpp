@@ -36,7 +36,7 @@ TEST_F(EngineLifetimeTest, AnEngineGoneDuringFinalizationLetsGoOfItsExecutor) {
     start();
     startRecording();
     nextEvents(3);
-    engine->stopRecording(nullptr);
+    static_cast<void>(engine->stopRecording());
     executor->runUntilIdle();
     ASSERT_TRUE(lastStatus().finalizing);
 

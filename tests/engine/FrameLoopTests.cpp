@@ -216,7 +216,7 @@ TEST_F(FrameLoopTest, StopDuringCatchUpFinishesTheEventAndRendersNothingAfter) {
     onEachStatus = [&](const EngineStatus& status) {
         if (status.recoveredTicks > 0 && !requested) {
             requested = true;
-            engine->stop([&] { ++completions; });
+            spawn(*executor, engine->stop(), [&](Outcome<void>) { ++completions; });
             EXPECT_EQ(publisher->stops, 1) << "publishing stops on the caller's thread at once";
         }
     };
@@ -243,7 +243,7 @@ TEST_F(FrameLoopTest, StopChainsTheCapturesAndFinishesTheRecordingLast) {
     for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
     log->events.clear();
     int completions = 0;
-    engine->stop([&] { ++completions; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { ++completions; });
     executor->runUntilIdle();
     EXPECT_EQ(replay->suspends, 1);
     for (const char* name : {"primary", "ambient", "secondary", "third"}) {
@@ -267,7 +267,7 @@ TEST_F(FrameLoopTest, StartDuringAStopWaitsUntilTheCapturesAreDown) {
     for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
     log->events.clear();
     int completions = 0;
-    engine->stop([&] { ++completions; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { ++completions; });
     engine->start({.video = "cam2", .audio = "mic"});
     executor->runUntilIdle();
     for (FakeCapture* capture : captures) {
@@ -287,9 +287,9 @@ TEST_F(FrameLoopTest, StartDuringAStopWaitsUntilTheCapturesAreDown) {
     // A later stop cancels a start that was still waiting.
     for (FakeCapture* capture : captures) capture->completeStopAtOnce = false;
     int laterCompletions = 0;
-    engine->stop([&] { ++laterCompletions; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { ++laterCompletions; });
     engine->start({.video = "cam3"});
-    engine->stop([&] { ++laterCompletions; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { ++laterCompletions; });
     executor->runUntilIdle();
     for (int round = 0; round < 8; ++round) {
         for (FakeCapture* capture : captures) capture->completeStop();
@@ -394,7 +394,7 @@ TEST_F(FrameLoopTest, DestroyedEngineLeavesQueuedWorkHarmless) {
     engine->start({});
     engine->setAudio(0, false, true, 10);
     bool stopped = false;
-    engine->stop([&] { stopped = true; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { stopped = true; });
     const std::size_t reports = statuses.size();
     const std::size_t packets = publisher->packets.size();
     engine.reset();

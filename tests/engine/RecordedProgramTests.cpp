@@ -49,7 +49,7 @@ TEST_F(RecordedProgramTest, EveryRecordedTickIsInTheFileOrCountedAsDropped) {
     }
     const std::int64_t last = packetTicks().back();
     bool finished = false;
-    engine->stopRecording([&] { finished = true; });
+    spawn(*executor, engine->stopRecording(), [&](Outcome<void>) { finished = true; });
     ASSERT_TRUE(executor->runUntil([&] { return finished; }, 30s));
     const EngineStatus status = lastStatus();
     EXPECT_FALSE(status.finalizing);
@@ -108,7 +108,7 @@ TEST_F(EngineTeardownTest, DestroyingARecordingEngineFromAnotherThreadIsSafe) {
     engine->startRecording(root->path());
     ASSERT_EQ(recorded.get_future().wait_for(30s), std::future_status::ready);
 
-    engine->stopRecording(nullptr);
+    static_cast<void>(engine->stopRecording());
     std::thread([doomed = std::move(engine)]() mutable { doomed.reset(); }).join();
     // Work that ran as the engine went may have held its state to its end; the state then goes
     // on a later turn.

@@ -21,8 +21,11 @@ class RecordingTest : public EngineFixture {
         std::sort(folders.begin(), folders.end());
         return folders;
     }
-    void stopRecording(std::function<void()> completion) {
-        engine->stopRecording(std::move(completion));
+    // Stops the recording as a task on the media executor would; `answered` runs at its answer.
+    void stopRecording(std::function<void()> answered) {
+        spawn(*executor, engine->stopRecording(), [answered](Outcome<void>) {
+            if (answered) answered();
+        });
         executor->runUntilIdle();
     }
     void setGame(std::optional<RecordingManifest::GameIdentity> value) {
@@ -147,7 +150,7 @@ TEST_F(RecordingTest, RecorderThatNeverAnswersIsGivenUpAfterItsDeadline) {
     int recordingAnswers = 0;
     bool stopped = false;
     stopRecording([&] { ++recordingAnswers; });
-    engine->stop([&] { stopped = true; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { stopped = true; });
     executor->advance(std::chrono::seconds(44));
     EXPECT_TRUE(lastStatus().finalizing);
     EXPECT_FALSE(stopped);
@@ -176,7 +179,7 @@ TEST_F(RecordingTest, StopOfTheProgramFinishesTheRecordingLast) {
     startRecording();
     recorder->answerStopAtOnce = false;
     bool stopped = false;
-    engine->stop([&] { stopped = true; });
+    spawn(*executor, engine->stop(), [&](Outcome<void>) { stopped = true; });
     executor->runUntilIdle();
     EXPECT_EQ(recorder->stops, std::vector<std::optional<std::string>>{std::nullopt});
     EXPECT_FALSE(stopped) << "the program's stop waits for the files";

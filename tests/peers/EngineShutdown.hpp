@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/QuelvoEngine.hpp"
+#include "peers/RunToEnd.hpp"
+#include "platform/ManualExecutor.hpp"
 
 namespace quelvo::peers {
 
@@ -15,12 +17,8 @@ namespace quelvo::peers {
 inline void shutDown(std::unique_ptr<QuelvoEngine>& engine) {
     using namespace std::chrono_literals;
     if (!engine) return;
-    auto stopped = std::make_shared<std::promise<void>>();
-    std::future<void> stop = stopped->get_future();
-    engine->stop([stopped] { stopped->set_value(); });
-    if (stop.wait_for(60s) != std::future_status::ready) {
-        ADD_FAILURE() << "the engine never stopped";
-    }
+    ManualExecutor caller;
+    if (!runToEnd(caller, engine->stop(), {}, 60s)) ADD_FAILURE() << "the engine never stopped";
     const std::shared_future<void> gone = engine->stateGone();
     engine.reset();
     if (gone.wait_for(60s) != std::future_status::ready) {

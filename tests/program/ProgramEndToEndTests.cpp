@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -19,8 +18,10 @@
 #include "peers/MediaProbe.hpp"
 #include "peers/NginxRtmpServer.hpp"
 #include "peers/QuietMachine.hpp"
+#include "peers/RunToEnd.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "platform/SerialQueue.hpp"
 
 namespace quelvo {
@@ -100,10 +101,10 @@ class ProgramEndToEndTest : public ::testing::Test {
         engine->setOnStatus([this](EngineStatus status) { watch.set(std::move(status)); });
         return engine;
     }
-    static void wait(std::function<void(std::function<void()>)> operation) {
-        auto done = std::make_shared<std::promise<void>>();
-        operation([done] { done->set_value(); });
-        ASSERT_EQ(done->get_future().wait_for(90s), std::future_status::ready);
+    // Blocks until the engine answers the call.
+    static void wait(Task<void> call) {
+        ManualExecutor caller;
+        ASSERT_TRUE(peers::runToEnd(caller, std::move(call), {}, 90s));
     }
 
     NoDevices<VideoCaptureDevice> video;
@@ -189,10 +190,10 @@ TEST_F(ProgramEndToEndTest, ThirtySecondsOfTestPatternAndToneAreRecordedAndPubli
         << watch.latest().lastError.value_or("");
     ASSERT_TRUE(
         watch.waitFor([](const EngineStatus& s) { return s.recordingSeconds >= 30.0; }, 60s));
-    wait([&](std::function<void()> done) { engine->stopRecording(std::move(done)); });
+    wait(engine->stopRecording());
     // The encoder holds back some frames; the program runs on until they are out.
     std::this_thread::sleep_for(2s);
-    wait([&](std::function<void()> done) { engine->stop(std::move(done)); });
+    wait(engine->stop());
     const std::int64_t published = std::llround(watch.latest().elapsed * 30) + 1;
 
     const EngineStatus status = watch.latest();
@@ -273,7 +274,7 @@ TEST_F(ProgramEndToEndTest, ACapturedCameraReachesItsPreviewAndTheInset) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width(), 1280) << "converted to the size it is drawn at";
     EXPECT_EQ(watch.latest().signal(CameraSlot::two).message, "Ready");
-    wait([&](std::function<void()> done) { engine->stop(std::move(done)); });
+    wait(engine->stop());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -71,18 +70,11 @@ class ClipEngineTest : public ::testing::Test {
     }
 
     BroadcastClip imported(const fs::path& source) {
-        std::promise<BroadcastClip> result;
-        engine->importBroadcastClip(source, root.path(),
-                                    [&](std::exception_ptr error, BroadcastClip clip) {
-                                        if (error) {
-                                            result.set_exception(error);
-                                        } else {
-                                            result.set_value(clip);
-                                        }
-                                    });
-        auto future = result.get_future();
-        EXPECT_EQ(future.wait_for(120s), std::future_status::ready);
-        return future.get();
+        ManualExecutor caller;
+        std::optional<Outcome<BroadcastClip>> clip =
+            peers::runToEnd(caller, engine->importBroadcastClip(source, root.path()), {}, 120s);
+        EXPECT_TRUE(clip) << "the import never answered";
+        return clip ? std::move(*clip).value() : BroadcastClip{};
     }
 
     // Puts the clip on `slot` and waits until its lane has played it to its end.
@@ -131,9 +123,8 @@ TEST_F(ClipEngineTest, ClipsReplaceThePictureAndAddTheirToneToTheRecordedMix) {
     const double ended = watch.latest().elapsed;
     ASSERT_TRUE(watch.waitFor([&](const EngineStatus& s) { return s.elapsed > ended + 1; }, 30s));
     playThrough(soundClip, 1);
-    std::promise<void> finished;
-    engine->stopRecording([&] { finished.set_value(); });
-    ASSERT_EQ(finished.get_future().wait_for(60s), std::future_status::ready);
+    ManualExecutor caller;
+    ASSERT_TRUE(peers::runToEnd(caller, engine->stopRecording()));
 
     const auto manifest = RecordingManifest::decode(*AtomicFile::read(folder / "manifest.json"));
     ASSERT_EQ(manifest.segments.size(), 1u);

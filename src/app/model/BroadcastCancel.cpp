@@ -4,16 +4,21 @@
 
 namespace quelvo {
 
-BroadcastCancel::BroadcastCancel(Dependencies dependencies)
-    : deps_(std::move(dependencies)), self_(this, [](BroadcastCancel*) {}) {}
+BroadcastCancel::BroadcastCancel(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 void BroadcastCancel::cancelBroadcast() {
     if (deps_.checks.checklistBusy()) return;
     deps_.pregame.stop();
     if (deps_.output.publisherStatus()->state != "idle") deps_.output.stopPublishing();
-    deps_.program.stopProgram([weak = std::weak_ptr<BroadcastCancel>(self_)] {
-        if (auto cancel = weak.lock()) cancel->engineStopped();
-    });
+    // What the stop leads to happens in the task; a gone model's task ends cancelled unseen.
+    spawn(
+        deps_.main, clearOnceStopped(deps_.program.stopProgram()), [](Outcome<void>) {},
+        deps_.tasks);
+}
+
+Task<void> BroadcastCancel::clearOnceStopped(Task<void> programStopped) {
+    co_await std::move(programStopped);
+    engineStopped();
 }
 
 void BroadcastCancel::engineStopped() {

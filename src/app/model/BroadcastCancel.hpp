@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "model/BroadcastState.hpp"
@@ -14,6 +14,8 @@
 #include "model/ProgramControl.hpp"
 #include "model/WebPregameSource.hpp"
 #include "model/YouTubeControl.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 
@@ -25,6 +27,9 @@ class BroadcastCancel {
         "Broadcast setup cleared. Saved recordings and scheduled events were kept.";
 
     struct Dependencies {
+        Executor& main;
+        // Stopped by the model's root before any part goes, since the stop resumes into them.
+        std::stop_token tasks;
         WebPregameSource& pregame;
         BroadcastState& broadcast;
         OperatorNotices::Slot notice;
@@ -47,13 +52,12 @@ class BroadcastCancel {
     void cancelBroadcast();
 
   private:
+    Task<void> clearOnceStopped(Task<void> programStopped);
     void engineStopped();
     void clearSetup();
     std::string keptNotice() const;
 
     Dependencies deps_;
-    // Held weakly by the program's stop, so that it touches nothing of a gone model.
-    std::shared_ptr<BroadcastCancel> self_;
 };
 
 }  // namespace quelvo

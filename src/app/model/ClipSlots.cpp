@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/LocalFile.hpp"
+#include "platform/Task.hpp"
 #include "platform/WeakOwner.hpp"
 
 namespace quelvo {
@@ -73,16 +74,12 @@ void ClipSlots::loadClip(const std::filesystem::path& file, int slot) {
 
 void ClipSlots::importChecked(std::filesystem::path file, int slot, Uuid revision) {
     if (revision != clipSlotRevision_) return;
-    Executor& main = deps_.main;
-    deps_.engine.importBroadcastClip(
-        std::move(file), deps_.recordingRoot,
-        [owner = WeakOwner<ClipSlots>(self_), &main, slot, revision](std::exception_ptr error,
-                                                                     BroadcastClip clip) {
-            owner.post(main, [slot, revision, error, clip = std::move(clip)](ClipSlots& slots) {
-                slots.finishImport(slot, revision,
-                                   error ? std::nullopt : std::optional<BroadcastClip>(clip));
-            });
-        });
+    spawn(deps_.main, deps_.engine.importBroadcastClip(std::move(file), deps_.recordingRoot),
+          WeakOwner<ClipSlots>(self_).bind([slot, revision](ClipSlots& slots,
+                                                            Outcome<BroadcastClip> clip) {
+              slots.finishImport(slot, revision,
+                                 clip.ok() ? std::optional(std::move(clip).value()) : std::nullopt);
+          }));
 }
 
 void ClipSlots::finishImport(int slot, Uuid revision, std::optional<BroadcastClip> clip) {

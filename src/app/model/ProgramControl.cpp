@@ -192,7 +192,8 @@ Task<void> ProgramControl::applyInputs(ProgramInputs chosen) {
 
 void ProgramControl::record() {
     if (status_->recording) {
-        deps_.engine.stopRecording(nullptr);
+        // The engine's reports tell when the files are done.
+        static_cast<void>(deps_.engine.stopRecording());
         return;
     }
     if (deps_.broadcast.updateSessionActive().get()) return;
@@ -215,21 +216,17 @@ void ProgramControl::stop() {
     }
     deps_.content.cancelWaitingRequest();
     deps_.pregame.stop();
-    stopProgram(nullptr);
+    spawnTask(stopProgram());
 }
 
-void ProgramControl::stopProgram(std::function<void()> stopped) {
+Task<void> ProgramControl::stopProgram() {
     busy_.assign(true);
-    Executor& main = deps_.main;
-    deps_.engine.stop(
-        [weak = std::weak_ptr<ProgramControl>(self_), &main, stopped = std::move(stopped)] {
-            main.post([weak, stopped] {
-                auto program = weak.lock();
-                if (!program) return;
-                program->busy_.assign(false);
-                if (stopped) stopped();
-            });
-        });
+    return endStop(deps_.engine.stop());
+}
+
+Task<void> ProgramControl::endStop(Task<void> engineStopped) {
+    co_await std::move(engineStopped);
+    busy_.assign(false);
 }
 
 bool ProgramControl::canApplyInputs() const {

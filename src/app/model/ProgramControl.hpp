@@ -79,9 +79,10 @@ class ProgramControl {
     void record();
     // Stops the program, and with it the recording, while nothing is being sent.
     void stop();
-    // Stops the program without the operator's checks: busy until the engine has stopped, then
-    // `stopped` on the main executor.
-    void stopProgram(std::function<void()> stopped);
+    // Stops the program without the operator's checks, busy at once; the task answers once the
+    // engine has stopped and the program is no longer busy. It resumes into this part: await it
+    // under the model's tasks.
+    Task<void> stopProgram();
     // Asks to capture from the chosen devices of each kind not asked about yet, then calls
     // `done`; a kind already answered is not asked again.
     void requestCaptureAccess(std::function<void()> done);
@@ -98,6 +99,7 @@ class ProgramControl {
     // Asks for capture from `devices`, keeping the answer for the support report.
     Task<bool> authorized(CaptureMediaType type, std::vector<std::string> devices);
     Task<void> startRecording();
+    Task<void> endStop(Task<void> engineStopped);
     Task<void> askCaptureAccess(std::function<void()> done);
     // Runs the task on the main executor until it ends or the model goes; a failure other than
     // cancellation becomes the notice.

@@ -26,8 +26,9 @@ namespace quelvo {
 
 // The program engine's commands. Every call queues its work on the engine's own queue in call
 // order and returns at once; it never throws, and a refusal is left in `EngineStatus.lastError`
-// or ignored. Results come back in the status reports, the completions named below and the tasks
-// that answer a call.
+// or ignored. Results come back in the status reports and in the tasks that answer a call; such
+// a call's work is queued when it is made (importReplay's when its task is first awaited), and
+// its task resumes on the awaiting task's executor.
 class EngineControl {
   public:
     using StatusCallback = std::function<void(EngineStatus)>;
@@ -40,8 +41,8 @@ class EngineControl {
     // On a running program this is `select` without forcing the video.
     virtual void start(ProgramInputs inputs) = 0;
     // Stops publishing at once on the caller's thread, then the clock, the captures and the
-    // recording; `completion` runs exactly once, on the engine's queue, after they ended.
-    virtual void stop(std::function<void()> completion) = 0;
+    // recording; answers once they ended.
+    virtual Task<void> stop() = 0;
     // A new device choice; refused (with the reason in `lastError`) when two slots share a
     // device, a device would move between slots, or ambient equals commentary.
     virtual void select(ProgramInputs inputs, bool forceVideo) = 0;
@@ -62,19 +63,19 @@ class EngineControl {
     virtual void setBreakDetails(BreakScreenDetails details) = 0;
 
     // Records into the session folder of the current game under `root` (only while running
-    // and idle); stopping calls `completion` on the engine's queue once the files are done.
+    // and idle); stopping answers once the files are done.
     virtual void startRecording(std::filesystem::path root) = 0;
-    virtual void stopRecording(std::function<void()> completion) = 0;
+    virtual Task<void> stopRecording() = 0;
     // The game of the next session folder; ignored while a recording runs or finishes.
     virtual void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) = 0;
 
     // Starts the slot's clip (slots 0...3), or stops it when that slot plays.
     virtual void toggleClip(BroadcastClip clip, int slot) = 0;
     virtual void clearClipPlayback() = 0;
-    // Copies the file into the session's "Clips" folder; `completion` runs once, off the
-    // caller's executor, with the prepared clip or the error.
-    virtual void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
-                                     BroadcastClipPreparer::Completion completion) = 0;
+    // Copies the file into the session's "Clips" folder; answers the prepared clip or fails with
+    // the error.
+    virtual Task<BroadcastClip> importBroadcastClip(std::filesystem::path source,
+                                                    std::filesystem::path root) = 0;
 
     // The waiting screen: a frame source, a highlight playlist, or the waiting slate.
     virtual void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,

@@ -55,6 +55,11 @@ const QuelvoEngine::Dependencies& requireParts(const QuelvoEngine::Dependencies&
     return d;
 }
 
+// The state's own completions only say that the work ended.
+std::function<void()> ended(Completion<void> done) {
+    return [done = std::move(done)] { done(Outcome<void>()); };
+}
+
 }  // namespace
 
 QuelvoEngine::State::State(Dependencies dependencies, std::shared_ptr<Monitors> monitors)
@@ -570,9 +575,10 @@ void QuelvoEngine::start(ProgramInputs inputs) {
     state_.post(&State::start, std::move(inputs));
 }
 
-void QuelvoEngine::stop(std::function<void()> completion) {
+Task<void> QuelvoEngine::stop() {
     publisher_->stop();
-    state_.post(&State::stop, std::move(completion));
+    return startNow<void>(
+        [this](Completion<void> stopped) { state_.post(&State::stop, ended(std::move(stopped))); });
 }
 
 void QuelvoEngine::select(ProgramInputs inputs, bool forceVideo) {
@@ -626,8 +632,10 @@ void QuelvoEngine::startRecording(std::filesystem::path root) {
     state_.post(&State::startRecording, std::move(root));
 }
 
-void QuelvoEngine::stopRecording(std::function<void()> completion) {
-    state_.post(&State::finishRecording, std::nullopt, std::move(completion));
+Task<void> QuelvoEngine::stopRecording() {
+    return startNow<void>([this](Completion<void> finished) {
+        state_.post(&State::finishRecording, std::nullopt, ended(std::move(finished)));
+    });
 }
 
 void QuelvoEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
@@ -642,10 +650,17 @@ void QuelvoEngine::clearClipPlayback() {
     state_.post(&State::clearClipPlayback);
 }
 
-void QuelvoEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
-                                       BroadcastClipPreparer::Completion completion) {
-    state_.post(&State::importBroadcastClip, std::move(source), std::move(root),
-                std::move(completion));
+Task<BroadcastClip> QuelvoEngine::importBroadcastClip(std::filesystem::path source,
+                                                      std::filesystem::path root) {
+    return startNow<BroadcastClip>([&](Completion<BroadcastClip> prepared) {
+        BroadcastClipPreparer::Completion answer =
+            [prepared = std::move(prepared)](std::exception_ptr error, BroadcastClip clip) {
+                prepared(error ? Outcome<BroadcastClip>(error)
+                               : Outcome<BroadcastClip>(std::move(clip)));
+            };
+        state_.post(&State::importBroadcastClip, std::move(source), std::move(root),
+                    std::move(answer));
+    });
 }
 
 void QuelvoEngine::setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,

@@ -93,7 +93,7 @@ class QuelvoEngine final : public EngineControl {
 
     void setOnStatus(StatusCallback callback) override;
     void start(ProgramInputs inputs) override;
-    void stop(std::function<void()> completion) override;
+    Task<void> stop() override;
     void select(ProgramInputs inputs, bool forceVideo) override;
     void cutCamera(CameraSlot slot) override;
     void setPictureInPicture(PictureInPicture pip, CameraSlot inset) override;
@@ -105,12 +105,12 @@ class QuelvoEngine final : public EngineControl {
     void setBreakMessage(BreakMessage message) override;
     void setBreakDetails(BreakScreenDetails details) override;
     void startRecording(std::filesystem::path root) override;
-    void stopRecording(std::function<void()> completion) override;
+    Task<void> stopRecording() override;
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
     void toggleClip(BroadcastClip clip, int slot) override;
     void clearClipPlayback() override;
-    void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
-                             BroadcastClipPreparer::Completion completion) override;
+    Task<BroadcastClip> importBroadcastClip(std::filesystem::path source,
+                                            std::filesystem::path root) override;
     void setPregame(bool on, std::shared_ptr<ProgramFrameStore> source,
                     std::optional<HighlightPlaylist> playlist) override;
     void setHighlightGain(float decibels) override;

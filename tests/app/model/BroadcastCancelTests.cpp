@@ -67,7 +67,7 @@ struct CancelScene {
     void engineStops(const EngineStatus& status = EngineStatus()) {
         harness.report(status);
         ASSERT_TRUE(harness.engine->stopCompletion);
-        harness.engine->stopCompletion();
+        harness.engine->stopCompletion(Outcome<void>());
         run();
     }
     void cancelAndStop() {
@@ -301,7 +301,7 @@ TEST_F(BroadcastCancelTest, TheEnginesLateCompletionTouchesNothingOfAGoneModel) 
     model().cancel().cancelBroadcast();
     auto completion = harness.engine->stopCompletion;
     harness.restart();
-    completion();
+    completion(Outcome<void>());
     run();
     EXPECT_FALSE(model().program().busy().get());
 }

@@ -241,7 +241,7 @@ TEST_F(BroadcastLifecycleTest, StopIsRefusedWhileSendingAndOtherwiseEndsBusyOnTh
     model().program().stop();
     EXPECT_TRUE(program().busy().get());
     EXPECT_EQ(harness.web->calls.back(), "stop");
-    std::thread([&] { harness.engine->stopCompletion(); }).join();
+    std::thread([&] { harness.engine->stopCompletion(Outcome<void>()); }).join();
     EXPECT_TRUE(program().busy().get());
     harness.main.runUntilIdle();
     EXPECT_FALSE(program().busy().get());

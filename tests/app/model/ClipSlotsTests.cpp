@@ -51,8 +51,9 @@ class ClipSlotsTest : public ::testing::Test {
     void startImport(int index) { startImport(index, clipFile); }
     // Answers the engine's import `call`, as from its own queue.
     void answerImport(std::size_t call, std::optional<BroadcastClip> clip) {
-        auto error = clip ? nullptr : std::make_exception_ptr(QuelvoError("Clip is too large"));
-        harness.engine->clipImports.at(call)(error, clip.value_or(BroadcastClip{}));
+        harness.engine->clipImports.at(call)(clip ? Outcome<BroadcastClip>(*clip)
+                                                  : Outcome<BroadcastClip>(std::make_exception_ptr(
+                                                        QuelvoError("Clip is too large"))));
         harness.main.runUntilIdle();
     }
     void fill(int index, const BroadcastClip& clip) {

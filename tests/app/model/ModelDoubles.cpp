@@ -33,17 +33,19 @@ void ScriptedEngine::start(ProgramInputs inputs) {
     starts.push_back(std::move(inputs));
 }
 
-void ScriptedEngine::stop(std::function<void()> completion) {
-    calls.push_back("stop");
-    stopCompletion = std::move(completion);
+Task<void> ScriptedEngine::stop() {
+    return startNow<void>([this](Completion<void> stopped) {
+        calls.push_back("stop");
+        stopCompletion = std::move(stopped);
+    });
 }
 
 void ScriptedEngine::startRecording(std::filesystem::path root) {
     calls.push_back("startRecording " + root.string());
 }
 
-void ScriptedEngine::stopRecording(std::function<void()>) {
-    calls.push_back("stopRecording");
+Task<void> ScriptedEngine::stopRecording() {
+    return startNow<void>([this](Completion<void>) { calls.push_back("stopRecording"); });
 }
 
 void ScriptedEngine::setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) {
@@ -110,10 +112,12 @@ void ScriptedEngine::toggleClip(BroadcastClip clip, int slot) {
     calls.push_back(fmt::format("toggleClip {} {}", slot, clip.url.string()));
 }
 
-void ScriptedEngine::importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
-                                         BroadcastClipPreparer::Completion completion) {
-    calls.push_back(fmt::format("importBroadcastClip {} {}", source.string(), root.string()));
-    clipImports.push_back(std::move(completion));
+Task<BroadcastClip> ScriptedEngine::importBroadcastClip(std::filesystem::path source,
+                                                        std::filesystem::path root) {
+    return startNow<BroadcastClip>([&](Completion<BroadcastClip> prepared) {
+        calls.push_back(fmt::format("importBroadcastClip {} {}", source.string(), root.string()));
+        clipImports.push_back(std::move(prepared));
+    });
 }
 
 void ScriptedEngine::setHighlightGain(float decibels) {

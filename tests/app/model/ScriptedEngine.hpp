@@ -21,9 +21,11 @@ class ScriptedEngine final : public EngineControl {
   public:
     void setOnStatus(StatusCallback callback) override { onStatus = std::move(callback); }
     void start(ProgramInputs inputs) override;
-    void stop(std::function<void()> completion) override;
+    // Writes the call down at once and keeps its answer for the test to give.
+    Task<void> stop() override;
     void startRecording(std::filesystem::path root) override;
-    void stopRecording(std::function<void()> completion) override;
+    // Writes the call down; the recording's end is never answered.
+    Task<void> stopRecording() override;
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) override;
     void setAmbient(float gainDB, bool muted, std::int64_t delayMS) override;
@@ -40,9 +42,9 @@ class ScriptedEngine final : public EngineControl {
                     std::optional<HighlightPlaylist> playlist) override;
     void clearClipPlayback() override { calls.push_back("clearClipPlayback"); }
     void toggleClip(BroadcastClip clip, int slot) override;
-    // Keeps the completion for the test to call, as the engine would from its queue.
-    void importBroadcastClip(std::filesystem::path source, std::filesystem::path root,
-                             BroadcastClipPreparer::Completion completion) override;
+    // Writes the call down at once and keeps its answer for the test to give.
+    Task<BroadcastClip> importBroadcastClip(std::filesystem::path source,
+                                            std::filesystem::path root) override;
     void setHighlightGain(float decibels) override;
     void captureReplay(std::filesystem::path root, ReplayOptions options) override;
     void playReplay() override { calls.push_back("playReplay"); }
@@ -61,7 +63,7 @@ class ScriptedEngine final : public EngineControl {
     StatusCallback onStatus;
     std::vector<std::string> calls;
     std::vector<ProgramInputs> starts;
-    std::function<void()> stopCompletion;
+    Completion<void> stopCompletion;
     std::optional<Scoreboard> lastBoard;
     std::optional<ScoreboardPlacement> lastPlacement;
     std::vector<BroadcastBanner> banners;
@@ -70,7 +72,7 @@ class ScriptedEngine final : public EngineControl {
     std::optional<BreakScreenDetails> lastDetails;
     std::shared_ptr<ProgramFrameStore> lastPregameSource;
     std::optional<HighlightPlaylist> lastPregamePlaylist;
-    std::vector<BroadcastClipPreparer::Completion> clipImports;
+    std::vector<Completion<BroadcastClip>> clipImports;
     std::vector<Completion<void>> replayAcknowledgements;
 };
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,9 +23,11 @@
 #include "peers/FfmpegCommand.hpp"
 #include "peers/HttpsStandIn.hpp"
 #include "peers/MediaProbe.hpp"
+#include "peers/RunToEnd.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/GLibMainExecutor.hpp"
+#include "platform/ManualExecutor.hpp"
 #include "web/WebKitPregameSource.hpp"
 
 namespace quelvo::web_test {
@@ -202,9 +203,8 @@ TEST_F(WaitingPageProgramTest, TheRecordingShowsThePageOnExactlyTheTicksItWasOnT
     engine->setPregame(false, nullptr, std::nullopt);
     std::int64_t off = log->last();
     ASSERT_TRUE(view_test::iterateUntil([&] { return log->recordedAfter(off, false) >= 30; }, 60));
-    std::promise<void> finished;
-    engine->stopRecording([&] { finished.set_value(); });
-    ASSERT_EQ(finished.get_future().wait_for(60s), std::future_status::ready);
+    ManualExecutor caller;
+    ASSERT_TRUE(peers::runToEnd(caller, engine->stopRecording()));
 
     const auto ticks = log->ticks();
     const auto firstRecorded = std::find_if(ticks.begin(), ticks.end(),

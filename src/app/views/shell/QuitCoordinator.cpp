@@ -9,6 +9,7 @@
 #include "model/QuelvoModel.hpp"
 #include "model/QuelvoModelDiagnostics.hpp"
 #include "model/UpdateSafety.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 
@@ -79,13 +80,13 @@ QuitCoordinator::QuitAlert QuitCoordinator::alert(const BroadcastState& broadcas
 void QuitCoordinator::beginStop() {
     terminating_ = true;
     hooks_.stopping();
-    // The engine answers on its own queue; the health history is closed and flushed on the main
-    // thread, and the final answer waits for it, however long the disk takes. The answer holds
+    // The engine's answer resumes on the main thread, where the health history is closed and
+    // flushed; the final answer waits for it, however long the disk takes. The waiting task holds
     // no model: the model owns the engine, and an engine that never answered would keep both
     // alive.
     const std::shared_ptr<EngineControl> engine = engine_.lock();
     if (!engine) return flushHealthThenQuit();
-    engine->stop([this] { main_.post([this] { flushHealthThenQuit(); }); });
+    spawn(main_, engine->stop(), [this](Outcome<void>) { flushHealthThenQuit(); });
 }
 
 void QuitCoordinator::flushHealthThenQuit() {

@@ -64,11 +64,8 @@ class MonitorMediaRowTest : public ::testing::Test {
         ASSERT_TRUE(settleWith(harness.main, [&] { return !harness.engine->clipImports.empty(); }));
         auto completion = std::move(harness.engine->clipImports.front());
         harness.engine->clipImports.erase(harness.engine->clipImports.begin());
-        try {
-            completion(nullptr, BroadcastClipImporter::convert(source, scratch / "Clips"));
-        } catch (...) {
-            completion(std::current_exception(), {});
-        }
+        completion(Outcome<BroadcastClip>::of(
+            [&] { return BroadcastClipImporter::convert(source, scratch / "Clips"); }));
     }
     bool importing(int slot) { return harness.model().clips().clipImports()->contains(slot); }
     std::string value(Gtk::Widget& widget) {

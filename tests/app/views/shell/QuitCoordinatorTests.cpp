@@ -39,7 +39,7 @@ class QuitTest : public ::testing::Test {
     bool engineStopped() const { return !harness.engine->callsStartingWith("stop").empty(); }
     // The engine's completion arrives on its own side and is moved to the main executor.
     void finishEngineStop() {
-        harness.engine->stopCompletion();
+        harness.engine->stopCompletion(Outcome<void>());
         harness.main.runUntilIdle();
     }
 
@@ -169,7 +169,7 @@ TEST_F(QuitTest, AModelGoneBeforeTheEngineAnsweredEndsTheQuitWithoutIt) {
     going->report(status);
     ASSERT_EQ(subject.request(), Reply::later);
     going.reset();
-    engine->stopCompletion();
+    engine->stopCompletion(Outcome<void>());
     harness.main.runUntilIdle();
     EXPECT_EQ(quits, 1);
     // Asked again, nothing is left to wait for.
@@ -225,7 +225,7 @@ TEST(QuitHealthTest, TheQuitEndsOnlyAfterThePendingReportAndTheJournalAreOnDisk)
     ASSERT_GE(reporter.pendingWrites(), 1);
 
     EXPECT_EQ(coordinator.request(), Reply::later);
-    harness.engine->stopCompletion();
+    harness.engine->stopCompletion(Outcome<void>());
     ASSERT_TRUE(harness.settleUntil([&] { return atQuit.has_value(); }));
     EXPECT_EQ(atQuit->pendingWrites, 0);
     // The incident's report and the last one, closed by the quit.
