@@ -121,6 +121,17 @@ TEST_F(QuitTest, AProgramWithoutOutputStopsInOrderAndEndsOnceAfterTheEngine) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(QuitTest, TheHealthHistoryIsFlushedAndTheQuitEndsOnlyOnceTheEngineHasStopped) {
+    report(true, true, false);
+    ASSERT_EQ(coordinator.request(), Reply::later);
+    ASSERT_TRUE(harness.settleWorkers());
+    EXPECT_EQ(quits, 0) << "the engine has not answered yet";
+
+    finishEngineStop();
+    ASSERT_TRUE(harness.settleWorkers());
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(QuitTest, KeepBroadcastingLeavesEverythingRunning) {
     report(true, true, false);
     sending();
