@@ -24,7 +24,7 @@ class ScriptedEngine final : public EngineControl {
     // Writes the call down at once and keeps its answer for the test to give.
     Task<void> stop() override;
     void startRecording(std::filesystem::path root) override;
-    // Writes the call down; the recording's end is never answered.
+    // Writes the call down and drops its answer: the model never awaits it.
     Task<void> stopRecording() override;
     void setRecordingGame(std::optional<RecordingManifest::GameIdentity> game) override;
     void setAudio(float gainDB, bool muted, bool testTone, std::int64_t delayMS) override;
