@@ -89,7 +89,7 @@ TEST_F(BroadcastCancelTest, NothingHappensWhileAnOperationRunsOrARecordingIsFini
         {"busy", [](CancelScene& t) { setForTest(t.program().busy(), true); }},
         {"YouTube busy",
          [](CancelScene& t) { setForTest(t.model().youtube().youtubeBusy(), true); }},
-        {"loading", [](CancelScene& t) { setForTest(t.model().loading().gameLoading(), true); }},
+        {"loading", [](CancelScene& t) { t.model().loading().setGameLoading(true); }},
         {"checking", [](CancelScene& t) { setForTest(t.checks().checksRunning(), true); }},
         {"output starting", [](CancelScene& t) { setForTest(t.output().outputStarting(), true); }},
         {"finalizing",

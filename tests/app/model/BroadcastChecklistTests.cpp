@@ -398,7 +398,7 @@ TEST(BroadcastChecklistModel, NothingLoadedOffersANewBroadcastUnlessBusy) {
     EXPECT_FALSE(h.model().checks().checklistFinished());
     EXPECT_EQ(BroadcastChecklist::action(h.model().checklist().snapshot()),
               NextAction::newBroadcast);
-    setForTest(h.model().loading().gameLoading(), true);
+    h.model().loading().setGameLoading(true);
     EXPECT_EQ(BroadcastChecklist::action(h.model().checklist().snapshot()),
               NextAction::reviewSettings);
 }

@@ -131,12 +131,12 @@ TEST_F(HealthAttributionTest, ARehearsalCountsOnlyOnceAScoreOfItsOwnGameWasRead)
          {{"gameID", practiceGame}, {"pageHost", "quelvo-score-a.preview.zorvanta.invalid"}}}});
     ScoringRehearsals& rehearsals = harness.model().rehearsals();
     broadcast().selectScoringRehearsal();
-    setForTest(harness.model().loading().gameLoading(), true);
+    harness.model().loading().setGameLoading(true);
     harness.model().scores().showGame(gameWithID(practiceGame.c_str()));
     EXPECT_EQ(scopeName(), std::nullopt);
     EXPECT_EQ(gameName(), std::nullopt);
 
-    setForTest(harness.model().loading().gameLoading(), false);
+    harness.model().loading().setGameLoading(false);
     harness.model().scores().showGame(gameWithID(gameID));
     EXPECT_EQ(scopeName(), std::nullopt);
 

@@ -122,7 +122,7 @@ class LocalScoringTest : public ::testing::Test {
     // A locally scored ad-hoc broadcast.
     void loadLocalGame(const AdHocBroadcast& broadcast = localBroadcast("Varsity", "Volleyball")) {
         harness.model().loading().createAdHoc(broadcast);
-        setForTest(scoring().localScoringGameID(), Uuid::parse(localGame));
+        scoring().scoreLocally(*Uuid::parse(localGame));
     }
     EngineStatus recordingInto(const std::filesystem::path& folder) {
         EngineStatus status = harness.healthyStatus();
@@ -152,7 +152,7 @@ TEST_F(LocalScoringTest, ASavedScoreBecomesTheBoardWithTheBroadcastsLabel) {
         h.localScoringStore = store;
         QuelvoModel& model = h.model();
         model.loading().createAdHoc(localBroadcast(c.level, c.sport));
-        setForTest(model.localScoring().localScoringGameID(), Uuid::parse(localGame));
+        model.localScoring().scoreLocally(*Uuid::parse(localGame));
         accept(model.localScoring(), payloadOf(savedGame(12, 9)));
         const Scoreboard& shown = model.content().scoreboard().get();
         const Scoreboard expected =

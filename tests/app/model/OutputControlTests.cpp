@@ -561,10 +561,10 @@ TEST_F(OutputControlTest, TheRelayChecksEntryHandsItsBodyTheSessionAndTheRevisio
         };
     };
     broadcast().loadRelayTest(RelayResolvedSession{Uuid::random(), "40619", "Relay", "input-1"});
-    setForTest(model().loading().gameLoading(), true);
+    model().loading().setGameLoading(true);
     model().checks().runChecks();
     EXPECT_TRUE(checked.empty());
-    setForTest(model().loading().gameLoading(), false);
+    model().loading().setGameLoading(false);
 
     setForTest(checks().checksPassed(), true);
     model().checks().runChecks();

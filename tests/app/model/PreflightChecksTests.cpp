@@ -380,7 +380,7 @@ TEST(PublishBlockerTest, EachRowNamesItsReasonWhenAloneAndTheTableEndsInNone) {
          },
          nothing},
         {"Wait for the game to load.", nothing,
-         [](ModelHarness& h) { setForTest(h.model().loading().gameLoading(), true); }},
+         [](ModelHarness& h) { h.model().loading().setGameLoading(true); }},
         {"Choose New Broadcast to load a game code or create an ad-hoc setup.", nothing,
          clearSession},
         {"Choose New Broadcast to load a game code.",

@@ -245,7 +245,7 @@ TEST_F(ScorekeeperPreparationTest, ARehearsalIsBrandedByItsSchoolUnlessItIsThePr
 TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreFailureIsANotice) {
     prepareOver(deviceInfo());
     broadcast().loadGame(schoolSession(game));
-    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
+    harness.model().localScoring().scoreLocally(localGame);
     browser.calls.clear();
     show();
     EXPECT_TRUE(localOpened.empty());
@@ -256,9 +256,9 @@ TEST_F(ScorekeeperPreparationTest, ALocalGameLeavesTheCoordinatorAloneAndAStoreF
 
     // Only another game closes the page of the one before.
     EXPECT_EQ(localClosed, 1);
-    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
+    harness.model().localScoring().scoreLocally(localGame);
     EXPECT_EQ(localClosed, 1);
-    setForTest(harness.model().localScoring().localScoringGameID(), std::nullopt);
+    harness.model().localScoring().stopScoringLocally();
     EXPECT_EQ(localClosed, 2);
 }
 

@@ -178,8 +178,8 @@ class YouTubeLifecycleTest : public peers::SecretStoreTest {
             std::move(capabilities), Secret(deviceToken)));
     }
     void finishLoading() {
-        setForTest(h.model().loading().gameLoading(), true);
-        setForTest(h.model().loading().gameLoading(), false);
+        h.model().loading().setGameLoading(true);
+        h.model().loading().setGameLoading(false);
     }
 
     // Exchanges that ended, counted as late as the model's executor runs.
@@ -921,8 +921,8 @@ TEST(YouTubeLifecycleDeathTest, ALockedStoreReportsTheRestoreAndSendsNothingUnti
         BroadcastState& broadcast = h.model().broadcast();
         const auto loadSchoolGame = [&] {
             broadcast.loadGame(schoolSession());
-            setForTest(h.model().loading().gameLoading(), true);
-            setForTest(h.model().loading().gameLoading(), false);
+            h.model().loading().setGameLoading(true);
+            h.model().loading().setGameLoading(false);
             h.main.runUntilIdle();
         };
         endpoint.set(schoolState("ready"));

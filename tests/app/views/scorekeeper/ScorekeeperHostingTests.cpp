@@ -102,11 +102,11 @@ TEST_F(ScorekeeperHostingTest, ShowingTheScorekeeperAsksForAccessThenOpensTheGam
 }
 
 TEST_F(ScorekeeperHostingTest, ALocalGameTakesTheColumnFromTheEmbeddedScorekeeper) {
-    setForTest(harness.model().localScoring().localScoringGameID(), localGame);
+    harness.model().localScoring().scoreLocally(localGame);
     view_test::drainEvents();
     EXPECT_TRUE(hosting->localPanel().get_parent());
     EXPECT_FALSE(hosting->devicePanel().get_parent());
-    setForTest(harness.model().localScoring().localScoringGameID(), std::nullopt);
+    harness.model().localScoring().stopScoringLocally();
     view_test::drainEvents();
     EXPECT_FALSE(hosting->localPanel().get_parent());
     EXPECT_TRUE(hosting->devicePanel().get_parent());

@@ -400,7 +400,7 @@ class QuelvoWorkspaceScoringTest : public QuelvoWorkspaceTest,
 // The scorekeeper panel stands over the right part of the rows from top to bottom: the footer
 // keeps beside it, read whole and taking its clicks, wherever the workspace is scrolled.
 TEST_P(QuelvoWorkspaceScoringTest, TheFooterStaysBesideTheScorekeeperPanelAtAnyScroll) {
-    setForTest(harness.model().localScoring().localScoringGameID(), Uuid::random());
+    harness.model().localScoring().scoreLocally(Uuid::random());
     // The column owns the stand-in panel.
     Gtk::Box& scorekeeper = *Gtk::make_managed<Gtk::Box>();
     workspace->hostScorekeeper(scorekeeper);
