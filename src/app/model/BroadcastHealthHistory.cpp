@@ -102,16 +102,23 @@ void BroadcastHealthHistory::finish(WallTime now, const std::string& state) {
     });
 }
 
-void BroadcastHealthHistory::flushForQuit(WallTime now, std::function<void()> done) {
+Task<void> BroadcastHealthHistory::flushForQuit(WallTime now) {
     finish(now, "app_quit");
-    BroadcastHealthJournal* journal = deps_.health.healthJournal();
-    auto flushJournal = [journal, done = std::move(done)]() mutable {
-        if (journal) return journal->flush(std::move(done));
-        done();
-    };
-    SchoolHealthReporter* reporter = deps_.health.schoolHealthReporter();
-    if (!reporter) return flushJournal();
-    reporter->afterWrites(std::move(flushJournal));
+    return written(deps_.health.schoolHealthReporter(), deps_.health.healthJournal());
+}
+
+// A coroutine of its own, holding no part: the parts may go while it waits.
+Task<void> BroadcastHealthHistory::written(SchoolHealthReporter* reporter,
+                                           BroadcastHealthJournal* journal) {
+    co_await completionOf<void>([reporter, journal](Completion<void> done) {
+        auto flushJournal = [journal, done = std::move(done)] {
+            const auto flushed = [done] { done(Outcome<void>()); };
+            if (journal) return journal->flush(flushed);
+            flushed();
+        };
+        if (!reporter) return flushJournal();
+        reporter->afterWrites(std::move(flushJournal));
+    });
 }
 
 }  // namespace quelvo

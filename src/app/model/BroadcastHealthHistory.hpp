@@ -15,6 +15,7 @@
 #include "model/Published.hpp"
 #include "model/RecordingStorageState.hpp"
 #include "platform/Executor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 
@@ -58,9 +59,9 @@ class BroadcastHealthHistory {
     void update(WallTime now, Nanoseconds uptime);
     // Closes a running history with `state` ("finished", "app_quit").
     void finish(WallTime now, const std::string& state);
-    // Closes a running history with "app_quit", then calls `done` (on any thread) once the
-    // reporter's writes and every journal write scheduled so far are on disk. No time limit.
-    void flushForQuit(WallTime now, std::function<void()> done);
+    // Closes a running history with "app_quit" at once; the task answers once the reporter's
+    // writes and every journal write scheduled so far are on disk. No time limit.
+    Task<void> flushForQuit(WallTime now);
     // The next heartbeat takes a sample at once.
     void forceNextSample() { lastSample_.reset(); }
 
@@ -76,6 +77,8 @@ class BroadcastHealthHistory {
     const Published<bool>& saving() const { return saving_; }
 
   private:
+    // Answers once the reporter's writes, then the journal's, are done.
+    static Task<void> written(SchoolHealthReporter* reporter, BroadcastHealthJournal* journal);
     void begin(const std::filesystem::path& folder, WallTime now, Nanoseconds uptime);
     bool broadcastEnded() const;
     bool due(const BroadcastHealthSample& sample, Nanoseconds uptime, bool ended) const;

@@ -79,8 +79,8 @@ void QuelvoModelDiagnostics::markScoreboardFreeze() {
     deps_.healthHistory.update(now, uptime());
 }
 
-void QuelvoModelDiagnostics::flushHealthForQuit(std::function<void()> done) {
-    deps_.healthHistory.flushForQuit(deps_.wallClock.now(), std::move(done));
+Task<void> QuelvoModelDiagnostics::flushHealthForQuit() {
+    return deps_.healthHistory.flushForQuit(deps_.wallClock.now());
 }
 
 QuelvoHealthOperations QuelvoModelDiagnostics::healthOperations(double at) const {

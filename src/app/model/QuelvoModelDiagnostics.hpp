@@ -10,6 +10,7 @@
 #include "model/OperatorNotices.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Executor.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo {
 
@@ -83,9 +84,9 @@ class QuelvoModelDiagnostics {
     // Counts a scoreboard freeze and writes a sample of this moment at once; only in builds
     // with scoreboard diagnostics.
     void markScoreboardFreeze();
-    // Closes the health history with "app_quit" and calls `done` (on any thread) once it and
-    // the reporter's writes are on disk.
-    void flushHealthForQuit(std::function<void()> done);
+    // Closes the health history with "app_quit"; the task answers once it and the reporter's
+    // writes are on disk.
+    Task<void> flushHealthForQuit();
     QuelvoHealthOperations healthOperations(double uptime) const;
     // The model's state at `at`, with the operations snapshot of this moment.
     DiagnosticSample takeSample(WallTime at) const;

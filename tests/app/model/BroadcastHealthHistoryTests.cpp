@@ -18,6 +18,7 @@
 #include "peers/HealthJournalLines.hpp"
 #include "peers/TemporaryFolder.hpp"
 #include "platform/InfoDictionary.hpp"
+#include "platform/Task.hpp"
 
 namespace quelvo::model_test {
 namespace {
@@ -154,12 +155,12 @@ TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
     harness.report(recordingIn(recording.path()));
     bool answered = false;
     std::vector<std::string> seenAtAnswer;
-    model().diagnostics().flushHealthForQuit([&] {
+    spawn(harness.main, model().diagnostics().flushHealthForQuit(), [&](Outcome<void>) {
         for (const auto& line :
              peers::healthJournalLines(recording.path() / "health-history.jsonl")) {
             seenAtAnswer.push_back(line["kind"]);
         }
-        harness.main.post([&] { answered = true; });
+        answered = true;
     });
     EXPECT_FALSE(model().healthHistory().active().get());
     ASSERT_TRUE(harness.settleUntil([&] { return answered; }));
@@ -167,7 +168,8 @@ TEST_F(BroadcastHealthHistoryTest, QuitAnswersOnlyOnceTheClosingLineIsOnDisk) {
 
     // With nothing active, the quit still waits for the journal and then answers.
     bool again = false;
-    model().diagnostics().flushHealthForQuit([&] { harness.main.post([&] { again = true; }); });
+    spawn(harness.main, model().diagnostics().flushHealthForQuit(),
+          [&](Outcome<void>) { again = true; });
     EXPECT_TRUE(harness.settleUntil([&] { return again; }));
 }
 

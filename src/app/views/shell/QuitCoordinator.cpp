@@ -92,7 +92,8 @@ void QuitCoordinator::beginStop() {
 void QuitCoordinator::flushHealthThenQuit() {
     const std::shared_ptr<QuelvoModel> model = model_.lock();
     if (!model) return hooks_.quit();
-    model->diagnostics().flushHealthForQuit([this] { main_.post([this] { hooks_.quit(); }); });
+    spawn(main_, model->diagnostics().flushHealthForQuit(),
+          [this](Outcome<void>) { hooks_.quit(); });
 }
 
 }  // namespace quelvo
