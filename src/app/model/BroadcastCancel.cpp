@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "model/BroadcastReset.hpp"
+#include "model/RecordingList.hpp"
+
 namespace quelvo {
 
 BroadcastCancel::BroadcastCancel(Dependencies dependencies) : deps_(std::move(dependencies)) {}
@@ -22,7 +25,7 @@ Task<void> BroadcastCancel::clearOnceStopped(Task<void> programStopped) {
 }
 
 void BroadcastCancel::engineStopped() {
-    deps_.refreshRecordings();
+    deps_.recordings.refreshRecordings();
     if (deps_.program.status()->lastError) {
         deps_.notice.post(
             "Program stopped. Check the recording error and saved files before clearing this "
@@ -55,7 +58,7 @@ std::string BroadcastCancel::keptNotice() const {
 // order of the calls is the order of the effects.
 void BroadcastCancel::clearSetup() {
     InputSettings& inputs = deps_.inputs;
-    deps_.cleanup();
+    deps_.reset.clear();
     inputs.setVideoID("");
     inputs.setAudioID("");
     inputs.setAmbientID("");

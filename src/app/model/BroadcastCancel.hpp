@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -18,6 +17,9 @@
 #include "platform/Task.hpp"
 
 namespace quelvo {
+
+class BroadcastReset;
+class RecordingList;
 
 // Cancelling the loaded broadcast: the waiting page, sending and the program stop, and the setup
 // is cleared unless the broadcast went out to an event that has not been ended yet.
@@ -39,10 +41,10 @@ class BroadcastCancel {
         PreflightChecks& checks;
         const YouTubeControl& youtube;
         OperatorMessages& messages;
-        // Forgets the loaded broadcast.
-        std::function<void()> cleanup;
-        // Lists the saved broadcasts again: the stop finished the last one.
-        std::function<void()> refreshRecordings;
+        // Made after this part: called only once both exist.
+        BroadcastReset& reset;
+        // Listed again once the stop finished the last broadcast.
+        RecordingList& recordings;
     };
 
     explicit BroadcastCancel(Dependencies dependencies);

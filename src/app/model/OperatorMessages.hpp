@@ -27,11 +27,11 @@
 
 namespace quelvo {
 
+class BroadcastChecklist;
+
 // The model side of the main window's status bar: the six status chips and the operator
 // messages, derived from the model whenever they are read, and the memory of held and
 // dismissed messages, kept up to date on the main executor's monotonic clock (system uptime).
-class BroadcastChecklist;
-
 class OperatorMessages {
   public:
     static constexpr Nanoseconds reconcilePeriod = std::chrono::milliseconds(500);

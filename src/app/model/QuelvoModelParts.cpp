@@ -125,7 +125,7 @@ QuelvoModel::Parts::Parts(Dependencies dependencies)
       adHocStart({output, broadcast, notices.slot(NoticeSource::output), inputs, *deps.publisher}),
       cancel({deps.main, tasks.get_token(), *deps.pregame, broadcast,
               notices.slot(NoticeSource::reset), program, inputs, output, checks, youtube, messages,
-              [this] { reset.clear(); }, [this] { recordings.refreshRecordings(); }}),
+              reset, recordings}),
       relay({deps.main, *deps.engine, *deps.publisher, broadcast, notices.slot(NoticeSource::relay),
              program, inputs, content, storage, loading, scores, checks, output,
              *deps.continuousClock, deps.relayPairing.get(), relaySetup}),
