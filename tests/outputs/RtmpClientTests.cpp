@@ -1,6 +1,7 @@
 #include "outputs/PrivateTransportLog.hpp"
 #include "outputs/rtmp/FlvTags.hpp"
 #include "outputs/rtmp/RtmpClient.hpp"
+#include "platform/Outcome.hpp"
 
 #include "FixtureEncoders.hpp"
 #include "peers/MediaProbe.hpp"
@@ -195,7 +196,8 @@ TEST(RtmpClient, RefusesAnUntrustedCertificateBeforeSendingAnything) {
         RtmpClient client({.caFile = caFile}, log);
         const std::exception_ptr error = connect(client, server.rtmpsURL());
         ASSERT_TRUE(error) << "trusted through " << caFile;
-        EXPECT_EQ(errorOf(error), RtmpError::untrustedPeer);
+        EXPECT_EQ(errorOf(error), RtmpError::untrustedPeer)
+            << messageOf(error, "") << "; the server's log: " << server.errorLog();
         EXPECT_FALSE(client.connected());
     }
     // Neither session got as far as the RTMP server: not one byte was passed on to it.

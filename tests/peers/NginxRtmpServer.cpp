@@ -162,6 +162,10 @@ std::vector<std::string> NginxRtmpServer::waitForTlsSessions(
     }
 }
 
+std::string NginxRtmpServer::pidPath() const {
+    return folder_ + "/nginx.pid";
+}
+
 std::string NginxRtmpServer::errorLog() const {
     std::string log = readFile(folder_ + "/error.log");
     if (nginx_) log += nginx_->standardError();
@@ -185,6 +189,8 @@ bool NginxRtmpServer::tryStart() {
 }
 
 void NginxRtmpServer::launch() {
+    // A killed nginx leaves its pid file behind, and only a new one says the ports are taken.
+    std::filesystem::remove(pidPath());
     nginx_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{nginxProgram, "-c", folder_ + "/nginx.conf", "-p", folder_ + "/",
                                  "-e", folder_ + "/error.log", "-g", "daemon off;"});
@@ -211,10 +217,14 @@ void NginxRtmpServer::restart() {
     }
 }
 
+// nginx writes its pid file once every port is bound. Until then the ports may answer for
+// someone else: a port it was given can be taken between its release and nginx's bind, and
+// nginx then keeps trying to bind it for seconds before it gives up.
 bool NginxRtmpServer::acceptsConnections() {
     const Clock::time_point deadline = Clock::now() + startTimeout;
     while (!nginx_->hasExited()) {
-        if (acceptsConnection(rtmpPort_) && (!authority_ || acceptsConnection(rtmpsPort_))) {
+        if (std::filesystem::exists(pidPath()) && acceptsConnection(rtmpPort_) &&
+            (!authority_ || acceptsConnection(rtmpsPort_))) {
             return true;
         }
         if (Clock::now() >= deadline) {
@@ -235,7 +245,7 @@ void NginxRtmpServer::writeConfiguration() const {
     // As root nginx would hand its workers to "nobody", who cannot write this private folder.
     if (geteuid() == 0) configuration += "user root;\n";
     configuration += fmt::format(
-        "pid \"{0}/nginx.pid\";\n"
+        "pid \"{6}\";\n"
         "error_log \"{0}/error.log\" info;\n"
         "worker_processes 1;\n"
         "events {{ worker_connections 256; }}\n"
@@ -256,7 +266,8 @@ void NginxRtmpServer::writeConfiguration() const {
         folder_, rtmpPort_, recordingFolder_, closedSuffix, application_,
         dropIdlePublisher_
             ? fmt::format("      drop_idle_publisher {}s;\n", dropIdlePublisher_->count())
-            : std::string());
+            : std::string(),
+        pidPath());
     if (authority_) {
         configuration += fmt::format(
             "stream {{\n"

@@ -75,6 +75,7 @@ class NginxRtmpServer {
     void launch();
     void writeConfiguration() const;
     bool acceptsConnections();
+    std::string pidPath() const;
 
     std::string application_;
     std::optional<std::chrono::seconds> dropIdlePublisher_;
