@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "outputs/RecorderFixture.hpp"
@@ -87,6 +90,45 @@ class RecorderKillTest : public RecorderFixture, public ::testing::WithParamInte
         return GetParam().segment * segmentTicks + std::llround(GetParam().secondsIn * 30) - 1;
     }
 
+    // The length of the file's beginning that holds only whole boxes and whole fragments (a
+    // "moof" box with the "mdat" after it). A kill can cut the write of the last fragment short,
+    // between pages, so the open file may end in a piece of one; everything before it must play.
+    static std::uintmax_t wholeBoxesLength(const std::filesystem::path& file) {
+        const std::uintmax_t size = std::filesystem::file_size(file);
+        std::ifstream input(file, std::ios::binary);
+        std::uintmax_t offset = 0;
+        std::uintmax_t whole = 0;
+        while (size - offset >= 8) {
+            std::array<unsigned char, 16> header{};
+            input.seekg(std::streamoff(offset));
+            input.read(reinterpret_cast<char*>(header.data()), header.size());
+            std::uint64_t length = bigEndian(header.data(), 4);
+            if (length == 1 && size - offset >= 16) length = bigEndian(header.data() + 8, 8);
+            if (length < 8 || length > size - offset) break;
+            offset += length;
+            if (std::string_view(reinterpret_cast<const char*>(header.data() + 4), 4) != "moof") {
+                whole = offset;
+            }
+        }
+        return whole;
+    }
+
+    static std::uint64_t bigEndian(const unsigned char* bytes, int count) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+        return value;
+    }
+
+    // The file itself when it ends on a whole box, else a copy of its whole boxes.
+    std::filesystem::path wholeBoxesOf(const std::filesystem::path& file) {
+        const std::uintmax_t whole = wholeBoxesLength(file);
+        if (whole == std::filesystem::file_size(file)) return file;
+        const auto copy = scratch / ("whole-" + file.filename().string());
+        std::filesystem::copy_file(file, copy);
+        std::filesystem::resize_file(copy, whole);
+        return copy;
+    }
+
     static void expectDecodesCleanly(const std::filesystem::path& file) {
         const auto outcome = peers::ChildProcess::run(
             {"ffmpeg", "-v", "error", "-i", "file:" + file.string(), "-f", "null", "-"}, 60s);
@@ -107,12 +149,16 @@ TEST_P(RecorderKillTest, EverySegmentPlaysAndTheOpenOneLosesAtMostASecond) {
     ASSERT_GE(manifest.segments.size(), std::size_t(GetParam().segment));
     ASSERT_LE(manifest.segments.size(), std::size_t(GetParam().segment + 1));
     long frames = 0;
-    for (const auto& segment : manifest.segments) {
-        const auto file = directory / segment.file;
-        const auto probe = peers::MediaProbe::ofFile(file.string());
-        EXPECT_EQ(probe.firstStream("audio").sampleRate, 48000) << segment.file;
+    for (std::size_t index = 0; index < manifest.segments.size(); ++index) {
+        const auto file = directory / manifest.segments[index].file;
+        const auto playable = wholeBoxesOf(file);
+        if (index != std::size_t(GetParam().segment)) {
+            EXPECT_EQ(playable, file) << "a finished segment ends in a cut-off box";
+        }
+        const auto probe = peers::MediaProbe::ofFile(playable.string());
+        EXPECT_EQ(probe.firstStream("audio").sampleRate, 48000) << file.filename();
         frames += probe.firstStream("video").readFrames;
-        expectDecodesCleanly(file);
+        expectDecodesCleanly(playable);
     }
     const std::int64_t recorded = reported + 1;
     RecordProperty("lostSeconds", std::to_string(double(recorded - frames) / 30));
