@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/ByteOrder.hpp"
 #include "outputs/RecorderFixture.hpp"
 #include "peers/ChildProcess.hpp"
 #include "peers/MediaProbe.hpp"
@@ -99,11 +100,13 @@ class RecorderKillTest : public RecorderFixture, public ::testing::WithParamInte
         std::uintmax_t offset = 0;
         std::uintmax_t whole = 0;
         while (size - offset >= 8) {
-            std::array<unsigned char, 16> header{};
+            std::array<std::uint8_t, 16> header{};
             input.seekg(std::streamoff(offset));
             input.read(reinterpret_cast<char*>(header.data()), header.size());
-            std::uint64_t length = bigEndian(header.data(), 4);
-            if (length == 1 && size - offset >= 16) length = bigEndian(header.data() + 8, 8);
+            auto length = readBigEndian<std::uint64_t>(header, 0, 4);
+            if (length == 1 && size - offset >= 16) {
+                length = readBigEndian<std::uint64_t>(header, 8, 8);
+            }
             if (length < 8 || length > size - offset) break;
             offset += length;
             if (std::string_view(reinterpret_cast<const char*>(header.data() + 4), 4) != "moof") {
@@ -111,12 +114,6 @@ class RecorderKillTest : public RecorderFixture, public ::testing::WithParamInte
             }
         }
         return whole;
-    }
-
-    static std::uint64_t bigEndian(const unsigned char* bytes, int count) {
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-        return value;
     }
 
     // The file itself when it ends on a whole box, else a copy of its whole boxes.
