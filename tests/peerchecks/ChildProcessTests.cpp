@@ -112,5 +112,24 @@ TEST(ChildProcess, StopEndsTheChildAndEverythingItStarted) {
     }
 }
 
+// Other processes end while the ended group is looked for in all of /proc: one can vanish
+// between the opening of its entry and the reading of it.
+TEST(ChildProcess, AnEndedGroupIsSeenEndedWhileOtherProcessesComeAndGo) {
+    ChildProcess ended({"sleep", "30"});
+    ended.stop();
+    const ChildProcess churn(
+        {"sh", "-c", "while :; do for i in $(seq 32); do sleep 0.001 & done; wait; done"});
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    bool seenEnded = true;
+    try {
+        while (seenEnded && std::chrono::steady_clock::now() < until) {
+            seenEnded = processGroupEnds(ended.pid(), 0ms);
+        }
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    EXPECT_TRUE(seenEnded);
+}
+
 }  // namespace
 }  // namespace quelvo::peers

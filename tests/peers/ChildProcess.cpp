@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -58,11 +57,21 @@ bool drain(int descriptor, std::mutex& lock, std::string& into) {
     }
 }
 
+// The entry of a process that ended after it was opened reads as an error (ESRCH), which a
+// stream would throw; either way the process is gone.
+std::string readProcessEntry(const std::filesystem::path& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return {};
+    std::array<char, 4096> buffer{};
+    const ssize_t count = read(descriptor, buffer.data(), buffer.size());
+    close(descriptor);
+    return count > 0 ? std::string(buffer.data(), std::size_t(count)) : std::string();
+}
+
 // The state and process group from /proc/<pid>/stat ("pid (comm) state ppid pgrp ..."); the
 // command name may hold spaces and parentheses, so fields are counted from its last ')'.
 bool runsInGroup(const std::filesystem::path& statPath, pid_t group) {
-    std::ifstream file(statPath);
-    const std::string stat((std::istreambuf_iterator<char>(file)), {});
+    const std::string stat = readProcessEntry(statPath);
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return false;
     std::istringstream fields(stat.substr(close + 1));
