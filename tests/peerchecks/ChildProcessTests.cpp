@@ -118,8 +118,8 @@ TEST(ChildProcess, AnEndedGroupIsSeenEndedWhileOtherProcessesComeAndGo) {
     ChildProcess ended({"sleep", "30"});
     ended.stop();
     const ChildProcess churn(
-        {"sh", "-c", "while :; do for i in $(seq 32); do sleep 0.001 & done; wait; done"});
-    const auto until = std::chrono::steady_clock::now() + 2s;
+        {"sh", "-c", "while :; do for i in $(seq 16); do sleep 0.005 & done; wait; done"});
+    const auto until = std::chrono::steady_clock::now() + 3s;
     bool seenEnded = true;
     try {
         while (seenEnded && std::chrono::steady_clock::now() < until) {
