@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "outputs/RecorderFixture.hpp"
@@ -21,6 +26,16 @@ const std::string sessionName = "Quelvo-2026-12-25T19-00-00Z-5A1E0C";
 std::string contentOf(const std::filesystem::path& file) {
     std::ifstream input(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(input)), {});
+}
+
+// Puts what stands at `replacement` where `folder` stands in one step, the folder going to
+// `replacement`'s place: the recorder's watch, looking at any moment, never finds the place
+// empty, as it would between a rename away and a making anew.
+void exchange(const std::filesystem::path& replacement, const std::filesystem::path& folder) {
+    if (::renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) !=
+        0) {
+        throw std::system_error(errno, std::generic_category(), "exchanging " + folder.string());
+    }
 }
 
 std::int64_t framesIn(const std::filesystem::path& file) {
@@ -157,14 +172,14 @@ TEST_F(RecordingFolderFaultTest, AFolderThatIsNoLongerOneOrLosesItsPermissionsEn
     const Case cases[] = {
         {"becomes a file",
          [&] {
-             std::filesystem::rename(session, moved);
-             std::ofstream(session) << "not a folder";
+             std::ofstream(moved) << "not a folder";
+             exchange(moved, session);
          },
          notAFolder},
         {"a link to elsewhere",
          [&] {
-             std::filesystem::rename(session, moved);
-             std::filesystem::create_directory_symlink(elsewhere, session);
+             std::filesystem::create_directory_symlink(elsewhere, moved);
+             exchange(moved, session);
          },
          notAFolder},
         {"loses its permissions",
