@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "capture/CaptureRecorder.hpp"
 #include "capture/DeviceCapture.hpp"
@@ -28,10 +31,12 @@ class NoVideoDevices final : public VideoCaptureDirectory {
     }
 };
 
+constexpr std::size_t rampPeriod = 2000;
+
 std::vector<float> ramp(std::size_t floats) {
     std::vector<float> samples(floats);
     for (std::size_t i = 0; i < floats; ++i) {
-        samples[i] = static_cast<float>(static_cast<int>(i % 2000) - 1000) / 1000.0f;
+        samples[i] = static_cast<float>(static_cast<int>(i % rampPeriod) - 1000) / 1000.0f;
     }
     return samples;
 }
@@ -54,6 +59,18 @@ class PulseAudioCapture : public ::testing::Test {
         std::size_t total = 0;
         for (const auto& block : recorder.audio) total += block.samples.size();
         return total;
+    }
+
+    // Sends `sound` into `input` again and again until `heard` comes true: a sound server drops
+    // what a source sends before the capture stream is attached to it and, when busy, holds
+    // back the end of a burst until more follows, as a microphone's sound always does.
+    bool feedUntil(const std::string& input, const std::vector<float>& sound,
+                   const std::function<bool()>& heard) {
+        for (int sent = 0; sent < 5; ++sent) {
+            server.feed(input, sound);
+            if (recorder.waitFor(heard, 2s)) return true;
+        }
+        return false;
     }
 
     std::vector<float> capturedSamples() {
@@ -95,13 +112,21 @@ TEST_F(PulseAudioCapture, DeliversTheFedSamplesInSmallBlocksOnTheHostClock) {
     capture->select("", "booth-mic", VideoInputMode::automatic, false);
     ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
 
-    const auto fed = ramp(48000);  // half a second of stereo
+    const auto fed = ramp(48000);  // half a second of stereo, whole periods of the ramp
     const double before = toSeconds(hostClock.now());
-    server.feed("booth-mic", fed);
-    ASSERT_TRUE(recorder.waitFor([&] { return capturedFloats() >= fed.size(); }));
+    ASSERT_TRUE(feedUntil("booth-mic", fed, [&] { return capturedFloats() >= fed.size(); }));
     const double after = toSeconds(hostClock.now());
 
-    EXPECT_EQ(capturedSamples(), fed);
+    // Wherever it begins, every sample goes on with the ramp where the one before left it:
+    // none changed, reordered or missing.
+    const auto samples = capturedSamples();
+    const auto start = std::find(fed.begin(), fed.begin() + rampPeriod, samples.front());
+    ASSERT_NE(start, fed.begin() + rampPeriod);
+    std::vector<float> expected(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        expected[i] = fed[(std::size_t(start - fed.begin()) + i) % fed.size()];
+    }
+    EXPECT_EQ(samples, expected);
     std::lock_guard lock(recorder.mutex);
     double previous = 0;
     for (const auto& block : recorder.audio) {
@@ -132,8 +157,7 @@ TEST_F(PulseAudioCapture, UnloadingTheSourceIsAnUnplugAndLoadingItAgainAReplug) 
     server.loadPipeSource("booth-mic", 48000, 2);
     ASSERT_TRUE(recorder.waitFor([&] { return recorder.sawStatus({"audio", true, "booth-mic"}); }));
     const auto fed = ramp(9600);
-    server.feed("booth-mic", fed);
-    EXPECT_TRUE(recorder.waitFor([&] { return capturedFloats() >= fed.size(); }));
+    EXPECT_TRUE(feedUntil("booth-mic", fed, [&] { return capturedFloats() >= fed.size(); }));
 }
 
 TEST_F(PulseAudioCapture, AStaleIdentifierWaitsAndStartsWhenThatInputAppears) {
@@ -161,14 +185,8 @@ TEST_F(PulseAudioCapture, AMono44100InputArrivesAsProgramStereoAtItsOwnPitch) {
     for (std::size_t i = 0; i < tone.size(); ++i) {
         tone[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 44100.0));
     }
-    // What the source sends before the capture stream is attached to it is lost, so the tone
-    // (a whole number of cycles, so it joins up) is sent again until enough has arrived.
-    bool enough = false;
-    for (int sent = 0; sent < 3 && !enough; ++sent) {
-        server.feed("old-mic", tone);
-        enough = recorder.waitFor([&] { return capturedFloats() >= 2u * 40000u; });
-    }
-    ASSERT_TRUE(enough);
+    // A whole number of cycles, so that the tone sent again joins up.
+    ASSERT_TRUE(feedUntil("old-mic", tone, [&] { return capturedFloats() >= 2u * 40000u; }));
 
     const auto samples = capturedSamples();
     int crossings = 0;
