@@ -26,7 +26,7 @@ TEST_F(RecorderFailureTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     // A segment file or the manifest, whichever met the full disk first.
     const std::string message = failure->message();
     EXPECT_TRUE(message.starts_with("Recording file program-") ||
-                message.starts_with("The recording manifest could not be written"))
+                message.starts_with("Recording folder session could not be written"))
         << message;
     EXPECT_TRUE(message.ends_with(": No space left on device.")) << message;
 
