@@ -81,9 +81,14 @@ class ScorekeeperSignInTest : public ::testing::Test {
         const std::vector<json> found = reports.waitFor(name);
         if (found.empty()) {
             WebKitWebView* view = browser.webView().get();
+            std::string asked;
+            for (const std::string& target : proxy.asked()) asked += " " + target;
+            std::string paths;
+            for (const auto& request : site.requests()) paths += " " + request.path;
             ADD_FAILURE() << "no report " << name << "; message "
                           << browser.message().get().value_or("none") << ", view at "
-                          << (view ? webkit_web_view_get_uri(view) : "none");
+                          << (view ? webkit_web_view_get_uri(view) : "none")
+                          << ", the proxy asked for" << asked << ", the site for" << paths;
             return json::object();
         }
         return found.back();
